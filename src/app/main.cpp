@@ -1,0 +1,10 @@
+#include "StartupSequence.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Discovane"));
+    return runProgram();
+}

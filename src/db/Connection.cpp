@@ -1,0 +1,213 @@
+#include "Connection.h"
+
+#include "SqlValue.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("kz4-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+ConnectionSettings ConnectionSettings::embedded(const QString& file)
+{
+    ConnectionSettings s;
+    s.backend = Backend::Sqlite;
+    s.sqliteFile = file;
+    return s;
+}
+
+ConnectionSettings ConnectionSettings::server(const QString& serverName, const QString& password)
+{
+    ConnectionSettings s;
+    s.backend = Backend::Postgres;
+    const QString name = serverName.trimmed();
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? name.mid(colon + 1).toInt(&ok) : 0;
+    s.host = ok ? name.left(colon) : name;
+    s.port = ok ? port : 5432;
+    s.password = password;
+    return s;
+}
+
+Connection::Connection(ConnectionSettings settings)
+    : m_settings(std::move(settings)), m_name(nextConnectionName()), m_dialect(Dialect::create(m_settings.backend))
+{
+}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
+{
+    std::unique_ptr<Connection> connection(new Connection(settings));
+    {
+        QSqlDatabase db;
+        if (settings.backend == Backend::Sqlite) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->m_name);
+            db.setDatabaseName(settings.sqliteFile);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->m_name);
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.databaseName);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        }
+        if (!db.isValid())
+            throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("No database driver is available."));
+        if (!db.open())
+            throw DbError::fromSqlError(db.lastError(), settings.backend, true);
+    }
+    for (const QString& statement : connection->dialect().sessionSetup())
+        connection->execute(statement);
+    return connection;
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen()) {
+            if (m_inTransaction)
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::runInjected(const QString& sql) const
+{
+    if (m_failureInjector) {
+        if (std::optional<DbError> error = m_failureInjector(sql))
+            throw *error;
+    }
+}
+
+void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    runInjected(sql);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), backend());
+        return;
+    }
+    if (!q.prepare(sql))
+        throw DbError::fromSqlError(q.lastError(), backend());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, SqlValue::toParameter(params[i], backend()));
+    if (!q.exec())
+        throw DbError::fromSqlError(q.lastError(), backend());
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    prepareStatement(q, sql, params);
+    return q.numRowsAffected();
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    prepareStatement(q, sql, params);
+    const QSqlRecord record = q.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    Recordset rs(names);
+    Recordset::Row row(record.count());
+    while (q.next()) {
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = q.value(i);
+        rs.appendRow(row);
+    }
+    rs.moveFirst();
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    prepareStatement(q, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    if (connection.m_inTransaction)
+        throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("A transaction is already open."));
+    connection.execute(connection.dialect().beginTransaction());
+    connection.m_inTransaction = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            rollback();
+        } catch (const DbError&) {
+            // The connection is gone; nothing was committed.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    m_connection.execute(QStringLiteral("COMMIT"));
+    m_open = false;
+    m_connection.m_inTransaction = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_connection.m_inTransaction = false;
+    m_connection.execute(QStringLiteral("ROLLBACK"));
+}
+
+namespace {
+
+QString whereClause(const CounterRef& counter)
+{
+    return counter.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + counter.where;
+}
+
+} // namespace
+
+qint64 drawCounter(Transaction& transaction, const CounterRef& counter)
+{
+    Connection& c = transaction.connection();
+    const Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2%3%4")
+                                     .arg(counter.column, counter.table, whereClause(counter), c.dialect().forUpdate()),
+                                 counter.whereParams);
+    if (rs.isEmpty())
+        throw DbError(DbErrorNumber::GeneralFailure,
+                      QStringLiteral("The counter %1.%2 has no row.").arg(counter.table, counter.column));
+    const qint64 next = rs.integer(counter.column) + 1;
+    writeCounter(transaction, counter, next);
+    return next;
+}
+
+void writeCounter(Transaction& transaction, const CounterRef& counter, qint64 value)
+{
+    QVariantList params{QString::number(value)};
+    params += counter.whereParams;
+    transaction.connection().execute(
+        QStringLiteral("UPDATE %1 SET %2 = ?%3").arg(counter.table, counter.column, whereClause(counter)), params);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Backend.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+// Where and how to connect. Built from the settings file by the start-up; tests fill it directly.
+struct ConnectionSettings {
+    Backend backend = Backend::Sqlite;
+    QString sqliteFile;   // the embedded database file
+    QString host;         // server host
+    int port = 5432;      // server port
+    QString databaseName = QStringLiteral("KZ4");
+    QString user = QStringLiteral("SA");
+    QString password;
+
+    static ConnectionSettings embedded(const QString& file);
+    // "host" or "host:port".
+    static ConnectionSettings server(const QString& serverName, const QString& password);
+};
+
+// The one database connection. Every statement takes its values as bound parameters ("?"); every
+// failure is thrown as a DbError carrying the classified error number.
+class Connection
+{
+public:
+    // Opens the connection and prepares the session. Throws DbError (authentication failed, or cannot
+    // connect) when it cannot.
+    static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const ConnectionSettings& settings() const { return m_settings; }
+    Backend backend() const { return m_settings.backend; }
+    const Dialect& dialect() const { return *m_dialect; }
+
+    // Runs a statement; returns the number of rows it changed (-1 where unknown).
+    int execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and holds all its rows in memory, positioned on the first.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Tests make chosen statements fail: the injector sees each statement text before it runs and may
+    // answer with the error to throw instead.
+    using FailureInjector = std::function<std::optional<DbError>(const QString& sql)>;
+    void setFailureInjector(FailureInjector injector) { m_failureInjector = std::move(injector); }
+
+private:
+    friend class Transaction;
+    explicit Connection(ConnectionSettings settings);
+    void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+    void runInjected(const QString& sql) const;
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    std::unique_ptr<Dialect> m_dialect;
+    bool m_inTransaction = false;
+    FailureInjector m_failureInjector;
+};
+
+// A database transaction for the lifetime of the object: begun at construction (on SQLite as an
+// immediate write transaction, so counters drawn inside it are locked), rolled back at destruction unless
+// committed.
+class Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    Connection& connection() const { return m_connection; }
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+// A counter stored as the last number used, in one row of a table.
+struct CounterRef {
+    QString table;        // a constant table name
+    QString column;       // a constant column name
+    QString where;        // condition with "?" placeholders, or empty for a one-row table
+    QVariantList whereParams;
+};
+
+// Reads the counter under a write lock inside the open transaction, adds one (empty or null counts as 0),
+// writes the new value back unpadded and returns it. Throws DbError when there is no counter row.
+qint64 drawCounter(Transaction& transaction, const CounterRef& counter);
+// Writes a counter value unpadded (used when a caller skips numbers that are already taken).
+void writeCounter(Transaction& transaction, const CounterRef& counter, qint64 value);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class QSqlError;
+
+// The error numbers the screens branch on, as the classic data-access layer reported them.
+namespace DbErrorNumber {
+constexpr long AuthenticationFailed = -2147217843; // the login was refused
+constexpr long GeneralFailure = -2147467259;       // cannot connect, or an unspecified failure
+constexpr long StatementError = -2147217900;       // error in the statement text (unknown name, syntax, exists)
+constexpr long DataTruncated = -2147217833;        // a value is longer or larger than its column
+constexpr long IntegrityViolation = -2147217873;   // a unique index refused a duplicate
+} // namespace DbErrorNumber
+
+class DbError : public std::exception
+{
+public:
+    DbError(long number, QString text);
+
+    long number() const { return m_number; }
+    const QString& text() const { return m_text; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // Number, two blanks and text: the shape start-up and save handlers show.
+    QString numberAndText() const;
+
+    // Classifies a driver error into one of the numbers above.
+    static DbError fromSqlError(const QSqlError& error, Backend backend, bool connecting = false);
+
+private:
+    long m_number;
+    QString m_text;
+    QByteArray m_what;
+};

@@ -1,0 +1,34 @@
+#include "Dialect.h"
+
+#include "PostgresDialect.h"
+#include "SqliteDialect.h"
+
+std::unique_ptr<Dialect> Dialect::create(Backend backend)
+{
+    if (backend == Backend::Postgres)
+        return std::make_unique<PostgresDialect>();
+    return std::make_unique<SqliteDialect>();
+}
+
+QString Dialect::concat(const QStringList& parts) const
+{
+    return QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
+}
+
+QString Dialect::limit(int rows) const
+{
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString Dialect::createTable(const QString& table, const QList<ColumnDef>& columns) const
+{
+    QStringList defs;
+    for (const ColumnDef& c : columns)
+        defs << columnDdl(c);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, defs.join(QLatin1String(", ")));
+}
+
+QString Dialect::addColumn(const QString& table, const ColumnDef& column) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnDdl(column));
+}

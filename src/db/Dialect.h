@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Backend.h"
+#include "ColumnDef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Everything in which the two backends' SQL differs. Statement texts elsewhere use these pieces and are
+// otherwise the same on both backends. Every value stays a bound parameter ("?").
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+    static std::unique_ptr<Dialect> create(Backend backend);
+
+    virtual Backend backend() const = 0;
+
+    // ---- expressions
+    // The server's current date and time.
+    virtual QString serverNow() const = 0;
+    // The date part of a DATETIME expression, at midnight.
+    virtual QString dateOnly(const QString& expr) const = 0;
+    // A DATETIME expression moved by a whole number of days (an expression or "?").
+    virtual QString addDays(const QString& dateExpr, const QString& daysExpr) const = 0;
+    // Whole days from one DATETIME to another, counting date boundaries (later minus earlier is positive).
+    virtual QString daysBetween(const QString& fromExpr, const QString& toExpr) const = 0;
+    // Text expressions joined.
+    QString concat(const QStringList& parts) const;
+    // Case-insensitive pattern match of an expression against a "?" pattern ("%" and "_" wildcards).
+    virtual QString like(const QString& expr) const = 0;
+    // An ORDER BY item that puts nulls after the values.
+    virtual QString orderNullsLast(const QString& expr, bool descending) const = 0;
+    // Appended to a SELECT: at most n rows.
+    QString limit(int rows) const;
+    // Appended to a SELECT that reads a counter row inside a saving transaction.
+    virtual QString forUpdate() const = 0;
+    // A number cast to text with no decimals.
+    virtual QString wholeNumberText(const QString& expr) const = 0;
+
+    // ---- transactions
+    virtual QString beginTransaction() const = 0;
+
+    // ---- schema
+    // Statements run once on every new connection before anything else.
+    virtual QStringList sessionSetup() const = 0;
+    // A column in CREATE TABLE or ADD COLUMN form, with its width enforced.
+    virtual QString columnDdl(const ColumnDef& column) const = 0;
+    virtual QString createTable(const QString& table, const QList<ColumnDef>& columns) const;
+    virtual QString addColumn(const QString& table, const ColumnDef& column) const;
+    // Redefines a column to its declared type, or an empty text where the backend cannot (SQLite).
+    virtual QString alterColumn(const QString& table, const ColumnDef& column) const = 0;
+    // One bound parameter: the table name. Returns the table's column names in column order.
+    virtual QString columnsOfTable() const = 0;
+    // One bound parameter: the table or view name. Returns a row when it exists.
+    virtual QString tableExists() const = 0;
+    // A temporary table that lives as long as the connection; dropped first if it exists.
+    virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
+    virtual QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                                bool unique) const = 0;
+    virtual QString reindexTable(const QString& table) const = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <compare>
+#include <optional>
+
+// An amount of money in whole paise. Amounts read from the database are rounded to paise; arithmetic is
+// exact, so 0.10 + 0.20 - 0.30 is zero.
+class Money
+{
+public:
+    constexpr Money() = default;
+    static constexpr Money fromPaise(qint64 paise) { return Money(paise); }
+    static Money fromRupees(double rupees); // rounded half away from zero to the paisa
+    // "12", "12.5", "-0.05", " 1234.50 ": at most two decimals; anything else gives no value.
+    static std::optional<Money> parse(const QString& text);
+    // A database or grid value: numbers are rounded to paise, text is parsed, null and junk read as 0.
+    static Money fromVariant(const QVariant& value);
+
+    constexpr qint64 paise() const { return m_paise; }
+    double toDouble() const { return static_cast<double>(m_paise) / 100.0; }
+    // "1234.50", "-0.05", "0.00".
+    QString toString() const;
+    // The whole rupees, cut towards zero.
+    qint64 wholeRupees() const { return m_paise / 100; }
+    bool isZero() const { return m_paise == 0; }
+
+    constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
+    constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
+    constexpr Money operator-() const { return Money(-m_paise); }
+    Money& operator+=(Money other)
+    {
+        m_paise += other.m_paise;
+        return *this;
+    }
+    Money& operator-=(Money other)
+    {
+        m_paise -= other.m_paise;
+        return *this;
+    }
+    constexpr Money operator*(qint64 times) const { return Money(m_paise * times); }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(qint64 paise) : m_paise(paise) {}
+    qint64 m_paise = 0;
+};
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,102 @@
+#include "PostgresDialect.h"
+
+QString PostgresDialect::serverNow() const
+{
+    return QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString PostgresDialect::dateOnly(const QString& expr) const
+{
+    return QStringLiteral("date_trunc('day', CAST(%1 AS timestamp))").arg(expr);
+}
+
+QString PostgresDialect::addDays(const QString& dateExpr, const QString& daysExpr) const
+{
+    return QStringLiteral("(CAST(%1 AS timestamp) + CAST(%2 AS integer) * INTERVAL '1 day')").arg(dateExpr, daysExpr);
+}
+
+QString PostgresDialect::daysBetween(const QString& fromExpr, const QString& toExpr) const
+{
+    return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(fromExpr, toExpr);
+}
+
+QString PostgresDialect::like(const QString& expr) const
+{
+    return QStringLiteral("(%1) COLLATE \"default\" ILIKE ?").arg(expr);
+}
+
+QString PostgresDialect::orderNullsLast(const QString& expr, bool descending) const
+{
+    return QStringLiteral("%1 %2 NULLS LAST").arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+QString PostgresDialect::wholeNumberText(const QString& expr) const
+{
+    return QStringLiteral("CAST(CAST(%1 AS bigint) AS varchar)").arg(expr);
+}
+
+QStringList PostgresDialect::sessionSetup() const
+{
+    return {QStringLiteral("SET client_min_messages TO WARNING"),
+            QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
+                           "deterministic = false)")
+                .arg(QLatin1String(CaseInsensitiveCollation))};
+}
+
+QString PostgresDialect::typeOf(const ColumnDef& c) const
+{
+    switch (c.kind) {
+    case ColumnDef::Kind::Varchar:
+        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(c.length).arg(QLatin1String(CaseInsensitiveCollation));
+    case ColumnDef::Kind::Decimal:
+        return QStringLiteral("NUMERIC(%1,%2)").arg(c.precision).arg(c.scale);
+    case ColumnDef::Kind::DateTime:
+        return QStringLiteral("TIMESTAMP(0)");
+    case ColumnDef::Kind::Date:
+        return QStringLiteral("DATE");
+    }
+    return QString();
+}
+
+QString PostgresDialect::columnDdl(const ColumnDef& c) const
+{
+    return c.name + QLatin1Char(' ') + typeOf(c);
+}
+
+QString PostgresDialect::alterColumn(const QString& table, const ColumnDef& c) const
+{
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, c.name, typeOf(c));
+}
+
+QString PostgresDialect::columnsOfTable() const
+{
+    return QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                          "AND table_name = lower(?) ORDER BY ordinal_position");
+}
+
+QString PostgresDialect::tableExists() const
+{
+    return QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                          "AND table_name = lower(?)");
+}
+
+QStringList PostgresDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
+{
+    QStringList defs;
+    for (const ColumnDef& c : columns)
+        defs << columnDdl(c);
+    return {QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(table),
+            QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, defs.join(QLatin1String(", ")))};
+}
+
+QString PostgresDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
+                                     bool unique) const
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table, columns.join(QLatin1String(", ")));
+}
+
+QString PostgresDialect::reindexTable(const QString& table) const
+{
+    return QStringLiteral("REINDEX TABLE %1").arg(table);
+}

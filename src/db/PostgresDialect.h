@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Dialect.h"
+
+// The database server. Text columns use a case-insensitive collation; pattern matching, which that
+// collation does not support, runs under the database's default collation with ILIKE.
+class PostgresDialect final : public Dialect
+{
+public:
+    static constexpr const char* CaseInsensitiveCollation = "kz_ci";
+
+    Backend backend() const override { return Backend::Postgres; }
+    QString serverNow() const override;
+    QString dateOnly(const QString& expr) const override;
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const override;
+    QString daysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString like(const QString& expr) const override;
+    QString orderNullsLast(const QString& expr, bool descending) const override;
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString wholeNumberText(const QString& expr) const override;
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QStringList sessionSetup() const override;
+    QString columnDdl(const ColumnDef& column) const override;
+    QString alterColumn(const QString& table, const ColumnDef& column) const override;
+    QString columnsOfTable() const override;
+    QString tableExists() const override;
+    QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                        bool unique) const override;
+    QString reindexTable(const QString& table) const override;
+
+private:
+    QString typeOf(const ColumnDef& column) const;
+};

@@ -1,0 +1,214 @@
+#include "Recordset.h"
+
+#include "DbError.h"
+#include "SqlValue.h"
+
+Recordset::Recordset(QStringList fieldNames) : m_fields(std::move(fieldNames)) {}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void Recordset::appendField(const QString& name)
+{
+    m_fields << name;
+    for (Row& row : m_rows)
+        row.append(QVariant());
+}
+
+void Recordset::moveFirst()
+{
+    m_position = m_visible.isEmpty() ? -1 : 0;
+}
+
+void Recordset::moveLast()
+{
+    m_position = int(m_visible.size()) - 1;
+}
+
+void Recordset::moveNext()
+{
+    if (m_position < m_visible.size())
+        ++m_position;
+}
+
+void Recordset::movePrevious()
+{
+    if (m_position >= 0)
+        --m_position;
+}
+
+int Recordset::absolutePosition() const
+{
+    return bof() || eof() ? 0 : m_position + 1;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    m_position = qBound(-1, position - 1, int(m_visible.size()));
+}
+
+int Recordset::currentRowIndex() const
+{
+    if (bof() || eof())
+        throw DbError(DbErrorNumber::GeneralFailure,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return m_visible[m_position];
+}
+
+const Recordset::Row& Recordset::currentRow() const
+{
+    return m_rows[currentRowIndex()];
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (index < 0 || index >= m_fields.size())
+        throw DbError(DbErrorNumber::StatementError, QStringLiteral("Item cannot be found in the collection."));
+    return m_rows[currentRowIndex()][index];
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbErrorNumber::StatementError,
+                      QStringLiteral("Item cannot be found in the collection: ") + field);
+    return value(index);
+}
+
+QString Recordset::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return QString();
+    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+        return SqlValue::toDateTime(v).toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+qint64 Recordset::integer(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
+double Recordset::number(const QString& field) const
+{
+    const QVariant v = value(field);
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+Money Recordset::money(const QString& field) const
+{
+    return Money::fromVariant(value(field));
+}
+
+QDateTime Recordset::dateTime(const QString& field) const
+{
+    return SqlValue::toDateTime(value(field));
+}
+
+QDate Recordset::date(const QString& field) const
+{
+    return dateTime(field).date();
+}
+
+bool Recordset::isNull(const QString& field) const
+{
+    return value(field).isNull();
+}
+
+void Recordset::setValue(const QString& field, const QVariant& v)
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbErrorNumber::StatementError,
+                      QStringLiteral("Item cannot be found in the collection: ") + field);
+    m_rows[currentRowIndex()][index] = v;
+}
+
+void Recordset::addNew()
+{
+    m_rows.append(Row(m_fields.size()));
+    m_visible.append(int(m_rows.size()) - 1);
+    m_position = int(m_visible.size()) - 1;
+}
+
+void Recordset::appendRow(const Row& values)
+{
+    Row row = values;
+    row.resize(m_fields.size());
+    m_rows.append(row);
+    if (!m_filter || m_filter(*this, row))
+        m_visible.append(int(m_rows.size()) - 1);
+}
+
+void Recordset::deleteCurrent()
+{
+    const int index = currentRowIndex();
+    m_rows.remove(index);
+    m_visible.remove(m_position);
+    for (int& v : m_visible) {
+        if (v > index)
+            --v;
+    }
+}
+
+void Recordset::setFilter(Predicate predicate)
+{
+    m_filter = std::move(predicate);
+    rebuildVisible();
+}
+
+void Recordset::setFilter(const QString& field, const QVariant& wanted)
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbErrorNumber::StatementError,
+                      QStringLiteral("Item cannot be found in the collection: ") + field);
+    setFilter([index, wanted](const Recordset&, const Row& row) {
+        const QVariant& v = row[index];
+        if (v.isNull() || wanted.isNull())
+            return v.isNull() && wanted.isNull();
+        return sameCode(v.toString(), wanted.toString());
+    });
+}
+
+void Recordset::clearFilter()
+{
+    m_filter = nullptr;
+    rebuildVisible();
+}
+
+void Recordset::rebuildVisible()
+{
+    m_visible.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_filter || m_filter(*this, m_rows[i]))
+            m_visible.append(i);
+    }
+    moveFirst();
+}
+
+bool sameCode(const QString& a, const QString& b)
+{
+    auto rtrimmed = [](const QString& s) {
+        qsizetype end = s.size();
+        while (end > 0 && s[end - 1] == QLatin1Char(' '))
+            --end;
+        return QStringView(s).left(end);
+    };
+    return rtrimmed(a).compare(rtrimmed(b), Qt::CaseInsensitive) == 0;
+}

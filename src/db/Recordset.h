@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+// Rows held in memory with a current position, as the classic recordsets had them: moves, BOF and EOF,
+// a filter, fields by name without regard to case, and unconnected recordsets built field by field.
+//
+// Position: before the first visible row is BOF, after the last is EOF; an empty recordset is both.
+class Recordset
+{
+public:
+    using Row = QVector<QVariant>;
+    using Predicate = std::function<bool(const Recordset&, const Row&)>;
+
+    Recordset() = default;
+    // An unconnected recordset with these fields and no rows.
+    explicit Recordset(QStringList fieldNames);
+
+    // ---- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    const QStringList& fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const; // -1 when there is no such field
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    void appendField(const QString& name); // every row gets a null value for it
+
+    // ---- rows and position (over the rows the filter lets through)
+    int recordCount() const { return int(m_visible.size()); }
+    bool isEmpty() const { return m_visible.isEmpty(); }
+    bool bof() const { return m_position < 0 || m_visible.isEmpty(); }
+    bool eof() const { return m_position >= m_visible.size() || m_visible.isEmpty(); }
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 1-based position of the current row; 0 at BOF or EOF.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    // ---- current row values. An unknown field name throws a DbError (error in the statement text).
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    // Null reads as empty text.
+    QString text(const QString& field) const;
+    // Null, empty or non-numeric reads as 0.
+    qint64 integer(const QString& field) const;
+    double number(const QString& field) const;
+    Money money(const QString& field) const;
+    QDateTime dateTime(const QString& field) const; // invalid when null
+    QDate date(const QString& field) const;
+    bool isNull(const QString& field) const;
+    void setValue(const QString& field, const QVariant& value);
+
+    // Appends an empty row and makes it current (the filter is not applied to it until set again).
+    void addNew();
+    void appendRow(const Row& values);
+    // Removes the current row; the position moves to the next row (or EOF).
+    void deleteCurrent();
+    // All stored rows, filtered or not, in order.
+    const QVector<Row>& rows() const { return m_rows; }
+    const Row& currentRow() const;
+
+    // ---- filter: only rows for which the predicate holds are visible; the position goes to the first.
+    void setFilter(Predicate predicate);
+    // Rows whose field equals the value, text compared without regard to case or trailing blanks.
+    void setFilter(const QString& field, const QVariant& value);
+    void clearFilter();
+
+private:
+    int currentRowIndex() const; // index into m_rows; throws at BOF/EOF
+    void rebuildVisible();
+
+    QStringList m_fields;
+    QVector<Row> m_rows;
+    QVector<int> m_visible; // indexes into m_rows
+    int m_position = -1;    // index into m_visible
+    Predicate m_filter;
+};
+
+// Text comparison the database makes for codes and flags: without regard to case or trailing blanks.
+bool sameCode(const QString& a, const QString& b);

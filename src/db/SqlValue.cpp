@@ -1,0 +1,69 @@
+#include "SqlValue.h"
+
+#include "Money.h"
+
+namespace {
+
+const QString StoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
+} // namespace
+
+namespace SqlValue {
+
+QVariant toParameter(const QVariant& value, Backend backend)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = value.value<Money>();
+        return backend == Backend::Postgres ? QVariant(m.toString()) : QVariant(m.toDouble());
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return value.toDate().startOfDay().toString(StoredFormat);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(StoredFormat);
+    case QMetaType::QString:
+        return rightTrimmed(value.toString());
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QDateTime toDateTime(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QDateTime();
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text.left(19), StoredFormat);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    return dt;
+}
+
+} // namespace SqlValue

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+// The one place where values cross into and out of SQL.
+namespace SqlValue {
+
+// A bound parameter as the backend stores it: dates and times as "yyyy-MM-dd HH:mm:ss" (a date alone at
+// midnight), money as an exact decimal, text without trailing blanks (the database compares codes without
+// regard to them).
+QVariant toParameter(const QVariant& value, Backend backend);
+
+// A DATETIME column or parameter as a date and time: accepts the stored text, QDateTime and QDate.
+QDateTime toDateTime(const QVariant& value);
+
+// Explicit helpers for callers that want to show the intent.
+inline QVariant date(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+inline QVariant dateTime(const QDateTime& dt)
+{
+    return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
+} // namespace SqlValue

@@ -1,0 +1,104 @@
+#include "SqliteDialect.h"
+
+QString SqliteDialect::serverNow() const
+{
+    return QStringLiteral("datetime('now','localtime')");
+}
+
+QString SqliteDialect::dateOnly(const QString& expr) const
+{
+    return QStringLiteral("datetime(date(%1))").arg(expr);
+}
+
+QString SqliteDialect::addDays(const QString& dateExpr, const QString& daysExpr) const
+{
+    return QStringLiteral("datetime(%1, (%2) || ' days')").arg(dateExpr, daysExpr);
+}
+
+QString SqliteDialect::daysBetween(const QString& fromExpr, const QString& toExpr) const
+{
+    return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(fromExpr, toExpr);
+}
+
+QString SqliteDialect::like(const QString& expr) const
+{
+    // SQLite's LIKE ignores the case of ASCII letters unless told otherwise.
+    return QStringLiteral("%1 LIKE ?").arg(expr);
+}
+
+QString SqliteDialect::orderNullsLast(const QString& expr, bool descending) const
+{
+    return QStringLiteral("%1 %2 NULLS LAST").arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+QString SqliteDialect::wholeNumberText(const QString& expr) const
+{
+    return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);
+}
+
+QStringList SqliteDialect::sessionSetup() const
+{
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+}
+
+QString SqliteDialect::columnDdl(const ColumnDef& c) const
+{
+    switch (c.kind) {
+    case ColumnDef::Kind::Varchar:
+        return QStringLiteral("%1 VARCHAR(%2) COLLATE NOCASE CONSTRAINT W_%1 CHECK (length(%1) <= %2)")
+            .arg(c.name)
+            .arg(c.length);
+    case ColumnDef::Kind::Decimal: {
+        // Integer digits allowed: precision - scale. The value is rounded to the scale before the test,
+        // as the server rounds it when it stores it.
+        const QString limit = QLatin1String("1") + QString(c.precision - c.scale, QLatin1Char('0'));
+        return QStringLiteral("%1 DECIMAL(%2,%3) CONSTRAINT W_%1 CHECK (abs(round(%1, %3)) < %4)")
+            .arg(c.name)
+            .arg(c.precision)
+            .arg(c.scale)
+            .arg(limit);
+    }
+    case ColumnDef::Kind::DateTime:
+        return c.name + QLatin1String(" DATETIME");
+    case ColumnDef::Kind::Date:
+        return c.name + QLatin1String(" DATE");
+    }
+    return c.name;
+}
+
+QString SqliteDialect::alterColumn(const QString&, const ColumnDef&) const
+{
+    // SQLite cannot redefine a column in place.
+    return QString();
+}
+
+QString SqliteDialect::columnsOfTable() const
+{
+    return QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString SqliteDialect::tableExists() const
+{
+    return QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE");
+}
+
+QStringList SqliteDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
+{
+    QStringList defs;
+    for (const ColumnDef& c : columns)
+        defs << columnDdl(c);
+    return {QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(table),
+            QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table, defs.join(QLatin1String(", ")))};
+}
+
+QString SqliteDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
+                                   bool unique) const
+{
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table, columns.join(QLatin1String(", ")));
+}
+
+QString SqliteDialect::reindexTable(const QString& table) const
+{
+    return QStringLiteral("REINDEX %1").arg(table);
+}

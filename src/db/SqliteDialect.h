@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Dialect.h"
+
+// The embedded database file. Text columns compare without regard to case (NOCASE); widths and
+// precisions are enforced by CHECK constraints, whose failures read as truncation.
+class SqliteDialect final : public Dialect
+{
+public:
+    Backend backend() const override { return Backend::Sqlite; }
+    QString serverNow() const override;
+    QString dateOnly(const QString& expr) const override;
+    QString addDays(const QString& dateExpr, const QString& daysExpr) const override;
+    QString daysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString like(const QString& expr) const override;
+    QString orderNullsLast(const QString& expr, bool descending) const override;
+    QString forUpdate() const override { return QString(); }
+    QString wholeNumberText(const QString& expr) const override;
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList sessionSetup() const override;
+    QString columnDdl(const ColumnDef& column) const override;
+    QString alterColumn(const QString& table, const ColumnDef& column) const override;
+    QString columnsOfTable() const override;
+    QString tableExists() const override;
+    QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
+                        bool unique) const override;
+    QString reindexTable(const QString& table) const override;
+};

@@ -1,0 +1,88 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Messages {
+
+namespace {
+
+Handler& installedHandler()
+{
+    static Handler handler;
+    return handler;
+}
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer showBox(const Message& message)
+{
+    QMessageBox box(boxIcon(message.icon), message.caption, message.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    switch (message.buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
+    }
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return QStringLiteral("Discovane . . .");
+}
+
+Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons)
+{
+    const Message message{text, caption.isEmpty() ? programTitle() : caption, icon, buttons};
+    if (installedHandler())
+        return installedHandler()(message);
+    return showBox(message);
+}
+
+bool ask(const QString& text, const QString& caption, Icon icon)
+{
+    return show(text, caption, icon, Buttons::YesNo) == Answer::Yes;
+}
+
+void setHandler(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+} // namespace Messages

@@ -1,0 +1,55 @@
+#include "ProgramState.h"
+
+namespace {
+std::unique_ptr<Connection>& ownedConnection()
+{
+    static std::unique_ptr<Connection> connection;
+    return connection;
+}
+} // namespace
+
+void ownDbConnection(std::unique_ptr<Connection> connection)
+{
+    ownedConnection() = std::move(connection);
+    DbConnection = ownedConnection().get();
+}
+
+void resetProgramState()
+{
+    NavRecordset = Recordset();
+    CheckRecordset = Recordset();
+    ControlRecordset = Recordset();
+    ownDbConnection(nullptr);
+    SettingsFile.clear();
+    DbTypeRaw.clear();
+    DbType.clear();
+    ServerName.clear();
+    ServerPassword.clear();
+    CurrentUser.clear();
+    ConfirmedUser.clear();
+    ServerDate.clear();
+    ShopName.clear();
+    ShopAddress1.clear();
+    ShopAddress2.clear();
+    GridFontSize = 0;
+    LockedFieldColour.clear();
+    OpenFieldColour.clear();
+    ActiveChild = nullptr;
+    FocusMovingBack = false;
+    LookupTable.clear();
+    LookupName.clear();
+    LookupCode.clear();
+    PreviewFile.clear();
+    EditCustCode.clear();
+    PhotoCustCode.clear();
+    CapturedPhotoFile.clear();
+    PhoneBookNumbers.clear();
+    SmsCreditLimit.clear();
+    SmsCreditsUsed.clear();
+}
+
+QString programVersionText()
+{
+    constexpr int major = 1, minor = 1, revision = 1;
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+}

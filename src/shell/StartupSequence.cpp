@@ -1,0 +1,8 @@
+#include "StartupSequence.h"
+
+#include <QApplication>
+
+int runProgram()
+{
+    return 0;
+}

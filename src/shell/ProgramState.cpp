@@ -46,6 +46,10 @@ void resetProgramState()
     PhoneBookNumbers.clear();
     SmsCreditLimit.clear();
     SmsCreditsUsed.clear();
+    SplitLine1.clear();
+    SplitLine2.clear();
+    SplitLine3.clear();
+    SplitLine4.clear();
 }
 
 QString programVersionText()

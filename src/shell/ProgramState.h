@@ -52,6 +52,10 @@ inline QString CapturedPhotoFile;
 inline QStringList PhoneBookNumbers;
 inline QString SmsCreditLimit;
 inline QString SmsCreditsUsed;
+inline QString SplitLine1; // the lines made by the last SplitIntoLines
+inline QString SplitLine2;
+inline QString SplitLine3;
+inline QString SplitLine4;
 
 // The connection the program owns; replaces (and closes) an earlier one. Sets DbConnection.
 void ownDbConnection(std::unique_ptr<Connection> connection);

@@ -1,0 +1,97 @@
+#include "ReportText.h"
+
+#include <algorithm>
+
+namespace ReportText
+{
+
+namespace
+{
+QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count)
+{
+    const QList<uint> part = points.mid(from, count);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size());
+}
+} // namespace
+
+int length(const QString& text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+QString left(const QString& text, int n)
+{
+    if (n <= 0)
+        return {};
+    const QList<uint> points = text.toUcs4();
+    return n >= points.size() ? text : fromCodePoints(points, 0, n);
+}
+
+QString right(const QString& text, int n)
+{
+    if (n <= 0)
+        return {};
+    const QList<uint> points = text.toUcs4();
+    return n >= points.size() ? text : fromCodePoints(points, points.size() - n, n);
+}
+
+QString blanks(int count)
+{
+    return QString(std::max(count, 0), u' ');
+}
+
+QString rule(int width, QChar character)
+{
+    return QString(std::max(width, 0), character);
+}
+
+QString fit(const QString& value, const Column& column)
+{
+    const int missing = column.width - length(value);
+    if (column.align == Align::Left)
+        return missing >= 0 ? value + blanks(missing) : left(value, column.width);
+    return missing >= 0 ? blanks(missing) + value : right(value, column.width);
+}
+
+QString row(const QList<Column>& columns, const QStringList& values)
+{
+    QStringList cells;
+    cells.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        cells << fit(i < values.size() ? values.at(i) : QString(), columns.at(i));
+    return cells.join(QStringLiteral("  "));
+}
+
+int titlePad(int width, const QString& title)
+{
+    const int room = width - length(title);
+    if (room <= 0)
+        return 0;
+    const int half = room / 2;
+    if (room % 2 == 0)
+        return half;
+    // An exact half: to the even neighbour.
+    return half % 2 == 0 ? half : half + 1;
+}
+
+QString centredTitle(int width, const QString& title)
+{
+    return blanks(titlePad(width, title)) + title;
+}
+
+int headerPad(int width, const QString& text)
+{
+    return std::max(width / 2 - length(text) / 2, 0);
+}
+
+QString centredHeader(int width, const QString& text)
+{
+    return blanks(headerPad(width, text)) + text;
+}
+
+} // namespace ReportText

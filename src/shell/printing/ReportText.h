@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The pieces every fixed-width report line is made of. Widths and lengths count characters (code points),
+// never bytes or UTF-16 units, so a name with letters outside the basic plane still lines up.
+namespace ReportText
+{
+
+enum class Align {
+    Left, // a text: blanks after it, cut to its first characters
+    Right // a number: blanks before it, cut to its last characters
+};
+
+struct Column {
+    int width = 0;
+    Align align = Align::Left;
+};
+
+// Number of characters of a text.
+int length(const QString& text);
+// The first / last n characters.
+QString left(const QString& text, int n);
+QString right(const QString& text, int n);
+
+QString blanks(int count); // no blanks for a count below 1
+QString rule(int width, QChar character = u'=');
+
+// A value fitted to a column: left-aligned texts padded after and cut to the first characters,
+// right-aligned numbers padded before and cut to the last characters. A null value gives blanks.
+QString fit(const QString& value, const Column& column);
+// A detail line: each value fitted to its column, columns two blanks apart. Missing values print blanks.
+QString row(const QList<Column>& columns, const QStringList& values);
+
+// Blanks before a title line: (width - length) / 2, a half going to the even neighbour; never below 0.
+int titlePad(int width, const QString& title);
+QString centredTitle(int width, const QString& title);
+// Blanks before a page-header line: width \ 2 - length \ 2 with whole-number halves; never below 0.
+int headerPad(int width, const QString& text);
+QString centredHeader(int width, const QString& text);
+
+} // namespace ReportText

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The preview's "&DOS" printing: the report is copied to "KZ4Tmp/Tmprep.prn" under the program folder
+// (replacing an earlier copy) and handed to the CUPS command "lp" with the copy's path as its argument,
+// started directly, without a command interpreter.
+namespace DosPrint
+{
+
+QString folder();
+QString copyPath();
+
+// Throws ReportError when the copy cannot be made or the print command cannot be started.
+void print(const QString& reportFile);
+
+// The print command ("lp"); tests put a recording program in its place.
+QString printProgram();
+void setPrintProgram(const QString& program);
+
+} // namespace DosPrint

@@ -1,0 +1,200 @@
+#include "PREVIEWFRM.h"
+
+#include "Delay.h"
+#include "DosPrint.h"
+#include "Messages.h"
+#include "PagePrint.h"
+#include "ProgramFolder.h"
+#include "ProgramState.h"
+#include "ReportError.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+PREVIEWFRM::PrinterPreparer& printerPreparer()
+{
+    static PREVIEWFRM::PrinterPreparer preparer;
+    return preparer;
+}
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false); // Enter in the box must not print
+    return b;
+}
+} // namespace
+
+PREVIEWFRM::PREVIEWFRM(QWidget* parent) : QDialog(parent), m_file(PreviewFile)
+{
+    setObjectName(QStringLiteral("PREVIEWFRM"));
+    setWindowTitle(QStringLiteral("Preview . . ."));
+    setModal(true);
+    buildControls();
+}
+
+void PREVIEWFRM::buildControls()
+{
+    Toolbar1 = new QToolBar(this);
+    Frame1 = new QFrame(this);
+    cmdprint = button(QStringLiteral("&Print"), Frame1);
+    Opt[0] = new QRadioButton(QStringLiteral("&DOS"), Frame1);
+    Opt[1] = new QRadioButton(QStringLiteral("&Windows"), Frame1);
+    Opt[0]->setChecked(true);
+    cmdsave = button(QStringLiteral("&Save"), Frame1);
+    cmdsearch = button(QStringLiteral("Sea&rch"), Frame1);
+    cmdplus = button(QStringLiteral("+"), Frame1);
+    cmdminus = button(QStringLiteral("-"), Frame1);
+
+    auto* bar = new QHBoxLayout(Frame1);
+    bar->addStretch();
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdprint), static_cast<QWidget*>(Opt[0]), static_cast<QWidget*>(Opt[1]),
+          static_cast<QWidget*>(cmdsave), static_cast<QWidget*>(cmdsearch), static_cast<QWidget*>(cmdplus),
+          static_cast<QWidget*>(cmdminus)})
+        bar->addWidget(w);
+    bar->addStretch();
+
+    RTB = new QPlainTextEdit(this);
+    RTB->setReadOnly(true);
+    RTB->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RTB->setFont(PagePrint::fixedFont());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addWidget(Frame1);
+    layout->addWidget(RTB, 1);
+
+    connect(cmdprint, &QPushButton::clicked, this, &PREVIEWFRM::cmdprint_Click);
+    connect(cmdsave, &QPushButton::clicked, this, &PREVIEWFRM::cmdsave_Click);
+    connect(cmdsearch, &QPushButton::clicked, this, &PREVIEWFRM::cmdsearch_Click);
+    connect(cmdplus, &QPushButton::clicked, this, &PREVIEWFRM::cmdplus_Click);
+    connect(cmdminus, &QPushButton::clicked, this, &PREVIEWFRM::cmdminus_Click);
+}
+
+void PREVIEWFRM::setPrinterPreparer(PrinterPreparer preparer)
+{
+    printerPreparer() = std::move(preparer);
+}
+
+void PREVIEWFRM::DELAY()
+{
+    ::DELAY();
+}
+
+void PREVIEWFRM::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        loadFile();
+    }
+}
+
+void PREVIEWFRM::loadFile()
+{
+    QFile file(m_file);
+    if (file.open(QIODevice::ReadOnly))
+        RTB->setPlainText(
+            QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    RTB->setFocus();
+}
+
+void PREVIEWFRM::done(int result)
+{
+    // The file goes when the preview closes, not when it loses the focus to its own dialogs.
+    if (!m_file.isEmpty())
+        QFile::remove(m_file);
+    QDialog::done(result);
+}
+
+void PREVIEWFRM::changeFontSize(double step)
+{
+    QFont font = RTB->font();
+    const double size = font.pointSizeF();
+    if ((step > 0 && size < MaxGrowFrom) || (step < 0 && size > MinShrinkFrom)) {
+        font.setPointSizeF(size + step);
+        RTB->setFont(font);
+    }
+}
+
+void PREVIEWFRM::cmdplus_Click()
+{
+    changeFontSize(1.0);
+}
+
+void PREVIEWFRM::cmdminus_Click()
+{
+    changeFontSize(-1.0);
+}
+
+void PREVIEWFRM::cmdsearch_Click()
+{
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Search"), QStringLiteral("Enter Search String"));
+    if (text.trimmed().isEmpty()) {
+        Messages::show(QStringLiteral("Enter Search String"), QString(), Messages::Icon::Exclamation);
+        return;
+    }
+    const int start = text == m_lastSearch ? m_lastFound + 1 : 1;
+    m_lastSearch = text;
+    const QTextCursor hit = RTB->document()->find(text, start, QTextDocument::FindWholeWords);
+    if (hit.isNull())
+        return;
+    RTB->setTextCursor(hit);
+    m_lastFound = hit.selectionStart();
+    RTB->setFocus();
+}
+
+void PREVIEWFRM::cmdsave_Click()
+{
+    QFileDialog dialog(this, QStringLiteral("Save As"), ProgramFolder::path(),
+                       QStringLiteral("*.txt (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
+        Messages::show(QStringLiteral("Select Save file name"), QString(), Messages::Icon::Information);
+        return;
+    }
+    QFile file(dialog.selectedFiles().constFirst());
+    const QByteArray text = RTB->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        const ReportError error = ReportError::fileAccess();
+        showReportWriterError(error.number(), error.text());
+    }
+}
+
+void PREVIEWFRM::cmdprint_Click()
+{
+    try {
+        if (Opt[0]->isChecked())
+            DosPrint::print(m_file);
+        else if (Opt[1]->isChecked())
+            printWindows();
+    } catch (const ReportError& error) {
+        showReportWriterError(error.number(), error.text());
+    }
+}
+
+void PREVIEWFRM::printWindows()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PagePrint::setUpPage(printer);
+    if (printerPreparer())
+        printerPreparer()(printer);
+    PagePrint::printFile(m_file, printer);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QPrinter;
+
+// The preview's "&Windows" printing: the report's text on A4 paper, portrait, margins 0.5 inch at top and
+// bottom and 0.8 inch left and right, in a fixed-pitch font; a form feed in the report starts a new page.
+namespace PagePrint
+{
+
+void setUpPage(QPrinter& printer);
+// The font of the printout and of the preview: "Lucida Console" where installed, else the system's
+// fixed-pitch font, at 9.75 points.
+QFont fixedFont();
+
+// Prints the file on a printer whose page is set up. A line wider than the page makes the font smaller
+// so that no line wraps. Throws ReportError when the file or the printer cannot be used.
+void printFile(const QString& file, QPrinter& printer);
+
+} // namespace PagePrint

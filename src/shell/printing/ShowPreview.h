@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Shows a report file in the modal preview window PREVIEWFRM: sets PreviewFile to it, returns when the
+// preview has closed (which deletes the file) and empties PreviewFile again.
+void ShowPreview(const QString& file);
+
+// Tests put a recorder in place of the window; an empty handler restores the window. The handler runs
+// while PreviewFile names the file.
+using PreviewHandler = std::function<void(const QString& file)>;
+void setPreviewHandler(PreviewHandler handler);

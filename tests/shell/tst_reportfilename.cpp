@@ -1,0 +1,121 @@
+#include "PreviewRecorder.h"
+#include "ProgramState.h"
+#include "TestEnv.h"
+#include "printing/ReportError.h"
+#include "printing/ReportFileName.h"
+#include "printing/ShowPreview.h"
+#include "printing/TextReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTest>
+
+namespace
+{
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// One list of a window: written to the window's report name and shown in the preview.
+void writeAndPreview(ReportFileName& name, const QString& line)
+{
+    ReportLayout layout;
+    layout.customPageTop = [](int) { return QStringList(); };
+    TextReport report(name.path(), layout);
+    report.addDetail({line});
+    report.commit();
+    ShowPreview(report.path());
+}
+
+} // namespace
+
+class tst_reportfilename : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstFreeNumberIsKeptAfterThePreviewDeletedIt();
+    void twoWindowsNeverShareANumber();
+    void numberOfADeadProgramIsTakenOver();
+    void allNumbersTaken();
+};
+
+void tst_reportfilename::firstFreeNumberIsKeptAfterThePreviewDeletedIt()
+{
+    TestEnv env;
+    PreviewRecorder preview;
+    touch(env.file(QStringLiteral("REP001.Prn")));
+    touch(env.file(QStringLiteral("REP002.Prn")));
+
+    ReportFileName window;
+    QVERIFY(!window.chosen());
+    writeAndPreview(window, QStringLiteral("first list"));
+    QCOMPARE(preview.lastFile(), env.file(QStringLiteral("REP003.Prn")));
+    QCOMPARE(preview.previews().last().previewFileVariable, env.file(QStringLiteral("REP003.Prn")));
+    QCOMPARE(preview.lastLines(), QStringList{"first list"});
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("REP003.Prn")))); // the preview deleted it
+    QCOMPARE(PreviewFile, QString());
+
+    writeAndPreview(window, QStringLiteral("second list"));
+    QCOMPARE(preview.lastFile(), env.file(QStringLiteral("REP003.Prn")));
+    QCOMPARE(preview.lastLines(), QStringList{"second list"});
+}
+
+void tst_reportfilename::twoWindowsNeverShareANumber()
+{
+    TestEnv env;
+    PreviewRecorder preview;
+    {
+        ReportFileName first;
+        writeAndPreview(first, QStringLiteral("A"));
+        QCOMPARE(first.path(), env.file(QStringLiteral("REP001.Prn")));
+        QVERIFY(!QFile::exists(first.path()));
+
+        // REP001.Prn is gone, but the first window still holds its number.
+        ReportFileName second;
+        QCOMPARE(second.path(), env.file(QStringLiteral("REP002.Prn")));
+    }
+    // Both windows closed: their numbers are free again.
+    ReportFileName third;
+    QCOMPARE(third.path(), env.file(QStringLiteral("REP001.Prn")));
+}
+
+void tst_reportfilename::numberOfADeadProgramIsTakenOver()
+{
+    TestEnv env;
+    // The hold of a program that ended without releasing it: a process number that is not running.
+    QFile hold(env.file(QStringLiteral("REP001.Prn.lock")));
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.write(QByteArrayLiteral("2147483000\nkz4\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    hold.close();
+
+    ReportFileName window;
+    QCOMPARE(window.path(), env.file(QStringLiteral("REP001.Prn")));
+}
+
+void tst_reportfilename::allNumbersTaken()
+{
+    TestEnv env;
+    for (int n = 1; n <= 999; ++n)
+        touch(ReportFileName::pathForNumber(n));
+    QCOMPARE(QFileInfo(ReportFileName::pathForNumber(7)).fileName(), QStringLiteral("REP007.Prn"));
+
+    ReportFileName window;
+    try {
+        window.path();
+        QFAIL("a name was chosen although all are taken");
+    } catch (const ReportError& error) {
+        QCOMPARE(error.number(), 52L);
+    }
+    QVERIFY(!window.chosen());
+
+    // The next list searches again.
+    QVERIFY(QFile::remove(ReportFileName::pathForNumber(512)));
+    QCOMPARE(window.path(), ReportFileName::pathForNumber(512));
+}
+
+QTEST_MAIN(tst_reportfilename)
+#include "tst_reportfilename.moc"

@@ -5,7 +5,8 @@
 ColumnDef ColumnDef::parse(const QString& definition)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\w+)\\s+(VARCHAR|DECIMAL|DATETIME|DATE)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"),
+        QStringLiteral("^\\s*(\\w+)\\s+(VARCHAR|DECIMAL|DATETIME|DATE)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)"
+                       "\\s*)?\\))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(definition);
     ColumnDef def;

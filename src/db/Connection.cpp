@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "SqlValue.h"
+#include "SqliteColumns.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -8,7 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace {
+namespace
+{
 
 QString nextConnectionName()
 {
@@ -41,7 +43,8 @@ ConnectionSettings ConnectionSettings::server(const QString& serverName, const Q
 }
 
 Connection::Connection(ConnectionSettings settings)
-    : m_settings(std::move(settings)), m_name(nextConnectionName()), m_dialect(Dialect::create(m_settings.backend))
+    : m_settings(std::move(settings)), m_name(nextConnectionName()),
+      m_dialect(Dialect::create(m_settings.backend))
 {
 }
 
@@ -118,6 +121,31 @@ int Connection::execute(const QString& sql, const QVariantList& params)
     return q.numRowsAffected();
 }
 
+namespace
+{
+
+// Reads the rows of an executed query with the same value types on both backends: the embedded database
+// stores dates as text, which is read back as QDate or QDateTime as the server gives them.
+class RowReader
+{
+public:
+    RowReader(const QSqlQuery& q, Backend backend)
+    {
+        if (backend == Backend::Sqlite)
+            m_kinds = SqliteColumns::kinds(q);
+    }
+    QVariant value(const QSqlQuery& q, int column) const
+    {
+        const QVariant stored = q.value(column);
+        return column < m_kinds.size() ? SqliteColumns::read(stored, m_kinds[column]) : stored;
+    }
+
+private:
+    QList<SqliteColumns::Kind> m_kinds;
+};
+
+} // namespace
+
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -126,14 +154,16 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
+    const RowReader reader(q, backend());
     Recordset rs(names);
     Recordset::Row row(record.count());
     while (q.next()) {
         for (int i = 0; i < record.count(); ++i)
-            row[i] = q.value(i);
+            row[i] = reader.value(q, i);
         rs.appendRow(row);
     }
-    rs.moveFirst();
+    if (!rs.isEmpty())
+        rs.moveFirst();
     return rs;
 }
 
@@ -141,7 +171,8 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     prepareStatement(q, sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    const RowReader reader(q, backend());
+    return q.next() ? reader.value(q, 0) : QVariant();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -181,7 +212,8 @@ void Transaction::rollback()
     m_connection.execute(QStringLiteral("ROLLBACK"));
 }
 
-namespace {
+namespace
+{
 
 QString whereClause(const CounterRef& counter)
 {
@@ -193,13 +225,14 @@ QString whereClause(const CounterRef& counter)
 qint64 drawCounter(Transaction& transaction, const CounterRef& counter)
 {
     Connection& c = transaction.connection();
-    const Recordset rs = c.query(QStringLiteral("SELECT %1 FROM %2%3%4")
-                                     .arg(counter.column, counter.table, whereClause(counter), c.dialect().forUpdate()),
-                                 counter.whereParams);
+    const Recordset rs =
+        c.query(QStringLiteral("SELECT %1 FROM %2%3%4")
+                    .arg(counter.column, counter.table, whereClause(counter), c.dialect().forUpdate()),
+                counter.whereParams);
     if (rs.isEmpty())
         throw DbError(DbErrorNumber::GeneralFailure,
                       QStringLiteral("The counter %1.%2 has no row.").arg(counter.table, counter.column));
-    const qint64 next = rs.integer(counter.column) + 1;
+    const qint64 next = rs.integer(rs.fieldNames().constFirst()) + 1;
     writeCounter(transaction, counter, next);
     return next;
 }
@@ -209,5 +242,6 @@ void writeCounter(Transaction& transaction, const CounterRef& counter, qint64 va
     QVariantList params{QString::number(value)};
     params += counter.whereParams;
     transaction.connection().execute(
-        QStringLiteral("UPDATE %1 SET %2 = ?%3").arg(counter.table, counter.column, whereClause(counter)), params);
+        QStringLiteral("UPDATE %1 SET %2 = ?%3").arg(counter.table, counter.column, whereClause(counter)),
+        params);
 }

@@ -15,9 +15,9 @@
 // Where and how to connect. Built from the settings file by the start-up; tests fill it directly.
 struct ConnectionSettings {
     Backend backend = Backend::Sqlite;
-    QString sqliteFile;   // the embedded database file
-    QString host;         // server host
-    int port = 5432;      // server port
+    QString sqliteFile; // the embedded database file
+    QString host;       // server host
+    int port = 5432;    // server port
     QString databaseName = QStringLiteral("KZ4");
     QString user = QStringLiteral("SA");
     QString password;
@@ -92,9 +92,9 @@ private:
 
 // A counter stored as the last number used, in one row of a table.
 struct CounterRef {
-    QString table;        // a constant table name
-    QString column;       // a constant column name
-    QString where;        // condition with "?" placeholders, or empty for a one-row table
+    QString table;  // a constant table name
+    QString column; // a constant column name
+    QString where;  // condition with "?" placeholders, or empty for a one-row table
     QVariantList whereParams;
 };
 

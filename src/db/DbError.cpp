@@ -1,14 +1,16 @@
 #include "DbError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
-namespace {
+namespace
+{
 
 long classifyPostgres(const QString& sqlState, const QString& text, bool connecting)
 {
-    if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000")
-        || text.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive))
+    if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000") ||
+        text.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive))
         return DbErrorNumber::AuthenticationFailed;
     if (connecting || sqlState.startsWith(QLatin1String("08")))
         return DbErrorNumber::GeneralFailure;
@@ -48,13 +50,44 @@ QString DbError::numberAndText() const
     return QString::number(m_number) + QLatin1String("  ") + m_text;
 }
 
+namespace
+{
+
+// The driver's message as one line for a message box: its first line, without the severity prefix the
+// server puts before it ("ERROR:  ") and the position and state lines it puts after it.
+QString messageLine(const QString& text)
+{
+    QString line = text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* prefix : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (line.startsWith(QLatin1String(prefix)))
+            return line.mid(int(qstrlen(prefix))).trimmed();
+    }
+    return line;
+}
+
+// The embedded database names the width check that failed ("CHECK constraint failed: W_FCODE").
+QString truncationText(const QString& text)
+{
+    static const QRegularExpression check(QStringLiteral("\\bW_(\\w+)"));
+    const QRegularExpressionMatch m = check.match(text);
+    return m.hasMatch()
+               ? QStringLiteral("Data would be truncated: the value is too long or too large for the "
+                                "column %1.")
+                     .arg(m.captured(1))
+               : text;
+}
+
+} // namespace
+
 DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool connecting)
 {
     const QString code = error.nativeErrorCode();
-    QString text = error.databaseText().trimmed();
+    QString text = messageLine(error.databaseText());
     if (text.isEmpty())
-        text = error.text().trimmed();
+        text = messageLine(error.text());
     const long number = backend == Backend::Postgres ? classifyPostgres(code, text, connecting)
                                                      : classifySqlite(code, text, connecting);
+    if (backend == Backend::Sqlite && number == DbErrorNumber::DataTruncated)
+        text = truncationText(text);
     return DbError(number, text);
 }

@@ -10,12 +10,17 @@
 class QSqlError;
 
 // The error numbers the screens branch on, as the classic data-access layer reported them.
-namespace DbErrorNumber {
+namespace DbErrorNumber
+{
 constexpr long AuthenticationFailed = -2147217843; // the login was refused
 constexpr long GeneralFailure = -2147467259;       // cannot connect, or an unspecified failure
-constexpr long StatementError = -2147217900;       // error in the statement text (unknown name, syntax, exists)
-constexpr long DataTruncated = -2147217833;        // a value is longer or larger than its column
-constexpr long IntegrityViolation = -2147217873;   // a unique index refused a duplicate
+constexpr long StatementError = -2147217900;     // error in the statement text (unknown name, syntax, exists)
+constexpr long DataTruncated = -2147217833;      // a value is longer or larger than its column
+constexpr long IntegrityViolation = -2147217873; // a unique index refused a duplicate
+// Errors of the in-memory recordset, numbered as the classic recordset numbered them.
+constexpr long InvalidArgument = 3001; // a position out of range
+constexpr long NoCurrentRecord = 3021; // BOF or EOF, or the current record has been deleted
+constexpr long ItemNotFound = 3265;    // no field of that name or index
 } // namespace DbErrorNumber
 
 class DbError : public std::exception

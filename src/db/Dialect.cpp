@@ -12,7 +12,7 @@ std::unique_ptr<Dialect> Dialect::create(Backend backend)
 
 QString Dialect::concat(const QStringList& parts) const
 {
-    return QLatin1Char('(') + parts.join(QLatin1String(" || ")) + QLatin1Char(')');
+    return caseInsensitive(parts.join(QLatin1String(" || ")));
 }
 
 QString Dialect::limit(int rows) const

@@ -9,7 +9,8 @@
 #include <memory>
 
 // Everything in which the two backends' SQL differs. Statement texts elsewhere use these pieces and are
-// otherwise the same on both backends. Every value stays a bound parameter ("?").
+// otherwise the same on both backends. Every value stays a bound parameter ("?"); a piece built from
+// several expressions keeps them in the order of its arguments, so their "?" bind in that order.
 class Dialect
 {
 public:
@@ -27,7 +28,10 @@ public:
     virtual QString addDays(const QString& dateExpr, const QString& daysExpr) const = 0;
     // Whole days from one DATETIME to another, counting date boundaries (later minus earlier is positive).
     virtual QString daysBetween(const QString& fromExpr, const QString& toExpr) const = 0;
-    // Text expressions joined.
+    // A text expression that compares, groups and sorts without regard to case, as text columns do.
+    // Needed where an expression is not a plain column (joined texts, COALESCE, TRIM, SUBSTR ...).
+    virtual QString caseInsensitive(const QString& expr) const = 0;
+    // Text expressions joined; compares without regard to case. A null part gives null.
     QString concat(const QStringList& parts) const;
     // Case-insensitive pattern match of an expression against a "?" pattern ("%" and "_" wildcards).
     virtual QString like(const QString& expr) const = 0;
@@ -42,6 +46,9 @@ public:
 
     // ---- transactions
     virtual QString beginTransaction() const = 0;
+    // Run inside a write transaction: no other transaction writes the table until this one ends (so a row
+    // inserted only when none exists is inserted once). Empty where the transaction already locks (SQLite).
+    virtual QString lockTableForWrite(const QString& table) const = 0;
 
     // ---- schema
     // Statements run once on every new connection before anything else.

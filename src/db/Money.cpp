@@ -3,10 +3,32 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 Money Money::fromRupees(double rupees)
 {
-    return Money(static_cast<qint64>(std::llround(rupees * 100.0)));
+    if (!std::isfinite(rupees))
+        return Money();
+    // Rounds the decimal number the double stands for (its 15 significant digits), not its binary value:
+    // 2.675 is held as 2.67499999... and must still give 2.68, as the server rounds it.
+    const QString scientific = QString::number(std::fabs(rupees), 'e', 14); // "d.dddddddddddddde+XX"
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digitsText = scientific.left(e);
+    digitsText.remove(QLatin1Char('.'));
+    const qint64 digits = digitsText.toLongLong();        // 15 digits: rupees = digits * 10^(exponent-14)
+    const int shift = scientific.mid(e + 1).toInt() - 12; // paise = digits * 10^shift
+    qint64 paise = 0;
+    if (shift >= 0) {
+        paise = digits;
+        for (int i = 0; i < shift && paise <= std::numeric_limits<qint64>::max() / 10; ++i)
+            paise *= 10;
+    } else if (shift > -17) {
+        qint64 divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        paise = digits / divisor + (2 * (digits % divisor) >= divisor ? 1 : 0);
+    }
+    return Money(rupees < 0 ? -paise : paise);
 }
 
 std::optional<Money> Money::parse(const QString& text)
@@ -55,6 +77,6 @@ Money Money::fromVariant(const QVariant& value)
 QString Money::toString() const
 {
     const qint64 magnitude = m_paise < 0 ? -m_paise : m_paise;
-    return QString::fromLatin1(m_paise < 0 ? "-" : "") + QString::number(magnitude / 100) + QLatin1Char('.')
-           + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+    return QString::fromLatin1(m_paise < 0 ? "-" : "") + QString::number(magnitude / 100) + QLatin1Char('.') +
+           QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
 }

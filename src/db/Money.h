@@ -14,7 +14,8 @@ class Money
 public:
     constexpr Money() = default;
     static constexpr Money fromPaise(qint64 paise) { return Money(paise); }
-    static Money fromRupees(double rupees); // rounded half away from zero to the paisa
+    // Rounded half away from zero to the paisa, as the decimal the double stands for (2.675 gives 2.68).
+    static Money fromRupees(double rupees);
     // "12", "12.5", "-0.05", " 1234.50 ": at most two decimals; anything else gives no value.
     static std::optional<Money> parse(const QString& text);
     // A database or grid value: numbers are rounded to paise, text is parsed, null and junk read as 0.

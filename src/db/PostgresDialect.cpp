@@ -12,34 +12,51 @@ QString PostgresDialect::dateOnly(const QString& expr) const
 
 QString PostgresDialect::addDays(const QString& dateExpr, const QString& daysExpr) const
 {
-    return QStringLiteral("(CAST(%1 AS timestamp) + CAST(%2 AS integer) * INTERVAL '1 day')").arg(dateExpr, daysExpr);
+    return QStringLiteral("(CAST(%1 AS timestamp) + CAST(%2 AS integer) * INTERVAL '1 day')")
+        .arg(dateExpr, daysExpr);
 }
 
 QString PostgresDialect::daysBetween(const QString& fromExpr, const QString& toExpr) const
 {
-    return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(fromExpr, toExpr);
+    // Written with the earlier expression first, so that "?" pieces bind in the order of the arguments.
+    return QStringLiteral("(-(CAST(%1 AS date) - CAST(%2 AS date)))").arg(fromExpr, toExpr);
+}
+
+QString PostgresDialect::caseInsensitive(const QString& expr) const
+{
+    return QStringLiteral("((%1) COLLATE %2)").arg(expr, QLatin1String(CaseInsensitiveCollation));
 }
 
 QString PostgresDialect::like(const QString& expr) const
 {
-    return QStringLiteral("(%1) COLLATE \"default\" ILIKE ?").arg(expr);
+    // No escape character: a backslash in the pattern is a plain character, as on the embedded database.
+    return QStringLiteral("((%1) COLLATE \"default\" ILIKE ? ESCAPE '')").arg(expr);
 }
 
 QString PostgresDialect::orderNullsLast(const QString& expr, bool descending) const
 {
-    return QStringLiteral("%1 %2 NULLS LAST").arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+    return QStringLiteral("%1 %2 NULLS LAST")
+        .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
 QString PostgresDialect::wholeNumberText(const QString& expr) const
 {
-    return QStringLiteral("CAST(CAST(%1 AS bigint) AS varchar)").arg(expr);
+    // Cut towards zero as on the embedded database (a plain cast would round).
+    return QStringLiteral("CAST(CAST(trunc(%1) AS bigint) AS varchar)").arg(expr);
 }
 
 QStringList PostgresDialect::sessionSetup() const
 {
+    // The collation lives in the database. Two workstations starting at once on a new database may both
+    // try to create it: the one that loses the race finds it made and carries on.
     return {QStringLiteral("SET client_min_messages TO WARNING"),
-            QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
-                           "deterministic = false)")
+            QStringLiteral(
+                "DO $$ BEGIN "
+                "IF to_regcollation('%1') IS NULL THEN "
+                "CREATE COLLATION %1 (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
+                "END IF; "
+                "EXCEPTION WHEN unique_violation OR duplicate_object THEN NULL; "
+                "END $$")
                 .arg(QLatin1String(CaseInsensitiveCollation))};
 }
 
@@ -47,7 +64,9 @@ QString PostgresDialect::typeOf(const ColumnDef& c) const
 {
     switch (c.kind) {
     case ColumnDef::Kind::Varchar:
-        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(c.length).arg(QLatin1String(CaseInsensitiveCollation));
+        return QStringLiteral("VARCHAR(%1) COLLATE %2")
+            .arg(c.length)
+            .arg(QLatin1String(CaseInsensitiveCollation));
     case ColumnDef::Kind::Decimal:
         return QStringLiteral("NUMERIC(%1,%2)").arg(c.precision).arg(c.scale);
     case ColumnDef::Kind::DateTime:
@@ -70,14 +89,16 @@ QString PostgresDialect::alterColumn(const QString& table, const ColumnDef& c) c
 
 QString PostgresDialect::columnsOfTable() const
 {
-    return QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                          "AND table_name = lower(?) ORDER BY ordinal_position");
+    return QStringLiteral(
+        "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+        "AND table_name = lower(?) ORDER BY ordinal_position");
 }
 
 QString PostgresDialect::tableExists() const
 {
-    return QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                          "AND table_name = lower(?)");
+    return QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+        "AND table_name = lower(?)");
 }
 
 QStringList PostgresDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
@@ -93,7 +114,8 @@ QString PostgresDialect::createIndex(const QString& index, const QString& table,
                                      bool unique) const
 {
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table, columns.join(QLatin1String(", ")));
+        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
+             columns.join(QLatin1String(", ")));
 }
 
 QString PostgresDialect::reindexTable(const QString& table) const

@@ -14,11 +14,16 @@ public:
     QString dateOnly(const QString& expr) const override;
     QString addDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString daysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString caseInsensitive(const QString& expr) const override;
     QString like(const QString& expr) const override;
     QString orderNullsLast(const QString& expr, bool descending) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString wholeNumberText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    QString lockTableForWrite(const QString& table) const override
+    {
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+    }
     QStringList sessionSetup() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;

@@ -21,43 +21,87 @@ void Recordset::appendField(const QString& name)
         row.append(QVariant());
 }
 
+namespace
+{
+
+[[noreturn]] void throwNoCurrentRecord()
+{
+    throw DbError(DbErrorNumber::NoCurrentRecord,
+                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                 "Requested operation requires a current record."));
+}
+
+[[noreturn]] void throwItemNotFound(const QString& field)
+{
+    throw DbError(
+        DbErrorNumber::ItemNotFound,
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                       "ordinal: ") +
+            field);
+}
+
+} // namespace
+
 void Recordset::moveFirst()
 {
-    m_position = m_visible.isEmpty() ? -1 : 0;
+    if (m_visible.isEmpty())
+        throwNoCurrentRecord();
+    m_currentDeleted = false;
+    m_position = 0;
 }
 
 void Recordset::moveLast()
 {
+    if (m_visible.isEmpty())
+        throwNoCurrentRecord();
+    m_currentDeleted = false;
     m_position = int(m_visible.size()) - 1;
 }
 
 void Recordset::moveNext()
 {
-    if (m_position < m_visible.size())
-        ++m_position;
+    if (m_currentDeleted) {
+        // The row that followed the deleted one already sits at the position.
+        m_currentDeleted = false;
+        return;
+    }
+    if (eof())
+        throwNoCurrentRecord();
+    ++m_position;
 }
 
 void Recordset::movePrevious()
 {
-    if (m_position >= 0)
+    if (m_currentDeleted) {
+        m_currentDeleted = false;
         --m_position;
+        return;
+    }
+    if (bof())
+        throwNoCurrentRecord();
+    --m_position;
 }
 
 int Recordset::absolutePosition() const
 {
-    return bof() || eof() ? 0 : m_position + 1;
+    return bof() || eof() || m_currentDeleted ? 0 : m_position + 1;
 }
 
 void Recordset::setAbsolutePosition(int position)
 {
-    m_position = qBound(-1, position - 1, int(m_visible.size()));
+    if (position < 1 || position > m_visible.size())
+        throw DbError(
+            DbErrorNumber::InvalidArgument,
+            QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
+                           "conflict with one another."));
+    m_currentDeleted = false;
+    m_position = position - 1;
 }
 
 int Recordset::currentRowIndex() const
 {
-    if (bof() || eof())
-        throw DbError(DbErrorNumber::GeneralFailure,
-                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    if (m_currentDeleted || bof() || eof())
+        throwNoCurrentRecord();
     return m_visible[m_position];
 }
 
@@ -69,7 +113,7 @@ const Recordset::Row& Recordset::currentRow() const
 QVariant Recordset::value(int index) const
 {
     if (index < 0 || index >= m_fields.size())
-        throw DbError(DbErrorNumber::StatementError, QStringLiteral("Item cannot be found in the collection."));
+        throwItemNotFound(QString::number(index));
     return m_rows[currentRowIndex()][index];
 }
 
@@ -77,8 +121,7 @@ QVariant Recordset::value(const QString& field) const
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        throw DbError(DbErrorNumber::StatementError,
-                      QStringLiteral("Item cannot be found in the collection: ") + field);
+        throwItemNotFound(field);
     return value(index);
 }
 
@@ -134,13 +177,13 @@ void Recordset::setValue(const QString& field, const QVariant& v)
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        throw DbError(DbErrorNumber::StatementError,
-                      QStringLiteral("Item cannot be found in the collection: ") + field);
+        throwItemNotFound(field);
     m_rows[currentRowIndex()][index] = v;
 }
 
 void Recordset::addNew()
 {
+    m_currentDeleted = false;
     m_rows.append(Row(m_fields.size()));
     m_visible.append(int(m_rows.size()) - 1);
     m_position = int(m_visible.size()) - 1;
@@ -164,6 +207,7 @@ void Recordset::deleteCurrent()
         if (v > index)
             --v;
     }
+    m_currentDeleted = true;
 }
 
 void Recordset::setFilter(Predicate predicate)
@@ -176,8 +220,7 @@ void Recordset::setFilter(const QString& field, const QVariant& wanted)
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        throw DbError(DbErrorNumber::StatementError,
-                      QStringLiteral("Item cannot be found in the collection: ") + field);
+        throwItemNotFound(field);
     setFilter([index, wanted](const Recordset&, const Row& row) {
         const QVariant& v = row[index];
         if (v.isNull() || wanted.isNull())
@@ -199,7 +242,8 @@ void Recordset::rebuildVisible()
         if (!m_filter || m_filter(*this, m_rows[i]))
             m_visible.append(i);
     }
-    moveFirst();
+    m_currentDeleted = false;
+    m_position = m_visible.isEmpty() ? -1 : 0;
 }
 
 bool sameCode(const QString& a, const QString& b)

@@ -14,6 +14,9 @@
 // a filter, fields by name without regard to case, and unconnected recordsets built field by field.
 //
 // Position: before the first visible row is BOF, after the last is EOF; an empty recordset is both.
+// As with the classic recordsets, a move that has nowhere to go is an error (DbErrorNumber::NoCurrentRecord):
+// MoveFirst or MoveLast on an empty recordset, MoveNext at EOF, MovePrevious at BOF. Reading or writing a
+// field with no current row is the same error; an unknown field is DbErrorNumber::ItemNotFound.
 class Recordset
 {
 public:
@@ -34,14 +37,16 @@ public:
     // ---- rows and position (over the rows the filter lets through)
     int recordCount() const { return int(m_visible.size()); }
     bool isEmpty() const { return m_visible.isEmpty(); }
-    bool bof() const { return m_position < 0 || m_visible.isEmpty(); }
-    bool eof() const { return m_position >= m_visible.size() || m_visible.isEmpty(); }
+    bool bof() const { return !m_currentDeleted && (m_position < 0 || m_visible.isEmpty()); }
+    bool eof() const { return !m_currentDeleted && (m_position >= m_visible.size() || m_visible.isEmpty()); }
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
-    // 1-based position of the current row; 0 at BOF or EOF.
+    // 1-based position of the current row; 0 at BOF or EOF or on a deleted row.
     int absolutePosition() const;
+    // Moves to the row at that 1-based position; a position outside 1..recordCount is an error
+    // (DbErrorNumber::InvalidArgument).
     void setAbsolutePosition(int position);
 
     // ---- current row values. An unknown field name throws a DbError (error in the statement text).
@@ -60,8 +65,11 @@ public:
 
     // Appends an empty row and makes it current (the filter is not applied to it until set again).
     void addNew();
+    // Appends a row (missing values are null; the filter applies) without moving the position.
     void appendRow(const Row& values);
-    // Removes the current row; the position moves to the next row (or EOF).
+    // Removes the current row. As with the classic recordsets the deleted row stays current until the next
+    // move: reading it is an error, BOF and EOF stay false, MoveNext goes to the row that followed it and
+    // MovePrevious to the row before it.
     void deleteCurrent();
     // All stored rows, filtered or not, in order.
     const QVector<Row>& rows() const { return m_rows; }
@@ -80,7 +88,8 @@ private:
     QStringList m_fields;
     QVector<Row> m_rows;
     QVector<int> m_visible; // indexes into m_rows
-    int m_position = -1;    // index into m_visible
+    int m_position = -1;    // index into m_visible; after deleteCurrent, the row that followed
+    bool m_currentDeleted = false;
     Predicate m_filter;
 };
 

@@ -2,7 +2,8 @@
 
 #include "Money.h"
 
-namespace {
+namespace
+{
 
 const QString StoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -16,7 +17,8 @@ QString rightTrimmed(const QString& s)
 
 } // namespace
 
-namespace SqlValue {
+namespace SqlValue
+{
 
 QVariant toParameter(const QVariant& value, Backend backend)
 {

@@ -7,7 +7,8 @@
 #include <QVariant>
 
 // The one place where values cross into and out of SQL.
-namespace SqlValue {
+namespace SqlValue
+{
 
 // A bound parameter as the backend stores it: dates and times as "yyyy-MM-dd HH:mm:ss" (a date alone at
 // midnight), money as an exact decimal, text without trailing blanks (the database compares codes without

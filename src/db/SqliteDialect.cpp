@@ -17,7 +17,15 @@ QString SqliteDialect::addDays(const QString& dateExpr, const QString& daysExpr)
 
 QString SqliteDialect::daysBetween(const QString& fromExpr, const QString& toExpr) const
 {
-    return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(fromExpr, toExpr);
+    // Written with the earlier expression first, so that "?" pieces bind in the order of the arguments.
+    return QStringLiteral("CAST(-julianday(date(%1)) + julianday(date(%2)) AS INTEGER)")
+        .arg(fromExpr, toExpr);
+}
+
+QString SqliteDialect::caseInsensitive(const QString& expr) const
+{
+    // Only columns carry their NOCASE collation; an expression compares by bytes unless told.
+    return QStringLiteral("((%1) COLLATE NOCASE)").arg(expr);
 }
 
 QString SqliteDialect::like(const QString& expr) const
@@ -28,7 +36,8 @@ QString SqliteDialect::like(const QString& expr) const
 
 QString SqliteDialect::orderNullsLast(const QString& expr, bool descending) const
 {
-    return QStringLiteral("%1 %2 NULLS LAST").arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+    return QStringLiteral("%1 %2 NULLS LAST")
+        .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
 QString SqliteDialect::wholeNumberText(const QString& expr) const
@@ -79,7 +88,8 @@ QString SqliteDialect::columnsOfTable() const
 
 QString SqliteDialect::tableExists() const
 {
-    return QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE");
+    return QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE");
 }
 
 QStringList SqliteDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
@@ -95,7 +105,8 @@ QString SqliteDialect::createIndex(const QString& index, const QString& table, c
                                    bool unique) const
 {
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table, columns.join(QLatin1String(", ")));
+        .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
+             columns.join(QLatin1String(", ")));
 }
 
 QString SqliteDialect::reindexTable(const QString& table) const

@@ -12,11 +12,13 @@ public:
     QString dateOnly(const QString& expr) const override;
     QString addDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString daysBetween(const QString& fromExpr, const QString& toExpr) const override;
+    QString caseInsensitive(const QString& expr) const override;
     QString like(const QString& expr) const override;
     QString orderNullsLast(const QString& expr, bool descending) const override;
     QString forUpdate() const override { return QString(); }
     QString wholeNumberText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;

@@ -1,0 +1,101 @@
+// Money in whole paise: parsing typed amounts, formatting, and reading database and grid values.
+
+#include "Money.h"
+
+#include <QTest>
+
+class tst_dbmoney : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void fromVariant_data();
+    void fromVariant();
+    void arithmeticIsExact();
+};
+
+void tst_dbmoney::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<QString>("formatted");
+
+    QTest::newRow("whole") << "12" << true << qint64(1200) << "12.00";
+    QTest::newRow("one decimal") << "12.5" << true << qint64(1250) << "12.50";
+    QTest::newRow("two decimals") << "1234.56" << true << qint64(123456) << "1234.56";
+    QTest::newRow("negative paise") << "-0.05" << true << qint64(-5) << "-0.05";
+    QTest::newRow("no whole part") << ".5" << true << qint64(50) << "0.50";
+    QTest::newRow("point at the end") << "7." << true << qint64(700) << "7.00";
+    QTest::newRow("outer blanks") << " 1234.50 " << true << qint64(123450) << "1234.50";
+    QTest::newRow("plus sign") << "+3" << true << qint64(300) << "3.00";
+    QTest::newRow("zero") << "0" << true << qint64(0) << "0.00";
+    QTest::newRow("three decimals") << "1.234" << false << qint64(0) << "";
+    QTest::newRow("letters") << "abc" << false << qint64(0) << "";
+    QTest::newRow("empty") << "" << false << qint64(0) << "";
+    QTest::newRow("point alone") << "." << false << qint64(0) << "";
+    QTest::newRow("thousands separator") << "1,234" << false << qint64(0) << "";
+    QTest::newRow("inner blank") << "12 5" << false << qint64(0) << "";
+    QTest::newRow("two signs") << "--5" << false << qint64(0) << "";
+    QTest::newRow("exponent") << "1e3" << false << qint64(0) << "";
+}
+
+void tst_dbmoney::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, paise);
+    QFETCH(QString, formatted);
+    const std::optional<Money> m = Money::parse(text);
+    QCOMPARE(m.has_value(), valid);
+    if (valid) {
+        QCOMPARE(m->paise(), paise);
+        QCOMPARE(m->toString(), formatted);
+        QCOMPARE(Money::parse(m->toString()), m); // what it writes it reads back
+    }
+}
+
+void tst_dbmoney::fromVariant_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("paise");
+
+    QTest::newRow("null") << QVariant() << qint64(0);
+    QTest::newRow("double 0.1 + 0.2") << QVariant(0.1 + 0.2) << qint64(30);
+    QTest::newRow("double residue of 0.1 + 0.2 - 0.3") << QVariant(0.1 + 0.2 - 0.3) << qint64(0);
+    QTest::newRow("double half paisa up") << QVariant(2.675) << qint64(268);
+    QTest::newRow("double half paisa down (negative)") << QVariant(-2.675) << qint64(-268);
+    QTest::newRow("double 1.005") << QVariant(1.005) << qint64(101);
+    QTest::newRow("double large") << QVariant(9999999999.99) << qint64(999999999999);
+    QTest::newRow("double tiny") << QVariant(1e-20) << qint64(0);
+    QTest::newRow("integer rupees") << QVariant(qlonglong(12)) << qint64(1200);
+    QTest::newRow("int rupees") << QVariant(-3) << qint64(-300);
+    QTest::newRow("text exact") << QVariant(QString("12.50")) << qint64(1250);
+    QTest::newRow("text with more decimals is rounded") << QVariant(QString("1.235")) << qint64(124);
+    QTest::newRow("text junk") << QVariant(QString("abc")) << qint64(0);
+    QTest::newRow("money") << QVariant::fromValue(Money::fromPaise(-7)) << qint64(-7);
+}
+
+void tst_dbmoney::fromVariant()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, paise);
+    QCOMPARE(Money::fromVariant(value).paise(), paise);
+}
+
+void tst_dbmoney::arithmeticIsExact()
+{
+    const Money sum = *Money::parse("0.10") + *Money::parse("0.20") - *Money::parse("0.30");
+    QVERIFY(sum.isZero());
+    QCOMPARE(sum.toString(), QString("0.00"));
+    Money total;
+    for (int i = 0; i < 1000; ++i)
+        total += Money::fromRupees(0.1);
+    QCOMPARE(total, Money::fromPaise(10000));
+    QCOMPARE(Money::fromPaise(-1234).wholeRupees(), qint64(-12));
+    QVERIFY(Money::fromPaise(5) > Money::fromPaise(-5));
+}
+
+QTEST_MAIN(tst_dbmoney)
+#include "tst_dbmoney.moc"

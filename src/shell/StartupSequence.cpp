@@ -1,8 +1,193 @@
 #include "StartupSequence.h"
 
+#include "Clock.h"
+#include "Delay.h"
+#include "Messages.h"
+#include "ProfileFile.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
+#include "startup/FrmFlash.h"
+#include "startup/SchemaBuilder.h"
+#include "startup/SchemaUpgrade.h"
+#include "startup/SettingsFile.h"
+#include "startup/StartupChecks.h"
+#include "startup/StartupHooks.h"
+
 #include <QApplication>
+#include <QLabel>
+
+#include <functional>
+#include <memory>
+
+using namespace StartupChecks;
+
+namespace
+{
+
+// A repaired control table is queried again; a statement that still fails after this many repairs is
+// reported as it is.
+constexpr int MaxRepairs = 2;
+
+void showStartupError(const DbError& error)
+{
+    Messages::show(error.numberAndText());
+}
+
+Connection& openedConnection()
+{
+    if (!DbConnection)
+        throw closedConnectionError();
+    return *DbConnection;
+}
+
+// Runs one step of the start-up under its error handler. False when the program is ending.
+bool guarded(const std::function<void()>& step)
+{
+    for (int repairs = 0;; ++repairs) {
+        try {
+            step();
+            return true;
+        } catch (const DbError& error) {
+            switch (actionFor(error.number())) {
+            case ErrorAction::RepairAndRetry:
+                if (DbConnection && repairs < MaxRepairs) {
+                    try {
+                        addVersionColumn(*DbConnection);
+                    } catch (const DbError& repairError) {
+                        showStartupError(repairError);
+                        ProgramEnd::request();
+                        return false;
+                    }
+                    continue;
+                }
+                break;
+            case ErrorAction::ChangeConnection:
+                Messages::show(QStringLiteral("Change the Connection String"), QString(),
+                               Messages::Icon::Information);
+                StartupHooks::openConnectionDialog();
+                return false;
+            case ErrorAction::ShowAndEnd:
+                break;
+            }
+            showStartupError(error);
+            ProgramEnd::request();
+            return false;
+        }
+    }
+}
+
+// The settings file's database type; false when the program is ending.
+bool readSettingsFile()
+{
+    SettingsFile = settingsFilePath();
+    if (!ProfileFile(SettingsFile).exists()) {
+        StartupHooks::openConnectionDialog();
+        return false;
+    }
+    const StoredSettings stored = readSettings(SettingsFile);
+    DbTypeRaw = stored.dbType;
+    ServerName = stored.serverName;
+    ServerPassword = stored.password;
+    if (DbTypeRaw.trimmed().isEmpty()) {
+        if (Messages::ask(QStringLiteral("Database type not specified. Define database type?"),
+                          QStringLiteral("Trading")))
+            StartupHooks::openConnectionDialog();
+        else
+            ProgramEnd::request();
+        return false;
+    }
+    return true;
+}
+
+// The version text the database was last built for; empty for a new control row or a null version.
+bool readDatabaseVersion(QString& version)
+{
+    if (!guarded([] { createControlTableIfMissing(openedConnection()); }))
+        return false;
+    Recordset versions;
+    if (!guarded([&versions] {
+            versions = openedConnection().query(QStringLiteral("SELECT FVERSION FROM CONTROL"));
+        }))
+        return false;
+    if (versions.isEmpty())
+        return guarded([] { insertDefaultControlRow(openedConnection()); });
+    version = versions.text(QStringLiteral("FVERSION"));
+    return true;
+}
+
+// False when the database's version is not the program's (the builder or the refusal then ends the
+// program).
+bool versionMatches(const QString& databaseVersion)
+{
+    switch (compareVersions(databaseVersion, programVersionText())) {
+    case VersionVerdict::Same:
+        return true;
+    case VersionVerdict::Older:
+        StartupHooks::openBuilderWindow([] { runSchemaUpgrade(*DbConnection); });
+        return false;
+    case VersionVerdict::Newer:
+        Messages::show(QStringLiteral("Version Mismatch, Install latest exe or call Dorvik Technologies"),
+                       QString(), Messages::Icon::Critical);
+        ProgramEnd::request();
+        return false;
+    }
+    return false;
+}
+
+// Reads the control row with the server's date; false when the workstation's date differs.
+bool readControlRow()
+{
+    if (!guarded([] {
+            Connection& connection = openedConnection();
+            ControlRecordset = connection.query(QStringLiteral("SELECT *, %1 AS FSERVERDATE FROM CONTROL")
+                                                    .arg(connection.dialect().serverNow()));
+        }))
+        return false;
+    if (ControlRecordset.isEmpty())
+        return true;
+    const QString serverDate = dateText(ControlRecordset.date(QStringLiteral("FSERVERDATE")));
+    if (dateText(Clock::today()) != serverDate) {
+        Messages::show(QStringLiteral("System Date is not Matching with the Server Date"), QString(),
+                       Messages::Icon::Exclamation);
+        ProgramEnd::request();
+        return false;
+    }
+    ServerDate = serverDate;
+    return true;
+}
+
+void endWaiting()
+{
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (FrmFlash* splash = FrmFlash::current())
+        splash->Labelwait->hide();
+}
+
+} // namespace
+
+void runStartupSequence()
+{
+    if (!readSettingsFile())
+        return;
+    DELAY();
+    DbType = DbTypeRaw.trimmed();
+    if (!guarded([] {
+            ownDbConnection(openConnection(DbType, {DbTypeRaw, ServerName, ServerPassword},
+                                           StartupHooks::serverDatabaseName()));
+        }))
+        return;
+    QString databaseVersion;
+    if (!readDatabaseVersion(databaseVersion) || !versionMatches(databaseVersion) || !readControlRow())
+        return;
+    endWaiting();
+    StartupHooks::signIn();
+}
 
 int runProgram()
 {
-    return 0;
+    // Closed by a key, a click or the sign-in; kept until the program ends.
+    const auto splash = std::make_unique<FrmFlash>();
+    splash->show();
+    return QApplication::exec();
 }

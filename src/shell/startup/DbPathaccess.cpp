@@ -1,0 +1,227 @@
+#include "DbPathaccess.h"
+
+#include "Messages.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
+#include "startup/SettingsFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+bool isEnterOrDown(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+}
+
+} // namespace
+
+DbPathaccess::DbPathaccess(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("DbPathaccess"));
+    setWindowTitle(QStringLiteral("Database Path"));
+    setModal(true);
+
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    Label1[0] = new QLabel(QStringLiteral("Database type"), frame);
+    Label1[1] = new QLabel(QStringLiteral("Connection string"), frame);
+    Label1[2] = new QLabel(QStringLiteral("Password (For SA)"), frame);
+    txtdbpath = new QComboBox(frame);
+    txtdbpath->setEditable(false);
+    txtdbpath->addItems({QLatin1String(SettingsFileFormat::Oracle),
+                         QLatin1String(SettingsFileFormat::SqlServer),
+                         QLatin1String(SettingsFileFormat::Access)});
+    txtdbpath->setCurrentIndex(-1);
+    txtSrvrname = new QLineEdit(frame);
+    txtSrvrname->setMaxLength(15);
+    txtPassword = new QLineEdit(frame);
+    txtPassword->setMaxLength(50);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), frame);
+    CmdOk = new QPushButton(QStringLiteral("&Ok"), frame);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1[0], 0, 0);
+    grid->addWidget(txtdbpath, 0, 1);
+    grid->addWidget(Label1[1], 1, 0);
+    grid->addWidget(txtSrvrname, 1, 1);
+    grid->addWidget(Label1[2], 2, 0);
+    grid->addWidget(txtPassword, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdCancel);
+    buttons->addWidget(CmdOk);
+    auto* inFrame = new QVBoxLayout(frame);
+    inFrame->addLayout(grid);
+    inFrame->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(txtdbpath, &QComboBox::currentIndexChanged, this, &DbPathaccess::txtdbpath_Click);
+    connect(CmdOk, &QPushButton::clicked, this, &DbPathaccess::CmdOk_Click);
+    connect(CmdCancel, &QPushButton::clicked, this, &DbPathaccess::CmdCancel_Click);
+    // The dialog sees every key first.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void DbPathaccess::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void DbPathaccess::Form_Activate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SettingsFile = settingsFilePath();
+    if (txtdbpath->currentIndex() == 0)
+        txtdbpath_Click();
+    else
+        txtdbpath->setCurrentIndex(0);
+    txtdbpath->setFocus();
+    QApplication::restoreOverrideCursor();
+}
+
+void DbPathaccess::txtdbpath_Click()
+{
+    const bool server = txtdbpath->currentText().trimmed() == QLatin1String(SettingsFileFormat::SqlServer);
+    Label1[1]->setVisible(true);
+    txtSrvrname->setVisible(true);
+    Label1[1]->setText(server ? QStringLiteral("Server name") : QStringLiteral("Connection string"));
+    Label1[2]->setVisible(server);
+    txtPassword->setVisible(server);
+}
+
+bool DbPathaccess::txtSrvrname_KeyDown(int key)
+{
+    if (isEnterOrDown(key)) {
+        if (txtdbpath->currentText().trimmed() == QLatin1String(SettingsFileFormat::SqlServer) &&
+            txtPassword->isEnabled())
+            txtPassword->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (txtdbpath->isEnabled())
+            txtdbpath->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool DbPathaccess::txtPassword_KeyDown(int key)
+{
+    if (isEnterOrDown(key)) {
+        if (CmdOk->isEnabled())
+            CmdOk->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        if (txtSrvrname->isEnabled())
+            txtSrvrname->setFocus();
+        return true;
+    }
+    return false;
+}
+
+// Hands the box the typed character in upper case instead.
+bool DbPathaccess::upperCaseTyped(QObject* box, QKeyEvent* event)
+{
+    const QString upper = event->text().toUpper();
+    if (event->text().isEmpty() || upper == event->text())
+        return false;
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
+                       ushort(event->count()));
+    QCoreApplication::sendEvent(box, &replaced);
+    return true;
+}
+
+bool DbPathaccess::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        CmdCancel_Click();
+        return true;
+    }
+    if (watched == txtSrvrname)
+        return txtSrvrname_KeyDown(key->key()) || upperCaseTyped(watched, key);
+    if (watched == txtPassword)
+        return txtPassword_KeyDown(key->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+void DbPathaccess::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CmdCancel_Click();
+        return;
+    }
+    // Enter clicks a button only when the button has the focus (the dialog has no default button).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DbPathaccess::endProgram(int result)
+{
+    ProgramEnd::request();
+    done(result);
+}
+
+void DbPathaccess::reject()
+{
+    endProgram(QDialog::Rejected);
+}
+
+void DbPathaccess::CmdCancel_Click()
+{
+    Messages::show(QStringLiteral("Application Terminated."), QStringLiteral("Caution!"),
+                   Messages::Icon::Information);
+    endProgram(QDialog::Rejected);
+}
+
+void DbPathaccess::CmdOk_Click()
+{
+    DbTypeRaw = txtdbpath->currentText().trimmed();
+    ServerName = txtSrvrname->text().trimmed();
+    ServerPassword = txtPassword->text().trimmed();
+
+    const ConnectionChoiceRefusal refusal = refuseConnectionChoice(DbTypeRaw, ServerName);
+    if (!refusal.message.isEmpty()) {
+        Messages::show(refusal.message, QStringLiteral("Error"), Messages::Icon::Exclamation);
+        (refusal.focus == ConnectionChoiceRefusal::Box::DbType ? static_cast<QWidget*>(txtdbpath)
+                                                               : txtSrvrname)
+            ->setFocus();
+        return;
+    }
+    SettingsFile = settingsFilePath();
+    if (!writeSettings(SettingsFile, {DbTypeRaw, ServerName, ServerPassword})) {
+        Messages::show(QStringLiteral("The settings file %1 could not be written").arg(SettingsFile),
+                       QString(), Messages::Icon::Exclamation);
+        endProgram(QDialog::Rejected);
+        return;
+    }
+    Messages::show(QStringLiteral("For the New changes to take Effect Restart the Application"));
+    endProgram(QDialog::Accepted);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+
+// The database's tables, built from SchemaList. No window and no messages: failures are thrown as DbError.
+// Test fixtures build their databases with these functions too.
+
+// Builds or upgrades every table of SchemaList on the connection: a missing table is created with all its
+// columns; in an existing one a missing column is added and an existing one redefined to its listed type
+// (SQLite cannot redefine a column, so there the redefinition does nothing). Then the columns of
+// PrerequisiteColumns, the view FEEBALV and the search indexes. A statement that fails because the object
+// already exists or because stored values would be truncated is skipped; any other failure stops the build
+// and is thrown. Never drops a table or a column and never changes data.
+void buildSchema(Connection& connection);
+
+// A database without a CONTROL table gets one with FUNIVNAME and FCUSTCODE. True when it was created.
+bool createControlTableIfMissing(Connection& connection);
+
+// Adds CONTROL.FVERSION to a control table that lacks it.
+void addVersionColumn(Connection& connection);
+
+// Inserts the default control row (FUNIVNAME "Quorvel", FVERSION the program's version text) when CONTROL
+// holds no row. Runs in one write transaction with CONTROL locked, so two workstations starting at the
+// same moment insert one row between them. True when this call inserted it.
+bool insertDefaultControlRow(Connection& connection);
+
+// Stamps the program's version text into every control row.
+void stampVersion(Connection& connection);
+
+// True when MASUSER holds at least one row.
+bool hasUsers(Connection& connection);
+
+// Creates the user "ADMIN" with the password as typed (stored as the hash of its encoded form) when MASUSER
+// holds no row. True when this call created it.
+bool createAdminUser(Connection& connection, const QString& password);

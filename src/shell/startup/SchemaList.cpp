@@ -1,0 +1,154 @@
+#include "SchemaList.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+// Definitions joined by a comma and a blank; the comma of "DECIMAL(10,2)" stays inside its definition.
+QStringList columns(const char* list)
+{
+    static const QRegularExpression separator(QStringLiteral(",\\s+"));
+    return QString::fromLatin1(list).split(separator, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+const QList<SchemaEntry>& SchemaList()
+{
+    static const QList<SchemaEntry> list{
+        {QStringLiteral("CONTROL"),
+         columns(
+             "FUNIVNAME VARCHAR(100), FUNIVADD1 VARCHAR(50), FUNIVADD2 VARCHAR(50), FUNIVADD3 VARCHAR(50), "
+             "FUNIVADD4 VARCHAR(50), FPHONE VARCHAR(50), FFAX VARCHAR(50), FEMAIL VARCHAR(50), "
+             "FSIGNAUTH VARCHAR(100), FFONTSIZE VARCHAR(2), FTDCOL VARCHAR(20), FTOCOL VARCHAR(20), "
+             "FSCOL VARCHAR(20), FFONT VARCHAR(30), FFONTCOL VARCHAR(20), FLBFONTCOL VARCHAR(30), "
+             "FYEAR VARCHAR(4), FVERSION VARCHAR(20), FDVDCODE VARCHAR(10), FVCDCODE VARCHAR(10), "
+             "FRECNO VARCHAR(10), FDOCNO VARCHAR(10), FSMSACTIVE VARCHAR(1), FSMSINTRO VARCHAR(1), "
+             "FSMSRECALL VARCHAR(1), FSMSRECHD VARCHAR(1), FSMSSENDER VARCHAR(10), FSMSMOBILENO VARCHAR(10), "
+             "FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20)")},
+        // FPASSWD holds a salted hash, hence wider than the encoded password.
+        {QStringLiteral("MASUSER"),
+         columns(
+             "FUSERNAME VARCHAR(50), FPASSWD VARCHAR(200), FPERMISSION VARCHAR(500), FSECTION VARCHAR(20), "
+             "FDELETED VARCHAR(1)")},
+        {QStringLiteral("AUTOCORRECT"),
+         columns("FREPLACE VARCHAR(100), FWITH VARCHAR(100), FDELETE VARCHAR(1)")},
+        {QStringLiteral("DAYWORD"), columns("FDAY VARCHAR(3), FDAYWORD VARCHAR(100)")},
+        {QStringLiteral("MASEMP"),
+         columns("FEMPCODE VARCHAR(4), FEMPNAME VARCHAR(100), FDESGCODE VARCHAR(10), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MOVIETYPE"),
+         columns("FMOVIETYPE VARCHAR(4), FTYPEDESC VARCHAR(100), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MASLANG"),
+         columns(
+             "FLANGCODE VARCHAR(4), FLANGDESC VARCHAR(100), FPREFIX VARCHAR(2), FDVDCODE VARCHAR(10), "
+             "FVCDCODE VARCHAR(10), FRENTDVD DECIMAL(10,2), FRENTVCD DECIMAL(10,2), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MASHOLIDAY"), columns("FDATE DATETIME")},
+        {QStringLiteral("MASMEDIA"),
+         columns(
+             "FMEDIACODE VARCHAR(10), FMEDIANAME VARCHAR(100), FMEDIATYPE VARCHAR(4), FLANGCODE VARCHAR(4), "
+             "FDOP DATETIME, FACTOR VARCHAR(100), FMOVIETYPE VARCHAR(4), FLOCATION VARCHAR(10), "
+             "FUSERNAME VARCHAR(50), FID VARCHAR(6), FSUSPEND VARCHAR(1), FREMARKS VARCHAR(100), "
+             "FISSUED VARCHAR(10), FTAKEN VARCHAR(10), FPRICE DECIMAL(10,2), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MAINMEDIA"), {}},
+        {QStringLiteral("MASCUST"),
+         columns("FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FADDR1 VARCHAR(50), FADDR2 VARCHAR(50), "
+                 "FADDR3 VARCHAR(50), FADDR4 VARCHAR(50), FADDR5 VARCHAR(50), FMEMTYPE VARCHAR(10), "
+                 "FPHONER VARCHAR(50), FPHONEO VARCHAR(50), FMOBILE VARCHAR(50), FDOM DATETIME, "
+                 "FDEPOSIT DECIMAL(12,2), FPARENTCODE VARCHAR(6), FREFBY VARCHAR(100), FDAYS VARCHAR(2), "
+                 "FCDS VARCHAR(2), FSUSPEND VARCHAR(1), FREMARKS VARCHAR(100), FREFNAME VARCHAR(100), "
+                 "FREFADDR1 VARCHAR(100), FREFADDR2 VARCHAR(100), FREFADDR3 VARCHAR(100), FREFADDR4 "
+                 "VARCHAR(100), "
+                 "FREFPHONER VARCHAR(50), FREFPHONEO VARCHAR(50), FREFMOBILE VARCHAR(50), FDATE DATE, "
+                 "FUSERNAME VARCHAR(50), FDELETED VARCHAR(1), FCANCEL VARCHAR(2), FCANREM VARCHAR(200), "
+                 "FCANDATE DATETIME, FCANUSER VARCHAR(50), FEMAIL VARCHAR(50), FPROFCODE VARCHAR(4), "
+                 "FREFEMAIL VARCHAR(50)")},
+        {QStringLiteral("MASPREFIX"),
+         columns("FPREFIX VARCHAR(2), FCATPREFIX VARCHAR(2), FLASTNO DECIMAL(12,2), FCATCODE VARCHAR(4), "
+                 "FDELETED VARCHAR(1)")},
+        {QStringLiteral("CIRCULATE"),
+         columns(
+             "FCUSTCODE VARCHAR(10), FMEDIATYPE VARCHAR(10), FMEDIACODE VARCHAR(10), FDOI DATETIME, "
+             "FDOR DATETIME, FDAYS DECIMAL(4), FRENT DECIMAL(12,2), FFINE DECIMAL(12,2), "
+             "FMISCFINE DECIMAL(12,2), FPAID DECIMAL(12,2), FIGNOREBAL VARCHAR(1), FADJUSTAMT DECIMAL(12,2), "
+             "FREMARKS VARCHAR(100), FDELETED VARCHAR(1), FDOCNO VARCHAR(10), FEMPCODE VARCHAR(4), "
+             "FUSERISS VARCHAR(20), FUSERREC VARCHAR(20), FRATING DECIMAL(12,2)")},
+        {QStringLiteral("RECDETL"),
+         columns("FRECNO VARCHAR(8), FCUSTCODE VARCHAR(6), FMEDIATYPE VARCHAR(1), FMEDIACODE VARCHAR(10), "
+                 "FRECDATE DATETIME, FAMOUNT DECIMAL(12,2), FDISCOUNT DECIMAL(12,2), FPAID DECIMAL(12,2), "
+                 "FBALANCE DECIMAL(12,2), FDOCNO VARCHAR(8), FENTMODE VARCHAR(1), FPAYABLE DECIMAL(12,2), "
+                 "FUSERNAME VARCHAR(20)")},
+        {QStringLiteral("MASCAT"),
+         columns("FCATCODE VARCHAR(4), FCATDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), "
+                 "FPREFIX VARCHAR(2)")},
+        {QStringLiteral("RENTDET"),
+         columns("FCATCODE VARCHAR(4), FLANGCODE VARCHAR(4), FRENT DECIMAL(12,2), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MEMTYPE"),
+         columns("FCATCODE VARCHAR(4), FCUSTCODE VARCHAR(8), FDELETED VARCHAR(1)")},
+        {QStringLiteral("TMPSENDSMS"),
+         columns("FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FNAME VARCHAR(20), FTAG VARCHAR(30), "
+                 "FMOBILENO VARCHAR(10), FMESSAGE VARCHAR(500)")},
+        {QStringLiteral("SMSLOG"),
+         columns("FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FMOBILENO VARCHAR(20), FSMSTYPE VARCHAR(4), "
+                 "FDATE DATETIME, FTIME VARCHAR(10), FUSERNAME VARCHAR(20), FMESSAGE VARCHAR(500), "
+                 "FSTATUS VARCHAR(100), FDELETED VARCHAR(1)")},
+        {QStringLiteral("MASPROF"),
+         columns("FPROFCODE VARCHAR(4), FPROFDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), "
+                 "FPREFIX VARCHAR(2)")},
+    };
+    return list;
+}
+
+const QList<SchemaEntry>& PrerequisiteColumns()
+{
+    static const QList<SchemaEntry> list{
+        {QStringLiteral("CONTROL"), columns("FCUSTCODE VARCHAR(10)")},
+        {QStringLiteral("MASCUST"), columns("FPRINTADD VARCHAR(4)")},
+        {QStringLiteral("TMPSENDSMS"), columns("FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20)")},
+    };
+    return list;
+}
+
+const QList<SchemaIndex>& SearchIndexes()
+{
+    static const QList<SchemaIndex> list{
+        {QStringLiteral("IX_MASCUST_FCUSTCODE"), QStringLiteral("MASCUST"), {QStringLiteral("FCUSTCODE")}},
+        {QStringLiteral("IX_MEMTYPE_FCUSTCODE"), QStringLiteral("MEMTYPE"), {QStringLiteral("FCUSTCODE")}},
+        {QStringLiteral("IX_CIRCULATE_FCUSTCODE"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FCUSTCODE")}},
+        {QStringLiteral("IX_CIRCULATE_FMEDIACODE"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FMEDIACODE")}},
+        {QStringLiteral("IX_CIRCULATE_FDOCNO"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOCNO")}},
+        {QStringLiteral("IX_CIRCULATE_FDOI"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOI")}},
+        {QStringLiteral("IX_CIRCULATE_FDOR"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOR")}},
+        {QStringLiteral("IX_RECDETL_FCUSTCODE"), QStringLiteral("RECDETL"), {QStringLiteral("FCUSTCODE")}},
+        {QStringLiteral("IX_RECDETL_FMEDIACODE"), QStringLiteral("RECDETL"), {QStringLiteral("FMEDIACODE")}},
+        {QStringLiteral("IX_RECDETL_FRECNO"), QStringLiteral("RECDETL"), {QStringLiteral("FRECNO")}},
+        {QStringLiteral("IX_RECDETL_FDOCNO"), QStringLiteral("RECDETL"), {QStringLiteral("FDOCNO")}},
+        {QStringLiteral("IX_RECDETL_FRECDATE"), QStringLiteral("RECDETL"), {QStringLiteral("FRECDATE")}},
+        {QStringLiteral("IX_MASMEDIA_FTAKEN"), QStringLiteral("MASMEDIA"), {QStringLiteral("FTAKEN")}},
+    };
+    return list;
+}
+
+const SchemaIndex& UniqueMediaCodeIndex()
+{
+    static const SchemaIndex index{
+        QStringLiteral("UX_MASMEDIA_FMEDIACODE"), QStringLiteral("MASMEDIA"), {QStringLiteral("FMEDIACODE")}};
+    return index;
+}
+
+const SchemaIndex& PlainMediaCodeIndex()
+{
+    static const SchemaIndex index{
+        QStringLiteral("IX_MASMEDIA_FMEDIACODE"), QStringLiteral("MASMEDIA"), {QStringLiteral("FMEDIACODE")}};
+    return index;
+}
+
+QString feeBalanceViewDefinition()
+{
+    return QStringLiteral("CREATE VIEW %1 AS SELECT FCUSTCODE, FAMOUNT FROM RECDETL WHERE FENTMODE = 'D'")
+        .arg(QLatin1String(FeeBalanceView));
+}

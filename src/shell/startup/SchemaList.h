@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The database's tables as the program defines them: each table with its column definitions in column
+// order ("FVERSION VARCHAR(20)"). This is the only place that defines tables.
+struct SchemaEntry {
+    QString table;
+    QStringList definitions;
+};
+
+// The tables in processing order. An entry with fewer than two definitions is skipped and its table never
+// created.
+const QList<SchemaEntry>& SchemaList();
+
+// Columns the rest of the program relies on beyond SchemaList; added like SchemaList's columns.
+const QList<SchemaEntry>& PrerequisiteColumns();
+
+// An index on the columns statements search by.
+struct SchemaIndex {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+const QList<SchemaIndex>& SearchIndexes();
+
+// The unique index on the media code, and the plain index used instead while stored codes repeat.
+const SchemaIndex& UniqueMediaCodeIndex();
+const SchemaIndex& PlainMediaCodeIndex();
+
+// The view of every charge of a returned disc: the member code and amount of each "D" row of RECDETL.
+inline constexpr const char* FeeBalanceView = "FEEBALV";
+QString feeBalanceViewDefinition();

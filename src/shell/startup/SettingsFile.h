@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The settings file "Quellbar.INI" in the program folder: section APATH with the database type, the server
+// and the password of the server login.
+namespace SettingsFileFormat
+{
+
+inline constexpr const char* FileName = "Quellbar.INI";
+inline constexpr const char* Section = "APATH";
+inline constexpr const char* DbTypeKey = "DBASEPATH";
+inline constexpr const char* ServerKey = "SERVERNAME";
+inline constexpr const char* PasswordKey = "PASSWORD";
+
+inline constexpr const char* Oracle = "ORACLE";
+inline constexpr const char* SqlServer = "SQLSRVR";
+inline constexpr const char* Access = "ACCESS";
+
+} // namespace SettingsFileFormat
+
+struct StoredSettings {
+    QString dbType;     // DBASEPATH
+    QString serverName; // SERVERNAME
+    QString password;   // PASSWORD
+};
+
+// The program folder's settings file.
+QString settingsFilePath();
+
+// Each key read with the empty text as default.
+StoredSettings readSettings(const QString& path);
+
+// What the connection dialog writes: DBASEPATH always; SERVERNAME for "SQLSRVR" and "ORACLE"; PASSWORD for
+// "SQLSRVR" (an empty password as an empty value). Keys not written keep their values. False as soon as a
+// write fails.
+bool writeSettings(const QString& path, const StoredSettings& settings);
+
+// Why the connection dialog refuses its boxes, or nothing when it accepts them (values without surrounding
+// blanks).
+struct ConnectionChoiceRefusal {
+    enum class Box { None, DbType, Server };
+    QString message; // empty when accepted
+    Box focus = Box::None;
+};
+ConnectionChoiceRefusal refuseConnectionChoice(const QString& dbType, const QString& serverName);

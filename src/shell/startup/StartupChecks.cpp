@@ -1,0 +1,58 @@
+#include "StartupChecks.h"
+
+#include "ProgramFolder.h"
+#include "startup/SettingsFile.h"
+
+namespace StartupChecks
+{
+
+VersionVerdict compareVersions(const QString& databaseVersion, const QString& programVersion)
+{
+    const int order = QString::compare(databaseVersion, programVersion, Qt::CaseSensitive);
+    if (order < 0)
+        return VersionVerdict::Older;
+    return order > 0 ? VersionVerdict::Newer : VersionVerdict::Same;
+}
+
+ErrorAction actionFor(long errorNumber)
+{
+    switch (errorNumber) {
+    case DbErrorNumber::GeneralFailure:
+        return ErrorAction::ChangeConnection;
+    case DbErrorNumber::StatementError:
+        return ErrorAction::RepairAndRetry;
+    default:
+        return ErrorAction::ShowAndEnd;
+    }
+}
+
+QString dateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
+                                           const QString& serverDatabase)
+{
+    using namespace SettingsFileFormat;
+    if (dbType == QLatin1String(Access))
+        return Connection::open(ConnectionSettings::embedded(ProgramFolder::file(QStringLiteral("KZ4.db"))));
+    if (dbType == QLatin1String(SqlServer)) {
+        ConnectionSettings server = ConnectionSettings::server(settings.serverName, settings.password);
+        server.databaseName = serverDatabase;
+        return Connection::open(server);
+    }
+    if (dbType == QLatin1String(Oracle))
+        throw DbError(NoDriverError,
+                      QStringLiteral("Provider cannot be found: no database driver is available "
+                                     "for the database type ORACLE."));
+    return nullptr;
+}
+
+DbError closedConnectionError()
+{
+    return DbError(ClosedConnectionError,
+                   QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+} // namespace StartupChecks

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+struct StoredSettings;
+
+// The start-up's rules, without windows or messages.
+namespace StartupChecks
+{
+
+// The error numbers of a database type for which no connection is opened.
+constexpr long NoDriverError = 3706;         // no driver for the type
+constexpr long ClosedConnectionError = 3704; // a statement on a connection that was never opened
+
+// The database's version text against the program's, compared as texts by character code: "1.1.10" is
+// newer than "1.1.1", and an empty text is older than any version.
+enum class VersionVerdict { Older, Same, Newer };
+VersionVerdict compareVersions(const QString& databaseVersion, const QString& programVersion);
+
+// What the start-up does with a failure, by its error number.
+enum class ErrorAction {
+    ShowAndEnd,       // number, two blanks and text; the program ends
+    ChangeConnection, // "Change the Connection String", then the connection dialog
+    RepairAndRetry,   // add CONTROL.FVERSION and repeat the statement that failed
+};
+ErrorAction actionFor(long errorNumber);
+
+// A date as the start-up compares and keeps it: "dd/mm/yyyy".
+QString dateText(const QDate& date);
+
+// Opens the connection the settings name, by database type (without surrounding blanks): "ACCESS" the
+// embedded file KZ4.db in the program folder (created when missing); "SQLSRVR" the server SERVERNAME
+// (host or host:port), database serverDatabase, login "SA" with the password; "ORACLE" fails with
+// NoDriverError. Any other type opens nothing and gives null. Failures are thrown as DbError.
+std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
+                                           const QString& serverDatabase);
+
+// The error of a statement on a connection that was never opened.
+DbError closedConnectionError();
+
+} // namespace StartupChecks

@@ -1,0 +1,400 @@
+#include "Passwords.h"
+#include "ProfileFile.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
+#include "StartupSequence.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "startup/SchemaBuilder.h"
+#include "startup/SchemaList.h"
+#include "startup/StartupChecks.h"
+#include "startup/StartupHooks.h"
+
+#include <QTest>
+
+namespace
+{
+
+const QString Restart = QStringLiteral("Database modified successfully. Restart the Application");
+
+// One start of the program on a workstation whose clock shows the real date: the settings file, the modal
+// windows replaced by recording stubs, and a second connection to look at the database.
+class Start
+{
+public:
+    explicit Start(const QDateTime& now = QDateTime::currentDateTime()) : env(now)
+    {
+        StartupHooks::setConnectionDialog([this] {
+            ++dialogs;
+            ProgramEnd::request(); // the dialog always ends the program
+        });
+        StartupHooks::setAdminPasswordPrompt([this]() -> std::optional<QString> {
+            ++passwordPrompts;
+            return QString("secret1");
+        });
+        StartupHooks::setSignIn([this] { ++signIns; });
+    }
+    ~Start() { StartupHooks::reset(); }
+
+    void writeSettings(const QString& type, const QString& server = {}, const QString& password = {})
+    {
+        ProfileFile ini(env.file("Quellbar.INI"));
+        QVERIFY(ini.write("APATH", "DBASEPATH", type));
+        if (!server.isEmpty())
+            QVERIFY(ini.write("APATH", "SERVERNAME", server));
+        QVERIFY(ini.write("APATH", "PASSWORD", password));
+    }
+
+    // Points the settings at an empty database of the backend; returns its settings.
+    ConnectionSettings useFreshDatabase(Backend backend)
+    {
+        const ConnectionSettings settings = TestDatabase::freshSettings(backend, env.folder());
+        if (backend == Backend::Sqlite) {
+            writeSettings("ACCESS");
+        } else {
+            writeSettings("SQLSRVR", qEnvironmentVariable("KZ4_TEST_PG_SERVER"),
+                          qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
+            StartupHooks::setServerDatabaseName(settings.databaseName);
+        }
+        m_settings = settings;
+        return settings;
+    }
+    Connection& db()
+    {
+        if (!m_inspector)
+            m_inspector = Connection::open(m_settings);
+        return *m_inspector;
+    }
+    // A database built by this program at the given version, with its first user.
+    void useBuiltDatabase(Backend backend, const QVariant& version = programVersionText())
+    {
+        useFreshDatabase(backend);
+        buildSchema(db());
+        QVERIFY(createAdminUser(db(), "secret1"));
+        db().execute("INSERT INTO CONTROL (FUNIVNAME, FVERSION) VALUES (?, ?)",
+                     {"Zenthrope Videos", version});
+    }
+
+    // Runs the start-up again, as the next start of the program.
+    void run()
+    {
+        env.clearMessages();
+        env.clearProgramEnded();
+        dialogs = passwordPrompts = signIns = 0;
+        resetProgramState();
+        runStartupSequence();
+    }
+
+    bool wentThrough() const { return signIns == 1 && !env.programEnded() && env.messages().isEmpty(); }
+
+    TestEnv env;
+    int dialogs = 0;
+    int passwordPrompts = 0;
+    int signIns = 0;
+
+private:
+    ConnectionSettings m_settings;
+    std::unique_ptr<Connection> m_inspector;
+};
+
+bool exists(Connection& c, const QString& table)
+{
+    return !c.query(c.dialect().tableExists(), {table}).isEmpty();
+}
+
+void addCases(const std::function<void(Backend, const QString&)>& add)
+{
+    for (Backend b : TestDatabase::availableBackends())
+        add(b, QString::fromLatin1(TestDatabase::backendName(b)) + QLatin1Char(':'));
+}
+
+} // namespace
+
+class tst_startup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void noSettingsFileOpensTheDialogFirst()
+    {
+        Start s;
+        s.run();
+        QCOMPARE(s.dialogs, 1);
+        QVERIFY(s.env.programEnded());
+        QVERIFY(s.env.messages().isEmpty());
+        QCOMPARE(s.signIns, 0);
+        QVERIFY(!DbConnection);
+        QVERIFY(!QFile::exists(s.env.file("KZ4.db")));
+        QCOMPARE(SettingsFile, s.env.file("Quellbar.INI"));
+    }
+
+    void missingDatabaseTypeAsks_data()
+    {
+        QTest::addColumn<QString>("fileText");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no key, No") << "[APATH]\r\nSERVERNAME=HOST\r\n" << false;
+        QTest::newRow("blank value, No") << "[APATH]\r\nDBASEPATH=   \r\n" << false;
+        QTest::newRow("no key, Yes") << "[OTHER]\r\nDBASEPATH=ACCESS\r\n" << true;
+    }
+    void missingDatabaseTypeAsks()
+    {
+        QFETCH(QString, fileText);
+        QFETCH(bool, yes);
+        Start s;
+        QFile file(s.env.file("Quellbar.INI"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileText.toUtf8());
+        file.close();
+        s.env.answer(yes ? Messages::Answer::Yes : Messages::Answer::No);
+        s.run();
+        QCOMPARE(s.env.messages().size(), 1);
+        const Messages::Message asked = s.env.messages()[0];
+        QCOMPARE(asked.text, QString("Database type not specified. Define database type?"));
+        QCOMPARE(asked.caption, QString("Trading"));
+        QCOMPARE(asked.icon, Messages::Icon::Question);
+        QCOMPARE(asked.buttons, Messages::Buttons::YesNo);
+        QCOMPARE(s.dialogs, yes ? 1 : 0);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+    }
+
+    // A new database: created, built, first user, version stamped, restart; the next start goes through.
+    void newDatabaseIsBuiltThenUsed_data() { TestDatabase::addBackendRows(); }
+    void newDatabaseIsBuiltThenUsed()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        s.useFreshDatabase(backend);
+        s.run();
+
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Information);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+        QCOMPARE(s.passwordPrompts, 1);
+        if (backend == Backend::Sqlite)
+            QVERIFY(QFile::exists(s.env.file("KZ4.db")));
+
+        Connection& db = s.db();
+        for (const SchemaEntry& e : SchemaList())
+            QCOMPARE(exists(db, e.table), e.definitions.size() >= 2);
+        QVERIFY(exists(db, "FEEBALV"));
+        const Recordset control = db.query("SELECT FUNIVNAME, FVERSION, FCUSTCODE FROM CONTROL");
+        QCOMPARE(control.recordCount(), 1);
+        QCOMPARE(control.text("FUNIVNAME"), QString("Quorvel"));
+        QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+        const Recordset users = db.query("SELECT FUSERNAME, FPASSWD FROM MASUSER");
+        QCOMPARE(users.recordCount(), 1);
+        QCOMPARE(users.text("FUSERNAME"), QString("ADMIN"));
+        QVERIFY(PasswordHash::matchesEncoded(users.text("FPASSWD"), EncodePassword("SECRET1")));
+
+        s.run();
+        QVERIFY(s.wentThrough());
+        QCOMPARE(s.passwordPrompts, 0);
+        QCOMPARE(DbType, backend == Backend::Sqlite ? QString("ACCESS") : QString("SQLSRVR"));
+        QVERIFY(DbConnection);
+        QCOMPARE(ServerDate, StartupChecks::dateText(QDate::currentDate()));
+        QCOMPARE(ControlRecordset.recordCount(), 1);
+        QCOMPARE(ControlRecordset.text("FUNIVNAME"), QString("Quorvel"));
+        QVERIFY(ControlRecordset.hasField("FSERVERDATE"));
+        QCOMPARE(db.query("SELECT FUNIVNAME FROM CONTROL").recordCount(), 1);
+    }
+
+    void versionDecides_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QVariant>("stored"); // invalid: CONTROL has no row
+        QTest::addColumn<QString>("outcome");
+        addCases([](Backend b, const QString& p) {
+            QTest::newRow(qPrintable(p + "same")) << b << QVariant("1.1.1") << "sign-in";
+            QTest::newRow(qPrintable(p + "1.1.0")) << b << QVariant("1.1.0") << "builder";
+            QTest::newRow(qPrintable(p + "1.0.9")) << b << QVariant("1.0.9") << "builder";
+            QTest::newRow(qPrintable(p + "null"))
+                << b << QVariant(QMetaType::fromType<QString>()) << "builder";
+            QTest::newRow(qPrintable(p + "no row")) << b << QVariant() << "builder";
+            QTest::newRow(qPrintable(p + "1.2.0")) << b << QVariant("1.2.0") << "mismatch";
+            QTest::newRow(qPrintable(p + "2.0.0")) << b << QVariant("2.0.0") << "mismatch";
+            QTest::newRow(qPrintable(p + "1.1.10")) << b << QVariant("1.1.10") << "mismatch";
+        });
+    }
+    void versionDecides()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, outcome);
+        Start s;
+        s.useBuiltDatabase(backend, stored);
+        if (!stored.isValid())
+            s.db().execute("DELETE FROM CONTROL");
+        s.run();
+
+        const Recordset control = s.db().query("SELECT FUNIVNAME, FVERSION FROM CONTROL");
+        QCOMPARE(control.recordCount(), 1);
+        if (outcome == "sign-in") {
+            QVERIFY(s.wentThrough());
+        } else if (outcome == "builder") {
+            QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+            QVERIFY(s.env.programEnded());
+            QCOMPARE(s.signIns, 0);
+            QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+            QCOMPARE(control.text("FUNIVNAME"),
+                     stored.isValid() ? QString("Zenthrope Videos") : QString("Quorvel"));
+            QCOMPARE(s.passwordPrompts, 0);
+        } else {
+            QCOMPARE(s.env.messageTexts(),
+                     QStringList{"Version Mismatch, Install latest exe or call Dorvik Technologies"});
+            QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Critical);
+            QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+            QVERIFY(s.env.programEnded());
+            QCOMPARE(s.signIns, 0);
+            QCOMPARE(control.text("FVERSION"), stored.toString());
+        }
+    }
+
+    void controlWithoutVersionIsRepaired_data() { TestDatabase::addBackendRows(); }
+    void controlWithoutVersionIsRepaired()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        s.useFreshDatabase(backend);
+        QVERIFY(createControlTableIfMissing(s.db()));
+        s.db().execute("INSERT INTO CONTROL (FUNIVNAME, FCUSTCODE) VALUES (?, ?)",
+                       {"Zenthrope Videos", "17"});
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        const Recordset control = s.db().query("SELECT FUNIVNAME, FCUSTCODE, FVERSION FROM CONTROL");
+        QCOMPARE(control.recordCount(), 1);
+        QCOMPARE(control.text("FCUSTCODE"), QString("17"));
+        QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+    }
+
+    // The repair itself fails (CONTROL is a view): its error is shown and the program ends.
+    void failedRepairEnds_data() { TestDatabase::addBackendRows(); }
+    void failedRepairEnds()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        s.useFreshDatabase(backend);
+        s.db().execute("CREATE VIEW CONTROL AS SELECT 'Zenthrope' AS FUNIVNAME");
+        s.run();
+        QCOMPARE(s.env.messages().size(), 1);
+        QVERIFY2(s.env.lastMessage().startsWith(QString::number(DbErrorNumber::StatementError) + "  "),
+                 qPrintable(s.env.lastMessage()));
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.dialogs, 0);
+        QCOMPARE(s.signIns, 0);
+    }
+
+    void workstationDateMustMatchTheServer_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("daysOff");
+        QTest::addColumn<QTime>("time");
+        addCases([](Backend b, const QString& p) {
+            QTest::newRow(qPrintable(p + "a day ahead")) << b << 1 << QTime(10, 0);
+            QTest::newRow(qPrintable(p + "a day behind")) << b << -1 << QTime(10, 0);
+            QTest::newRow(qPrintable(p + "same day, late")) << b << 0 << QTime(23, 59, 59);
+            QTest::newRow(qPrintable(p + "same day, early")) << b << 0 << QTime(0, 0, 1);
+        });
+    }
+    void workstationDateMustMatchTheServer()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, daysOff);
+        QFETCH(QTime, time);
+        Start s;
+        s.useBuiltDatabase(backend);
+        s.env.setNow(QDateTime(QDate::currentDate().addDays(daysOff), time));
+        s.run();
+        if (daysOff == 0) {
+            QVERIFY(s.wentThrough());
+            return;
+        }
+        QCOMPARE(s.env.messageTexts(), QStringList{"System Date is not Matching with the Server Date"});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Exclamation);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+        QVERIFY(ServerDate.isEmpty());
+    }
+
+    void unreachableServerAsksForTheConnection()
+    {
+        Start s;
+        s.writeSettings("SQLSRVR", "127.0.0.1:1", "x");
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{"Change the Connection String"});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Information);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QCOMPARE(s.dialogs, 1);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+    }
+
+    void wrongServerPasswordEnds()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        Start s;
+        s.useBuiltDatabase(Backend::Postgres);
+        s.writeSettings("SQLSRVR", qEnvironmentVariable("KZ4_TEST_PG_SERVER"), "wrong-password");
+        s.run();
+        QCOMPARE(s.env.messages().size(), 1);
+        QVERIFY2(s.env.lastMessage().startsWith("-2147217843  "), qPrintable(s.env.lastMessage()));
+        QVERIFY(s.env.lastMessage().size() > 13);
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QVERIFY(!s.env.lastMessage().contains("wrong-password"));
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.dialogs, 0);
+    }
+
+    void typesWithoutAConnectionEnd_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ORACLE") << "ORACLE"
+                                << "3706  Provider cannot be found: no database driver is available for the "
+                                   "database type ORACLE.";
+        QTest::newRow("unknown") << " FOXPRO "
+                                 << "3704  Operation is not allowed when the object is closed.";
+    }
+    void typesWithoutAConnectionEnd()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, message);
+        Start s;
+        s.writeSettings(type, "ORCL");
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{message});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.dialogs, 0);
+        QCOMPARE(DbType, type.trimmed());
+    }
+
+    void versionsCompareAsText_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("verdict");
+        using V = StartupChecks::VersionVerdict;
+        QTest::newRow("empty") << "" << int(V::Older);
+        QTest::newRow("1.1.0") << "1.1.0" << int(V::Older);
+        QTest::newRow("1.1") << "1.1" << int(V::Older);
+        QTest::newRow("1.1.1") << "1.1.1" << int(V::Same);
+        QTest::newRow("1.1.10") << "1.1.10" << int(V::Newer);
+        QTest::newRow("1.10.0") << "1.10.0" << int(V::Newer);
+        QTest::newRow("10.0.0") << "10.0.0" << int(V::Newer);
+        QTest::newRow("0.9.9") << "0.9.9" << int(V::Older);
+    }
+    void versionsCompareAsText()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, verdict);
+        QCOMPARE(int(StartupChecks::compareVersions(database, "1.1.1")), verdict);
+    }
+};
+
+QTEST_MAIN(tst_startup)
+#include "tst_startup.moc"

@@ -48,6 +48,19 @@ Answer showBox(const Message& message)
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
     }
+    switch (message.defaultButton) {
+    case Answer::Yes:
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case Answer::No:
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case Answer::Cancel:
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
+    case Answer::Ok:
+        break;
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -67,9 +80,9 @@ QString programTitle()
     return QStringLiteral("Discovane . . .");
 }
 
-Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons)
+Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons, Answer defaultButton)
 {
-    const Message message{text, caption.isEmpty() ? programTitle() : caption, icon, buttons};
+    const Message message{text, caption.isEmpty() ? programTitle() : caption, icon, buttons, defaultButton};
     if (installedHandler())
         return installedHandler()(message);
     return showBox(message);

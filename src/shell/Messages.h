@@ -17,6 +17,8 @@ struct Message {
     QString caption;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // The button that holds the focus when the box opens; Ok means the box's own choice.
+    Answer defaultButton = Answer::Ok;
 };
 
 using Handler = std::function<Answer(const Message&)>;
@@ -25,7 +27,7 @@ using Handler = std::function<Answer(const Message&)>;
 QString programTitle();
 
 Answer show(const QString& text, const QString& caption = QString(), Icon icon = Icon::None,
-            Buttons buttons = Buttons::Ok);
+            Buttons buttons = Buttons::Ok, Answer defaultButton = Answer::Ok);
 // Yes/No question; true for Yes.
 bool ask(const QString& text, const QString& caption = QString(), Icon icon = Icon::Question);
 

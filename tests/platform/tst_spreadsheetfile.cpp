@@ -1,0 +1,68 @@
+#include "SpreadsheetFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+QString unzipped(const QString& archive, const QString& member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
+    unzip.waitForFinished();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+} // namespace
+
+class tst_spreadsheetfile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writesCellsPageSetupAndProtection()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+        {
+            SpreadsheetFile sheet(path);
+            sheet.writeText(1, 1, QStringLiteral("Sl.No."), true, true);
+            sheet.writeText(1, 2, QStringLiteral("Language Code"), true);
+            sheet.writeNumber(2, 1, 1);
+            sheet.writeText(2, 2, QStringLiteral("O'BRIEN & <SONS>"));
+            SpreadsheetFile::PageSetup setup;
+            setup.leftHeader = QStringLiteral("&D");
+            setup.centerHeader = SpreadsheetFile::headerText(QStringLiteral("A & B"));
+            setup.paperSize = 9;
+            setup.printGridlines = true;
+            setup.centerHorizontally = true;
+            setup.setOrientation = true;
+            sheet.setPageSetup(setup);
+            sheet.protect(QStringLiteral("secret"));
+            QVERIFY(sheet.save());
+        }
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        const QString xml = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(xml.contains(QStringLiteral("paperSize=\"9\"")));
+        QVERIFY(xml.contains(QStringLiteral("<sheetProtection")));
+        QVERIFY(xml.contains(QStringLiteral("&amp;L&amp;D&amp;CA &amp;&amp; B")));
+        QVERIFY(xml.contains(QStringLiteral("gridLines=\"1\"")));
+        const QString strings = unzipped(path, QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY(strings.contains(QStringLiteral("O'BRIEN &amp; &lt;SONS&gt;")));
+    }
+
+    void failedSaveLeavesNoFile()
+    {
+        const QString path = QStringLiteral("/nonexistent-folder/list.xlsx");
+        SpreadsheetFile sheet(path);
+        sheet.writeText(1, 1, QStringLiteral("x"));
+        QString error;
+        QVERIFY(!sheet.save(&error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(tst_spreadsheetfile)
+#include "tst_spreadsheetfile.moc"

@@ -110,7 +110,7 @@ bool readDatabaseVersion(QString& version)
         }))
         return false;
     if (versions.isEmpty())
-        return guarded([] { insertDefaultControlRow(openedConnection()); });
+        return guarded([] { insertDefaultControlRow(openedConnection(), ControlRowVersion::AwaitingBuild); });
     version = versions.text(QStringLiteral("FVERSION"));
     return true;
 }

@@ -200,6 +200,40 @@ private Q_SLOTS:
         QCOMPARE(db.query("SELECT FUNIVNAME FROM CONTROL").recordCount(), 1);
     }
 
+    // A build that fails on a new database stamps nothing, so the next start builds again.
+    void failedBuildIsRedoneAtTheNextStart_data() { TestDatabase::addBackendRows(); }
+    void failedBuildIsRedoneAtTheNextStart()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        s.useFreshDatabase(backend);
+        StartupHooks::setBuilderWindow([](const std::function<void()>& upgrade) {
+            DbConnection->setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+                if (sql.startsWith("CREATE TABLE MASCUST"))
+                    return DbError(-2147217887, "Multiple-step operation generated errors.");
+                return std::nullopt;
+            });
+            upgrade();
+        });
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{"-2147217887 Multiple-step operation generated errors."});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Exclamation);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.passwordPrompts, 0);
+        const Recordset control = s.db().query("SELECT FUNIVNAME, FVERSION FROM CONTROL");
+        QCOMPARE(control.recordCount(), 1);
+        QCOMPARE(control.text("FUNIVNAME"), QString("Quorvel"));
+        QVERIFY(control.isNull("FVERSION"));
+
+        StartupHooks::setBuilderWindow(nullptr);
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        QVERIFY(exists(s.db(), "MASCUST"));
+        QCOMPARE(s.passwordPrompts, 1);
+        s.run();
+        QVERIFY(s.wentThrough());
+    }
+
     void versionDecides_data()
     {
         QTest::addColumn<Backend>("backend");

@@ -160,10 +160,12 @@ void addVersionColumn(Connection& connection)
         ControlTable, listedColumn(SchemaList(), ControlTable, QStringLiteral("FVERSION"))));
 }
 
-bool insertDefaultControlRow(Connection& connection)
+bool insertDefaultControlRow(Connection& connection, ControlRowVersion version)
 {
+    const QVariant stamp = version == ControlRowVersion::Stamped ? QVariant(programVersionText())
+                                                                 : QVariant(QMetaType::fromType<QString>());
     return insertFirstRow(connection, ControlTable, QStringLiteral("FUNIVNAME, FVERSION"),
-                          {QStringLiteral("Quorvel"), programVersionText()});
+                          {QStringLiteral("Quorvel"), stamp});
 }
 
 void stampVersion(Connection& connection)

@@ -24,7 +24,10 @@ void addVersionColumn(Connection& connection);
 // Inserts the default control row (FUNIVNAME "Quorvel", FVERSION the program's version text) when CONTROL
 // holds no row. Runs in one write transaction with CONTROL locked, so two workstations starting at the
 // same moment insert one row between them. True when this call inserted it.
-bool insertDefaultControlRow(Connection& connection);
+// AwaitingBuild leaves FVERSION empty: the start-up inserts the row before the builder runs, and only a
+// completed build stamps the version, so a build that fails or is interrupted is done again next time.
+enum class ControlRowVersion { Stamped, AwaitingBuild };
+bool insertDefaultControlRow(Connection& connection, ControlRowVersion version = ControlRowVersion::Stamped);
 
 // Stamps the program's version text into every control row.
 void stampVersion(Connection& connection);

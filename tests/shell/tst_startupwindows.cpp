@@ -1,0 +1,162 @@
+#include "ProfileFile.h"
+#include "ProgramState.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "startup/AdminPasswordDialog.h"
+#include "startup/FRMVERSION.h"
+#include "startup/FrmFlash.h"
+#include "startup/SchemaBuilder.h"
+#include "startup/StartupHooks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class tst_startupwindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        StartupHooks::reset();
+        // A start-up that ended early leaves the splash window's hourglass on.
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+
+    void splashShowsItselfAndRunsTheStartUp()
+    {
+        TestEnv env(QDateTime::currentDateTime());
+        ProfileFile(env.file("Quellbar.INI")).write("APATH", "DBASEPATH", "ACCESS");
+        {
+            auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+            buildSchema(*db);
+            insertDefaultControlRow(*db);
+            createAdminUser(*db, "secret1");
+        }
+        bool waitingShown = true;
+        int signIns = 0;
+        StartupHooks::setSignIn([&] {
+            ++signIns;
+            waitingShown = FrmFlash::current()->Labelwait->isVisible();
+        });
+
+        FrmFlash splash;
+        QCOMPARE(FrmFlash::current(), &splash);
+        QCOMPARE(splash.windowTitle(), QString("Discovane . . ."));
+        QCOMPARE(splash.Label1[1]->text(), QString("Discovane"));
+        QCOMPARE(splash.Label1[0]->text(), QString("Zenthrope"));
+        QCOMPARE(splash.lblVer->text(), QString("Version 1.1.1"));
+        QCOMPARE(splash.Labelwait->text(), QString("Connecting to database please wait . . ."));
+        QVERIFY(!splash.cmdOK->isEnabled());
+        QVERIFY(!splash.cmdSysInfo->isEnabled());
+        QCOMPARE(splash.cmdSysInfo->text(), QString("&System Info"));
+
+        splash.show();
+        QTRY_COMPARE(signIns, 1);
+        QVERIFY(!waitingShown);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(env.messages().isEmpty());
+        QVERIFY(splash.isVisible());
+    }
+
+    void aKeyClosesTheSplashButNotTheStartUp()
+    {
+        TestEnv env(QDateTime::currentDateTime());
+        int dialogs = 0;
+        StartupHooks::setConnectionDialog([&] { ++dialogs; });
+        FrmFlash splash;
+        splash.show();
+        QTest::keyClick(&splash, Qt::Key_A);
+        QVERIFY(!splash.isVisible());
+        // The start-up still runs: no settings file, so the connection dialog.
+        QTRY_COMPARE(dialogs, 1);
+    }
+
+    void clickOnANameClosesTheSplash()
+    {
+        TestEnv env(QDateTime::currentDateTime());
+        StartupHooks::setConnectionDialog([] {});
+        FrmFlash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QTest::mouseClick(splash.Label1[1], Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void builderWindowRunsItsWorkAndCloses()
+    {
+        int runs = 0;
+        bool shownWhileRunning = false;
+        FRMVERSION* window = nullptr;
+        FRMVERSION w([&] {
+            ++runs;
+            shownWhileRunning = window->isVisible();
+        });
+        window = &w;
+        QCOMPARE(w.findChild<QLabel*>()->text(), QString("Configuring Database Please wait . . ."));
+        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        QCOMPARE(runs, 1);
+        QVERIFY(shownWhileRunning);
+    }
+
+    void adminPasswordIsTypedTwice_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted") << "secret1"
+                                  << "secret1"
+                                  << "";
+        QTest::newRow("six exactly") << "abcdef"
+                                     << "abcdef"
+                                     << "";
+        QTest::newRow("too short") << "abc12"
+                                   << "abc12"
+                                   << "The password should have at least 6 characters";
+        QTest::newRow("short without blanks") << "  abc12  "
+                                              << "  abc12  "
+                                              << "The password should have at least 6 characters";
+        QTest::newRow("different") << "secret1"
+                                   << "secret2"
+                                   << "The two passwords do not match";
+    }
+    void adminPasswordIsTypedTwice()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, refusal);
+        TestEnv env;
+        AdminPasswordDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.txtPassword, first);
+        QTest::keyClicks(dialog.txtConfirm, second);
+        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            QVERIFY(env.messages().isEmpty());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.password(), first);
+        } else {
+            QCOMPARE(env.messageTexts(), QStringList{refusal});
+            QVERIFY(dialog.isVisible());
+            QVERIFY(dialog.txtPassword->text().isEmpty());
+            QVERIFY(dialog.txtConfirm->text().isEmpty());
+        }
+        QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    }
+
+    void adminPasswordCanBeDeclined()
+    {
+        TestEnv env;
+        AdminPasswordDialog dialog;
+        dialog.show();
+        QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(env.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_startupwindows)
+#include "tst_startupwindows.moc"

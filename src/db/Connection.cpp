@@ -79,7 +79,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 Connection::~Connection()
 {
     {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = database();
         if (db.isOpen()) {
             if (m_inTransaction)
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
@@ -95,6 +95,46 @@ void Connection::runInjected(const QString& sql) const
         if (std::optional<DbError> error = m_failureInjector(sql))
             throw *error;
     }
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::runInternal(const QString& sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        throw DbError::fromSqlError(q.lastError(), backend());
+}
+
+void Connection::runTransactionControl(const QString& sql)
+{
+    runInjected(sql);
+    runInternal(sql);
+}
+
+void Connection::runStatement(const std::function<void()>& statement)
+{
+    const std::optional<Dialect::StatementGuard> guard =
+        m_inTransaction ? m_dialect->statementGuard() : std::nullopt;
+    if (!guard) {
+        statement();
+        return;
+    }
+    runInternal(guard->begin);
+    try {
+        statement();
+    } catch (const DbError&) {
+        try {
+            runInternal(guard->undo);
+        } catch (const DbError&) {
+            // The connection itself failed; the statement's own error says more.
+        }
+        throw;
+    }
+    runInternal(guard->keep);
 }
 
 void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params)
@@ -116,9 +156,14 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    prepareStatement(q, sql, params);
-    return q.numRowsAffected();
+    // The query outlives a failed statement's undo, so that the server can free it afterwards.
+    QSqlQuery q(database());
+    int changed = -1;
+    runStatement([&] {
+        prepareStatement(q, sql, params);
+        changed = q.numRowsAffected();
+    });
+    return changed;
 }
 
 namespace
@@ -148,38 +193,45 @@ private:
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    prepareStatement(q, sql, params);
-    const QSqlRecord record = q.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    const RowReader reader(q, backend());
-    Recordset rs(names);
-    Recordset::Row row(record.count());
-    while (q.next()) {
+    QSqlQuery q(database());
+    Recordset rs;
+    runStatement([&] {
+        prepareStatement(q, sql, params);
+        const QSqlRecord record = q.record();
+        QStringList names;
         for (int i = 0; i < record.count(); ++i)
-            row[i] = reader.value(q, i);
-        rs.appendRow(row);
-    }
-    if (!rs.isEmpty())
-        rs.moveFirst();
+            names << record.fieldName(i);
+        const RowReader reader(q, backend());
+        rs = Recordset(names);
+        Recordset::Row row(record.count());
+        while (q.next()) {
+            for (int i = 0; i < record.count(); ++i)
+                row[i] = reader.value(q, i);
+            rs.appendRow(row);
+        }
+    });
+    rs.moveFirst();
     return rs;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    prepareStatement(q, sql, params);
-    const RowReader reader(q, backend());
-    return q.next() ? reader.value(q, 0) : QVariant();
+    QSqlQuery q(database());
+    QVariant value;
+    runStatement([&] {
+        prepareStatement(q, sql, params);
+        const RowReader reader(q, backend());
+        if (q.next())
+            value = reader.value(q, 0);
+    });
+    return value;
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     if (connection.m_inTransaction)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("A transaction is already open."));
-    connection.execute(connection.dialect().beginTransaction());
+    connection.runTransactionControl(connection.dialect().beginTransaction());
     connection.m_inTransaction = true;
 }
 
@@ -198,7 +250,7 @@ void Transaction::commit()
 {
     if (!m_open)
         return;
-    m_connection.execute(QStringLiteral("COMMIT"));
+    m_connection.runTransactionControl(QStringLiteral("COMMIT"));
     m_open = false;
     m_connection.m_inTransaction = false;
 }
@@ -209,7 +261,7 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_connection.m_inTransaction = false;
-    m_connection.execute(QStringLiteral("ROLLBACK"));
+    m_connection.runTransactionControl(QStringLiteral("ROLLBACK"));
 }
 
 namespace

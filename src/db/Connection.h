@@ -43,7 +43,9 @@ public:
     Backend backend() const { return m_settings.backend; }
     const Dialect& dialect() const { return *m_dialect; }
 
-    // Runs a statement; returns the number of rows it changed (-1 where unknown).
+    // Runs a statement; returns the number of rows it changed (-1 where unknown). Inside a transaction a
+    // statement that fails undoes only itself: the transaction stays open with the work done before it, on
+    // both backends.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and holds all its rows in memory, positioned on the first.
     Recordset query(const QString& sql, const QVariantList& params = {});
@@ -60,7 +62,14 @@ public:
 private:
     friend class Transaction;
     explicit Connection(ConnectionSettings settings);
+    QSqlDatabase database() const;
     void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
+    // undoes only that statement.
+    void runStatement(const std::function<void()>& statement);
+    // Begins, commits or rolls back a transaction.
+    void runTransactionControl(const QString& sql);
+    void runInternal(const QString& sql);
     void runInjected(const QString& sql) const;
 
     ConnectionSettings m_settings;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Everything in which the two backends' SQL differs. Statement texts elsewhere use these pieces and are
 // otherwise the same on both backends. Every value stays a bound parameter ("?"); a piece built from
@@ -46,6 +47,15 @@ public:
 
     // ---- transactions
     virtual QString beginTransaction() const = 0;
+    // A statement that fails inside a transaction undoes only itself and leaves the transaction open, as
+    // on the embedded database. Where the backend would abort the whole transaction instead, each statement
+    // inside one runs between these three: begin, then keep when it succeeded or undo when it failed.
+    struct StatementGuard {
+        QString begin;
+        QString keep;
+        QString undo;
+    };
+    virtual std::optional<StatementGuard> statementGuard() const { return std::nullopt; }
     // Run inside a write transaction: no other transaction writes the table until this one ends (so a row
     // inserted only when none exists is inserted once). Empty where the transaction already locks (SQLite).
     virtual QString lockTableForWrite(const QString& table) const = 0;

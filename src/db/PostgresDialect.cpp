@@ -45,6 +45,15 @@ QString PostgresDialect::wholeNumberText(const QString& expr) const
     return QStringLiteral("CAST(CAST(trunc(%1) AS bigint) AS varchar)").arg(expr);
 }
 
+std::optional<Dialect::StatementGuard> PostgresDialect::statementGuard() const
+{
+    // The server aborts the whole transaction when one statement in it fails; a savepoint around each
+    // statement keeps the failure to that statement.
+    return StatementGuard{QStringLiteral("SAVEPOINT kz_statement"),
+                          QStringLiteral("RELEASE SAVEPOINT kz_statement"),
+                          QStringLiteral("ROLLBACK TO SAVEPOINT kz_statement")};
+}
+
 QStringList PostgresDialect::sessionSetup() const
 {
     // The collation lives in the database. Two workstations starting at once on a new database may both

@@ -20,6 +20,7 @@ public:
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString wholeNumberText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+    std::optional<StatementGuard> statementGuard() const override;
     QString lockTableForWrite(const QString& table) const override
     {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);

@@ -44,16 +44,12 @@ namespace
 
 void Recordset::moveFirst()
 {
-    if (m_visible.isEmpty())
-        throwNoCurrentRecord();
     m_currentDeleted = false;
-    m_position = 0;
+    m_position = m_visible.isEmpty() ? -1 : 0;
 }
 
 void Recordset::moveLast()
 {
-    if (m_visible.isEmpty())
-        throwNoCurrentRecord();
     m_currentDeleted = false;
     m_position = int(m_visible.size()) - 1;
 }

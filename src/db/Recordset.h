@@ -14,9 +14,10 @@
 // a filter, fields by name without regard to case, and unconnected recordsets built field by field.
 //
 // Position: before the first visible row is BOF, after the last is EOF; an empty recordset is both.
-// As with the classic recordsets, a move that has nowhere to go is an error (DbErrorNumber::NoCurrentRecord):
-// MoveFirst or MoveLast on an empty recordset, MoveNext at EOF, MovePrevious at BOF. Reading or writing a
-// field with no current row is the same error; an unknown field is DbErrorNumber::ItemNotFound.
+// As with the classic recordsets, MoveNext at EOF and MovePrevious at BOF are errors
+// (DbErrorNumber::NoCurrentRecord), and so is reading or writing a field with no current row; an unknown
+// field is DbErrorNumber::ItemNotFound. MoveFirst and MoveLast on an empty recordset leave it at BOF and EOF
+// (no error), so that "for (rs.moveFirst(); !rs.eof(); rs.moveNext())" reads any recordset.
 class Recordset
 {
 public:

@@ -105,10 +105,17 @@ void tst_dbrecordset::movesThroughTheEnds()
 void tst_dbrecordset::movesWithNowhereToGoAreErrors()
 {
     Recordset empty({"FCODE"});
-    QCOMPARE(errorOf([&] { empty.moveFirst(); }), DbErrorNumber::NoCurrentRecord);
-    QCOMPARE(errorOf([&] { empty.moveLast(); }), DbErrorNumber::NoCurrentRecord);
     QCOMPARE(errorOf([&] { empty.moveNext(); }), DbErrorNumber::NoCurrentRecord);
     QCOMPARE(errorOf([&] { empty.movePrevious(); }), DbErrorNumber::NoCurrentRecord);
+    // First and last have nowhere to go either, but leave an empty recordset as it is, so that a loop
+    // starting with moveFirst reads nothing.
+    empty.moveLast();
+    empty.moveFirst();
+    QVERIFY(empty.bof() && empty.eof());
+    int rowsRead = 0;
+    for (empty.moveFirst(); !empty.eof(); empty.moveNext())
+        ++rowsRead;
+    QCOMPARE(rowsRead, 0);
 
     Recordset rs = threeRows();
     rs.moveLast();

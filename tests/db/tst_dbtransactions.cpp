@@ -53,6 +53,8 @@ private Q_SLOTS:
     void commitKeeps();
     void failedStatementLeavesNothing_data() { TestDatabase::addBackendRows(); }
     void failedStatementLeavesNothing();
+    void failedStatementUndoesOnlyItself_data() { TestDatabase::addBackendRows(); }
+    void failedStatementUndoesOnlyItself();
     void nestedTransactionRefused_data() { TestDatabase::addBackendRows(); }
     void nestedTransactionRefused();
     void sqliteWriterWaitsForTheOpenTransaction();
@@ -134,6 +136,24 @@ void tst_dbtransactions::failedStatementLeavesNothing()
     db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("B")});
     t.commit();
     QCOMPARE(countRows(*db), 1);
+}
+
+void tst_dbtransactions::failedStatementUndoesOnlyItself()
+{
+    // A handler that catches a statement's error may go on and commit the rest, on either backend.
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = freshWithTable(backend, env);
+    Transaction t(*db);
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
+    QCOMPARE(errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")}); }),
+             DbErrorNumber::DataTruncated);
+    QCOMPARE(errorOf([&] { db->query("SELECT FNOPE FROM T"); }), DbErrorNumber::StatementError);
+    QCOMPARE(db->execute("UPDATE T SET FCODE = ?", {QString("B")}), 1);
+    t.commit();
+    const Recordset rs = db->query("SELECT FCODE FROM T");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("FCODE"), QString("B"));
 }
 
 void tst_dbtransactions::nestedTransactionRefused()

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "SpreadGridCell.h"
+
+#include <QColor>
+#include <QTableView>
+
+class QLineEdit;
+class SpreadGridModel;
+
+// The spreadsheet grid of the entry windows. Columns and rows count from 1; row 0 is the heading row and
+// column 0 the line-number column.
+//
+// Two cells matter. The *current* cell (col(), row()) is where the program reads and writes: text, check
+// value, lock, back colour, bold; a col or row of -1 addresses every column or every row. The *active* cell
+// (activeCol(), activeRow()) holds the operator's cursor; activateCell() puts it on the current cell.
+// Every accessor also has a direct form taking (col, row).
+//
+// Events (signals, delivered directly):
+// - leaveCell(col, row, newCol, newRow, cancel): raised BEFORE the cursor moves by key or mouse. Setting
+//   cancel keeps the cursor; activating a cell inside the handler replaces the move. Raised with newCol and
+//   newRow -1 when the focus leaves the grid, also for another window (a dialog); at that moment
+//   QApplication::focusWidget() is the widget taking the focus, while the window's own focusWidget() is still
+//   the grid (or its cell editor, see owns()) when the focus went to another window. Moves made by the
+//   program (activateCell) raise nothing.
+// - editMode(col, row, mode, changeMade): mode 1 when typing opens a cell (changeMade false), mode 0 when it
+//   closes, changeMade telling whether its text differs from the text it was opened with. Ticking a check box
+//   raises both around its change.
+// - change(col, row): the operator changed the cell's text (each typed character, each tick).
+// - keyDown(key, modifiers): every key the grid receives, first; key is a Qt::Key, set it to 0 to swallow
+//   the key. Keys the grid does not use (F-keys among them) then go on to the parent widgets.
+// - keyPress(keyAscii): each typed character (and Backspace, 8) before the cell takes it; change it, or set
+//   it to 0 to drop it.
+// - gotFocus() / lostFocus(): the focus enters or leaves the grid within its window; moving to another window
+//   and back raises neither (leaveCell with -1 still comes).
+//
+// Keys: arrows move; Enter and Tab move to the next column, then to the first column of the next row;
+// Shift+Tab back; Home/End, Ctrl+Home/Ctrl+End, PageUp/PageDown. Hidden columns are skipped. Typing into an
+// unlocked cell opens it with the cursor after its text; F2 and a double click open it too; while a cell is
+// open Left/Right/Home/End move within its text. Esc closes an open cell and restores its earlier text. Space
+// or a click ticks an unlocked check box. A locked cell cannot be typed into while protect() is on (the
+// default), nor can a display-only cell.
+class SpreadGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget* parent = nullptr);
+    ~SpreadGrid() override;
+
+    // Size of the sheet; dataRowCount() is the last row with text in any column, hidden ones included (a
+    // clear check box counts as empty), 0 when none.
+    int maxCols() const;
+    void setMaxCols(int cols);
+    int maxRows() const;
+    void setMaxRows(int rows);
+    int dataRowCount() const;
+
+    // Column and row set-up (col -1: every column).
+    void setColumnFormat(int col, const SpreadCellFormat& format);
+    SpreadCellFormat columnFormat(int col) const;
+    void setColHidden(int col, bool hidden);
+    bool isColHidden(int col) const;
+    void setColWidthChars(int col, double characters); // col 0: the line-number column
+    void setRowHeightPoints(int row, double points);   // row 0: the heading row; -1: every data row
+    void setUserResize(bool allowed);                  // off by default
+
+    // The current cell.
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+    void setCol(int col) { m_col = col; }
+    void setRow(int row) { m_row = row; }
+    void setCurrentCell(int col, int row);
+
+    QString text() const { return text(m_col, m_row); }
+    void setText(const QString& text) { setText(m_col, m_row, text); }
+    bool isChecked() const { return isChecked(m_col, m_row); }
+    void setChecked(bool checked) { setChecked(m_col, m_row, checked); }
+    bool isLocked() const { return isLocked(m_col, m_row); }
+    void setLocked(bool locked) { setLocked(m_col, m_row, locked); }
+    QColor backColor() const { return backColor(m_col, m_row); }
+    void setBackColor(const QColor& colour) { setBackColor(m_col, m_row, colour); }
+    bool isFontBold() const { return isFontBold(m_col, m_row); }
+    void setFontBold(bool bold) { setFontBold(m_col, m_row, bold); }
+    void clearText() { clearText(m_col, m_row); }
+    void insertRow() { insertRow(m_row); }
+    void activateCell() { activateCell(m_col, m_row); }
+
+    // The same by position. Row 0 reads and writes the column headings. A read of a range gives its first
+    // cell. Check boxes read as text "1" when ticked and "" when clear; setText("1") ticks, any other clears.
+    // Number cells show the given number with their decimals.
+    QString text(int col, int row) const;
+    void setText(int col, int row, const QString& text);
+    bool isChecked(int col, int row) const;
+    void setChecked(int col, int row, bool checked);
+    bool isLocked(int col, int row) const;
+    void setLocked(int col, int row, bool locked);
+    QColor backColor(int col, int row) const;
+    void setBackColor(int col, int row, const QColor& colour);
+    bool isFontBold(int col, int row) const; // (0, -1) the line-number column, (-1, 0) the heading row
+    void setFontBold(int col, int row, bool bold);
+    void clearText(int col, int row); // text and check values; locks, colours and formats stay
+    // A blank row with the columns' own settings goes in before `row`; the rows below move down and the last
+    // row drops off, so the row count stays.
+    void insertRow(int row);
+    void activateCell(int col, int row);
+
+    bool protect() const { return m_protect; }
+    void setProtect(bool on) { m_protect = on; }
+    bool isCellEditable(int col, int row) const;
+
+    int activeCol() const { return m_activeCol; }
+    int activeRow() const { return m_activeRow; }
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool open); // opens the active cell for typing (when it can be) or closes it
+
+    // Theme: the area around the cells and the headings' text.
+    void setGrayAreaColor(const QColor& colour);
+    void setHeadingTextColor(const QColor& colour);
+
+    // True for the grid and for the editor it opens over a cell.
+    bool owns(const QWidget* widget) const;
+
+signals:
+    void leaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void editMode(int col, int row, int mode, bool changeMade);
+    void change(int col, int row);
+    void keyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void keyPress(int& keyAscii);
+    void gotFocus();
+    void lostFocus();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    void handleKey(QKeyEvent* event);
+    bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
+    void requestMove(int newCol, int newRow);
+    void syncCurrentIndex();
+    int nextVisibleCol(int from, int step) const;
+    void typeCharacter(QChar typed);
+    void backspace(QKeyEvent* event);
+    void pasteClipboard();
+    void insertIntoEditor(QChar typed);
+    void forwardToEditor(QKeyEvent* event);
+    bool openEditor();
+    void closeEditor(bool commit);
+    void closeEditorIfWithin(int col, int row);
+    void placeEditor();
+    void toggleCheck(int col, int row);
+    bool isClosing() const;
+    void focusEntered();
+    void focusLeft();
+    void focusMovedElsewhere(QWidget* now);
+
+    SpreadGridModel* m_model;
+    QLineEdit* m_editor;
+    int m_col = 1;
+    int m_row = 1;
+    int m_activeCol = 1;
+    int m_activeRow = 1;
+    bool m_protect = true;
+    bool m_editing = false;
+    int m_editCol = 0;
+    int m_editRow = 0;
+    QString m_editStartText;
+    bool m_syncingEditor = false;
+    bool m_forwardingKey = false;
+    bool m_focusWithin = false;
+    quint64 m_activations = 0;
+    QMetaObject::Connection m_focusConnection;
+};

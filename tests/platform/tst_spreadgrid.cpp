@@ -1,0 +1,533 @@
+#include "SpreadGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+Q_DECLARE_METATYPE(SpreadCellFormat)
+
+namespace
+{
+
+// A window holding a box, the grid and another box; it records the keys that reach it from the grid.
+class GridWindow : public QWidget
+{
+public:
+    GridWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        before = new QLineEdit(this);
+        grid = new SpreadGrid(this);
+        after = new QLineEdit(this);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        resize(600, 400);
+
+        // Code, description, rent, delete mark, hidden row status.
+        grid->setMaxCols(5);
+        grid->setMaxRows(3);
+        grid->setColumnFormat(1, SpreadCellFormat::edit(4, true));
+        grid->setColumnFormat(3, SpreadCellFormat::number(2, 0, 999.99));
+        grid->setColumnFormat(4, SpreadCellFormat::checkBox());
+        grid->setColHidden(5, true);
+
+        QObject::connect(grid, &SpreadGrid::leaveCell, grid,
+                         [this](int c, int r, int nc, int nr, bool& cancel) {
+                             log << QStringLiteral("leave %1,%2>%3,%4").arg(c).arg(r).arg(nc).arg(nr);
+                             focusAtLeave = QApplication::focusWidget();
+                             if (onLeave)
+                                 onLeave(c, r, nc, nr, cancel);
+                         });
+        QObject::connect(grid, &SpreadGrid::editMode, grid, [this](int c, int r, int mode, bool changed) {
+            log << QStringLiteral("edit %1,%2 %3 %4").arg(c).arg(r).arg(mode).arg(int(changed));
+        });
+        QObject::connect(grid, &SpreadGrid::change, grid,
+                         [this](int c, int r) { log << QStringLiteral("change %1,%2").arg(c).arg(r); });
+        QObject::connect(grid, &SpreadGrid::gotFocus, grid, [this] { log << QStringLiteral("got"); });
+        QObject::connect(grid, &SpreadGrid::lostFocus, grid, [this] { log << QStringLiteral("lost"); });
+        QObject::connect(grid, &SpreadGrid::keyDown, grid, [this](int& key, Qt::KeyboardModifiers) {
+            keysDown << key;
+            if (onKeyDown)
+                onKeyDown(key);
+        });
+        QObject::connect(grid, &SpreadGrid::keyPress, grid, [this](int& keyAscii) {
+            if (onKeyPress)
+                onKeyPress(keyAscii);
+        });
+    }
+
+    void showFocused()
+    {
+        show();
+        activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(this));
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        log.clear();
+        keysDown.clear();
+    }
+
+    // Keys go where the operator's keyboard sends them: the focused widget (the grid or its cell editor).
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+    }
+    void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    SpreadGrid* grid;
+    QLineEdit* before;
+    QLineEdit* after;
+    QStringList log;
+    QList<int> keysDown;
+    QList<int> keysReachingWindow;
+    QWidget* focusAtLeave = nullptr;
+    std::function<void(int, int, int, int, bool&)> onLeave;
+    std::function<void(int&)> onKeyDown;
+    std::function<void(int&)> onKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keysReachingWindow << event->key(); }
+};
+
+} // namespace
+
+class tst_spreadgrid : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<GridWindow> w;
+
+private Q_SLOTS:
+    void init()
+    {
+        w = std::make_unique<GridWindow>();
+        w->showFocused();
+    }
+    void cleanup() { w.reset(); }
+
+    void keyMoves_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("endCol");
+        QTest::addColumn<int>("endRow");
+
+        QTest::newRow("down") << 1 << 1 << int(Qt::Key_Down) << 0 << 1 << 2;
+        QTest::newRow("up") << 2 << 3 << int(Qt::Key_Up) << 0 << 2 << 2;
+        QTest::newRow("up in row 1 stays") << 2 << 1 << int(Qt::Key_Up) << 0 << 2 << 1;
+        QTest::newRow("down in last row stays") << 2 << 3 << int(Qt::Key_Down) << 0 << 2 << 3;
+        QTest::newRow("right") << 1 << 1 << int(Qt::Key_Right) << 0 << 2 << 1;
+        QTest::newRow("left") << 3 << 2 << int(Qt::Key_Left) << 0 << 2 << 2;
+        QTest::newRow("left in column 1 stays") << 1 << 2 << int(Qt::Key_Left) << 0 << 1 << 2;
+        QTest::newRow("right before hidden column stays") << 4 << 1 << int(Qt::Key_Right) << 0 << 4 << 1;
+        QTest::newRow("enter to next column") << 1 << 1 << int(Qt::Key_Return) << 0 << 2 << 1;
+        QTest::newRow("tab to next column") << 2 << 2 << int(Qt::Key_Tab) << 0 << 3 << 2;
+        QTest::newRow("tab wraps past hidden column") << 4 << 1 << int(Qt::Key_Tab) << 0 << 1 << 2;
+        QTest::newRow("enter wraps to next row") << 4 << 2 << int(Qt::Key_Enter) << 0 << 1 << 3;
+        QTest::newRow("tab in last cell stays") << 4 << 3 << int(Qt::Key_Tab) << 0 << 4 << 3;
+        QTest::newRow("shift tab wraps back")
+            << 1 << 2 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 4 << 1;
+        QTest::newRow("home") << 3 << 2 << int(Qt::Key_Home) << 0 << 1 << 2;
+        QTest::newRow("ctrl end") << 1 << 1 << int(Qt::Key_End) << int(Qt::ControlModifier) << 4 << 3;
+    }
+    void keyMoves()
+    {
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, endCol);
+        QFETCH(int, endRow);
+        w->grid->activateCell(col, row);
+        QVERIFY(w->log.isEmpty()); // the program's own moves raise nothing
+
+        w->key(key, Qt::KeyboardModifiers(modifiers));
+
+        const QStringList expected =
+            endCol == col && endRow == row
+                ? QStringList()
+                : QStringList{QStringLiteral("leave %1,%2>%3,%4").arg(col).arg(row).arg(endCol).arg(endRow)};
+        QCOMPARE(w->log, expected);
+        QCOMPARE(w->grid->activeCol(), endCol);
+        QCOMPARE(w->grid->activeRow(), endRow);
+    }
+
+    void refusedLeaveKeepsTheCell()
+    {
+        w->onLeave = [](int, int, int, int, bool& cancel) { cancel = true; };
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->log, QStringList{"leave 1,1>1,2"});
+        QCOMPARE(w->grid->activeRow(), 1);
+        QCOMPARE(w->grid->activeCol(), 1);
+    }
+
+    void redirectedLeaveLandsWhereTheHandlerSays()
+    {
+        w->onLeave = [this](int, int, int, int, bool&) { w->grid->activateCell(3, 3); };
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->log, QStringList{"leave 1,1>1,2"});
+        QCOMPARE(w->grid->activeCol(), 3);
+        QCOMPARE(w->grid->activeRow(), 3);
+
+        // Putting the cursor back on the cell it leaves also counts as the handler's own move.
+        w->onLeave = [this](int c, int r, int, int, bool&) { w->grid->activateCell(c, r); };
+        w->key(Qt::Key_Up);
+        QCOMPARE(w->grid->activeRow(), 3);
+    }
+
+    void mouseClickMovesThroughLeaveCellAndTicks()
+    {
+        const QRect cell = w->grid->visualRect(w->grid->model()->index(1, 3)); // column 4, row 2
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w->log, (QStringList{"leave 1,1>4,2", "edit 4,2 1 0", "change 4,2", "edit 4,2 0 1"}));
+        QVERIFY(w->grid->isChecked(4, 2));
+
+        w->log.clear();
+        w->onLeave = [](int, int, int, int, bool& cancel) { cancel = true; };
+        const QRect other = w->grid->visualRect(w->grid->model()->index(2, 3));
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, other.center());
+        QCOMPARE(w->log, QStringList{"leave 4,2>4,3"});
+        QVERIFY(!w->grid->isChecked(4, 3));
+    }
+
+    void focusLeavingRaisesLeaveCellWithMinusOne()
+    {
+        w->grid->activateCell(2, 2);
+        w->after->setFocus();
+        QCOMPARE(w->log, (QStringList{"leave 2,2>-1,-1", "lost"}));
+        QCOMPARE(w->focusAtLeave, w->after); // the handler can tell where the focus goes
+
+        w->log.clear();
+        w->grid->setFocus();
+        QCOMPARE(w->log, QStringList{"got"});
+    }
+
+    void focusLeavingAnOpenCellClosesItFirst()
+    {
+        w->grid->activateCell(2, 1);
+        w->type("ab");
+        w->log.clear();
+        w->before->setFocus();
+        QCOMPARE(w->log, (QStringList{"edit 2,1 0 1", "leave 2,1>-1,-1", "lost"}));
+        QCOMPARE(w->grid->text(2, 1), QString("ab"));
+        QVERIFY(!w->grid->isEditing());
+    }
+
+    void anotherWindowTakingTheFocusRaisesOnlyLeaveCell()
+    {
+        QWidget dialog;
+        auto* box = new QLineEdit(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        QTRY_COMPARE(w->log, QStringList{"leave 1,1>-1,-1"});
+        QVERIFY(w->grid->owns(w->window()->focusWidget())); // the window's own control is still the grid
+
+        dialog.close();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_VERIFY(w->grid->hasFocus());
+        QCOMPARE(w->log, QStringList{"leave 1,1>-1,-1"});
+    }
+
+    void closingTheWindowRaisesNothing()
+    {
+        // Handlers of a window being closed or destroyed may be half gone.
+        w->grid->activateCell(2, 1);
+        w->type("a");
+        w->log.clear();
+        w->close();
+        QVERIFY(w->log.isEmpty());
+        QCOMPARE(w->grid->text(2, 1), QString("a"));
+    }
+
+    void typingOpensTheCellAndRaisesChange()
+    {
+        w->grid->activateCell(2, 1);
+        w->type("a");
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(w->grid->text(2, 1), QString("a")); // readable while the cell is open
+        w->type("b");
+        QCOMPARE(w->log, (QStringList{"edit 2,1 1 0", "change 2,1", "change 2,1"}));
+
+        w->log.clear();
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->log, (QStringList{"edit 2,1 0 1", "leave 2,1>2,2"}));
+        QCOMPARE(w->grid->text(2, 1), QString("ab"));
+        QVERIFY(!w->grid->isEditing());
+    }
+
+    void typingAppendsToTheText()
+    {
+        w->grid->setText(2, 1, "XY");
+        w->grid->activateCell(2, 1);
+        w->type("z");
+        w->key(Qt::Key_Left);
+        w->key(Qt::Key_Backspace);
+        QCOMPARE(w->grid->text(2, 1), QString("Xz"));
+        QCOMPARE(w->grid->activeCol(), 2); // Left moved within the open cell
+    }
+
+    void escapeRestoresTheOpenCell()
+    {
+        w->grid->setText(2, 1, "XY");
+        w->grid->activateCell(2, 1);
+        w->type("z");
+        QCOMPARE(w->grid->text(2, 1), QString("XYz"));
+        w->log.clear();
+        w->key(Qt::Key_Escape);
+        QCOMPARE(w->log, QStringList{"edit 2,1 0 0"});
+        QCOMPARE(w->grid->text(2, 1), QString("XY"));
+        QVERIFY(!w->grid->isEditing());
+        QCOMPARE(w->grid->activeRow(), 1);
+    }
+
+    void keyDownHandlerEmptyingTheOpenCellWinsOverEscape()
+    {
+        // A window's Esc handler empties the row; the grid's own Esc must not bring the typed text back.
+        w->onKeyDown = [this](int& key) {
+            if (key == Qt::Key_Escape)
+                w->grid->setText(2, 1, QString());
+        };
+        w->grid->setText(2, 1, "OLD");
+        w->grid->activateCell(2, 1);
+        w->type("x");
+        w->key(Qt::Key_Escape);
+        QCOMPARE(w->grid->text(2, 1), QString());
+        QVERIFY(!w->grid->isEditing());
+    }
+
+    void lockedCellRefusesTyping()
+    {
+        w->grid->setLocked(1, 1, true);
+        w->type("ab");
+        QVERIFY(w->log.isEmpty());
+        QVERIFY(!w->grid->isEditing());
+        QCOMPARE(w->grid->text(1, 1), QString());
+
+        w->grid->setProtect(false); // locks count only while the sheet is protected
+        w->type("ab");
+        QCOMPARE(w->grid->text(1, 1), QString("AB"));
+    }
+
+    void displayCellsAndLockedCheckBoxesRefuseTheOperator()
+    {
+        w->grid->setColumnFormat(2, SpreadCellFormat::display());
+        w->grid->activateCell(2, 1);
+        w->type("a");
+        w->key(Qt::Key_F2);
+        QVERIFY(!w->grid->isEditing());
+        QCOMPARE(w->grid->text(2, 1), QString());
+
+        w->grid->setLocked(4, 1, true);
+        w->grid->activateCell(4, 1);
+        w->key(Qt::Key_Space);
+        QVERIFY(!w->grid->isChecked(4, 1));
+        QVERIFY(w->log.isEmpty());
+    }
+
+    void typedCharactersAreFiltered_data()
+    {
+        QTest::addColumn<SpreadCellFormat>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+
+        QTest::newRow("upper case, at most 4") << SpreadCellFormat::edit(4, true) << "ab'cde"
+                                               << "AB'C";
+        QTest::newRow("text as typed") << SpreadCellFormat::edit(60) << "aB c"
+                                       << "aB c";
+        QTest::newRow("2 decimals shown") << SpreadCellFormat::number(2, 0, 999.99) << "12.5"
+                                          << "12.50";
+        QTest::newRow("third decimal refused") << SpreadCellFormat::number(2, 0, 999.99) << "12.345"
+                                               << "12.34";
+        QTest::newRow("letters refused") << SpreadCellFormat::number(2, 0, 999.99) << "1a2"
+                                         << "12.00";
+        QTest::newRow("no sign below 0") << SpreadCellFormat::number(2, 0, 999.99) << "-5"
+                                         << "5.00";
+        QTest::newRow("above maximum refused") << SpreadCellFormat::number(2, 0, 999.99) << "1000"
+                                               << "100.00";
+        QTest::newRow("point alone") << SpreadCellFormat::number(2, 0, 999.99) << "."
+                                     << "";
+        QTest::newRow("whole number: no point") << SpreadCellFormat::number(0, 0, 9999) << "12.5"
+                                                << "125";
+        QTest::newRow("whole number: at most 9999") << SpreadCellFormat::number(0, 0, 9999) << "10000"
+                                                    << "1000";
+        QTest::newRow("below minimum undone") << SpreadCellFormat::number(1, 1, 5) << "0.5"
+                                              << "";
+        QTest::newRow("one decimal") << SpreadCellFormat::number(1, 1, 5) << "4"
+                                     << "4.0";
+        QTest::newRow("twelve digits") << SpreadCellFormat::number(2, 0, 999999999999.99) << "999999999999.99"
+                                       << "999999999999.99";
+    }
+    void typedCharactersAreFiltered()
+    {
+        QFETCH(SpreadCellFormat, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        w->grid->setColumnFormat(2, format);
+        w->grid->activateCell(2, 1);
+        w->type(typed);
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->grid->text(2, 1), kept);
+    }
+
+    void keyPressCanChangeOrDropACharacter()
+    {
+        w->onKeyPress = [](int& keyAscii) {
+            if (keyAscii == '\'')
+                keyAscii = '`';
+            if (keyAscii == 'x')
+                keyAscii = 0;
+        };
+        w->grid->activateCell(2, 1);
+        w->type("a'x");
+        QCOMPARE(w->grid->text(2, 1), QString("a`"));
+    }
+
+    void keyDownCanSwallowAKey()
+    {
+        w->onKeyDown = [](int& key) {
+            if (key == Qt::Key_Down)
+                key = 0;
+        };
+        w->key(Qt::Key_Down);
+        QVERIFY(w->log.isEmpty());
+        QCOMPARE(w->grid->activeRow(), 1);
+        QCOMPARE(w->keysDown, QList<int>{Qt::Key_Down});
+    }
+
+    void functionKeysReachKeyDownAndTheWindow()
+    {
+        w->key(Qt::Key_F4);
+        w->grid->activateCell(2, 1);
+        w->type("a");
+        w->keysDown.clear();
+        w->key(Qt::Key_F7); // with the cell open
+        QCOMPARE(w->keysDown, QList<int>{Qt::Key_F7});
+        QVERIFY(w->grid->isEditing());
+        QCOMPARE(w->keysReachingWindow, (QList<int>{Qt::Key_F4, Qt::Key_F7}));
+    }
+
+    void spaceTicksACheckBox()
+    {
+        w->grid->activateCell(4, 2);
+        w->key(Qt::Key_Space);
+        QCOMPARE(w->log, (QStringList{"edit 4,2 1 0", "change 4,2", "edit 4,2 0 1"}));
+        QVERIFY(w->grid->isChecked(4, 2));
+        QCOMPARE(w->grid->text(4, 2), QString("1"));
+        w->key(Qt::Key_Space);
+        QVERIFY(!w->grid->isChecked(4, 2));
+        QCOMPARE(w->grid->text(4, 2), QString());
+    }
+
+    void dataRowCountCountsHiddenColumnsAndTicks()
+    {
+        QCOMPARE(w->grid->dataRowCount(), 0);
+        w->grid->setText(5, 3, "A"); // the hidden status column
+        QCOMPARE(w->grid->dataRowCount(), 3);
+        w->grid->setText(5, 3, QString());
+        QCOMPARE(w->grid->dataRowCount(), 0);
+        w->grid->setChecked(4, 2, true);
+        QCOMPARE(w->grid->dataRowCount(), 2);
+        w->grid->setChecked(4, 2, false); // a clear box is empty
+        QCOMPARE(w->grid->dataRowCount(), 0);
+        w->grid->setText(2, 1, " "); // blanks are text
+        QCOMPARE(w->grid->dataRowCount(), 1);
+    }
+
+    void insertRowPutsABlankRowAndKeepsTheCount()
+    {
+        for (int r = 1; r <= 3; ++r)
+            w->grid->setText(1, r, QStringLiteral("R%1").arg(r));
+        w->grid->setLocked(2, -1, true); // a column setting
+        w->grid->setLocked(1, 2, true);  // a cell's own setting
+        w->grid->setBackColor(1, 2, Qt::yellow);
+        w->grid->setCurrentCell(1, 2);
+        w->grid->insertRow();
+
+        QCOMPARE(w->grid->maxRows(), 3);
+        QCOMPARE(w->grid->text(1, 2), QString());
+        QCOMPARE(w->grid->text(1, 3), QString("R2")); // "R3" dropped off the end
+        QCOMPARE(w->grid->text(1, 1), QString("R1"));
+        QVERIFY(!w->grid->isLocked(1, 2));
+        QCOMPARE(w->grid->backColor(1, 2), QColor(Qt::white));
+        QVERIFY(w->grid->isLocked(1, 3)); // settings move with their row
+        QCOMPARE(w->grid->backColor(1, 3), QColor(Qt::yellow));
+        QVERIFY(w->grid->isLocked(2, 2)); // the new row takes the column's settings
+    }
+
+    void clearingTheWholeSheetKeepsLocksAndColours()
+    {
+        w->grid->setText(1, 1, "AB");
+        w->grid->setText(5, 2, "E");
+        w->grid->setChecked(4, 3, true);
+        w->grid->setLocked(1, 1, true);
+        w->grid->setBackColor(1, 1, Qt::yellow);
+        w->grid->setCurrentCell(-1, -1);
+        w->grid->clearText();
+        QCOMPARE(w->grid->dataRowCount(), 0);
+        QVERIFY(w->grid->isLocked(1, 1));
+        QCOMPARE(w->grid->backColor(1, 1), QColor(Qt::yellow));
+    }
+
+    void minusOneAddressesWholeColumnsRowsAndSheet()
+    {
+        w->grid->setCurrentCell(1, -1);
+        w->grid->setLocked(true);
+        w->grid->setMaxRows(5);
+        QVERIFY(w->grid->isLocked(1, 5)); // rows added later take the column's lock
+        w->grid->setCurrentCell(1, 5);
+        w->grid->setLocked(false);
+        QVERIFY(!w->grid->isLocked(1, 5));
+        QVERIFY(w->grid->isLocked(1, 4));
+
+        w->grid->setCurrentCell(-1, 2);
+        w->grid->setText("1");
+        QCOMPARE(w->grid->text(2, 2), QString("1"));
+        QVERIFY(w->grid->isChecked(4, 2));
+        QCOMPARE(w->grid->text(3, 2), QString("1.00"));
+        QCOMPARE(w->grid->text(2, 3), QString());
+
+        w->grid->setCurrentCell(-1, -1);
+        w->grid->setBackColor(Qt::red);
+        QCOMPARE(w->grid->backColor(3, 3), QColor(Qt::red));
+        w->grid->setLocked(false);
+        QVERIFY(!w->grid->isLocked(1, 4)); // the sheet setting replaces the column's
+
+        w->grid->setText(3, 0, "Rent / Day");
+        QCOMPARE(w->grid->model()->headerData(2, Qt::Horizontal).toString(), QString("Rent / Day"));
+        w->grid->setFontBold(-1, 0, true);
+        QVERIFY(w->grid->isFontBold(-1, 0));
+        QVERIFY(!w->grid->isFontBold(0, -1));
+    }
+
+    void manyRowsStayQuick()
+    {
+        w->grid->setMaxRows(5000);
+        for (int r = 1; r <= 5000; ++r) {
+            for (int c = 1; c <= 3; ++c)
+                w->grid->setText(c, r, QStringLiteral("%1").arg(r));
+        }
+        QCOMPARE(w->grid->dataRowCount(), 5000);
+        w->grid->setCurrentCell(1, -1);
+        w->grid->setLocked(true);
+        w->grid->activateCell(1, 4999);
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->grid->activeRow(), 5000);
+        w->grid->setCurrentCell(1, 1);
+        w->grid->insertRow();
+        QCOMPARE(w->grid->text(1, 5000), QString("4999"));
+    }
+};
+
+QTEST_MAIN(tst_spreadgrid)
+#include "tst_spreadgrid.moc"

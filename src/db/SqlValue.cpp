@@ -30,9 +30,12 @@ QVariant toParameter(const QVariant& value, Backend backend)
     }
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return value.toDate().startOfDay().toString(StoredFormat);
+        // An empty date box gives an invalid date: stored as null, as an empty date always was.
+        return value.toDate().isValid() ? QVariant(value.toDate().startOfDay().toString(StoredFormat))
+                                        : QVariant(QMetaType::fromType<QString>());
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(StoredFormat);
+        return value.toDateTime().isValid() ? QVariant(value.toDateTime().toString(StoredFormat))
+                                            : QVariant(QMetaType::fromType<QString>());
     case QMetaType::QString:
         return rightTrimmed(value.toString());
     case QMetaType::Bool:

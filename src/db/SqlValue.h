@@ -11,8 +11,8 @@ namespace SqlValue
 {
 
 // A bound parameter as the backend stores it: dates and times as "yyyy-MM-dd HH:mm:ss" (a date alone at
-// midnight), money as an exact decimal, text without trailing blanks (the database compares codes without
-// regard to them).
+// midnight; an invalid date as null), money as an exact decimal, text without trailing blanks (the database
+// compares codes without regard to them; so a text that must keep a trailing blank cannot be a parameter).
 QVariant toParameter(const QVariant& value, Backend backend);
 
 // A DATETIME column or parameter as a date and time: accepts the stored text, QDateTime and QDate.

@@ -31,7 +31,7 @@ QString SqliteDialect::caseInsensitive(const QString& expr) const
 QString SqliteDialect::like(const QString& expr) const
 {
     // SQLite's LIKE ignores the case of ASCII letters unless told otherwise.
-    return QStringLiteral("%1 LIKE ?").arg(expr);
+    return QStringLiteral("(%1 LIKE ?)").arg(expr);
 }
 
 QString SqliteDialect::orderNullsLast(const QString& expr, bool descending) const

@@ -101,6 +101,16 @@ QString canonical(const QVariant& v, bool asMoney)
     }
 }
 
+long errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
 QList<QStringList> canonicalRows(Recordset& rs, bool asMoney)
 {
     QList<QStringList> rows;
@@ -261,6 +271,11 @@ const QList<Case>& cases()
          {},
          Statement{sql("SELECT FDOI, FDATE FROM T WHERE FNAME = ?"), {QString("Alpha")}},
          {{"2024-03-10 00:00:00", "2024-03-10"}}},
+        {"an empty date is stored as null",
+         {Statement{sql("UPDATE T SET FDOI = ?, FDATE = ? WHERE FCODE = ?"),
+                    {QDate(), QDateTime(), QString("ab")}}},
+         Statement{sql("SELECT FDOI, FDATE FROM T WHERE FNAME = ?"), {QString("Alpha")}},
+         {{"NULL", "NULL"}}},
         {"a date compares equal to its midnight",
          {},
          Statement{sql("SELECT FCODE FROM T WHERE FDOI = ? AND FDATE = ?"),
@@ -381,6 +396,8 @@ private Q_SLOTS:
     void serverNowIsTheClock();
     void catalogue_data() { TestDatabase::addBackendRows(); }
     void catalogue();
+    void schemaStatements_data() { TestDatabase::addBackendRows(); }
+    void schemaStatements();
 
 private:
     Connection& connection(Backend backend);
@@ -483,12 +500,57 @@ void tst_dbcases::catalogue()
     db.execute(d.addColumn("U", ColumnDef::parse("FEXTRA VARCHAR(2)")));
     QCOMPARE(db.query(d.columnsOfTable(), {QString("u")}).recordCount(), 3);
     QVERIFY(db.query("SELECT FEXTRA FROM U").isNull("FEXTRA"));
-    try {
-        db.execute("UPDATE U SET FEXTRA = ?", {QString("ABC")});
-        QFAIL("an over-long value was stored");
-    } catch (const DbError& e) {
-        QCOMPARE(e.number(), DbErrorNumber::DataTruncated);
+    QCOMPARE(errorOf([&] { db.execute("UPDATE U SET FEXTRA = ?", {QString("ABC")}); }),
+             DbErrorNumber::DataTruncated);
+
+    // Redefining a column: wider is accepted; narrower than the values held is truncation and changes
+    // nothing. The embedded database cannot redefine a column and says so with an empty statement.
+    const QString widen = d.alterColumn("U", ColumnDef::parse("FA VARCHAR(6)"));
+    if (backend == Backend::Sqlite) {
+        QVERIFY(widen.isEmpty());
+    } else {
+        db.execute(widen);
+        db.execute("UPDATE U SET FA = ?", {QString("ABCDEF")});
+        QCOMPARE(errorOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FA VARCHAR(3)"))); }),
+                 DbErrorNumber::DataTruncated);
+        QCOMPARE(db.scalar("SELECT FA FROM U WHERE FA = ?", {QString("abcdef")}).toString(),
+                 QString("ABCDEF"));
+        db.execute("UPDATE U SET FB = ?", {9999});
+        QCOMPARE(errorOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FB DECIMAL(3)"))); }),
+                 DbErrorNumber::DataTruncated);
+        db.execute(d.alterColumn("U", ColumnDef::parse("FB DECIMAL(12,2)")));
+        QCOMPARE(Money::fromVariant(db.scalar("SELECT FB FROM U")), Money::fromPaise(999900));
     }
+}
+
+void tst_dbcases::schemaStatements()
+{
+    QFETCH(Backend, backend);
+    Connection& db = connection(backend);
+    const Dialect& d = db.dialect();
+
+    // A temporary table: created anew each time, enforced like the others, seen by its connection only.
+    const QList<ColumnDef> columns{ColumnDef::parse("FCODE VARCHAR(4)"),
+                                   ColumnDef::parse("FAMT DECIMAL(10,2)")};
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& statement : d.createTempTable("TMPX", columns))
+            db.execute(statement);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TMPX").toInt(), 0);
+        db.execute("INSERT INTO TMPX (FCODE, FAMT) VALUES (?, ?)",
+                   {QString("ab"), QVariant::fromValue(Money::fromPaise(5))});
+    }
+    QCOMPARE(db.scalar("SELECT FCODE FROM TMPX WHERE FCODE = ?", {QString("AB ")}).toString(), QString("ab"));
+    QCOMPARE(errorOf([&] { db.execute("INSERT INTO TMPX (FCODE) VALUES (?)", {QString("ABCDE")}); }),
+             DbErrorNumber::DataTruncated);
+    auto other = Connection::open(db.settings());
+    QCOMPARE(errorOf([&] { other->query("SELECT * FROM TMPX"); }), DbErrorNumber::StatementError);
+
+    // Indexes: creating one again changes nothing; a table can be re-indexed.
+    db.execute(d.createIndex("IX_T_FCODE", "T", {"FCODE"}, false));
+    db.execute(d.createIndex("IX_T_FCODE", "T", {"FCODE"}, false));
+    db.execute(d.createIndex("IX_T_FNAME_FDOI", "T", {"FNAME", "FDOI"}, false));
+    db.execute(d.reindexTable("T"));
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM T WHERE FCODE = ?", {QString("AB")}).toInt(), 2);
 }
 
 QTEST_MAIN(tst_dbcases)

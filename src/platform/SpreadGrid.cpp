@@ -154,9 +154,10 @@ void SpreadGrid::setRowHeightPoints(int row, double points)
     const int pixels = qRound(points * logicalDpiY() / 72.0);
     if (row == 0)
         horizontalHeader()->setFixedHeight(pixels);
-    else if (row == -1)
+    else if (row == -1) {
+        m_rowHeightSet = true;
         verticalHeader()->setDefaultSectionSize(pixels);
-    else if (row >= 1 && row <= maxRows())
+    } else if (row >= 1 && row <= maxRows())
         setRowHeight(row - 1, pixels);
 }
 
@@ -351,7 +352,8 @@ void SpreadGrid::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
+    // A got-focus handler may have sent the focus elsewhere before the click reached the grid.
+    if (!index.isValid() || !owns(QApplication::focusWidget()))
         return;
     const int col = index.column() + 1;
     const int row = index.row() + 1;
@@ -398,6 +400,13 @@ void SpreadGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     if (!owns(QApplication::focusWidget()))
         focusLeft();
+}
+
+void SpreadGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_rowHeightSet)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 void SpreadGrid::scrollContentsBy(int dx, int dy)

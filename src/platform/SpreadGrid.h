@@ -40,6 +40,11 @@ class SpreadGridModel;
 // open Left/Right/Home/End move within its text. Esc closes an open cell and restores its earlier text. Space
 // or a click ticks an unlocked check box. A locked cell cannot be typed into while protect() is on (the
 // default), nor can a display-only cell.
+//
+// The program writing into the open cell (setText, clearText) or moving the cursor closes the cell first
+// (editMode 0), so a key handler that empties a cell on Esc keeps it empty. While the grid's window is being
+// closed or destroyed nothing is raised. The 0-based QTableView members (setRowHeight, setColumnHidden ...)
+// are not the grid's interface; use the 1-based ones below.
 class SpreadGrid : public QTableView
 {
     Q_OBJECT
@@ -139,6 +144,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
@@ -177,6 +183,7 @@ private:
     bool m_syncingEditor = false;
     bool m_forwardingKey = false;
     bool m_focusWithin = false;
+    bool m_rowHeightSet = false; // the default row height follows the font until it is set
     quint64 m_activations = 0;
     QMetaObject::Connection m_focusConnection;
 };

@@ -266,6 +266,17 @@ private Q_SLOTS:
         QVERIFY(!w->grid->isEditing());
     }
 
+    void tabFromAnOpenCellClosesItAndMovesOn()
+    {
+        w->grid->activateCell(1, 1);
+        w->type("ab");
+        w->log.clear();
+        w->key(Qt::Key_Tab);
+        QCOMPARE(w->log, (QStringList{"edit 1,1 0 1", "leave 1,1>2,1"}));
+        QCOMPARE(w->grid->activeCol(), 2);
+        QCOMPARE(w->grid->text(1, 1), QString("AB"));
+    }
+
     void typingAppendsToTheText()
     {
         w->grid->setText(2, 1, "XY");

@@ -1,0 +1,427 @@
+#include "ProgramState.h"
+#include "TestEnv.h"
+#include "printing/DosPrint.h"
+#include "printing/PREVIEWFRM.h"
+#include "printing/ShellRun.h"
+#include "printing/ShowPreview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace
+{
+
+const QByteArray ReportBytes =
+    QByteArrayLiteral("\r\n"
+                      "                              Galaxy Video Library\r\n"
+                      "Code  Name               Category\r\n"
+                      "C1    The Cat Returns    Animation\r\n"
+                      "C2    Categorical cats   Drama\r\n"
+                      "C3    A cat in Paris     Animation\r\n"
+                      "================================================================================\f\r\n"
+                      "End of Report\r\n"
+                      "~~~~~~~~~~~~~\f\r\n");
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Owns the watchers of onNextDialog(); dropped after each test so that none outlives its test.
+std::unique_ptr<QObject> dialogWatchers;
+
+// Acts on the next modal dialog that opens on top of `below` (an input box, a file dialog, the preview).
+void onNextDialog(QWidget* below, std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(dialogWatchers.get());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, below, action] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == below)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(dialog);
+    });
+    timer->start();
+}
+
+// After a modal dialog closes the offscreen platform does not hand the activation back to the window
+// below, as a window manager does; the operator's next key needs it.
+void reactivate(QWidget* window)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void answerSearch(QWidget* preview, const QString& text)
+{
+    reactivate(preview);
+    onNextDialog(preview, [text](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        QVERIFY(input);
+        QCOMPARE(input->windowTitle(), QStringLiteral("Search"));
+        QCOMPARE(input->labelText(), QStringLiteral("Enter Search String"));
+        input->setTextValue(text);
+        input->accept();
+    });
+}
+
+// A program standing in for "lp": notes its folder and arguments and keeps a copy of what it was given.
+QString recordingPrintProgram(const TestEnv& env)
+{
+    const QString script = env.file(QStringLiteral("fake-lp"));
+    writeFile(script, QStringLiteral("#!/bin/sh\n"
+                                     "n=$(ls '%1' | wc -l)\n"
+                                     "cp \"$1\" '%1'/printed-$n.prn\n"
+                                     "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
+                          .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
+                          .toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(env.file(QStringLiteral("printed")));
+    return script;
+}
+
+QStringList logLines(const QString& path)
+{
+    return QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The pages of a PDF file as Qt writes them: the page sizes and the painter's origin on each page.
+struct PdfPage {
+    QString mediaBox;
+    double originX = -1;
+    double originY = -1;
+};
+
+QList<PdfPage> pdfPages(const QByteArray& pdf)
+{
+    QList<PdfPage> pages;
+    static const QRegularExpression pageObject(
+        QStringLiteral("/Type /Page\\b[^s].*?/MediaBox \\[([^\\]]+)\\]"),
+        QRegularExpression::DotMatchesEverythingOption);
+    auto it = pageObject.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext())
+        pages << PdfPage{it.next().captured(1).simplified()};
+
+    // Each page's content stream begins with the transformation that puts the painter's origin at the
+    // top left corner of the printable area: "s 0 0 -s x y cm", x and y in points from the bottom left.
+    static const QRegularExpression stream(QStringLiteral("/Filter /FlateDecode\\s*>>\\s*stream\\r?\\n"));
+    static const QRegularExpression originMatrix(
+        QStringLiteral("^[^\\n]*\\n[0-9.]+ 0 0 -[0-9.]+ ([0-9.]+) ([0-9.]+) cm"));
+    int pageIndex = 0;
+    qsizetype from = 0;
+    QRegularExpressionMatch m;
+    while ((m = stream.match(QString::fromLatin1(pdf), from)).hasMatch() && pageIndex < pages.size()) {
+        const qsizetype start = m.capturedEnd();
+        const qsizetype end = pdf.indexOf("endstream", start);
+        QByteArray compressed = pdf.mid(start, end - start);
+        QByteArray sized(4, '\0');
+        sized[0] = char(0x01); // an upper bound of the uncompressed size, as qUncompress expects it
+        const QByteArray content = qUncompress(sized + compressed);
+        const QRegularExpressionMatch origin = originMatrix.match(QString::fromLatin1(content));
+        if (origin.hasMatch()) {
+            pages[pageIndex].originX = origin.captured(1).toDouble();
+            pages[pageIndex].originY = origin.captured(2).toDouble();
+            ++pageIndex;
+        }
+        from = end;
+    }
+    return pages;
+}
+
+} // namespace
+
+class tst_preview : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { dialogWatchers = std::make_unique<QObject>(); }
+    void cleanup() { dialogWatchers.reset(); }
+    void showsTheFileReadOnlyUnwrapped();
+    void searchFindsWholeWordsInTurn();
+    void emptySearchAsksForText();
+    void fontSteps();
+    void dosPrintReplacesTheCopyAndCallsLp();
+    void dosPrintWithoutThePrintCommand();
+    void windowsPrintGivesA4PagesWithMargins();
+    void saveWritesTheText();
+    void saveCancelled();
+    void escClosesAndDeletesTheFileButFocusLossDoesNot();
+    void shellRunStartsAQuotedProgramInItsFolder();
+
+private:
+    struct Opened {
+        std::unique_ptr<PREVIEWFRM> preview;
+        QString file;
+    };
+    static Opened open(const TestEnv& env, const QByteArray& bytes = ReportBytes);
+};
+
+tst_preview::Opened tst_preview::open(const TestEnv& env, const QByteArray& bytes)
+{
+    Opened opened;
+    opened.file = writeFile(env.file(QStringLiteral("REP001.Prn")), bytes);
+    PreviewFile = opened.file;
+    opened.preview = std::make_unique<PREVIEWFRM>();
+    opened.preview->show();
+    if (!QTest::qWaitForWindowActive(opened.preview.get()))
+        qWarning("preview not active");
+    return opened;
+}
+
+void tst_preview::showsTheFileReadOnlyUnwrapped()
+{
+    TestEnv env;
+    Opened o = open(env);
+    PREVIEWFRM& p = *o.preview;
+    QCOMPARE(p.windowTitle(), QStringLiteral("Preview . . ."));
+    QCOMPARE(p.RTB->toPlainText().toUtf8(), QByteArray(ReportBytes).replace("\r\n", "\n"));
+    QVERIFY(p.RTB->isReadOnly());
+    QCOMPARE(p.RTB->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(p.RTB->font().pointSizeF(), 9.75);
+    QVERIFY(QFontInfo(p.RTB->font()).fixedPitch());
+    QVERIFY(p.RTB->hasFocus());
+    QVERIFY(p.Opt[0]->isChecked());
+    QCOMPARE(p.Opt[0]->text(), QStringLiteral("&DOS"));
+    QCOMPARE(p.Opt[1]->text(), QStringLiteral("&Windows"));
+    QCOMPARE(p.cmdsearch->text(), QStringLiteral("Sea&rch"));
+}
+
+void tst_preview::searchFindsWholeWordsInTurn()
+{
+    TestEnv env;
+    Opened o = open(env);
+    PREVIEWFRM& p = *o.preview;
+    const QString text = p.RTB->toPlainText();
+    const int first = int(text.indexOf(QLatin1String("Cat Returns")));
+    const int second = int(text.indexOf(QLatin1String("cat in Paris")));
+
+    // "cats" and "Categorical" hold the letters but not the word; the case does not matter.
+    answerSearch(&p, QStringLiteral("cat"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(p.RTB->textCursor().selectionStart(), first);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("Cat"));
+    QCOMPARE(p.focusWidget(), p.RTB);
+
+    answerSearch(&p, QStringLiteral("cat"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(p.RTB->textCursor().selectionStart(), second);
+
+    // The third search finds nothing more and leaves the selection where it was.
+    answerSearch(&p, QStringLiteral("cat"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    QCOMPARE(p.RTB->textCursor().selectionStart(), second);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("cat"));
+
+    // Another word starts again from the top.
+    answerSearch(&p, QStringLiteral("ANIMATION"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(p.RTB->textCursor().selectionStart(), int(text.indexOf(QLatin1String("Animation"))));
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::emptySearchAsksForText()
+{
+    TestEnv env;
+    Opened o = open(env);
+    answerSearch(o.preview.get(), QStringLiteral("   "));
+    QTest::mouseClick(o.preview->cmdsearch, Qt::LeftButton);
+    QCOMPARE(env.messageTexts(), QStringList{"Enter Search String"});
+    QCOMPARE(env.messages().first().icon, Messages::Icon::Exclamation);
+    QVERIFY(!o.preview->RTB->textCursor().hasSelection());
+}
+
+void tst_preview::fontSteps()
+{
+    TestEnv env;
+    Opened o = open(env);
+    PREVIEWFRM& p = *o.preview;
+    for (int i = 0; i < 10; ++i)
+        QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QCOMPARE(p.RTB->font().pointSizeF(), 19.75);
+    QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QCOMPARE(p.RTB->font().pointSizeF(), 20.75);
+    QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QCOMPARE(p.RTB->font().pointSizeF(), 20.75);
+
+    for (int i = 0; i < 30; ++i)
+        QTest::mouseClick(p.cmdminus, Qt::LeftButton);
+    QCOMPARE(p.RTB->font().pointSizeF(), 1.75);
+}
+
+void tst_preview::dosPrintReplacesTheCopyAndCallsLp()
+{
+    TestEnv env;
+    DosPrint::setPrintProgram(recordingPrintProgram(env));
+    const QString log = env.file(QStringLiteral("lp.log"));
+    const QString copy = env.file(QStringLiteral("KZ4Tmp/Tmprep.prn"));
+    QDir().mkpath(env.file(QStringLiteral("KZ4Tmp")));
+    writeFile(copy, QByteArrayLiteral("an earlier report"));
+
+    Opened o = open(env);
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(logLines(log).size(), 1);
+
+    writeFile(copy, QByteArrayLiteral("changed meanwhile"));
+    QTRY_VERIFY(!o.preview->cmdprint->isDown());
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(logLines(log).size(), 2);
+
+    const QString expected = env.file(QStringLiteral("KZ4Tmp")) + u'|' + copy;
+    QCOMPARE(logLines(log), (QStringList{expected, expected}));
+    QCOMPARE(readAll(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
+    QVERIFY(QFile::exists(o.file)); // printing keeps the previewed file
+    QVERIFY(env.messages().isEmpty());
+    DosPrint::setPrintProgram(QString());
+}
+
+void tst_preview::dosPrintWithoutThePrintCommand()
+{
+    TestEnv env;
+    DosPrint::setPrintProgram(env.file(QStringLiteral("no-such-lp")));
+    Opened o = open(env);
+    QTest::mouseClick(o.preview->cmdprint, Qt::LeftButton);
+    QCOMPARE(env.messageTexts(), QStringList{"Error Message  : Err No. 53  File not found"});
+    QCOMPARE(env.messages().first().caption, Messages::programTitle());
+    DosPrint::setPrintProgram(QString());
+}
+
+void tst_preview::windowsPrintGivesA4PagesWithMargins()
+{
+    TestEnv env;
+    const QString pdf = env.file(QStringLiteral("printed.pdf"));
+    QPageLayout usedLayout;
+    PREVIEWFRM::setPrinterPreparer([&](QPrinter& printer) {
+        usedLayout = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    });
+    // 70 lines with a form feed after the 60th: two pages, the first ended by the form feed.
+    QByteArray bytes;
+    for (int i = 1; i <= 70; ++i)
+        bytes += QByteArray::number(i) + (i == 60 ? "\f" : "") + "\r\n";
+    Opened o = open(env, bytes);
+    QTest::keyClick(o.preview.get(), Qt::Key_W, Qt::AltModifier);
+    QTRY_VERIFY(o.preview->Opt[1]->isChecked());
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(QFile::exists(pdf));
+    QTRY_VERIFY(!o.preview->cmdprint->isDown());
+    PREVIEWFRM::setPrinterPreparer(nullptr);
+    QVERIFY(env.messages().isEmpty());
+
+    QCOMPARE(usedLayout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(usedLayout.orientation(), QPageLayout::Portrait);
+    QCOMPARE(usedLayout.margins(QPageLayout::Inch), QMarginsF(0.8, 0.5, 0.8, 0.5));
+
+    const QList<PdfPage> pages = pdfPages(readAll(pdf));
+    QCOMPARE(pages.size(), 2);
+    for (const PdfPage& page : pages) {
+        const QStringList box = page.mediaBox.split(u' '); // A4 portrait in points
+        QCOMPARE(box.size(), 4);
+        QCOMPARE(qRound(box.at(2).toDouble()), 595);
+        QCOMPARE(qRound(box.at(3).toDouble()), 842);
+        // The printable area starts 0.8 inch from the left and 0.5 inch from the top edge (to the point).
+        QVERIFY2(qAbs(page.originX - 0.8 * 72) < 0.5, qPrintable(QString::number(page.originX)));
+        QVERIFY2(qAbs(page.originY - (842 - 0.5 * 72)) < 0.5, qPrintable(QString::number(page.originY)));
+    }
+}
+
+void tst_preview::saveWritesTheText()
+{
+    TestEnv env;
+    Opened o = open(env);
+    const QString target = env.file(QStringLiteral("saved list"));
+    onNextDialog(o.preview.get(), [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        QCOMPARE(files->directory().absolutePath(), QDir(env.folder()).absolutePath());
+        QCOMPARE(files->nameFilters(), QStringList{"*.txt (*.txt)"});
+        files->selectFile(target);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(readAll(target), ReportBytes); // no extension added, CR LF kept
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::saveCancelled()
+{
+    TestEnv env;
+    Opened o = open(env);
+    onNextDialog(o.preview.get(), [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    QTest::mouseClick(o.preview->cmdsave, Qt::LeftButton);
+    QCOMPARE(env.messageTexts(), QStringList{"Select Save file name"});
+    QCOMPARE(env.messages().first().icon, Messages::Icon::Information);
+}
+
+void tst_preview::escClosesAndDeletesTheFileButFocusLossDoesNot()
+{
+    TestEnv env;
+    const QString file = writeFile(env.file(QStringLiteral("REP002.Prn")), ReportBytes);
+    bool existedWhileSearching = false;
+    QString previewFileWhileOpen;
+    onNextDialog(nullptr, [&](QWidget* preview) {
+        previewFileWhileOpen = PreviewFile;
+        QVERIFY(preview->isMaximized());
+        // The search box takes the focus from the preview: the file stays.
+        onNextDialog(preview, [&, preview](QWidget* input) {
+            existedWhileSearching = QFile::exists(file);
+            qobject_cast<QDialog*>(input)->reject();
+            QTimer::singleShot(0, preview, [preview] { QTest::keyClick(preview, Qt::Key_Escape); });
+        });
+        QTimer::singleShot(0, preview, [preview] { QTest::keyClick(preview, Qt::Key_R, Qt::AltModifier); });
+    });
+    ShowPreview(file);
+
+    QCOMPARE(previewFileWhileOpen, file);
+    QVERIFY(existedWhileSearching);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(PreviewFile, QString());
+}
+
+void tst_preview::shellRunStartsAQuotedProgramInItsFolder()
+{
+    TestEnv env;
+    const QString folder = env.file(QStringLiteral("My Programs"));
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/show args");
+    const QString out = env.file(QStringLiteral("shellrun.out"));
+    writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(pwd)\" \"$#\" \"$1\" > '%1'\n")
+                           .arg(out)
+                           .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(ShellRun(QStringLiteral("\"%1\" report.txt").arg(program), 4), ShellRunStarted);
+    QTRY_COMPARE(QString::fromUtf8(readAll(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
+
+    QCOMPARE(ShellRun(env.file(QStringLiteral("missing-program")), 1), ShellRunFileNotFound);
+}
+
+QTEST_MAIN(tst_preview)
+#include "tst_preview.moc"

@@ -28,7 +28,8 @@ struct ConnectionSettings {
 };
 
 // The one database connection. Every statement takes its values as bound parameters ("?"); every
-// failure is thrown as a DbError carrying the classified error number.
+// failure is thrown as a DbError carrying the classified error number. A connection belongs to the thread
+// that opened it and is used and destroyed there.
 class Connection
 {
 public:
@@ -47,7 +48,8 @@ public:
     // statement that fails undoes only itself: the transaction stays open with the work done before it, on
     // both backends.
     int execute(const QString& sql, const QVariantList& params = {});
-    // Runs a query and holds all its rows in memory, positioned on the first.
+    // Runs a query and holds all its rows in memory, positioned on the first. Values read alike on both
+    // backends: DATE columns as QDate, DATETIME columns and date-and-time expressions as QDateTime.
     Recordset query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null value when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});

@@ -1,0 +1,41 @@
+#include "ConfirmUser.h"
+
+#include "ProgramState.h"
+#include "VALIDPASS.h"
+#include "fields/BlankText.h"
+
+namespace ConfirmUser
+{
+
+namespace
+{
+Handler& installedHandler()
+{
+    static Handler handler;
+    return handler;
+}
+} // namespace
+
+void setHandler(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+} // namespace ConfirmUser
+
+void ShowConfirmUser()
+{
+    if (ConfirmUser::installedHandler()) {
+        ConfirmUser::installedHandler()();
+        return;
+    }
+    VALIDPASS dialog;
+    dialog.exec();
+}
+
+bool SaveConfirmation()
+{
+    ConfirmedUser.clear();
+    ShowConfirmUser();
+    return !trimBlanks(ConfirmedUser).isEmpty();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+// Shows the confirm-user dialog `VALIDPASS` modally; the answer is in `ConfirmedUser`.
+void ShowConfirmUser();
+
+// What a saving window does before it saves: empties `ConfirmedUser`, asks the confirm-user dialog and
+// answers whether to go on. False (the dialog was cancelled or closed) means the save is dropped without
+// any message; on True `ConfirmedUser` holds the user to write into the saved rows.
+bool SaveConfirmation();
+
+namespace ConfirmUser
+{
+// Tests replace the dialog with a scripted handler that sets `ConfirmedUser` (or leaves it empty); an
+// empty handler restores the dialog.
+using Handler = std::function<void()>;
+void setHandler(Handler handler);
+} // namespace ConfirmUser

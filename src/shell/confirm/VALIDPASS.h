@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+// The confirm-user dialog: a user chosen from the list (preset to the signed-in user) confirms with
+// that user's own password. Its only result is `ConfirmedUser`: the confirming user's name, or empty
+// after Cancel (and after the close box, since OK empties it before every check).
+class VALIDPASS : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit VALIDPASS(QWidget* parent = nullptr);
+
+    std::array<QComboBox*, 1> cmb{};  // the user list
+    std::array<QLineEdit*, 1> Text{}; // the password box
+    QPushButton* cmdok = nullptr;
+    QPushButton* cmdcancel = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activate();
+    void cmdok_Click();
+    void cmdcancel_Click();
+
+    QLabel* m_panel1 = nullptr;
+    bool m_activated = false;
+};

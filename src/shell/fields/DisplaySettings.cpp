@@ -1,0 +1,30 @@
+#include "DisplaySettings.h"
+
+#include "Connection.h"
+#include "ThemeError.h"
+
+namespace
+{
+
+void take(const Recordset& row, const char* column, QString& setting)
+{
+    if (!row.isNull(QLatin1String(column)))
+        setting = row.text(QLatin1String(column));
+}
+
+} // namespace
+
+DisplaySettings DisplaySettings::read(Connection& connection)
+{
+    const Recordset row = connection.query(QStringLiteral("SELECT * FROM CONTROL ORDER BY FSCOL"));
+    if (row.isEmpty())
+        throw ThemeError(ThemeError::NoCurrentRecord);
+    DisplaySettings settings;
+    take(row, "FSCOL", settings.screenColour);
+    take(row, "FFONT", settings.fontName);
+    take(row, "FFONTSIZE", settings.fontSize);
+    take(row, "FFONTCOL", settings.fontColour);
+    take(row, "FLBFONTCOL", settings.labelFontColour);
+    take(row, "FTOCOL", settings.fieldColour);
+    return settings;
+}

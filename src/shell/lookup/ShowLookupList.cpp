@@ -1,0 +1,35 @@
+#include "ShowLookupList.h"
+
+#include "ProgramState.h"
+#include "frmHLPItem.h"
+
+namespace LookupList
+{
+
+namespace
+{
+Handler& installedHandler()
+{
+    static Handler handler;
+    return handler;
+}
+} // namespace
+
+void setHandler(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+} // namespace LookupList
+
+void ShowLookupList(const LookupRequest& request)
+{
+    LookupTable = request.table;
+    if (LookupList::installedHandler()) {
+        LookupList::installedHandler()(request);
+        return;
+    }
+    frmHLPItem list(request);
+    if (list.activate())
+        list.exec();
+}

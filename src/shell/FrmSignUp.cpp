@@ -1,6 +1,242 @@
 #include "FrmSignUp.h"
 
+#include "Messages.h"
+#include "Passwords.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
+#include "mainwindow/MdiMainMenu.h"
+#include "mainwindow/MenuPermissions.h"
+#include "mainwindow/UserAccounts.h"
+#include "startup/FrmFlash.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+
+namespace
+{
+
+// Every character typed into the password box becomes its capital before it is entered.
+class CapitalsValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// 500 twips at 15 twips a pixel.
+constexpr int BelowCentre = 33;
+
+} // namespace
+
+FrmSignUp::FrmSignUp(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FrmSignUp"));
+    setWindowTitle(QStringLiteral("Sign Up . . . "));
+    setModal(true);
+
+    lblLogin = new QLabel(QStringLiteral("Login . . ."), this);
+    QFont heading = lblLogin->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.5);
+    lblLogin->setFont(heading);
+
+    CmbUser = new QComboBox(this);
+    CmbUser->setObjectName(QStringLiteral("CmbUser"));
+    CmbUser->setEditable(false);
+    CmbUser->setMinimumWidth(180);
+    Txtpass = new QLineEdit(this);
+    Txtpass->setObjectName(QStringLiteral("Txtpass"));
+    Txtpass->setEchoMode(QLineEdit::Password);
+    Txtpass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    Txtpass->setMaxLength(32767);
+    Txtpass->setValidator(new CapitalsValidator(Txtpass));
+    CmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    // Enter is handled by the boxes themselves (eventFilter); a focused button takes Enter as its click.
+    CmdOK->setAutoDefault(false);
+    CmdCancel->setAutoDefault(false);
+
+    auto* userLabel = new QLabel(QStringLiteral("User"), this);
+    userLabel->setBuddy(CmbUser);
+    auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
+    passwordLabel->setBuddy(Txtpass);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->setVerticalSpacing(10);
+    layout->addWidget(lblLogin, 0, 0, 1, 3);
+    layout->addWidget(userLabel, 1, 0);
+    layout->addWidget(CmbUser, 1, 1, 1, 2);
+    layout->addWidget(passwordLabel, 2, 0);
+    layout->addWidget(Txtpass, 2, 1, 1, 2);
+    layout->addWidget(CmdOK, 3, 1);
+    layout->addWidget(CmdCancel, 3, 2);
+
+    CmbUser->installEventFilter(this);
+    Txtpass->installEventFilter(this);
+    connect(CmdOK, &QPushButton::clicked, this, &FrmSignUp::cmdok);
+    connect(CmdCancel, &QPushButton::clicked, this, &FrmSignUp::CmdCancel_Click);
+
+    Form_Load();
+}
+
+void FrmSignUp::Form_Load()
+{
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + area.width() / 2, area.top() + area.height() / 2 + BelowCentre);
+    }
+}
+
+void FrmSignUp::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Form_Activate();
+}
+
+void FrmSignUp::Form_Activate()
+{
+    CmbUser->clear();
+    try {
+        if (DbConnection)
+            CmbUser->addItems(UserAccounts::userNames(*DbConnection));
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+    }
+    CmbUser->setCurrentIndex(-1);
+    if (FrmFlash* splash = FrmFlash::current()) {
+        splash->cmdOK->setEnabled(true);
+        splash->cmdSysInfo->setEnabled(true);
+    }
+    CmbUser->setFocus();
+}
+
+bool FrmSignUp::Validate_data()
+{
+    if (CmbUser->currentText().isEmpty()) {
+        Messages::show(QStringLiteral("Select User"), QString(), Messages::Icon::Information);
+        CmbUser->setFocus();
+        return false;
+    }
+    if (Txtpass->text().trimmed().isEmpty()) {
+        Messages::show(QStringLiteral("Enter Password"), QString(), Messages::Icon::Information);
+        Txtpass->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void FrmSignUp::cmdok()
+{
+    if (!Validate_data())
+        return;
+    const QString user = CmbUser->currentText();
+    const QString encoded = EncodePassword(Txtpass->text());
+    bool matches = false;
+    try {
+        matches = DbConnection && UserAccounts::passwordMatches(*DbConnection, user, encoded);
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+        return;
+    }
+    if (!matches) {
+        Messages::show(QStringLiteral("Invalid Password"), QStringLiteral("Caution"),
+                       Messages::Icon::Information);
+        Txtpass->clear();
+        Txtpass->setFocus();
+        return;
+    }
+    CurrentUser = user;
+    if (FrmFlash* splash = FrmFlash::current())
+        splash->close();
+    if (!ApplyMenuPermissions()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    m_signedIn = true;
+    accept();
+    if (MdiMainMenu* main = MdiMainMenu::instance())
+        main->show();
+}
+
+void FrmSignUp::CmdCancel_Click()
+{
+    Messages::show(QStringLiteral("Application Terminated"), QStringLiteral("Message"),
+                   Messages::Icon::Critical);
+    ProgramEnd::request();
+    done(QDialog::Rejected);
+}
+
+void FrmSignUp::reject()
+{
+    if (!m_signedIn && !ProgramEnd::requested())
+        CmdCancel_Click();
+    else
+        QDialog::reject();
+}
+
+void FrmSignUp::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does nothing: only Cancel leaves the dialog without signing in.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FrmSignUp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == CmbUser && enter) {
+        Txtpass->setFocus();
+        return true;
+    }
+    if (watched == Txtpass && key == Qt::Key_Up) {
+        CmbUser->setFocus();
+        return true;
+    }
+    if (watched == Txtpass && enter) {
+        cmdok();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmSignUp::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QLinearGradient background(rect().topLeft(), rect().bottomRight());
+    background.setColorAt(0.0, QColor(255, 248, 220));
+    background.setColorAt(1.0, QColor(205, 170, 125));
+    painter.fillRect(rect(), background);
+    painter.setPen(QColor(128, 0, 0));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    QDialog::paintEvent(event);
+}
+
 void showSignIn()
 {
-    // The sign-in dialog is not built yet: the start-up ends here.
+    FrmSignUp dialog;
+    dialog.exec();
 }

@@ -1,0 +1,337 @@
+#include "DatabaseBackup.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace DatabaseBackup
+{
+
+namespace
+{
+
+// The server tools may take this long; a backup or restore that takes longer fails.
+constexpr int ToolTimeoutMs = 300 * 1000;
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw DbError(DbErrorNumber::GeneralFailure, text);
+}
+
+// A file that takes the place of another only when it is complete: it is written under a temporary name
+// beside the target and removed again unless moved over the target.
+class PartFile
+{
+public:
+    explicit PartFile(const QString& target)
+    {
+        QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            fail(QStringLiteral("Cannot create a file beside %1: %2").arg(target, file.errorString()));
+        m_path = file.fileName();
+    }
+    ~PartFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Puts the bytes on disk and renames the file over the target in one step.
+    void moveOver(const QString& target)
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+            fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_path, file.errorString()));
+        file.close();
+        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+            fail(QStringLiteral("Cannot rename %1 to %2.").arg(m_path, target));
+        m_path.clear();
+    }
+
+private:
+    QString m_path;
+};
+
+QString nextSessionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("kz4-backup-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// A short-lived session of its own, outside the program's connection: for checks of a database file and
+// for the server statements that must run outside the database they act on.
+class RawSession
+{
+public:
+    RawSession(const QString& driver, Backend backend) : m_name(nextSessionName()), m_backend(backend)
+    {
+        QSqlDatabase::addDatabase(driver, m_name);
+    }
+    ~RawSession()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    RawSession(const RawSession&) = delete;
+    RawSession& operator=(const RawSession&) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+    void open()
+    {
+        QSqlDatabase db = database();
+        if (!db.open())
+            throw DbError::fromSqlError(db.lastError(), m_backend, true);
+    }
+    // Runs a statement; returns the first column of the first row, if any.
+    QVariant exec(const QString& sql)
+    {
+        QSqlQuery q(database());
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), m_backend);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    QString m_name;
+    Backend m_backend;
+};
+
+// ---- the embedded file
+
+void backupSqlite(Connection& connection, const QString& file)
+{
+    PartFile part(file);
+    // VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
+    connection.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
+    part.moveOver(file);
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            fail(QStringLiteral("Cannot read %1: %2").arg(from, source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            fail(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()));
+    }
+    if (!target.flush())
+        fail(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()));
+}
+
+// The copy must be a whole, readable database before it takes the database's place.
+void checkSqliteFile(const QString& file, const QString& shownName)
+{
+    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
+    session.database().setDatabaseName(file);
+    session.open();
+    try {
+        if (session.exec(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            fail(QStringLiteral("%1 is not a valid backup of the database.").arg(shownName));
+    } catch (const DbError&) {
+        fail(QStringLiteral("%1 is not a valid backup of the database.").arg(shownName));
+    }
+}
+
+// Takes the database's exclusive lock for a moment: this fails while any other connection holds it.
+void ensureNotInUse(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
+    session.database().setDatabaseName(file);
+    session.database().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    session.open();
+    try {
+        session.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        session.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        session.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        session.exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        fail(QStringLiteral("The database is in use. Close every other connection to it and try again."));
+    }
+}
+
+void restoreSqlite(const ConnectionSettings& settings, const QString& file)
+{
+    const QString database = settings.sqliteFile;
+    if (!QFileInfo(file).isFile())
+        fail(QStringLiteral("The backup file %1 does not exist.").arg(file));
+    PartFile part(database);
+    copyFile(file, part.path());
+    checkSqliteFile(part.path(), file);
+    ensureNotInUse(database);
+    // The companions belong to the database being replaced; left behind they would be applied to the
+    // restored file.
+    for (const QString& companion : {database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(companion) && !QFile::remove(companion))
+            fail(QStringLiteral("Cannot remove %1.").arg(companion));
+    }
+    part.moveOver(database);
+}
+
+// ---- the server
+
+QStringList serverArguments(const ConnectionSettings& settings)
+{
+    return {QStringLiteral("--host=") + settings.host,
+            QStringLiteral("--port=") + QString::number(settings.port),
+            QStringLiteral("--username=") + settings.user, QStringLiteral("--no-password")};
+}
+
+// Runs one of the server's client tools, without a shell; the password reaches it in its environment.
+void runTool(const QString& program, const QStringList& arguments, const ConnectionSettings& settings)
+{
+    const QString executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty())
+        fail(QStringLiteral("The program %1 is not installed.").arg(program));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), settings.password);
+    environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(executable, arguments);
+    if (!process.waitForStarted())
+        fail(QStringLiteral("%1 could not be started: %2").arg(program, process.errorString()));
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        fail(QStringLiteral("%1 did not finish within %2 seconds.").arg(program).arg(ToolTimeoutMs / 1000));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        fail(QStringLiteral("%1 failed: %2").arg(program, detail.isEmpty() ? process.errorString() : detail));
+    }
+}
+
+// The archive is read through once, so a truncated or foreign file is refused.
+void checkArchive(const QString& file, const ConnectionSettings& settings)
+{
+    runTool(QStringLiteral("pg_restore"),
+            {QStringLiteral("--list"), QStringLiteral("--file=/dev/null"), file}, settings);
+}
+
+void backupPostgres(Connection& connection, const QString& file)
+{
+    const ConnectionSettings& settings = connection.settings();
+    PartFile part(file);
+    runTool(QStringLiteral("pg_dump"),
+            serverArguments(settings)
+                << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())
+                << (QStringLiteral("--dbname=") + settings.databaseName),
+            settings);
+    checkArchive(part.path(), settings);
+    part.moveOver(file);
+}
+
+QString quotedName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The backup is restored into a new database, which then replaces the old one: a failure on the way
+// leaves the old database untouched, and nothing of the old one survives in the restored one.
+void restorePostgres(const ConnectionSettings& settings, const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        fail(QStringLiteral("The backup file %1 does not exist.").arg(file));
+    checkArchive(file, settings);
+
+    const QString target = settings.databaseName;
+    const QString scratch = target + QStringLiteral("_restore");
+    RawSession server(QStringLiteral("QPSQL"), Backend::Postgres);
+    QSqlDatabase db = server.database();
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    server.open();
+    server.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+
+    const auto dropScratch = [&] {
+        try {
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(scratch));
+        } catch (const DbError&) {
+            // Left for the next restore, which drops it first.
+        }
+    };
+    server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(scratch));
+    server.exec(QStringLiteral("CREATE DATABASE ") + quotedName(scratch));
+    try {
+        runTool(QStringLiteral("pg_restore"),
+                serverArguments(settings)
+                    << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges")
+                    << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
+                    << (QStringLiteral("--dbname=") + scratch) << file,
+                settings);
+        // Refused while any connection holds the database.
+        server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(target));
+    } catch (const DbError&) {
+        dropScratch();
+        throw;
+    }
+    server.exec(
+        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(scratch), quotedName(target)));
+}
+
+} // namespace
+
+void backup(Connection& connection, const QString& file)
+{
+    if (connection.backend() == Backend::Sqlite)
+        backupSqlite(connection, file);
+    else
+        backupPostgres(connection, file);
+}
+
+void restore(const ConnectionSettings& settings, const QString& file)
+{
+    if (settings.backend == Backend::Sqlite)
+        restoreSqlite(settings, file);
+    else
+        restorePostgres(settings, file);
+}
+
+void reindexTable(Connection& connection, const QString& table)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(table).hasMatch() ||
+        connection.query(connection.dialect().tableExists(), {table}).isEmpty())
+        throw DbError(DbErrorNumber::StatementError,
+                      QStringLiteral("There is no table named %1.").arg(table));
+    connection.execute(connection.dialect().reindexTable(table));
+}
+
+} // namespace DatabaseBackup

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+
+// Backup, restore and re-index of the program's database, for each backend.
+//
+// Embedded file: the backup is "VACUUM INTO" a temporary file; the restore replaces the database file
+// (and its -wal and -shm companions). Server: the backup is "pg_dump -Fc" and the restore "pg_restore"
+// into a new database that then takes the old one's place. The server tools run without a shell and get
+// the password in their own environment only.
+//
+// Every failure throws a DbError. A failed backup never touches an earlier file of the same name, and a
+// failed restore leaves the database as it was.
+namespace DatabaseBackup
+{
+
+// Writes a complete copy of the database into the file, replacing an earlier file of that name only
+// when the new copy is complete.
+void backup(Connection& connection, const QString& file);
+
+// Replaces the database named by the settings with the backup's contents. No connection may hold the
+// database meanwhile (the program closes its own first); a database still in use is refused.
+void restore(const ConnectionSettings& settings, const QString& file);
+
+// Rebuilds the indexes of one table. The name must be a plain table name of the database.
+void reindexTable(Connection& connection, const QString& table);
+
+} // namespace DatabaseBackup

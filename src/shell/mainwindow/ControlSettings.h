@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Connection.h"
+
+// The control row's values the main window copies into the program-wide variables.
+namespace ControlSettings
+{
+
+// GridFontSize, LockedFieldColour and OpenFieldColour from the control row ("8", "&HFFFFFF" and
+// "&HC0FFFF" for null columns); nothing changes when the table holds no row.
+void readDisplaySettings(Connection& connection);
+
+// Opens ControlRecordset on the control row and, when the row exists, sets ShopName, ShopAddress1 and
+// ShopAddress2 (empty for null columns). True when the row exists.
+bool readShopDetails(Connection& connection);
+
+} // namespace ControlSettings

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "CommandActions.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class CommandTarget;
+class MainStatusBar;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+struct MenuEntry;
+
+// The program's one main window: the child windows of the working screens, the menu, the fourteen-button
+// toolbar and the six-panel status bar. It opens the screens from its menu (ScreenRegistry), turns the
+// toolbar and the "Alternate Keys" items into command words for the dispatcher, backs the database up and
+// asks before the program closes.
+class MdiMainMenu : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MdiMainMenu(QWidget* parent = nullptr);
+    ~MdiMainMenu() override;
+
+    // The main window while it exists, otherwise null.
+    static MdiMainMenu* instance();
+    // The main window, created and loaded at its first use. Null when the load failed: the program is
+    // then ending.
+    static MdiMainMenu* load();
+    // Destroys the main window made by load() (the end of the program; tests).
+    static void unload();
+
+    // The load: size and place, status-bar panels 4 and 5, the clean-up of old printouts, the control
+    // row's display settings. False when it failed (the program then ends, through the connection dialog
+    // when the database cannot be reached).
+    bool Form_Load();
+
+    // ---- its parts
+    // Toolbar button i and "Alternate Keys" item i (1 to 14).
+    QAction* toolbarButton(int index) const { return m_commands.button(index); }
+    QAction* alternateKey(int index) const { return m_commands.item(index); }
+    // A menu item (a menu's own item included) by its name, without regard to case; null when unknown.
+    QAction* menuItem(const QString& name) const;
+    // Every item of the menu, menus included, in menu order.
+    const QList<QAction*>& menuItems() const { return m_menuItems; }
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+
+    // ---- commands of the menu
+    // Shows the registered screen of a menu item as a child window (brought to the front when it is open
+    // already) or as a modal dialog. An item without a registered screen does nothing.
+    void openScreen(const QString& itemName);
+    void backupDatabase();
+    void helpSearch();
+    void exitProgram();
+
+    // ---- the exit command
+    // Closes the window of a screen; false when the screen refused. The child window that comes to the
+    // front meanwhile is not activated until activateFrontWindow().
+    bool closeScreen(CommandTarget& target);
+    void activateFrontWindow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillMenu(QMenu* menu, const MenuEntry& entry);
+    void addMenuItem(QAction* action, const QString& name);
+    void connectItem(QAction* action, const MenuEntry& entry);
+    void runMenuCommand(QAction* action, const MenuEntry& entry);
+    void fillWindowMenu(QMenu* menu);
+    void buildToolbar();
+    void commandChosen(const QString& word);
+    void Form_FirstActivate();
+    void subWindowActivated(QMdiSubWindow* window);
+    void watchScreen(QMdiSubWindow* window, CommandTarget* target);
+
+    CommandActions m_commands;
+    QList<QAction*> m_menuItems;
+    QMdiArea* m_mdiArea = nullptr;
+    MainStatusBar* m_statusBar = nullptr;
+    QHash<QString, QPointer<QMdiSubWindow>> m_openScreens; // by menu item name in capitals
+    QPointer<QMdiSubWindow> m_activeWindow;                // the child window activated last
+    bool m_firstActivation = true;
+    bool m_holdActivation = false;
+};

@@ -1,0 +1,250 @@
+#include "MainWindowFixture.h"
+
+#include "FrmSignUp.h"
+#include "mainwindow/MenuPermissions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using Messages::Answer;
+using Messages::Icon;
+
+class tst_signin : public QObject
+{
+    Q_OBJECT
+
+    // Shows the dialog as the start-up does (modally) and runs the operator's steps while it is open.
+    static int runDialog(const std::function<void(FrmSignUp&)>& steps)
+    {
+        FrmSignUp dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.activateWindow();
+            if (QTest::qWaitForWindowActive(&dialog))
+                steps(dialog);
+            else
+                QTest::qFail("the dialog did not become active", __FILE__, __LINE__);
+            if (dialog.isVisible())
+                dialog.done(-1);
+        });
+        return dialog.exec();
+    }
+
+    static void chooseUser(FrmSignUp& dialog, const QString& name)
+    {
+        dialog.CmbUser->setCurrentIndex(dialog.CmbUser->findText(name));
+    }
+
+    static void typePassword(FrmSignUp& dialog, const QString& typed)
+    {
+        dialog.Txtpass->setFocus();
+        dialog.Txtpass->clear();
+        QTest::keyClicks(dialog.Txtpass, typed);
+    }
+
+private Q_SLOTS:
+    void encodesAsDesigned_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("raised by the length") << "abc"
+                                              << "DEF";
+        QTest::newRow("outer blanks count for the raise only") << " abc "
+                                                               << "FGH";
+        QTest::newRow("all blanks") << "   "
+                                    << "";
+    }
+    void encodesAsDesigned()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, encoded);
+        QCOMPARE(EncodePassword(password), encoded);
+    }
+
+    void signsInAndShowsTheMainWindow_data() { TestDatabase::addBackendRows(); }
+    void signsInAndShowsTheMainWindow()
+    {
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"), QStringLiteral("N11*"));
+        f.addUser(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+
+        const int result = runDialog([&](FrmSignUp& dialog) {
+            QCOMPARE(dialog.CmbUser->count(), 2);
+            QCOMPARE(dialog.CmbUser->currentIndex(), -1);
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            QTest::keyClick(dialog.CmbUser, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
+            QTest::keyClicks(dialog.Txtpass, QStringLiteral("abc"));
+            // Typed in small letters, entered as capitals.
+            QCOMPARE(dialog.Txtpass->text(), QStringLiteral("ABC"));
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+        });
+
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(f.env.messageTexts(), QStringList());
+        QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+        MdiMainMenu* main = MdiMainMenu::instance();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->panelText(4), QStringLiteral("CLERK"));
+        QVERIFY(main->menuItem(QStringLiteral("N11"))->isEnabled());
+        QVERIFY(!main->menuItem(QStringLiteral("N12"))->isEnabled());
+        QVERIFY(!f.env.programEnded());
+
+        // The table never holds the encoded text, only a hash of it.
+        const QString stored = DbConnection
+                                   ->scalar(QStringLiteral("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = ?"),
+                                            {QStringLiteral("CLERK")})
+                                   .toString();
+        QVERIFY(!stored.contains(QStringLiteral("DEF"), Qt::CaseInsensitive));
+        QVERIFY(PasswordHash::matchesEncoded(stored, QStringLiteral("DEF")));
+    }
+
+    void wrongPasswordsCanBeRetriedWithoutLimit_data() { TestDatabase::addBackendRows(); }
+    void wrongPasswordsCanBeRetriedWithoutLimit()
+    {
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"), QStringLiteral("N11*"));
+
+        const int result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            // Trailing blanks raise by a length that counts them: not the stored password.
+            for (const QString& wrong : {QStringLiteral("abc  "), QStringLiteral("abd"), QStringLiteral("ab"),
+                                         QStringLiteral("x' OR '1'='1")}) {
+                typePassword(dialog, wrong);
+                QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(dialog.Txtpass->text(), QString());
+                QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
+                QCOMPARE(dialog.CmbUser->currentText(), QStringLiteral("CLERK"));
+            }
+            typePassword(dialog, QStringLiteral("abc"));
+            QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+        });
+
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(f.env.messages().size(), 4);
+        for (const Messages::Message& m : f.env.messages()) {
+            QCOMPARE(m.text, QStringLiteral("Invalid Password"));
+            QCOMPARE(m.caption, QStringLiteral("Caution"));
+            QCOMPARE(m.icon, Icon::Information);
+        }
+        QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+    }
+
+    void emptyUserTableAnswersSelectUserUntilCancel()
+    {
+        MainWindowFixture f(Backend::Sqlite);
+        runDialog([&](FrmSignUp& dialog) {
+            QCOMPARE(dialog.CmbUser->count(), 0);
+            typePassword(dialog, QStringLiteral("abc"));
+            QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            // Esc is not a way out.
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Escape);
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!f.env.programEnded());
+            QTest::mouseClick(dialog.CmdCancel, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        QCOMPARE(f.env.messageTexts().join(QLatin1Char('|')),
+                 QStringLiteral("Select User|Select User|Application Terminated"));
+        QCOMPARE(f.env.messages()[0].caption, Messages::programTitle());
+        QCOMPARE(f.env.messages()[2].caption, QStringLiteral("Message"));
+        QCOMPARE(f.env.messages()[2].icon, Icon::Critical);
+        QVERIFY(f.env.programEnded());
+        QVERIFY(!MdiMainMenu::instance());
+    }
+
+    void blankPasswordAsksForOne()
+    {
+        MainWindowFixture f(Backend::Sqlite);
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"));
+        runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            typePassword(dialog, QStringLiteral("   "));
+            dialog.CmbUser->setFocus();
+            QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
+            // Up goes back to the user list.
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Up);
+            QCOMPARE(QApplication::focusWidget(), dialog.CmbUser);
+        });
+        QCOMPARE(f.env.messageTexts(), QStringList({"Enter Password"}));
+        QCOMPARE(f.env.messages()[0].icon, Icon::Information);
+        QVERIFY(CurrentUser.isEmpty());
+    }
+
+    void userGoneAtThePermissionStepEndsTheProgram()
+    {
+        MainWindowFixture f(Backend::Sqlite);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        CurrentUser = QStringLiteral("NOBODY");
+        QVERIFY(!ApplyMenuPermissions());
+        QCOMPARE(f.env.messageTexts(),
+                 QStringList({"You have no permissions to use the Software, Contact Admin."}));
+        QCOMPARE(f.env.messages()[0].icon, Icon::Critical);
+        QVERIFY(f.env.programEnded());
+    }
+
+    void permissionsEnableWhatTheStringNames_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QVariant>("permission");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        const QStringList always = {"NWindow", "mnuFilemain", "mnuAlt", "mnuhlpsearch", "MnuExit"};
+        QTest::newRow("administrator in small letters gets everything")
+            << "admin" << QVariant(QMetaType(QMetaType::QString))
+            << (MenuPermissions::governedKeys() +
+                QStringList{"N1A", "N1B", "N2A", "N29", "N3D", "N3E", "N3F"} + always)
+            << QStringList();
+        QTest::newRow("null string: the four menus off") << "CLERK" << QVariant(QMetaType(QMetaType::QString))
+                                                         << (always + QStringList{"N1A", "N1B", "N2A"})
+                                                         << QStringList{"N1", "N2", "N3", "N4", "N11", "N47"};
+        QTest::newRow("N11 enables Masters and its ungoverned items")
+            << "CLERK" << QVariant(QStringLiteral("N11*")) << QStringList{"N1", "N11", "N1A", "N1B"}
+            << QStringList{"N19",  "N12",  "N17",  "N13",  "N14",  "N15", "N18", "N16",
+                           "N161", "N162", "N163", "N164", "N165", "N2",  "N3",  "N4"};
+        QTest::newRow("Security and Utility only for the administrator")
+            << "CLERK" << QVariant(QStringLiteral("N4*N43*N45*N47*")) << QStringList{"N4", "N47"}
+            << QStringList{"N43", "N45", "N41"};
+        QTest::newRow("N27 enables Membership Cancellation")
+            << "CLERK" << QVariant(QStringLiteral("N27*")) << QStringList{"N2", "n27", "N2A", "N29"}
+            << QStringList{"N21", "N22", "N28", "N1"};
+        QTest::newRow("a key of a submenu item enables its menus")
+            << "CLERK" << QVariant(QStringLiteral("N281*")) << QStringList{"N2", "N28", "N281"}
+            << QStringList{"N282", "N21"};
+    }
+    void permissionsEnableWhatTheStringNames()
+    {
+        QFETCH(QString, user);
+        QFETCH(QVariant, permission);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        MainWindowFixture f(Backend::Sqlite);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(user, QStringLiteral("pass12"), permission);
+        CurrentUser = user;
+
+        QVERIFY(ApplyMenuPermissions());
+        MdiMainMenu* main = MdiMainMenu::instance();
+        for (const QString& key : enabled) {
+            QVERIFY2(main->menuItem(key), qPrintable(key));
+            QVERIFY2(main->menuItem(key)->isEnabled(), qPrintable(key + " should be enabled"));
+        }
+        for (const QString& key : disabled)
+            QVERIFY2(!main->menuItem(key)->isEnabled(), qPrintable(key + " should be disabled"));
+        QCOMPARE(f.env.messageTexts(), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_signin)
+#include "tst_signin.moc"

@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -387,6 +390,42 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QCOMPARE(checkBoxOnLeave(w.arrays, QStringLiteral("T0"), w.text.at(0)), LeaveVerdict::NotChecked);
         QVERIFY(env.messages().isEmpty());
+    }
+
+    // Inside the main window: leaving a box for a box of the same child window is checked; moving into
+    // another child window is not.
+    void leavingInsideTheMainWindow()
+    {
+        TestEnv env;
+        QMainWindow main;
+        auto* area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        auto* first = new EntryWindow;
+        auto* second = new EntryWindow;
+        area->addSubWindow(&first->window);
+        area->addSubWindow(&second->window);
+        QList<LeaveVerdict> verdicts;
+        FieldLeaveWatcher watcher(first->arrays, [&](QWidget* box) {
+            verdicts << checkBoxOnLeave(first->arrays, QStringLiteral("T0"), box);
+        });
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->window.parentWidget()));
+        first->text.at(0)->setFocus();
+        QTest::keyClick(first->text.at(0), Qt::Key_Tab);
+        QCOMPARE(verdicts, QList<LeaveVerdict>{LeaveVerdict::Refused});
+        QCOMPARE(QApplication::focusWidget(), first->text.at(0));
+
+        verdicts.clear();
+        env.clearMessages();
+        QTest::mouseClick(second->text.at(1), Qt::LeftButton);
+        QCOMPARE(verdicts, QList<LeaveVerdict>{LeaveVerdict::NotChecked});
+        QVERIFY(env.messages().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), second->text.at(1));
+        delete first;
+        delete second;
     }
 
     void checkCode_data() { TestDatabase::addBackendRows(); }

@@ -108,6 +108,10 @@ LeaveVerdict checkBoxOnLeave(const ControlArrays& form, const QString& requiredF
     if (!ref || !isFormOrMainWindowActive(form.form()))
         return LeaveVerdict::NotChecked;
     const FocusTarget target = FocusTarget::current();
+    // The focus went into another child window: the operator switched windows.
+    const QWidget* targetForm = formOf(target.widget);
+    if (targetForm && targetForm != form.form() && !asMainWindow(const_cast<QWidget*>(targetForm)))
+        return LeaveVerdict::NotChecked;
     const bool textBox = ref->kind == FieldRef::Text;
     if (textBox && target.tag == FocusTag::Cancel)
         return LeaveVerdict::NotChecked;

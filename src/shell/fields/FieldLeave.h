@@ -38,7 +38,8 @@ struct FocusTarget {
 
 // How the shared part of leaving a text ("T") or date ("M") box ended.
 enum class LeaveVerdict {
-    NotChecked, // another window is active, or (text boxes) the focus went to a control tagged "cancel"
+    NotChecked, // another window is active or takes the focus, or (text boxes) the focus went to a control
+                // tagged "cancel"
     Refused,    // a required box is blank: the focus went back and "Information should be entered" was shown
     MovedBack,  // the focus moved to a lower tab index; a text box's window checks nothing more (the flag
                 // `FocusMovingBack` is reset for text boxes), a date box's window still tests the date

@@ -30,10 +30,18 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The box breaks lines at a carriage return alone too, as the classic message box did.
+QString displayedText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 Answer showBox(const Message& message)
 {
-    QMessageBox box(boxIcon(message.icon), message.caption, message.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(boxIcon(message.icon), message.caption, displayedText(message.text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     switch (message.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -94,7 +94,7 @@ private Q_SLOTS:
         }
         QCOMPARE(SchemaList().size(), 20);
         QVERIFY(SchemaList()[9].definitions.isEmpty()); // MAINMEDIA
-        QCOMPARE(definitions, 183);
+        QCOMPARE(definitions, 184); // with TMPSENDSMS.FQUEUEOWNER
     }
 
     void freshDatabaseGetsEveryTableAndObject_data() { TestDatabase::addBackendRows(); }

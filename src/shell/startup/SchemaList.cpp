@@ -104,7 +104,9 @@ const QList<SchemaEntry>& PrerequisiteColumns()
     static const QList<SchemaEntry> list{
         {QStringLiteral("CONTROL"), columns("FCUSTCODE VARCHAR(10)")},
         {QStringLiteral("MASCUST"), columns("FPRINTADD VARCHAR(4)")},
-        {QStringLiteral("TMPSENDSMS"), columns("FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20)")},
+        // FQUEUEOWNER marks the queued messages of one running program (see sms/SmsQueue.h).
+        {QStringLiteral("TMPSENDSMS"),
+         columns("FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FQUEUEOWNER VARCHAR(40)")},
     };
     return list;
 }

@@ -1,0 +1,446 @@
+#include "FakeSmsGateway.h"
+#include "ProfileFile.h"
+#include "ProgramFolder.h"
+#include "ProgramState.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "sms/RunSmsJob.h"
+#include "sms/SmsGateway.h"
+#include "sms/SmsQueue.h"
+#include "sms/SmsRequest.h"
+#include "startup/SchemaBuilder.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const QString AccountUser = QStringLiteral("shop");
+const QString AccountPassword = QStringLiteral("pa\"ss&<wd>'");
+
+// A database built by the schema builder with a control row holding the gateway account, the fake gateway
+// named in the settings file, and a signed-in user.
+struct SmsFixture {
+    explicit SmsFixture(Backend backend)
+    {
+        auto connection = TestDatabase::fresh(backend, env.folder());
+        createControlTableIfMissing(*connection);
+        buildSchema(*connection);
+        connection->execute(
+            QStringLiteral("INSERT INTO CONTROL (FUNIVNAME, FSMSUSER, FSMSPASSWD) VALUES (?, ?, ?)"),
+            {QStringLiteral("Galaxy"), AccountUser, AccountPassword});
+        ownDbConnection(std::move(connection));
+        gateway.configure();
+        CurrentUser = QStringLiteral("RAVI");
+    }
+    ~SmsFixture() { SmsGateway::setTimeout(15s); }
+
+    void queue(const QString& custCode, const QString& number,
+               const QString& message = QStringLiteral("Thank you"))
+    {
+        SmsQueue::add(*DbConnection, SmsQueue::Entry{custCode, QStringLiteral("Member ") + custCode,
+                                                     QStringLiteral("GALAXY"), QStringLiteral("RETURNALL"),
+                                                     number, message});
+    }
+
+    Recordset log() const
+    {
+        return DbConnection->query(
+            QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FMOBILENO, FSMSTYPE, FDATE, FTIME, "
+                           "FUSERNAME, FMESSAGE, FSTATUS FROM SMSLOG ORDER BY FCUSTCODE"));
+    }
+    int count(const QString& sql) const { return DbConnection->scalar(sql).toInt(); }
+
+    TestEnv env;
+    FakeSmsGateway gateway;
+};
+
+} // namespace
+
+class tst_sms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void messageXmlAsDesigned();
+    void escaping_data();
+    void escaping();
+
+    void sendsEachQueuedMessageAndLogsIt_data() { TestDatabase::addBackendRows(); }
+    void sendsEachQueuedMessageAndLogsIt();
+    void otherProgramsQueueIsLeftAlone_data() { TestDatabase::addBackendRows(); }
+    void otherProgramsQueueIsLeftAlone();
+    void numberLongerThanItsColumnIsRefusedAtQueueing_data() { TestDatabase::addBackendRows(); }
+    void numberLongerThanItsColumnIsRefusedAtQueueing();
+    void replies_data();
+    void replies();
+    void credits_data();
+    void credits();
+    void anyTextTravelsAndIsLoggedIntact_data() { TestDatabase::addBackendRows(); }
+    void anyTextTravelsAndIsLoggedIntact();
+    void silentGatewayTimesOut();
+    void unreachableGatewayGoesOnWithTheNext();
+    void missingGatewayAddress();
+    void queueThatCannotBeReadEndsTheJob();
+    void logRowThatCannotBeWrittenGoesOnWithTheNext();
+    void otherWordsDoNothing();
+};
+
+void tst_sms::messageXmlAsDesigned()
+{
+    const SmsMessage message{QStringLiteral("shop"),   QStringLiteral("pw"),
+                             QStringLiteral("Hello"),  QStringLiteral("919876543210"),
+                             QStringLiteral("GALAXY"), QStringLiteral("ADVANCE"),
+                             QStringLiteral("C001"),   QStringLiteral("Asha")};
+    QCOMPARE(
+        SmsRequest::messageXml(message),
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE MESSAGE SYSTEM "
+            "\"http://127.0.0.1/psms/dtd/messagev12.dtd\"><MESSAGE VER=\"1.2\"><USER USERNAME=\"shop\" "
+            "PASSWORD=\"pw\" /><SMS UDH=\"0\" CODING=\"1\" TEXT=\"Hello\" PROPERTY=\"0\" ID=\"1\"><ADDRESS "
+            "FROM=\"GALAXY\" TO=\"919876543210\" SEQ= \"1\" TAG=\"ADVANCE\"/></SMS></MESSAGE>"));
+    QCOMPARE(
+        SmsRequest::creditsXml(QStringLiteral("shop"), QStringLiteral("pw")),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE REQUESTCREDIT SYSTEM "
+                       "\"http://127.0.0.1/psms/dtd/requestcredit.dtd\"><REQUESTCREDIT USERNAME=\"shop\" "
+                       "PASSWORD=\"pw\"></REQUESTCREDIT>"));
+
+    const SmsRequest::Post post = SmsRequest::build(QUrl(QStringLiteral("https://sms.example.test:8443/")),
+                                                    SmsRequestKind::Send, message);
+    const QByteArray address = post.url.toEncoded();
+    QVERIFY(address.startsWith(
+        "https://sms.example.test:8443/psms/servlet/psms.Eservice2?data=%3C%3Fxml%20version"));
+    QVERIFY(address.endsWith("%3C%2FMESSAGE%3E&action=send"));
+    QCOMPARE(post.body, address);
+}
+
+void tst_sms::escaping_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain") << "Thank you"
+                           << "Thank you";
+    QTest::newRow("markup") << "\" & ' < >"
+                            << "&quot; &amp; &apos; &lt; &gt;";
+    QTest::newRow("Latin-1 stays") << "café"
+                                   << "café";
+    QTest::newRow("beyond Latin-1") << "₹50"
+                                    << "&#8377;50";
+    QTest::newRow("line break") << "a\nb"
+                                << "a&#10;b";
+}
+
+void tst_sms::escaping()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, escaped);
+    QCOMPARE(SmsRequest::escapedAttribute(value), escaped);
+}
+
+void tst_sms::sendsEachQueuedMessageAndLogsIt()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    SmsQueue::clear(*DbConnection);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), QStringLiteral("First"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9123456789"), QStringLiteral("Second"));
+    f.queue(QStringLiteral("C003"), QStringLiteral("9000000003"), QStringLiteral("Third"));
+    f.queue(QStringLiteral("C004"), QStringLiteral("987654321")); // 9 characters
+    f.queue(QStringLiteral("C005"), QStringLiteral(""));
+    f.queue(QStringLiteral("C006"), QString()); // null
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QVERIFY2(f.env.messages().isEmpty(), qPrintable(f.env.lastMessage()));
+    QCOMPARE(f.gateway.requests().size(), 3);
+    QStringList sentTo;
+    for (const FakeSmsGateway::Request& r : f.gateway.requests()) {
+        QCOMPARE(r.method, QStringLiteral("POST"));
+        QCOMPARE(r.path, QStringLiteral("/psms/servlet/psms.Eservice2"));
+        QCOMPARE(r.action, QStringLiteral("send"));
+        QVERIFY(r.wellFormed);
+        QCOMPARE(r.attributes.value("USER.USERNAME"), AccountUser);
+        QCOMPARE(r.attributes.value("USER.PASSWORD"), AccountPassword);
+        QCOMPARE(r.attributes.value("ADDRESS.FROM"), QStringLiteral("GALAXY"));
+        QCOMPARE(r.attributes.value("ADDRESS.TAG"), QStringLiteral("RETURNALL"));
+        QVERIFY(
+            r.body.startsWith(f.gateway.baseAddress().toEncoded() + "/psms/servlet/psms.Eservice2?data="));
+        sentTo << r.attributes.value("ADDRESS.TO") + u'/' + r.attributes.value("SMS.TEXT");
+    }
+    sentTo.sort();
+    QCOMPARE(sentTo, (QStringList{"919000000003/Third", "919123456789/Second", "919876543210/First"}));
+
+    Recordset log = f.log();
+    QCOMPARE(log.recordCount(), 3);
+    const QStringList codes{"C001", "C002", "C003"};
+    const QStringList numbers{"919876543210", "919123456789", "919000000003"};
+    const QStringList texts{"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i, log.moveNext()) {
+        QCOMPARE(log.text("FCUSTCODE"), codes.at(i));
+        QCOMPARE(log.text("FCUSTNAME"), QStringLiteral("Member ") + codes.at(i));
+        QCOMPARE(log.text("FMOBILENO"), numbers.at(i));
+        QCOMPARE(log.text("FSMSTYPE"), QStringLiteral("SEND"));
+        QCOMPARE(log.date("FDATE"), QDate(2024, 3, 15));
+        QCOMPARE(log.text("FTIME"), QStringLiteral("10:30:00"));
+        QCOMPARE(log.text("FUSERNAME"), QStringLiteral("RAVI"));
+        QCOMPARE(log.text("FMESSAGE"), texts.at(i));
+        QCOMPARE(log.text("FSTATUS"), QString());
+    }
+    // The queue keeps its rows; the account is not copied into them.
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 6);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS WHERE FSMSUSER IS NOT NULL OR FSMSPASSWD IS NOT NULL"),
+             0);
+}
+
+// Another workstation's queued messages are neither sent nor deleted by this one.
+void tst_sms::otherProgramsQueueIsLeftAlone()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    DbConnection->execute(
+        QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FMOBILENO, FMESSAGE, FQUEUEOWNER) "
+                       "VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("X001"), QStringLiteral("9999999999"), QStringLiteral("theirs"),
+         QStringLiteral("another-workstation")});
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    SmsQueue::clear(*DbConnection);
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.gateway.requests().size(), 1);
+    QCOMPARE(f.gateway.requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543211"));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS WHERE FQUEUEOWNER = 'another-workstation'"), 1);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 2);
+}
+
+// FMOBILENO holds 10 characters: an 11-character number never reaches the queue.
+void tst_sms::numberLongerThanItsColumnIsRefusedAtQueueing()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    try {
+        f.queue(QStringLiteral("C001"), QStringLiteral("98765432101"));
+        QFAIL("an 11-character number was queued");
+    } catch (const DbError& error) {
+        QCOMPARE(error.number(), DbErrorNumber::DataTruncated);
+    }
+    QVERIFY(!SmsQueue::isSendableNumber(QStringLiteral("98765432101")));
+    QVERIFY(!SmsQueue::isSendableNumber(QStringLiteral("987654321")));
+    QVERIFY(SmsQueue::isSendableNumber(QStringLiteral("9876543210")));
+}
+
+void tst_sms::replies_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("accepted") << int(FakeSmsGateway::Answer::Accept) << true << false;
+    QTest::newRow("refused") << int(FakeSmsGateway::Answer::Refuse) << false << true;
+    QTest::newRow("both markers count as refused")
+        << int(FakeSmsGateway::Answer::BothMarkers) << false << true;
+    QTest::newRow("neither marker is ignored") << int(FakeSmsGateway::Answer::NoMarker) << false << false;
+}
+
+void tst_sms::replies()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, logged);
+    QFETCH(bool, message);
+    SmsFixture f(Backend::Sqlite);
+    f.gateway.setAnswer(FakeSmsGateway::Answer(answer));
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.gateway.requests().size(), 1);
+    QCOMPARE(f.log().recordCount(), logged ? 1 : 0);
+    QCOMPARE(f.env.messages().size(), message ? 1 : 0);
+    if (message) {
+        QVERIFY(f.env.lastMessage().startsWith(QStringLiteral("Error in sending SMS <RESULT>")));
+        QVERIFY(f.env.lastMessage().contains(QStringLiteral("Err Code")));
+        QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
+    }
+}
+
+void tst_sms::credits_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<QString>("usedShown");
+    QTest::newRow("fraction dropped") << "500"
+                                      << "120.5"
+                                      << "120";
+    QTest::newRow("whole") << "1000"
+                           << "0"
+                           << "0";
+    QTest::newRow("limit as written") << "2500.75"
+                                      << "2499.99"
+                                      << "2499";
+}
+
+void tst_sms::credits()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, used);
+    QFETCH(QString, usedShown);
+    SmsFixture f(Backend::Sqlite);
+    f.gateway.setCredits(limit, used);
+
+    RunSmsJob(QStringLiteral("Credits"));
+
+    QCOMPARE(SmsCreditLimit, limit);
+    QCOMPARE(SmsCreditsUsed, usedShown);
+    QCOMPARE(f.gateway.requests().size(), 1);
+    const FakeSmsGateway::Request& r = f.gateway.requests().first();
+    QCOMPARE(r.action, QStringLiteral("credits"));
+    QVERIFY(r.wellFormed);
+    QCOMPARE(r.attributes.value("REQUESTCREDIT.USERNAME"), AccountUser);
+    QCOMPARE(r.attributes.value("REQUESTCREDIT.PASSWORD"), AccountPassword);
+    QVERIFY(f.env.messages().isEmpty());
+
+    // A refusal shows its reply and leaves the results as they were.
+    f.gateway.setAnswer(FakeSmsGateway::Answer::Refuse);
+    RunSmsJob(QStringLiteral("Credits"));
+    QCOMPARE(SmsCreditLimit, limit);
+    QCOMPARE(SmsCreditsUsed, usedShown);
+    QVERIFY(f.env.lastMessage().startsWith(QStringLiteral("Error in sending SMS ")));
+}
+
+void tst_sms::anyTextTravelsAndIsLoggedIntact()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    const QString text = QStringLiteral("Dues \" & ' < > paid: ₹50, merci café; 100% done?data=x&action=y");
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), text);
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QVERIFY2(f.env.messages().isEmpty(), qPrintable(f.env.lastMessage()));
+    QCOMPARE(f.gateway.requests().size(), 1);
+    QCOMPARE(f.gateway.requests().first().action, QStringLiteral("send"));
+    QCOMPARE(f.gateway.requests().first().attributes.value("SMS.TEXT"), text);
+    const Recordset log = f.log();
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text("FMESSAGE"), text);
+}
+
+void tst_sms::silentGatewayTimesOut()
+{
+    SmsFixture f(Backend::Sqlite);
+    f.gateway.setAnswer(FakeSmsGateway::Answer::Silent);
+    SmsGateway::setTimeout(300ms);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
+
+    QElapsedTimer clock;
+    clock.start();
+    RunSmsJob(QStringLiteral("Send"));
+    QVERIFY(clock.elapsed() < 5000);
+
+    QCOMPARE(f.gateway.requests().size(), 2); // each request waits on its own, then the next goes
+    QCOMPARE(f.env.messageTexts(),
+             (QStringList{"-2147012894 The operation timed out", "-2147012894 The operation timed out"}));
+    QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
+    QCOMPARE(f.log().recordCount(), 0);
+    QCOMPARE(SmsGateway::timeout(), 300ms);
+    for (const QString& text : f.env.messageTexts())
+        QVERIFY(!text.contains(AccountPassword) && !text.contains(QLatin1String("pa%22ss")));
+}
+
+void tst_sms::unreachableGatewayGoesOnWithTheNext()
+{
+    SmsFixture f(Backend::Sqlite);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ProfileFile(ProgramFolder::file(QStringLiteral("Quellbar.INI")))
+        .write(QStringLiteral("APATH"), QStringLiteral("SMSGATEWAY"),
+               QStringLiteral("http://127.0.0.1:%1").arg(port));
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.env.messageTexts(),
+             (QStringList{"-2147012867 A connection with the server could not be established",
+                          "-2147012867 A connection with the server could not be established"}));
+    QCOMPARE(f.log().recordCount(), 0);
+}
+
+void tst_sms::missingGatewayAddress()
+{
+    SmsFixture f(Backend::Sqlite);
+    ProfileFile(ProgramFolder::file(QStringLiteral("Quellbar.INI")))
+        .write(QStringLiteral("APATH"), QStringLiteral("SMSGATEWAY"), QStringLiteral("ftp://somewhere"));
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.env.messageTexts(),
+             QStringList{
+                 "The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid -2147012890"});
+    QCOMPARE(f.gateway.requests().size(), 0);
+
+    // An empty queue needs no gateway and says nothing.
+    f.env.clearMessages();
+    SmsQueue::clear(*DbConnection);
+    RunSmsJob(QStringLiteral("Send"));
+    QVERIFY(f.env.messages().isEmpty());
+}
+
+void tst_sms::queueThatCannotBeReadEndsTheJob()
+{
+    SmsFixture f(Backend::Sqlite);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    DbConnection->setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+        if (sql.contains(QLatin1String("FROM TMPSENDSMS")))
+            return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("Connection failure"));
+        return std::nullopt;
+    });
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.env.messageTexts(),
+             QStringList{QStringLiteral("Connection failure %1").arg(DbErrorNumber::GeneralFailure)});
+    QCOMPARE(f.gateway.requests().size(), 0);
+}
+
+void tst_sms::logRowThatCannotBeWrittenGoesOnWithTheNext()
+{
+    SmsFixture f(Backend::Sqlite);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
+    bool failed = false;
+    DbConnection->setFailureInjector([&failed](const QString& sql) -> std::optional<DbError> {
+        if (!failed && sql.startsWith(QLatin1String("INSERT INTO SMSLOG"))) {
+            failed = true;
+            return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("Disk full"));
+        }
+        return std::nullopt;
+    });
+
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.gateway.requests().size(), 2);
+    QCOMPARE(f.env.messageTexts(),
+             QStringList{QStringLiteral("%1 Disk full").arg(DbErrorNumber::GeneralFailure)});
+    QCOMPARE(f.log().recordCount(), 1);
+}
+
+void tst_sms::otherWordsDoNothing()
+{
+    SmsFixture f(Backend::Sqlite);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
+    RunSmsJob(QStringLiteral("send"));
+    RunSmsJob(QStringLiteral("Balance"));
+    QCOMPARE(f.gateway.requests().size(), 0);
+    QVERIFY(f.env.messages().isEmpty());
+}
+
+QTEST_MAIN(tst_sms)
+#include "tst_sms.moc"

@@ -6,6 +6,7 @@
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
 #include "printing/TextReport.h"
+#include "startup/SchemaBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +24,13 @@ struct Shop {
     QVariant address2;
 };
 
-// A database whose control table holds the given shop (or no row), as the program-wide connection.
+// A database built by the schema builder whose control table holds the given shop (or no row), as the
+// program-wide connection.
 void openShopDatabase(Backend backend, const TestEnv& env, const std::optional<Shop>& shop)
 {
     auto connection = TestDatabase::fresh(backend, env.folder());
-    connection->execute(connection->dialect().createTable(
-        QStringLiteral("CONTROL"), {ColumnDef::parse(QStringLiteral("FUNIVNAME VARCHAR(100)")),
-                                    ColumnDef::parse(QStringLiteral("FUNIVADD1 VARCHAR(50)")),
-                                    ColumnDef::parse(QStringLiteral("FUNIVADD2 VARCHAR(50)"))}));
+    createControlTableIfMissing(*connection);
+    buildSchema(*connection);
     if (shop)
         connection->execute(
             QStringLiteral("INSERT INTO CONTROL (FUNIVNAME, FUNIVADD1, FUNIVADD2) VALUES (?, ?, ?)"),

@@ -7,6 +7,7 @@
 #include "fields/ApplyTheme.h"
 #include "fields/BackgroundPicture.h"
 #include "fields/ControlKind.h"
+#include "fields/DisplaySettings.h"
 #include "fields/FormClearing.h"
 #include "startup/SchemaBuilder.h"
 
@@ -136,6 +137,10 @@ private Q_SLOTS:
         QVERIFY(!w.image->testAttribute(Qt::WA_SetFont));
         // No picture file, no picture and no message.
         QVERIFY(BackgroundPicture::of(&w.window).isNull());
+
+        const DisplaySettings settings = DisplaySettings::read(*DbConnection);
+        QCOMPARE(settings.fontSize, QStringLiteral("8"));
+        QCOMPARE(settings.entryFieldColour, QStringLiteral("&HFFFFFF"));
     }
 
     void coloursAsStored_data()

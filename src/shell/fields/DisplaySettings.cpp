@@ -26,5 +26,6 @@ DisplaySettings DisplaySettings::read(Connection& connection)
     take(row, "FFONTCOL", settings.fontColour);
     take(row, "FLBFONTCOL", settings.labelFontColour);
     take(row, "FTOCOL", settings.fieldColour);
+    take(row, "FTDCOL", settings.entryFieldColour);
     return settings;
 }

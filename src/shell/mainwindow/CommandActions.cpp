@@ -29,18 +29,26 @@ constexpr std::array<CommandLook, CommandWords::Count> Looks = {{
     {"Exit", "E&xit", "Ctrl+T", "window-close", QStyle::SP_DialogCloseButton},
     {".", "Sea&rch", "Ctrl+H", "edit-find", QStyle::SP_FileDialogInfoView},
     {"Preview", "Pre&view", "Ctrl+W", "document-print-preview", QStyle::SP_FileDialogDetailedView},
-    {"Print", "&Print", "Ctrl+P", "document-print", QStyle::SP_DriveFDIcon},
-    {"Spool", "Sp&ool", "Ctrl+O", "document-send", QStyle::SP_DriveHDIcon},
+    {"Print", "&Print", "Ctrl+P", "document-print", QStyle::SP_FileDialogListView},
+    {"Spool", "Sp&ool", "Ctrl+O", "document-send", QStyle::SP_DialogApplyButton},
     {"First", "&First", "F8", "go-first", QStyle::SP_MediaSkipBackward},
     {"Prev", "Prev&ious", "F2", "go-previous", QStyle::SP_MediaSeekBackward},
     {"Next", "&Next", "F3", "go-next", QStyle::SP_MediaSeekForward},
     {"Last", "&Last", "F9", "go-last", QStyle::SP_MediaSkipForward},
 }};
 
+// Every button's picture at the toolbar's size, so the labels line up.
+constexpr int IconSize = 24;
+
 QIcon iconFor(const CommandLook& look)
 {
-    return QIcon::fromTheme(QString::fromLatin1(look.themeIcon),
-                            QApplication::style()->standardIcon(look.fallbackIcon));
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(look.themeIcon));
+    if (!themed.isNull())
+        return themed;
+    const QPixmap picture = QApplication::style()->standardIcon(look.fallbackIcon).pixmap(IconSize);
+    if (picture.width() >= IconSize)
+        return QIcon(picture);
+    return QIcon(picture.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ public:
     // The screen's own toolbar at its first activation: SetToolbarMode with "N" (data entry) or "X"
     // (reports), then its single buttons.
     virtual void firstActivation() = 0;
+    // Every activation, after firstActivation() or RestoreToolbarState: the screen's own steps (its
+    // NavRecordset, its title in status-bar panel 2 when that is not its window title, its single buttons).
+    virtual void activated() {}
 
     // "add", "edit", "delete"
     virtual void AEDproc(const QString& operation);

@@ -300,6 +300,7 @@ void MdiMainMenu::buildToolbar()
     toolbar->setFloatable(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(24, 24));
     for (int index = 1; index <= CommandWords::Count; ++index) {
         QAction* button = m_commands.button(index);
         toolbar->addAction(button);
@@ -395,6 +396,7 @@ void MdiMainMenu::subWindowActivated(QMdiSubWindow* window)
         } else {
             RestoreToolbarState(target->formName());
         }
+        target->activated();
     } catch (const DbError& e) {
         showActivationError(e.number(), e.text());
     } catch (const std::exception& e) {

@@ -61,6 +61,12 @@ public:
     // Closes the window of a screen; false when the screen refused. The child window that comes to the
     // front meanwhile is not activated until activateFrontWindow().
     bool closeScreen(CommandTarget& target);
+    // True while closeScreen is closing a screen's window: a screen accepts being closed only then (or
+    // when it closes itself), so its close box does nothing.
+    bool isClosingScreen() const { return m_holdActivation; }
+    // True while closeScreen() closes a screen: a screen's close handler tells the exit command from its
+    // close box by it.
+    bool closingByCommand() const { return m_holdActivation; }
     void activateFrontWindow();
 
 protected:

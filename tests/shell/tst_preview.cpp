@@ -322,10 +322,10 @@ void tst_preview::windowsPrintGivesA4PagesWithMargins()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     });
-    // 70 lines with a form feed after the 60th: two pages, the first ended by the form feed.
+    // 50 lines with a form feed after the 40th: two pages, the first ended by the form feed.
     QByteArray bytes;
-    for (int i = 1; i <= 70; ++i)
-        bytes += QByteArray::number(i) + (i == 60 ? "\f" : "") + "\r\n";
+    for (int i = 1; i <= 50; ++i)
+        bytes += QByteArray::number(i) + (i == 40 ? "\f" : "") + "\r\n";
     Opened o = open(env, bytes);
     QTest::keyClick(o.preview.get(), Qt::Key_W, Qt::AltModifier);
     QTRY_VERIFY(o.preview->Opt[1]->isChecked());

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -74,6 +75,26 @@ private:
     bool m_breakDue = false;
 };
 
+// "Lucida Console" where installed; else the system's fixed-pitch font, or, where that is not truly of
+// fixed pitch, the first installed family that is.
+QString fixedFamily()
+{
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        if (installed.contains(QStringLiteral("Lucida Console")))
+            return QStringLiteral("Lucida Console");
+        const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        if (system.fixedPitch())
+            return system.family();
+        for (const QString& candidate : installed) {
+            if (QFontDatabase::isFixedPitch(candidate) && QFontInfo(QFont(candidate)).fixedPitch())
+                return candidate;
+        }
+        return system.family();
+    }();
+    return family;
+}
+
 } // namespace
 
 void setUpPage(QPrinter& printer)
@@ -84,9 +105,7 @@ void setUpPage(QPrinter& printer)
 
 QFont fixedFont()
 {
-    QFont font = QFontDatabase::families().contains(QStringLiteral("Lucida Console"))
-                     ? QFont(QStringLiteral("Lucida Console"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(fixedFamily());
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPointSizeF(DefaultPointSize);

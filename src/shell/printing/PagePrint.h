@@ -11,8 +11,8 @@ namespace PagePrint
 {
 
 void setUpPage(QPrinter& printer);
-// The font of the printout and of the preview: "Lucida Console" where installed, else the system's
-// fixed-pitch font, at 9.75 points.
+// The font of the printout and of the preview: "Lucida Console" where installed, else a fixed-pitch font of
+// the system, at 9.75 points.
 QFont fixedFont();
 
 // Prints the file on a printer whose page is set up. A line wider than the page makes the font smaller

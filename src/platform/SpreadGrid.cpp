@@ -407,6 +407,13 @@ void SpreadGrid::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange && !m_rowHeightSet)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A grid that is disabled (itself or through its container) loses the focus, even when the focus then
+    // goes nowhere, so taking it again later raises gotFocus.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && m_focusWithin) {
+        m_focusWithin = false;
+        if (!isClosing())
+            emit lostFocus();
+    }
 }
 
 void SpreadGrid::scrollContentsBy(int dx, int dy)

@@ -1,3 +1,4 @@
+#include "MastersScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
@@ -6,5 +7,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
+    registerMastersScreens();
     return runProgram();
 }

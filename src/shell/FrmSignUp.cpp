@@ -6,7 +6,7 @@
 #include "ProgramState.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/MenuPermissions.h"
-#include "mainwindow/UserAccounts.h"
+#include "UserAccounts.h"
 #include "startup/FrmFlash.h"
 
 #include <QComboBox>

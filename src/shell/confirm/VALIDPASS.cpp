@@ -1,10 +1,11 @@
 #include "VALIDPASS.h"
 
-#include "ConfirmUserData.h"
 #include "DbError.h"
 #include "Messages.h"
+#include "Passwords.h"
 #include "ProgramState.h"
 #include "Recordset.h"
+#include "UserAccounts.h"
 #include "fields/ApplyTheme.h"
 #include "fields/BlankText.h"
 
@@ -109,7 +110,7 @@ void VALIDPASS::activate()
 
     cmb[0]->clear();
     try {
-        cmb[0]->addItems(ConfirmUserData::userNames(*DbConnection));
+        cmb[0]->addItems(UserAccounts::userNames(*DbConnection));
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
     }
@@ -136,7 +137,7 @@ void VALIDPASS::cmdok_Click()
     const QString user = cmb[0]->currentIndex() >= 0 ? cmb[0]->currentText() : QString();
     bool confirmed = false;
     try {
-        confirmed = !user.isEmpty() && ConfirmUserData::passwordMatches(*DbConnection, user, Text[0]->text());
+        confirmed = !user.isEmpty() && UserAccounts::passwordMatches(*DbConnection, trimBlanks(user), EncodePassword(Text[0]->text()));
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
         Text[0]->setFocus();

@@ -1,3 +1,4 @@
+#include "CatalogueScreens.h"
 #include "MastersScreens.h"
 #include "StartupSequence.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
     registerMastersScreens();
+    registerCatalogueScreens();
     return runProgram();
 }

@@ -38,6 +38,10 @@ inline QString ShopAddress2;
 inline int GridFontSize = 0;
 inline QString LockedFieldColour;
 inline QString OpenFieldColour;
+// The names the record windows use for the same two colours: FTDCOL, the back colour of the boxes being
+// typed into, and FTOCOL, the back colour of the other boxes and of every box while a window is idle.
+inline QString& EntryFieldColour = LockedFieldColour;
+inline QString& IdleFieldColour = OpenFieldColour;
 
 // ---- screens and dialogs
 inline CommandTarget* ActiveChild = nullptr;

@@ -24,12 +24,19 @@ int leadingNumber(const QString& part)
 
 bool IsValidDate(const QString& text)
 {
+    return dateFromText(text).isValid();
+}
+
+QDate dateFromText(const QString& text)
+{
     const int year = leadingNumber(text.mid(6, 4));
     if (year <= 1900)
-        return false;
+        return QDate();
     const int month = leadingNumber(text.mid(3, 2));
     if (month < 1 || month > 12)
-        return false;
+        return QDate();
     const int day = leadingNumber(text.mid(0, 2));
-    return day >= 1 && day <= QDate(year, month, 1).daysInMonth();
+    if (day < 1 || day > QDate(year, month, 1).daysInMonth())
+        return QDate();
+    return QDate(year, month, day);
 }

@@ -1,0 +1,492 @@
+#include "MASMEDIA.h"
+
+#include "Clock.h"
+#include "DateBox.h"
+#include "MediaCodeDraw.h"
+#include "MediaRegisterData.h"
+#include "MediaValues.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "fields/BlankText.h"
+#include "fields/DateCheck.h"
+#include "fields/FormClearing.h"
+#include "mainwindow/CommandDispatch.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace
+{
+
+const QString Message = QStringLiteral("Message");
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+bool isBlank(const QLineEdit* box)
+{
+    return trimBlanks(box->text()).isEmpty();
+}
+
+QString trimmed(const QLineEdit* box)
+{
+    return trimBlanks(box->text());
+}
+
+bool isBrowseWord(const QString& word)
+{
+    return word == QLatin1String("first") || word == QLatin1String("previous") ||
+           word == QLatin1String("next") || word == QLatin1String("last");
+}
+
+} // namespace
+
+MASMEDIA::MASMEDIA(QWidget* parent) : DataEntryForm(parent)
+{
+    setObjectName(QStringLiteral("MASMEDIA"));
+    setWindowTitle(QStringLiteral("Media Details . . ."));
+    buildControls();
+}
+
+// The header, in the order the Tab key walks it.
+void MASMEDIA::buildControls()
+{
+    QFrame* header = frame(0);
+    auto* grid = new QGridLayout(header);
+    int row = 0;
+    auto label = [&](const QString& caption) { grid->addWidget(new QLabel(caption, header), row, 0); };
+    auto nameBox = [&](int index, const QString& toolTip) {
+        QLineEdit* box = addTextBox(index, header, toolTip, 60);
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(box, row, 2);
+    };
+    auto codeRow = [&](const QString& caption, int index, const QString& toolTip, int maxLength) {
+        label(caption);
+        grid->addWidget(addTextBox(index, header, toolTip, maxLength), row, 1);
+    };
+
+    codeRow(QStringLiteral("Media Type"), 2, QStringLiteral("Media Type, D - DVD, V - VCD"), 4);
+    nameBox(15, QStringLiteral("Media Category Name"));
+    ++row;
+    codeRow(QStringLiteral("Movie Id."), 0, QStringLiteral("Movie Id."), 7);
+    ++row;
+    label(QStringLiteral("Movie Name"));
+    grid->addWidget(addTextBox(1, header, QStringLiteral("Movie Name"), 100), row++, 1, 1, 2);
+    codeRow(QStringLiteral("Category"), 3, QStringLiteral("Movie Category"), 4);
+    nameBox(16, QStringLiteral("Movie Category Name"));
+    ++row;
+    codeRow(QStringLiteral("Language"), 4, QStringLiteral("Language"), 4);
+    nameBox(17, QStringLiteral("Language Name"));
+    ++row;
+    label(QStringLiteral("Actors"));
+    grid->addWidget(addTextBox(5, header, QStringLiteral("Actors"), 100), row++, 1, 1, 2);
+    label(QStringLiteral("Purchase Date"));
+    grid->addWidget(addDateBox(0, header), row++, 1);
+    codeRow(QStringLiteral("Price"), 6, QStringLiteral("Price"), 12);
+    text(6)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ++row;
+    codeRow(QStringLiteral("Location"), 7, QStringLiteral("Location"), 20);
+    ++row;
+    QCheckBox* suspend = addCheckBox(0, header, QStringLiteral("&Suspend"), QStringLiteral("Suspend"));
+    suspend->setLayoutDirection(Qt::RightToLeft);
+    grid->addWidget(suspend, row, 0);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnMinimumWidth(2, 280);
+}
+
+// ---- hooks
+
+Recordset MASMEDIA::BrowseQuery()
+{
+    return MediaRegisterData::browse(*DbConnection);
+}
+
+void MASMEDIA::SetFieldLists()
+{
+    RequiredFields = QStringLiteral("T2,T0,T1,T3,T4,T5");
+    RequiredCount = 6;
+    FocusOrder = QStringLiteral("T2,T0,T1,T3,T4,T5,M0,T6,T7,H0");
+    FocusCount = 10;
+}
+
+StagePaint MASMEDIA::fieldStage(const QString& stage) const
+{
+    const QStringList data{QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"),
+                           QStringLiteral("T4"), QStringLiteral("T5"), QStringLiteral("T6"),
+                           QStringLiteral("T7"), QStringLiteral("M0")};
+    if (stage == QLatin1String("H"))
+        return {{QStringLiteral("T0"), QStringLiteral("T2")},
+                {QStringLiteral("T1"), QStringLiteral("T3"), QStringLiteral("T4"), QStringLiteral("T5"),
+                 QStringLiteral("T6"), QStringLiteral("T7"), QStringLiteral("M0")}};
+    if (stage == QLatin1String("D"))
+        return {data, {QStringLiteral("T0")}};
+    if (stage == QLatin1String("A"))
+        return {{}, QStringList{QStringLiteral("T0")} + data};
+    return {};
+}
+
+KeyFilters MASMEDIA::keyFilters() const
+{
+    return {true, {0, 2, 3, 4}, {6}};
+}
+
+QWidget* MASMEDIA::keyBox() const
+{
+    return text(0);
+}
+
+void MASMEDIA::FocusOrderEnd()
+{
+    chk(0)->setFocus(Qt::OtherFocusReason);
+}
+
+bool MASMEDIA::DateRule(DateBox* box)
+{
+    if (dateFromText(box->maskedText()) <= Clock::today())
+        return true;
+    Messages::show(QStringLiteral("Invalid Purchase Date"), QString(), Messages::Icon::Exclamation);
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+std::optional<FieldLookup> MASMEDIA::lookupFor(int textIndex) const
+{
+    switch (textIndex) {
+    case 0:
+        if (FormMode != QLatin1String("E") && FormMode != QLatin1String("D"))
+            return std::nullopt;
+        return FieldLookup{
+            LookupRequest::of(QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIACODE"),
+                              QStringLiteral("FMEDIANAME"),
+                              SqlCondition{QStringLiteral("FMEDIATYPE = ?"), {text(2)->text()}}),
+            text(0), text(1)};
+    case 2:
+        return FieldLookup{LookupRequest::of(QStringLiteral("MASCAT"), QStringLiteral("FCATCODE"),
+                                             QStringLiteral("FCATDESC")),
+                           text(2), text(15)};
+    case 3:
+        return FieldLookup{LookupRequest::of(QStringLiteral("MOVIETYPE"), QStringLiteral("FMOVIETYPE"),
+                                             QStringLiteral("FTYPEDESC")),
+                           text(3), text(16)};
+    case 4:
+        return FieldLookup{LookupRequest::of(QStringLiteral("MASLANG"), QStringLiteral("FLANGCODE"),
+                                             QStringLiteral("FLANGDESC")),
+                           text(4), text(17)};
+    default:
+        return std::nullopt;
+    }
+}
+
+// ---- starting a command
+
+void MASMEDIA::modeSteps(const QString& mode)
+{
+    if (mode == QLatin1String("A"))
+        startAdd();
+    else if (mode == QLatin1String("E"))
+        startEdit();
+    else if (mode == QLatin1String("D"))
+        startDelete();
+}
+
+void MASMEDIA::startAdd()
+{
+    ClearFormFields(this);
+    SetFieldColours(QStringLiteral("D"));
+    text(0)->setText(KeyPlaceholder);
+    text(2)->setText(CarryOver.category);
+    text(1)->setText(CarryOver.name);
+    text(3)->setText(CarryOver.movieType);
+    text(4)->setText(CarryOver.language);
+    text(5)->setText(CarryOver.actors);
+    mskdt(0)->setMaskedText(CarryOver.held ? CarryOver.date : Clock::today().toString(DateFormat));
+    text(6)->setText(CarryOver.price);
+    text(7)->setText(CarryOver.location);
+    text(2)->setFocus(Qt::OtherFocusReason);
+}
+
+void MASMEDIA::startEdit()
+{
+    if (!isBlank(text(0))) {
+        SetFieldColours(QStringLiteral("D"));
+        text(1)->setFocus(Qt::OtherFocusReason);
+    } else {
+        text(2)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MASMEDIA::startDelete()
+{
+    if (!isBlank(text(0))) {
+        SetFieldColours(QStringLiteral("D"));
+        DeleteRecord();
+    } else {
+        text(0)->setEnabled(true);
+        text(0)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- leaving the boxes
+
+void MASMEDIA::checkField(int textIndex)
+{
+    switch (textIndex) {
+    case 0:
+        checkMediaCode();
+        break;
+    case 2:
+        checkCategory();
+        break;
+    case 3:
+        checkMovieType();
+        break;
+    case 4:
+        checkLanguage();
+        break;
+    default:
+        break;
+    }
+}
+
+void MASMEDIA::refuse(QWidget* box, const QString& message)
+{
+    Messages::show(message, QString(), Messages::Icon::Exclamation);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void MASMEDIA::checkMediaCode()
+{
+    const QString code = trimmed(text(0));
+    if (FormMode == QLatin1String("A")) {
+        CheckRecordset = MediaRegisterData::discByCode(*DbConnection, code);
+        if (!CheckRecordset.isEmpty()) {
+            refuse(text(0), QStringLiteral("This Code already exist!!"));
+            return;
+        }
+        SetFieldColours(QStringLiteral("D"));
+        setStatusPanelText(2, QString());
+        return;
+    }
+    CheckRecordset = MediaRegisterData::discByCodeAndCategory(*DbConnection, code, text(2)->text());
+    if (CheckRecordset.isEmpty()) {
+        refuse(text(0), QStringLiteral("Invalid Movie Id."));
+        return;
+    }
+    SetFieldColours(QStringLiteral("D"));
+    QString word = QStringLiteral("edit");
+    display_record(CheckRecordset, word);
+    if (FormMode == QLatin1String("D")) {
+        DeleteRecord();
+        return;
+    }
+    SetFieldColours(QStringLiteral("D"));
+    setStatusPanelText(2, QString());
+}
+
+void MASMEDIA::checkCategory()
+{
+    const Recordset category = MediaRegisterData::category(*DbConnection, text(2)->text());
+    if (category.isEmpty()) {
+        refuse(text(2), QStringLiteral("Invalid Media Category"));
+        return;
+    }
+    text(15)->setText(category.text(QStringLiteral("FCATDESC")));
+    if (FormMode == QLatin1String("A"))
+        text(1)->setFocus(Qt::OtherFocusReason);
+}
+
+void MASMEDIA::checkMovieType()
+{
+    CheckRecordset = MediaRegisterData::movieType(*DbConnection, trimmed(text(3)));
+    if (CheckRecordset.isEmpty()) {
+        refuse(text(3), QStringLiteral("Invalid Category Code"));
+        return;
+    }
+    text(16)->setText(CheckRecordset.text(QStringLiteral("FTYPEDESC")));
+}
+
+void MASMEDIA::checkLanguage()
+{
+    CheckRecordset = MediaRegisterData::language(*DbConnection, trimmed(text(4)));
+    if (CheckRecordset.isEmpty()) {
+        refuse(text(4), QStringLiteral("Invalid maslang Code"));
+        return;
+    }
+    text(17)->setText(CheckRecordset.text(QStringLiteral("FLANGDESC")));
+}
+
+// ---- showing and deleting a disc
+
+void MASMEDIA::display_record(Recordset& rsdisp, QString& tagname)
+{
+    frame(0)->setEnabled(true);
+    ClearFormFields(this);
+    if (!rsdisp.bof() && !rsdisp.eof()) {
+        text(0)->setText(rsdisp.text(QStringLiteral("FMEDIACODE")));
+        text(1)->setText(rsdisp.text(QStringLiteral("FMEDIANAME")));
+        text(2)->setText(rsdisp.text(QStringLiteral("FMEDIATYPE")));
+        text(3)->setText(rsdisp.text(QStringLiteral("FMOVIETYPE")));
+        text(4)->setText(rsdisp.text(QStringLiteral("FLANGCODE")));
+        text(5)->setText(rsdisp.text(QStringLiteral("FACTOR")));
+        text(6)->setText(rsdisp.isNull(QStringLiteral("FPRICE"))
+                             ? QString()
+                             : MediaValues::priceText(rsdisp.money(QStringLiteral("FPRICE"))));
+        text(7)->setText(rsdisp.text(QStringLiteral("FLOCATION")));
+        const QDate bought = rsdisp.date(QStringLiteral("FDOP"));
+        mskdt(0)->setMaskedText(bought.isValid() ? bought.toString(DateFormat) : QString(DateBox::EmptyDate));
+        Connection& connection = *DbConnection;
+        text(15)->setText(MediaRegisterData::categoryName(connection, text(2)->text()));
+        text(16)->setText(MediaRegisterData::movieTypeName(connection, trimmed(text(3))));
+        text(17)->setText(MediaRegisterData::languageName(connection, trimmed(text(4))));
+        chk(0)->setChecked(rsdisp.text(QStringLiteral("FSUSPEND")) == QLatin1String("T"));
+    }
+    setStatusPanelText(2, FormMode == QLatin1String("Z") ? BrowseHint : EditHint);
+    if (isBrowseWord(tagname)) {
+        takeFocusFromFields();
+        frame(0)->setEnabled(false);
+    }
+}
+
+void MASMEDIA::DeleteRecord()
+{
+    // The window goes idle first, so that disabling the header runs no leave check.
+    auto backToIdle = [this] {
+        FormMode = QStringLiteral("Z");
+        ClearFormFields(this);
+        SetFieldColours(QStringLiteral("A"));
+        text(0)->setEnabled(true);
+        takeFocusFromFields();
+        frame(0)->setEnabled(false);
+        SetToolbarMode(QStringLiteral("N"));
+    };
+    try {
+        if (!Messages::ask(QStringLiteral("Confirm deletion"), QStringLiteral("Delete"))) {
+            backToIdle();
+            return;
+        }
+        const QString code = text(0)->text();
+        if (MediaRegisterData::wasIssued(*DbConnection, trimBlanks(code))) {
+            Messages::show(QStringLiteral("Movie Data exist in Issue details"), QString(),
+                           Messages::Icon::Exclamation);
+            backToIdle();
+            return;
+        }
+        {
+            Transaction transaction(*DbConnection);
+            MediaRegisterData::deleteDisc(transaction, code);
+            transaction.commit();
+        }
+        requeryNavRecordset();
+        backToIdle();
+    } catch (const DbError& e) {
+        Messages::show(e.text(), Message, Messages::Icon::Exclamation);
+    }
+}
+
+// ---- saving
+
+bool MASMEDIA::beforeSaveTransaction()
+{
+    if (FormMode != QLatin1String("A") && FormMode != QLatin1String("E"))
+        return true;
+    if (!MediaValues::locationFits(text(7)->text())) {
+        Messages::show(
+            QStringLiteral("Location can hold at most %1 characters").arg(MediaValues::LocationWidth),
+            Message, Messages::Icon::Exclamation);
+        text(7)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!MediaValues::priceFits(MediaValues::priceOf(text(6)->text()))) {
+        Messages::show(
+            QStringLiteral("Price must be less than %1").arg(MediaValues::PriceLimit.wholeRupees()), Message,
+            Messages::Icon::Exclamation);
+        text(6)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+bool MASMEDIA::saveStatements(Transaction& transaction)
+{
+    m_inserted = {};
+    if (FormMode == QLatin1String("A")) {
+        QString pair;
+        qint64 number = 0;
+        if (!DrawMediaCode(transaction, pair, number))
+            return false;
+        MediaDisc disc = discOnScreen();
+        disc.user = CurrentUser;
+        MediaRegisterData::insertDisc(transaction, disc);
+        advanceMediaCounter(transaction, pair, number);
+        m_inserted = boxValues();
+        m_insertedCode = disc.code;
+    } else if (FormMode == QLatin1String("E")) {
+        MediaRegisterData::updateDisc(transaction, discOnScreen());
+    }
+    return true;
+}
+
+// The code of a new disc, drawn inside the save's transaction; it goes into the code box.
+bool MASMEDIA::DrawMediaCode(Transaction& transaction, QString& pair, qint64& number)
+{
+    const MediaCodeDraw draw = drawMediaCode(transaction, text(2)->text(), text(4)->text());
+    switch (draw.outcome) {
+    case MediaCodeDraw::Outcome::NoPrefix:
+        Messages::show(QStringLiteral("Prefix is not Created for this Category / Language"), QString(),
+                       Messages::Icon::Exclamation);
+        return false;
+    case MediaCodeDraw::Outcome::TooShort:
+        text(0)->setText(draw.code);
+        Messages::show(QStringLiteral("Not a valid No."), QString(), Messages::Icon::Exclamation);
+        return false;
+    case MediaCodeDraw::Outcome::Drawn:
+        break;
+    }
+    text(0)->setText(draw.code);
+    pair = draw.pair;
+    number = draw.number;
+    return true;
+}
+
+void MASMEDIA::afterSaveCommitted()
+{
+    if (!m_inserted.held)
+        return;
+    CarryOver = m_inserted;
+    m_inserted = {};
+    Messages::show(text(2)->text() + QStringLiteral(" No. is: ") + m_insertedCode, QString(),
+                   Messages::Icon::Information);
+}
+
+MediaDisc MASMEDIA::discOnScreen() const
+{
+    MediaDisc disc;
+    disc.category = trimmed(text(2));
+    disc.code = trimmed(text(0));
+    disc.name = trimmed(text(1));
+    disc.movieType = trimmed(text(3));
+    disc.language = trimmed(text(4));
+    disc.actors = trimmed(text(5));
+    disc.price = MediaValues::priceOf(text(6)->text());
+    disc.purchaseDate = dateFromText(mskdt(0)->maskedText());
+    disc.location = trimmed(text(7));
+    disc.suspended = chk(0)->isChecked();
+    return disc;
+}
+
+MASMEDIA::CarryOverValues MASMEDIA::boxValues() const
+{
+    CarryOverValues values;
+    values.held = true;
+    values.category = text(2)->text();
+    values.name = text(1)->text();
+    values.movieType = text(3)->text();
+    values.language = text(4)->text();
+    values.actors = text(5)->text();
+    values.date = mskdt(0)->maskedText();
+    values.price = text(6)->text();
+    values.location = text(7)->text();
+    return values;
+}

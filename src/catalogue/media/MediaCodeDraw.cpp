@@ -1,0 +1,82 @@
+#include "MediaCodeDraw.h"
+
+#include "Connection.h"
+
+namespace
+{
+
+// The prefix pair of a MASPREFIX row; null when either prefix is null.
+QString pairOf(const Dialect& dialect)
+{
+    return dialect.concat({QStringLiteral("MASPREFIX.FCATPREFIX"), QStringLiteral("MASPREFIX.FPREFIX")});
+}
+
+// The pair and last number of the category's prefix rows for the language (joined through the language
+// prefix MASLANG.FPREFIX), one row per pair.
+Recordset countersOf(Connection& connection, const QString& category, const QString& language)
+{
+    const QString pair = pairOf(connection.dialect());
+    return connection.query(
+        QStringLiteral("SELECT %1 AS FPREFIX, MAX(COALESCE(MASPREFIX.FLASTNO, 0)) AS FLASTNO "
+                       "FROM MASPREFIX, MASLANG "
+                       "WHERE MASPREFIX.FPREFIX = MASLANG.FPREFIX AND MASLANG.FLANGCODE = ? "
+                       "AND MASPREFIX.FCATCODE = ? GROUP BY %1 ORDER BY 1")
+            .arg(pair),
+        {language, category});
+}
+
+bool codeIsStored(Connection& connection, const QString& code)
+{
+    return !connection.query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIACODE = ?"), {code})
+                .isEmpty();
+}
+
+} // namespace
+
+QString formatMediaCode(const QString& pair, qint64 number)
+{
+    return pair + QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+MediaCodeDraw drawMediaCode(Transaction& transaction, const QString& category, const QString& language)
+{
+    Connection& connection = transaction.connection();
+    Recordset counters = countersOf(connection, category, language);
+    if (counters.isEmpty())
+        return {};
+    MediaCodeDraw draw;
+    draw.pair = counters.text(QStringLiteral("FPREFIX"));
+    draw.number = counters.integer(QStringLiteral("FLASTNO")) + 1;
+    draw.code = formatMediaCode(draw.pair, draw.number);
+    if (draw.pair.size() < 2) {
+        draw.outcome = MediaCodeDraw::Outcome::TooShort;
+        return draw;
+    }
+
+    // Lock the pair's rows, then read its counter again: another workstation that drew from the pair has
+    // committed by now, and its number is seen.
+    connection.query(QStringLiteral("SELECT FLASTNO FROM MASPREFIX WHERE %1 = ?%2")
+                         .arg(pairOf(connection.dialect()), connection.dialect().forUpdate()),
+                     {draw.pair});
+    counters = countersOf(connection, category, language);
+    for (counters.moveFirst(); !counters.eof(); counters.moveNext()) {
+        if (sameCode(counters.text(QStringLiteral("FPREFIX")), draw.pair)) {
+            draw.number = counters.integer(QStringLiteral("FLASTNO")) + 1;
+            break;
+        }
+    }
+    while (codeIsStored(connection, formatMediaCode(draw.pair, draw.number)))
+        ++draw.number;
+    draw.code = formatMediaCode(draw.pair, draw.number);
+    draw.outcome = MediaCodeDraw::Outcome::Drawn;
+    return draw;
+}
+
+void advanceMediaCounter(Transaction& transaction, const QString& pair, qint64 number)
+{
+    const CounterRef counter{QStringLiteral("MASPREFIX"),
+                             QStringLiteral("FLASTNO"),
+                             pairOf(transaction.connection().dialect()) + QStringLiteral(" = ?"),
+                             {pair}};
+    writeCounter(transaction, counter, number);
+}

@@ -1,0 +1,101 @@
+#include "MediaRegisterData.h"
+
+#include "Connection.h"
+#include "SqlValue.h"
+
+#include <QVariant>
+
+namespace MediaRegisterData
+{
+
+namespace
+{
+
+QString nameOf(const Recordset& rows, const QString& field)
+{
+    return rows.isEmpty() ? QString() : rows.text(field);
+}
+
+QVariant flag(bool on)
+{
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+} // namespace
+
+Recordset browse(Connection& connection)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA ORDER BY FMEDIATYPE, FMEDIACODE"));
+}
+
+Recordset discByCode(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
+}
+
+Recordset discByCodeAndCategory(Connection& connection, const QString& code, const QString& category)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ? AND FMEDIATYPE = ?"),
+                            {code, category});
+}
+
+Recordset category(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"), {code});
+}
+
+Recordset movieType(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
+}
+
+Recordset language(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASLANG WHERE FLANGCODE = ?"), {code});
+}
+
+QString categoryName(Connection& connection, const QString& code)
+{
+    return nameOf(category(connection, code), QStringLiteral("FCATDESC"));
+}
+
+QString movieTypeName(Connection& connection, const QString& code)
+{
+    return nameOf(movieType(connection, code), QStringLiteral("FTYPEDESC"));
+}
+
+QString languageName(Connection& connection, const QString& code)
+{
+    return nameOf(language(connection, code), QStringLiteral("FLANGDESC"));
+}
+
+bool wasIssued(Connection& connection, const QString& code)
+{
+    return !connection.query(QStringLiteral("SELECT FMEDIACODE FROM CIRCULATE WHERE FMEDIACODE = ?"), {code})
+                .isEmpty();
+}
+
+void insertDisc(Transaction& transaction, const MediaDisc& disc)
+{
+    transaction.connection().execute(
+        QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FMOVIETYPE, FLANGCODE, "
+                       "FACTOR, FPRICE, FDOP, FLOCATION, FUSERNAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {disc.category, disc.code, disc.name, disc.movieType, disc.language, disc.actors,
+         QVariant::fromValue(disc.price), SqlValue::date(disc.purchaseDate), disc.location, disc.user});
+}
+
+void updateDisc(Transaction& transaction, const MediaDisc& disc)
+{
+    transaction.connection().execute(
+        QStringLiteral("UPDATE MASMEDIA SET FMEDIANAME = ?, FMOVIETYPE = ?, FLANGCODE = ?, FACTOR = ?, "
+                       "FSUSPEND = ?, FPRICE = ?, FDOP = ?, FLOCATION = ? WHERE FMEDIACODE = ?"),
+        {disc.name, disc.movieType, disc.language, disc.actors, flag(disc.suspended),
+         QVariant::fromValue(disc.price), SqlValue::date(disc.purchaseDate), disc.location, disc.code});
+}
+
+void deleteDisc(Transaction& transaction, const QString& code)
+{
+    transaction.connection().execute(QStringLiteral("DELETE FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
+}
+
+} // namespace MediaRegisterData

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Money.h"
+#include "Recordset.h"
+
+#include <QDate>
+#include <QString>
+
+class Connection;
+class Transaction;
+
+// A disc as the media register saves it.
+struct MediaDisc {
+    QString category;
+    QString code;
+    QString name;
+    QString movieType;
+    QString language;
+    QString actors;
+    Money price;
+    QDate purchaseDate; // invalid: none (NULL)
+    QString location;
+    QString user;           // written at insert only
+    bool suspended = false; // written at update only
+};
+
+// The statements of the media register. Every value is bound; codes compare without regard to case or
+// trailing blanks. Throws DbError.
+namespace MediaRegisterData
+{
+
+// Every disc, by category and then by code.
+Recordset browse(Connection& connection);
+// The disc of a code (adding: a code that may not exist yet).
+Recordset discByCode(Connection& connection, const QString& code);
+// The disc of a code in a category (editing and deleting by a typed code).
+Recordset discByCodeAndCategory(Connection& connection, const QString& code, const QString& category);
+
+// The rows of the code tables, and the name each gives its code (empty when the table lacks the code).
+Recordset category(Connection& connection, const QString& code);
+Recordset movieType(Connection& connection, const QString& code);
+Recordset language(Connection& connection, const QString& code);
+QString categoryName(Connection& connection, const QString& code);
+QString movieTypeName(Connection& connection, const QString& code);
+QString languageName(Connection& connection, const QString& code);
+
+// True when the disc was ever issued (any CIRCULATE row of the code, returned or not).
+bool wasIssued(Connection& connection, const QString& code);
+
+// A new disc: its suspension stays NULL.
+void insertDisc(Transaction& transaction, const MediaDisc& disc);
+// The disc's data; its category, code and registering user stay as stored.
+void updateDisc(Transaction& transaction, const MediaDisc& disc);
+void deleteDisc(Transaction& transaction, const QString& code);
+
+} // namespace MediaRegisterData

@@ -1,0 +1,666 @@
+#include "DataEntryForm.h"
+
+#include "DateBox.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "fields/ApplyTheme.h"
+#include "fields/BlankText.h"
+#include "fields/DateCheck.h"
+#include "fields/FieldChecks.h"
+#include "fields/FieldLeave.h"
+#include "fields/FormClearing.h"
+#include "fields/ThemeColour.h"
+#include "fields/ThemeError.h"
+#include "lookup/ShowLookupList.h"
+#include "mainwindow/CommandDispatch.h"
+#include "mainwindow/CommandWords.h"
+#include "mainwindow/MdiMainMenu.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString MessageCaption = QStringLiteral("Message");
+
+// A field colour held as text; the control row's default when the text is empty or no colour.
+QColor fieldColour(const QString& text, const QString& fallback)
+{
+    try {
+        return colourFromText(text.isEmpty() ? fallback : text);
+    } catch (const ThemeError&) {
+        return colourFromText(fallback);
+    }
+}
+
+void paintBox(QWidget* box, const QColor& colour, bool bold)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+    QFont font = box->font();
+    font.setBold(bold);
+    box->setFont(font);
+}
+
+QString modeLetter(const QString& operation)
+{
+    if (operation == QLatin1String("add"))
+        return QStringLiteral("A");
+    if (operation == QLatin1String("edit"))
+        return QStringLiteral("E");
+    if (operation == QLatin1String("delete"))
+        return QStringLiteral("D");
+    return QString();
+}
+
+// The error text of anything a handler traps.
+QString errorText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->text();
+    return QString::fromUtf8(e.what());
+}
+
+long errorNumber(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->number();
+    return 0;
+}
+
+void showErrorText(const std::exception& e)
+{
+    Messages::show(errorText(e), MessageCaption, Messages::Icon::Exclamation);
+}
+
+// A control inside a grid (the grid, its cell editor) carries no tag itself: the grid's tag counts.
+bool isInGrid(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (controlTag(w) == QLatin1String("spread"))
+            return true;
+    }
+    return false;
+}
+
+bool plainKey(const QKeyEvent* key)
+{
+    return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+DataEntryForm::DataEntryForm(QWidget* parent) : QWidget(parent), m_arrays(this)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    m_frameLayout = new QVBoxLayout;
+    layout->addLayout(m_frameLayout);
+    layout->addStretch(1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    for (QLabel*& panel : m_panels) {
+        panel = new QLabel(m_statusBar);
+        panel->setFrameShape(QFrame::StyledPanel);
+        m_statusBar->addWidget(panel, 1);
+    }
+    layout->addWidget(m_statusBar);
+    addFrame();
+}
+
+DataEntryForm::~DataEntryForm()
+{
+    if (ActiveChild == this)
+        ActiveChild = nullptr;
+}
+
+// ---- building
+
+QFrame* DataEntryForm::addFrame()
+{
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame%1").arg(m_frames.size()));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(frame);
+    row->addStretch(1);
+    m_frameLayout->addLayout(row);
+    m_frames << frame;
+    return frame;
+}
+
+QLineEdit* DataEntryForm::addTextBox(int index, QWidget* parent, const QString& toolTip, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("text%1").arg(index));
+    box->setToolTip(toolTip);
+    box->setMaxLength(maxLength);
+    m_arrays.addText(index, box);
+    return box;
+}
+
+DateBox* DataEntryForm::addDateBox(int index, QWidget* parent, const QString& toolTip)
+{
+    auto* box = new DateBox(parent);
+    box->setObjectName(QStringLiteral("mskdt%1").arg(index));
+    box->setToolTip(toolTip);
+    m_arrays.addDate(index, box);
+    return box;
+}
+
+QCheckBox* DataEntryForm::addCheckBox(int index, QWidget* parent, const QString& caption,
+                                      const QString& toolTip)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QStringLiteral("chk%1").arg(index));
+    box->setToolTip(toolTip);
+    m_arrays.addCheck(index, box);
+    return box;
+}
+
+QString DataEntryForm::statusPanelText(int panel) const
+{
+    return panel >= 1 && panel <= 2 ? m_panels[panel - 1]->text() : QString();
+}
+
+void DataEntryForm::setStatusPanelText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 2)
+        m_panels[panel - 1]->setText(text);
+}
+
+// Key preview and the leave checks reach every control the screen has built by the time the window is
+// first shown or activated.
+void DataEntryForm::wireControls()
+{
+    if (m_wired)
+        return;
+    m_wired = true;
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    m_leaveWatcher = new FieldLeaveWatcher(
+        m_arrays,
+        [this](QWidget* box) {
+            const std::optional<FieldRef> ref = m_arrays.referenceOf(box);
+            if (!ref)
+                return;
+            if (ref->kind == FieldRef::Date)
+                dateBoxLeft(static_cast<DateBox*>(box));
+            else if (ref->kind == FieldRef::Text)
+                textBoxLeft(static_cast<QLineEdit*>(box));
+        },
+        this);
+}
+
+// ---- load, activation, unload
+
+void DataEntryForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    wireControls();
+    if (m_subWindow)
+        return;
+    m_subWindow = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!m_subWindow)
+        return;
+    ApplyTheme(this);
+    m_subWindow->setWindowState(m_subWindow->windowState() | Qt::WindowMaximized);
+    if (QMdiArea* area = m_subWindow->mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &DataEntryForm::subWindowActivated);
+}
+
+void DataEntryForm::firstActivation()
+{
+    wireControls();
+    m_inFront = true;
+    try {
+        NavRecordset = BrowseQuery();
+        FirstActivation = false;
+        beforeFirstReset();
+        ResetForm();
+        SetFieldLists();
+    } catch (const std::exception& e) {
+        showActivationError(errorNumber(e), errorText(e));
+    }
+}
+
+// The main window makes the screen the active one and restores its toolbar; the screen opens its
+// browse recordset anew and sets its field lists at every activation after the first.
+void DataEntryForm::subWindowActivated(QMdiSubWindow* window)
+{
+    if (!window)
+        return;
+    if (window != m_subWindow) {
+        m_inFront = false;
+        return;
+    }
+    if (m_inFront || FirstActivation)
+        return;
+    m_inFront = true;
+    laterActivation();
+}
+
+void DataEntryForm::laterActivation()
+{
+    try {
+        NavRecordset = BrowseQuery();
+        SetFieldLists();
+    } catch (const std::exception& e) {
+        showActivationError(errorNumber(e), errorText(e));
+    }
+}
+
+void DataEntryForm::showActivationError(long number, const QString& text)
+{
+    Messages::show(QStringLiteral("Error Occurred : ") + QString::number(number) + QStringLiteral(" . ") +
+                   text);
+    try {
+        ResetForm();
+    } catch (const std::exception&) {
+        // The window is left as the failed reset left it; the message has been shown.
+    }
+}
+
+// Only the exit command and the window's own code unload it: the close box does nothing.
+void DataEntryForm::closeEvent(QCloseEvent* event)
+{
+    const MdiMainMenu* main = MdiMainMenu::instance();
+    if (m_unloading || (main && main->isClosingScreen()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DataEntryForm::cmdExit_Click()
+{
+    try {
+        m_unloading = true;
+        MdiMainMenu* main = MdiMainMenu::instance();
+        const bool closed = main ? main->closeScreen(*this) : close();
+        m_unloading = false;
+        if (closed && main)
+            main->activateFrontWindow();
+    } catch (const std::exception& e) {
+        m_unloading = false;
+        Messages::show(QStringLiteral("Error Occurred : ") + QString::number(errorNumber(e)) +
+                       QStringLiteral(" . ") + errorText(e));
+    }
+}
+
+// ---- reset, commands
+
+void DataEntryForm::ResetForm()
+{
+    FormMode = QStringLiteral("Z");
+    unsetCursor();
+    ClearFormFields(this);
+    takeFocusFromFields();
+    if (QWidget* key = keyBox())
+        key->setEnabled(true);
+    resetExtras();
+    SetFieldColours(QStringLiteral("A"));
+    frame(0)->setEnabled(false);
+    setStatusPanelText(1, QString());
+    setStatusPanelText(2, ResetHint);
+    SetToolbarMode(QStringLiteral("N"));
+    browseToolbarExtras();
+}
+
+// No box may hold the focus while the window is idle: the window itself keeps it, for the browse keys.
+void DataEntryForm::takeFocusFromFields()
+{
+    if (isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void DataEntryForm::AEDproc(const QString& operation)
+{
+    try {
+        frame(0)->setEnabled(true);
+        if (QWidget* key = keyBox())
+            key->setEnabled(true);
+        SetFieldColours(QStringLiteral("H"));
+        setStatusPanelText(1, QString());
+        setStatusPanelText(2, QString());
+        const QString mode = modeLetter(operation);
+        if (mode.isEmpty())
+            return;
+        FormMode = mode;
+        modeSteps(mode);
+    } catch (const std::exception& e) {
+        showErrorText(e);
+    }
+}
+
+void DataEntryForm::modeSteps(const QString&) {}
+
+void DataEntryForm::cmdcancel_Click()
+{
+    try {
+        ResetForm();
+    } catch (const std::exception& e) {
+        Messages::show(QStringLiteral("Error Occurred : ") + QString::number(errorNumber(e)) +
+                       QStringLiteral(" . ") + errorText(e));
+    }
+}
+
+void DataEntryForm::CmdSave_Click()
+{
+    if (!runFocusedLeaveCheck())
+        return;
+    if (!CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount))
+        return;
+    if (!beforeSaveTransaction())
+        return;
+    try {
+        Transaction transaction(*DbConnection);
+        if (!saveStatements(transaction))
+            return; // rolled back by the transaction's end
+        transaction.commit();
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+        return;
+    } catch (const std::exception& e) {
+        Messages::show(QStringLiteral("0  ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    // Committed: whatever fails from here on, the saved record is not left open for a second save.
+    try {
+        afterSaveCommitted();
+        requeryNavRecordset();
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+    } catch (const std::exception& e) {
+        Messages::show(QStringLiteral("0  ") + QString::fromUtf8(e.what()));
+    }
+    ResetForm();
+}
+
+// The box that holds the focus is checked as if it were left: a text box that holds text runs its
+// leave handler and the save goes on; a date box runs its date checks, and a date it refuses stops the
+// save, so no impossible or refused date reaches the statements.
+bool DataEntryForm::runFocusedLeaveCheck()
+{
+    QWidget* focused = QApplication::focusWidget();
+    const std::optional<FieldRef> ref = m_arrays.referenceOf(focused);
+    if (!ref)
+        return true;
+    if (ref->kind == FieldRef::Date)
+        return dateBoxLeft(static_cast<DateBox*>(focused));
+    if (ref->kind == FieldRef::Text) {
+        auto* box = static_cast<QLineEdit*>(focused);
+        if (!trimBlanks(box->text()).isEmpty())
+            textBoxLeft(box);
+    }
+    return true;
+}
+
+void DataEntryForm::requeryNavRecordset()
+{
+    NavRecordset = BrowseQuery();
+}
+
+// ---- stages and the focus walk
+
+void DataEntryForm::SetFieldColours(const QString& stage)
+{
+    const StagePaint paint = fieldStage(stage);
+    const QColor entry = fieldColour(EntryFieldColour, QStringLiteral("&HFFFFFF"));
+    const QColor idle = fieldColour(IdleFieldColour, QStringLiteral("&HC0FFFF"));
+    for (const QString& ref : paint.entry) {
+        if (QWidget* box = m_arrays.widget(ref))
+            paintBox(box, entry, false);
+    }
+    for (const QString& ref : paint.idle) {
+        if (QWidget* box = m_arrays.widget(ref))
+            paintBox(box, idle, true);
+    }
+}
+
+void DataEntryForm::MoveFocus(QChar kind, int index, const QString& direction)
+{
+    try {
+        const QStringList entries = fieldListEntries(FocusOrder);
+        const QString own = kind + QString::number(index);
+        const qsizetype searched = std::min<qsizetype>(FocusCount, entries.size());
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < searched && found < 0; ++i) {
+            if (entries.at(i) == own)
+                found = i;
+        }
+        if (found < 0)
+            return;
+        QString target;
+        if (direction == QLatin1String("D")) {
+            if (found == entries.size() - 1) {
+                FocusOrderEnd();
+                return;
+            }
+            target = entries.at(found + 1);
+        } else if (direction == QLatin1String("U")) {
+            if (found == 0)
+                return;
+            target = entries.at(found - 1);
+        } else {
+            return;
+        }
+        QWidget* control = m_arrays.widget(target);
+        if (control && control->isEnabled())
+            control->setFocus(Qt::OtherFocusReason);
+    } catch (const std::exception& e) {
+        Messages::show(QString::number(errorNumber(e)) + QLatin1Char(' ') + errorText(e));
+    }
+}
+
+// ---- leaving the boxes
+
+void DataEntryForm::textBoxLeft(QLineEdit* box)
+{
+    if (FormMode == QLatin1String("Z"))
+        return;
+    const std::optional<FieldRef> ref = m_arrays.referenceOf(box);
+    if (!ref)
+        return;
+    try {
+        if (checkBoxOnLeave(m_arrays, RequiredFields, box) == LeaveVerdict::Passed)
+            checkField(ref->index);
+    } catch (const std::exception& e) {
+        showErrorText(e);
+    }
+}
+
+bool DataEntryForm::dateBoxLeft(DateBox* box)
+{
+    if (FormMode == QLatin1String("Z"))
+        return true;
+    const std::optional<FieldRef> ref = m_arrays.referenceOf(box);
+    if (!ref)
+        return true;
+    const LeaveVerdict verdict = checkBoxOnLeave(m_arrays, RequiredFields, box);
+    if (verdict == LeaveVerdict::NotChecked)
+        return true;
+    if (verdict == LeaveVerdict::Refused)
+        return false;
+    if (ref->index != 0 || box->isBlank())
+        return true;
+    if (!IsValidDate(box->maskedText())) {
+        Messages::show(QStringLiteral("Invalid date format"), QString(), Messages::Icon::Exclamation);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return DateRule(box);
+}
+
+bool DataEntryForm::DateRule(DateBox*)
+{
+    return true;
+}
+
+void DataEntryForm::checkField(int) {}
+
+std::optional<FieldLookup> DataEntryForm::lookupFor(int) const
+{
+    return std::nullopt;
+}
+
+QWidget* DataEntryForm::activeControl() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        return focus;
+    return focusWidget();
+}
+
+// ---- keys and hints
+
+bool DataEntryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto* control = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // A key the focused control ignores travels on to its parents; it is handled once, at the
+        // control that received it.
+        if (control == QApplication::focusWidget() && (control == this || isAncestorOf(control)))
+            return handleKey(control, static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusIn:
+        if (const std::optional<FieldRef> ref = m_arrays.referenceOf(control);
+            ref && (ref->kind == FieldRef::Text || ref->kind == FieldRef::Date))
+            showFieldHint(static_cast<QLineEdit*>(control));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DataEntryForm::handleKey(QWidget* control, QKeyEvent* key)
+{
+    windowKeyDown(control, key->key());
+    const std::optional<FieldRef> ref = m_arrays.referenceOf(control);
+    if (!ref || !plainKey(key))
+        return false;
+    try {
+        if (ref->kind == FieldRef::Text)
+            return textKeyDown(static_cast<QLineEdit*>(control), ref->index, key);
+        if (ref->kind == FieldRef::Date)
+            return focusKey(FieldRef::Date, ref->index, key->key());
+        if (ref->kind == FieldRef::Check && key->key() == Qt::Key_Up) {
+            MoveFocus(FieldRef::Check, ref->index, QStringLiteral("U"));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        showErrorText(e);
+    }
+    return false;
+}
+
+// The window's own keys: the arrows browse while idle; Esc outside a grid asks to cancel while a record
+// is entered. Neither swallows the key.
+void DataEntryForm::windowKeyDown(QWidget* control, int key)
+{
+    using namespace CommandWords;
+    if (FormMode == QLatin1String("Z")) {
+        int command = 0;
+        switch (key) {
+        case Qt::Key_Up:
+            command = First;
+            break;
+        case Qt::Key_Left:
+            command = Previous;
+            break;
+        case Qt::Key_Right:
+            command = Next;
+            break;
+        case Qt::Key_Down:
+            command = Last;
+            break;
+        default:
+            return;
+        }
+        if (ToolbarButtonEnabled(command))
+            DispatchCommand(word(command));
+        return;
+    }
+    if (key == Qt::Key_Escape && !isInGrid(control))
+        DispatchCommand(word(Cancel));
+}
+
+bool DataEntryForm::textKeyDown(QLineEdit* box, int index, QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_F1) {
+        runLookup(index);
+        return true;
+    }
+    if (focusKey(FieldRef::Text, index, key->key()))
+        return true;
+    const QString typed = key->text();
+    if (typed.size() != 1)
+        return false;
+    const std::optional<QChar> kept = filterTypedCharacter(keyFilters(), index, typed.at(0));
+    if (!kept)
+        return true;
+    if (*kept == typed.at(0))
+        return false;
+    box->insert(QString(*kept));
+    return true;
+}
+
+bool DataEntryForm::focusKey(QChar kind, int index, int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        MoveFocus(kind, index, QStringLiteral("D"));
+        return true;
+    case Qt::Key_Up:
+        MoveFocus(kind, index, QStringLiteral("U"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DataEntryForm::runLookup(int textIndex)
+{
+    if (FormMode == QLatin1String("Z"))
+        return;
+    const std::optional<FieldLookup> lookup = lookupFor(textIndex);
+    if (!lookup)
+        return;
+    ShowLookupList(lookup->request);
+    if (lookup->codeBox)
+        lookup->codeBox->setText(LookupCode);
+    if (lookup->nameBox)
+        lookup->nameBox->setText(LookupName);
+    LookupCode.clear();
+    LookupName.clear();
+}
+
+void DataEntryForm::showFieldHint(QLineEdit* box)
+{
+    if (FormMode == QLatin1String("Z"))
+        return;
+    box->selectAll();
+    setStatusPanelText(1, box->toolTip() + fieldHintText() + QString::number(box->maxLength()));
+    setStatusPanelText(2, EditHint);
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "TextKeyFilter.h"
+#include "fields/ControlArrays.h"
+#include "lookup/LookupRequest.h"
+#include "mainwindow/CommandTarget.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class DateBox;
+class FieldLeaveWatcher;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QStatusBar;
+class QVBoxLayout;
+class Transaction;
+
+// The boxes a window paints for one field stage, as field references ("T0", "M0").
+struct StagePaint {
+    QStringList entry; // painted for entry: back colour EntryFieldColour, plain type
+    QStringList idle;  // painted idle: back colour IdleFieldColour, bold type
+};
+
+// F1 in a text box: the pick-list to show and the boxes that receive the chosen code and its name.
+struct FieldLookup {
+    LookupRequest request;
+    QLineEdit* codeBox = nullptr;
+    QLineEdit* nameBox = nullptr; // may be null
+};
+
+// The record window: a child window of the main window with a header frame of fields, the window's mode
+// `FormMode` ("Z" idle, "A" adding, "E" editing, "D" deleting), the field lists `RequiredFields` and
+// `FocusOrder`, the Enter/Down/Up walk through the fields, field hints in its own status bar, three-stage
+// field colouring, checks when a field is left, the commands of the main window's toolbar, and the save
+// in one transaction.
+//
+// A screen derives from it, builds its controls in its constructor (addTextBox, addDateBox, addCheckBox
+// inside frame(0)) and supplies the hooks below; everything else is done here once. The window sees
+// every key before the focused control does (key preview) and swallows none but the focus keys of its
+// boxes.
+class DataEntryForm : public QWidget, public CommandTarget
+{
+    Q_OBJECT
+public:
+    // Status panel 2: after a reset, while a record is shown idle, while a record is entered.
+    static inline const QString ResetHint =
+        QStringLiteral(" F4-Add, F5-Edit, F6-Save, F7-Delete, F11-Cancel");
+    static inline const QString BrowseHint = QStringLiteral(" F4-Add, F5-Edit, F7-Delete, Ctl+T-Close ");
+    static inline const QString EditHint = QStringLiteral(" F6-Save, F11-Cancel ");
+
+    explicit DataEntryForm(QWidget* parent = nullptr);
+    ~DataEntryForm() override;
+
+    // ---- CommandTarget
+    QWidget* formWidget() override { return this; }
+    void firstActivation() override;
+    void AEDproc(const QString& operation) override;
+    void CmdSave_Click() override;
+    void cmdcancel_Click() override;
+    // Unloads the window.
+    void cmdExit_Click();
+
+    // ---- the designed controls and state, as the operator sees them
+    const QString& formMode() const { return FormMode; }
+    QLineEdit* text(int index) const { return m_arrays.text(index); }
+    DateBox* mskdt(int index) const { return m_arrays.mskdt(index); }
+    QCheckBox* chk(int index) const { return m_arrays.chk(index); }
+    QFrame* frame(int index) const { return m_frames.value(index); }
+    QString statusPanelText(int panel) const;
+
+protected:
+    // ---- window variables
+    QString FormMode = QStringLiteral("Z");
+    bool FirstActivation = true;
+    QString RequiredFields;
+    int RequiredCount = 0;
+    QString FocusOrder;
+    int FocusCount = 0;
+
+    // ---- building the window (constructor of the screen)
+    // A text box registered as text(index), with its field name as tooltip and its maximum length.
+    QLineEdit* addTextBox(int index, QWidget* parent, const QString& toolTip, int maxLength);
+    DateBox* addDateBox(int index, QWidget* parent, const QString& toolTip = QString());
+    QCheckBox* addCheckBox(int index, QWidget* parent, const QString& caption, const QString& toolTip);
+    // A further frame below the others (frame(1) of the grid windows), centred across the window.
+    QFrame* addFrame();
+    const ControlArrays& arrays() const { return m_arrays; }
+    void setStatusPanelText(int panel, const QString& text);
+
+    // ---- hooks every screen supplies
+    // The browse recordset (NavRecordset), opened at each activation and after each save.
+    virtual Recordset BrowseQuery() = 0;
+    // Sets RequiredFields, RequiredCount, FocusOrder and FocusCount; runs at the end of every activation.
+    virtual void SetFieldLists() = 0;
+    // The boxes painted for each stage: "H" when a command starts, "D" when data entry starts, "A" at a
+    // reset. Another letter paints nothing.
+    virtual StagePaint fieldStage(const QString& stage) const = 0;
+    // The statements of the save, inside its transaction. False: the screen refused (and said why); the
+    // transaction is rolled back and the window stays as it is. A DbError rolls back and is shown.
+    virtual bool saveStatements(Transaction& transaction) = 0;
+
+    // ---- hooks with a default
+    // The typing rules of the text boxes (none).
+    virtual KeyFilters keyFilters() const { return {}; }
+    // The text between a box's tooltip and its maximum length in the field hint.
+    virtual QString fieldHintText() const { return QStringLiteral(",Maximum length "); }
+    // The box of the record's key, enabled at a reset and when a command starts (none).
+    virtual QWidget* keyBox() const { return nullptr; }
+    // Steps of the screen inside a reset, after the fields are emptied (nothing).
+    virtual void resetExtras() {}
+    // The screen's own toolbar changes after a reset has set the browse toolbar (none).
+    virtual void browseToolbarExtras() {}
+    // Enter or Down in the last entry of FocusOrder (nothing).
+    virtual void FocusOrderEnd() {}
+    // A further check of date box 0 once its own date checks passed; false after its own message, with
+    // the focus sent back (accepts).
+    virtual bool DateRule(DateBox* box);
+    // F1 in text(index): the list to show, or nothing when the box has no lookup in the current mode.
+    virtual std::optional<FieldLookup> lookupFor(int textIndex) const;
+    // The screen's checks of text(index) once the shared leave check passed (none).
+    virtual void checkField(int textIndex);
+    // What "add" ("A"), "edit" ("E") and "delete" ("D") clear, fill and focus, after the shared steps.
+    virtual void modeSteps(const QString& mode);
+    // Steps of the screen between the required-field test and the transaction (the confirm-user dialog,
+    // value limits); false stops the save with nothing written.
+    virtual bool beforeSaveTransaction() { return true; }
+    // After the commit: the screen's message. The browse recordset is requeried and the window reset
+    // afterwards in any case.
+    virtual void afterSaveCommitted() {}
+    // At the first activation, before the first reset (the grid windows set their grid up).
+    virtual void beforeFirstReset() {}
+
+    // ---- procedures of the frame for the screens
+    void ResetForm();
+    void SetFieldColours(const QString& stage);
+    // kind and index name the control that has the focus; direction "D" next, "U" previous.
+    void MoveFocus(QChar kind, int index, const QString& direction);
+    void requeryNavRecordset();
+    // Gives the focus to the window itself when a control of it holds the focus (before the fields are
+    // disabled for idle).
+    void takeFocusFromFields();
+    // The leave handlers of a text and a date box (the shared part, then the screen's checks). The date
+    // handler answers false when the box refused to be left.
+    void textBoxLeft(QLineEdit* box);
+    bool dateBoxLeft(DateBox* box);
+    // The control of this window that holds (or last held) the focus.
+    QWidget* activeControl() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void wireControls();
+    void subWindowActivated(QMdiSubWindow* window);
+    void laterActivation();
+    void showActivationError(long number, const QString& text);
+    bool handleKey(QWidget* control, QKeyEvent* key);
+    void windowKeyDown(QWidget* control, int key);
+    bool textKeyDown(QLineEdit* box, int index, QKeyEvent* key);
+    bool focusKey(QChar kind, int index, int key);
+    void runLookup(int textIndex);
+    void showFieldHint(QLineEdit* box);
+    bool runFocusedLeaveCheck();
+
+    ControlArrays m_arrays;
+    QList<QFrame*> m_frames;
+    QVBoxLayout* m_frameLayout = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_panels[2] = {};
+    FieldLeaveWatcher* m_leaveWatcher = nullptr;
+    QMdiSubWindow* m_subWindow = nullptr;
+    bool m_wired = false;
+    bool m_inFront = false;
+    bool m_unloading = false;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+// A program as the sign-in leaves it, for the catalogue's windows: a temporary program folder, a fresh
+// database with the program's tables and control row, the main window shown and active, and helpers to
+// open a window through a menu item and to drive it from the keyboard.
+
+#include "TestDatabase.h"
+#include "TestEnv.h"
+
+#include "ProgramState.h"
+#include "mainwindow/MdiMainMenu.h"
+#include "mainwindow/ScreenRegistry.h"
+#include "startup/SchemaBuilder.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+class CatalogueFixture
+{
+public:
+    explicit CatalogueFixture(Backend backend) : m_backend(backend)
+    {
+        ownDbConnection(TestDatabase::fresh(backend, env.folder()));
+        buildSchema(*DbConnection);
+        insertDefaultControlRow(*DbConnection);
+        CurrentUser = QStringLiteral("ADMIN");
+    }
+    ~CatalogueFixture()
+    {
+        MdiMainMenu::unload();
+        ScreenRegistry::clear();
+    }
+    CatalogueFixture(const CatalogueFixture&) = delete;
+    CatalogueFixture& operator=(const CatalogueFixture&) = delete;
+
+    Backend backend() const { return m_backend; }
+    Connection& db() const { return *DbConnection; }
+
+    void exec(const QString& sql, const QVariantList& params = {}) { DbConnection->execute(sql, params); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        return DbConnection->scalar(sql, params);
+    }
+
+    MdiMainMenu* showMainWindow()
+    {
+        MdiMainMenu* main = MdiMainMenu::load();
+        if (!main)
+            return nullptr;
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            return nullptr;
+        return main;
+    }
+
+    // Opens the window registered under the menu item (registering it first when a factory is given).
+    template <class Screen> Screen* open(const QString& item, std::function<QWidget*(QWidget*)> factory = {})
+    {
+        if (factory)
+            ScreenRegistry::registerScreen(item, ScreenKind::Child, factory);
+        MdiMainMenu* main = MdiMainMenu::instance();
+        main->openScreen(item);
+        QMdiSubWindow* window = main->mdiArea()->activeSubWindow();
+        return window ? dynamic_cast<Screen*>(window->widget()) : nullptr;
+    }
+
+    // Keys go where the operator's keyboard sends them: the focused widget, else the main window.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : MdiMainMenu::instance();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+
+    TestEnv env;
+
+private:
+    Backend m_backend;
+};

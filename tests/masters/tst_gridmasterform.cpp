@@ -4,8 +4,10 @@
 #include "MastersFixture.h"
 
 #include "mainwindow/CommandWords.h"
+#include "mainwindow/MenuPermissions.h"
 
 #include <QFrame>
+#include <QMdiArea>
 #include <QPointer>
 
 using namespace CommandWords;
@@ -88,6 +90,53 @@ private Q_SLOTS:
         QCOMPARE(buttonStates(f->main), only({Add, Edit, Exit, Preview}));
         QCOMPARE(form->statusPanel(2), GridMasterForm::BrowseHint);
         QCOMPARE(form->formMode(), QStringLiteral("Z"));
+    }
+
+    void menuItemsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("N19") << "N19"
+                             << "MASCAT"
+                             << "Category . . ."
+                             << "Category . . .";
+        QTest::newRow("N11") << "N11"
+                             << "MOVIETYPE"
+                             << "Movie Types . . ."
+                             << "Type Master";
+        QTest::newRow("N12") << "N12"
+                             << "MASLANG"
+                             << "Languages . . ."
+                             << "Language Master";
+        QTest::newRow("N18") << "N18"
+                             << "MASEMP"
+                             << "Employees . . ."
+                             << "Designation Master";
+        QTest::newRow("N1B") << "N1B"
+                             << "MASPROF"
+                             << "Profession . . ."
+                             << "Profession . . .";
+    }
+    void menuItemsOpenTheirWindows()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, formName);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        f = std::make_unique<MastersFixture>(Backend::Sqlite);
+        QVERIFY(f->showMainWindow());
+        MenuPermissions::apply(f->main->menuItems(), QStringLiteral("ADMIN"), QString());
+        f->main->menuItem(menuItem)->trigger();
+        auto* form = dynamic_cast<GridMasterForm*>(ActiveChild);
+        QVERIFY(form);
+        QCOMPARE(form->formName(), formName);
+        QCOMPARE(form->parentWidget()->windowTitle(), caption);
+        QCOMPARE(f->main->panelText(2), title);
+        QVERIFY(form->parentWidget()->isMaximized());
+        f->main->menuItem(menuItem)->trigger();
+        QCOMPARE(f->main->mdiArea()->subWindowList().size(), 1);
     }
 
     void closeBoxDoesNothingExitClosesWhenIdle_data() { TestDatabase::addBackendRows(); }
@@ -286,6 +335,24 @@ private Q_SLOTS:
         QCOMPARE(form->spread()->activeRow(), 3);
         f->press(Qt::Key_F4);
         QCOMPARE(form->spread()->maxRows(), 3);
+    }
+
+    // A click three rows lower stores the row and ends on the code cell of the next row.
+    void aClickFarBelowEndsOnTheNextRow_data() { TestDatabase::addBackendRows(); }
+    void aClickFarBelowEndsOnTheNextRow()
+    {
+        QFETCH(Backend, backend);
+        GridMasterForm* form = start(backend, QStringLiteral("N12"));
+        QVERIFY(form);
+        addLanguages(4);
+        f->press(Qt::Key_F5);
+        SpreadGrid* grid = form->spread();
+        const QRect cell = grid->visualRect(grid->model()->index(3, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(grid->activeCol(), 1);
+        QCOMPARE(grid->activeRow(), 2);
+        QCOMPARE(form->workRecordset().records()[0].mode, WorkRecordset::Updated);
+        QVERIFY(f->env.messages().isEmpty());
     }
 
     void escEmptiesOnlyARowNotStored_data() { TestDatabase::addBackendRows(); }

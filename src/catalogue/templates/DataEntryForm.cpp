@@ -191,6 +191,7 @@ void DataEntryForm::wireControls()
     if (m_wired)
         return;
     m_wired = true;
+    orderFramesForTab();
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -206,6 +207,43 @@ void DataEntryForm::wireControls()
                 textBoxLeft(static_cast<QLineEdit*>(box));
         },
         this);
+}
+
+namespace
+{
+
+// The controls of a frame that take the focus, in focus-chain order; a control inside another such
+// control (a grid's cell editor) goes with it.
+QList<QWidget*> focusableControls(QWidget* form, const QWidget* frame)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!frame->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool inner = false;
+        for (QWidget* up = w->parentWidget(); up && up != frame && !inner; up = up->parentWidget())
+            inner = up->focusPolicy() & Qt::TabFocus;
+        if (!inner)
+            controls << w;
+    }
+    return controls;
+}
+
+} // namespace
+
+// Tab order and the leave checks count the header before the frames below it, whatever order the
+// controls were created in.
+void DataEntryForm::orderFramesForTab()
+{
+    QWidget* previous = nullptr;
+    for (QFrame* frame : std::as_const(m_frames)) {
+        const QList<QWidget*> controls = focusableControls(this, frame);
+        for (QWidget* control : controls) {
+            if (previous)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
 }
 
 // ---- load, activation, unload

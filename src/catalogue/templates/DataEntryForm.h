@@ -161,6 +161,7 @@ protected:
 
 private:
     void wireControls();
+    void orderFramesForTab();
     void subWindowActivated(QMdiSubWindow* window);
     void laterActivation();
     void showActivationError(long number, const QString& text);

@@ -1,0 +1,445 @@
+#include "CatalogueFixture.h"
+#include "LookupStub.h"
+
+#include "CatalogueScreens.h"
+#include "DateBox.h"
+#include "mainwindow/CommandWords.h"
+#include "media/MASMEDIA.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace CommandWords;
+
+class tst_masmedia : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CatalogueFixture> f;
+    MdiMainMenu* main = nullptr;
+    QPointer<MASMEDIA> w;
+
+    // Categories D (prefix D), X (prefix D as well) and V (no prefix rows); languages KAN and KON share the
+    // prefix K, ENG has E, TEL has T. Prefix rows: pair DK at 11 in D and in X, DE with a null counter, and
+    // in D a row for T without a category prefix (the pair "T").
+    bool start(Backend backend = Backend::Sqlite, const std::function<void()>& data = {})
+    {
+        f = std::make_unique<CatalogueFixture>(backend);
+        const QStringList rows{
+            "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')",
+            "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('X', 'Box set', 'D')",
+            "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('V', 'VCD', 'V')",
+            "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('KAN', 'Kannada', 'K')",
+            "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('KON', 'Konkani', 'K')",
+            "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('ENG', 'English', 'E')",
+            "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('TEL', 'Telugu', 'T')",
+            "INSERT INTO MOVIETYPE (FMOVIETYPE, FTYPEDESC) VALUES ('AC', 'Action')",
+            "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FLASTNO, FCATCODE) VALUES ('K', 'D', 11, 'D')",
+            "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FLASTNO, FCATCODE) VALUES ('K', 'D', 11, 'X')",
+            "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FLASTNO, FCATCODE) VALUES ('E', 'D', NULL, 'D')",
+            "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FLASTNO, FCATCODE) VALUES ('T', '', 4, 'D')",
+        };
+        for (const QString& row : rows)
+            f->exec(row);
+        if (data)
+            data();
+        main = f->showMainWindow();
+        if (!main)
+            return false;
+        registerCatalogueScreens();
+        w = f->open<MASMEDIA>(QStringLiteral("N14"));
+        return w != nullptr;
+    }
+
+    void addStoredDisc(const QString& code, const QString& name)
+    {
+        f->exec(
+            QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME, FMOVIETYPE, FLANGCODE, "
+                           "FACTOR, FPRICE, FLOCATION) VALUES (?, 'D', ?, 'AC', 'KAN', 'Cast', 150, 'R1')"),
+            {code, name});
+    }
+
+    // F4 and the new disc's boxes typed the way the operator walks them.
+    void typeNewDisc(const QString& category, const QString& language,
+                     const QString& name = QStringLiteral("Movie"))
+    {
+        f->press(Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        f->type(category);
+        f->press(Qt::Key_Return); // the category is checked; the code box is passed over
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        f->type(name);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("ac"));
+        f->press(Qt::Key_Return);
+        f->type(language);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("Cast"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+    }
+
+    QString counter(const QString& category, const QString& prefix)
+    {
+        const QVariant value =
+            f->scalar(QStringLiteral("SELECT FLASTNO FROM MASPREFIX WHERE FCATCODE = ? AND FPREFIX = ?"),
+                      {category, prefix});
+        return value.isNull() ? QStringLiteral("null") : QString::number(value.toDouble());
+    }
+    int discs() { return f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA")).toInt(); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        f.reset();
+        main = nullptr;
+    }
+
+    void newDiscsDrawTheirCodesFromThePrefixPair_data() { TestDatabase::addBackendRows(); }
+    void newDiscsDrawTheirCodesFromThePrefixPair()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Media Details . . ."));
+        typeNewDisc(QStringLiteral("d"), QStringLiteral("kan"));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("MOVID"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("DVD"));
+        QCOMPARE(w->text(17)->text(), QStringLiteral("Kannada"));
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("15/03/2024"));
+        w->text(6)->setText(QStringLiteral("199.5"));
+        w->chk(0)->setChecked(true);
+        f->press(Qt::Key_F6);
+
+        QCOMPARE(f->env.messageTexts(), QStringList{"D No. is: DK00012"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        QCOMPARE(counter("D", "K"), QStringLiteral("12"));
+        QCOMPARE(counter("X", "K"), QStringLiteral("12")); // the pair's other category counts on too
+        QCOMPARE(counter("D", "E"), QStringLiteral("null"));
+        Recordset disc = f->db().query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = 'DK00012'"));
+        QCOMPARE(disc.recordCount(), 1);
+        QCOMPARE(disc.text("FMEDIATYPE"), QStringLiteral("D"));
+        QCOMPARE(disc.text("FMEDIANAME"), QStringLiteral("Movie"));
+        QCOMPARE(disc.text("FMOVIETYPE"), QStringLiteral("AC"));
+        QCOMPARE(disc.text("FLANGCODE"), QStringLiteral("KAN"));
+        QCOMPARE(disc.money("FPRICE"), Money::fromPaise(19950));
+        QCOMPARE(disc.date("FDOP"), QDate(2024, 3, 15));
+        QCOMPARE(disc.text("FUSERNAME"), QStringLiteral("ADMIN"));
+        QVERIFY(disc.isNull("FSUSPEND")); // a new disc is never suspended
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(w->text(0)->text(), QString());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::ResetHint);
+
+        // The next add carries the values over; a language of the same prefix counts on.
+        f->env.clearMessages();
+        f->press(Qt::Key_F4);
+        QCOMPARE(w->text(0)->text(), QStringLiteral("MOVID"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("D"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Movie"));
+        QCOMPARE(w->text(3)->text(), QStringLiteral("AC"));
+        QCOMPARE(w->text(4)->text(), QStringLiteral("KAN"));
+        QCOMPARE(w->text(5)->text(), QStringLiteral("Cast"));
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("15/03/2024"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("199.5"));
+        QCOMPARE(w->text(15)->text(), QString());
+        QVERIFY(!w->chk(0)->isChecked());
+        w->text(4)->setText(QStringLiteral("KON"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"D No. is: DK00013"});
+        QCOMPARE(counter("D", "K"), QStringLiteral("13"));
+        QCOMPARE(discs(), 2);
+    }
+
+    void aNullCounterStartsAtOne()
+    {
+        QVERIFY(start());
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("ENG"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"D No. is: DE00001"});
+        QCOMPARE(counter("D", "E"), QStringLiteral("1"));
+    }
+
+    void refusedCodesStoreNothing_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("codeBox");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const QByteArray name = TestDatabase::backendName(b);
+            QTest::newRow(name + ", one-character pair") << b << "D"
+                                                         << "TEL"
+                                                         << "Not a valid No."
+                                                         << "T00005";
+            QTest::newRow(name + ", no prefix row") << b << "V"
+                                                    << "KAN"
+                                                    << "Prefix is not Created for this Category / Language"
+                                                    << "MOVID";
+        }
+    }
+    void refusedCodesStoreNothing()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, category);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QFETCH(QString, codeBox);
+        QVERIFY(start(backend));
+        typeNewDisc(category, language);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(discs(), 0);
+        QCOMPARE(counter("D", "T"), QStringLiteral("4"));
+        QCOMPARE(counter("D", "K"), QStringLiteral("11"));
+        QVERIFY(!f->db().inTransaction());
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(0)->text(), codeBox);
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Movie"));
+        QVERIFY(main->toolbarButton(Save)->isEnabled());
+    }
+
+    void valuesTooLongOrLargeAreRefusedBeforeTheSave_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("location of 11 characters") << 7 << "SHELF-A-123"
+                                                   << "Location can hold at most 10 characters";
+        QTest::newRow("price of nine digits") << 6 << "123456789"
+                                              << "Price must be less than 100000000";
+        QTest::newRow("price rounding up to nine digits") << 6 << "99999999.999"
+                                                          << "Price must be less than 100000000";
+    }
+    void valuesTooLongOrLargeAreRefusedBeforeTheSave()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QVERIFY(start());
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        w->text(box)->setFocus();
+        f->type(value);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+        QCOMPARE(QApplication::focusWidget(), w->text(box));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(discs(), 0);
+        QCOMPARE(counter("D", "K"), QStringLiteral("11"));
+    }
+
+    void theDateIsCheckedWhenTheSaveFindsTheFocusInIt_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("after today") << "16/03/2024"
+                                     << "Invalid Purchase Date";
+        QTest::newRow("impossible") << "31/02/2024"
+                                    << "Invalid date format";
+    }
+    void theDateIsCheckedWhenTheSaveFindsTheFocusInIt()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        QVERIFY(start());
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        w->mskdt(0)->setMaskedText(date);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(discs(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        // Today and the empty date pass; the empty date is stored as null.
+        f->env.clearMessages();
+        w->mskdt(0)->setMaskedText(DateBox::EmptyDate);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"D No. is: DK00012"});
+        QVERIFY(f->scalar(QStringLiteral("SELECT FDOP FROM MASMEDIA")).isNull());
+    }
+
+    void leaveChecksOfTheCodeBoxes_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("nameBox");
+        QTest::addColumn<QString>("name");
+        // A failed check changes nothing else: the name box keeps the name it showed.
+        QTest::newRow("unknown category") << 2 << "Q"
+                                          << "Invalid Media Category" << 15 << "DVD";
+        QTest::newRow("unknown movie type") << 3 << "ZZ"
+                                            << "Invalid Category Code" << 16 << "Action";
+        QTest::newRow("unknown language") << 4 << "URD"
+                                          << "Invalid maslang Code" << 17 << "Kannada";
+        QTest::newRow("known movie type") << 3 << "ac"
+                                          << "" << 16 << "Action";
+        QTest::newRow("known language") << 4 << "kon"
+                                        << "" << 17 << "Konkani";
+    }
+    void leaveChecksOfTheCodeBoxes()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(int, nameBox);
+        QFETCH(QString, name);
+        QVERIFY(start());
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        w->text(box)->setFocus();
+        w->text(box)->clear();
+        f->type(value);
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w->text(nameBox)->text(), name);
+        if (!message.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), w->text(box));
+    }
+
+    void hintsAndTyping()
+    {
+        QVERIFY(start());
+        QCOMPARE(w->statusPanelText(2), QStringLiteral(" F4-Add, F5-Edit, F6-Save, F7-Delete, F11-Cancel"));
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        w->text(1)->setFocus();
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Movie Name,Maximum length 100"));
+        QCOMPARE(w->statusPanelText(2), QStringLiteral(" F6-Save, F11-Cancel "));
+        QCOMPARE(w->text(1)->selectedText(), QStringLiteral("Movie"));
+
+        f->type(QStringLiteral("O'Brien's"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("O`Brien`s"));
+        w->text(6)->setFocus();
+        f->type(QStringLiteral("12a'.5"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("12.5"));
+        // A pasted text keeps its apostrophes and reaches the database literally.
+        w->text(5)->setText(QStringLiteral("x' OR '1'='1"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FACTOR FROM MASMEDIA")).toString(),
+                 QStringLiteral("x' OR '1'='1"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA")).toString(),
+                 QStringLiteral("O`Brien`s"));
+    }
+
+    void lookups()
+    {
+        QVERIFY(start());
+        LookupStub lookup;
+        f->press(Qt::Key_F4);
+        lookup.choose(QStringLiteral("D"), QStringLiteral("DVD"));
+        f->press(Qt::Key_F1);
+        QCOMPARE(lookup.requests().constFirst().table, QStringLiteral("MASCAT"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("D"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("DVD"));
+        QCOMPARE(LookupCode, QString());
+
+        w->text(1)->setText(QStringLiteral("Movie"));
+        w->text(0)->setFocus(); // leaving the category while adding goes on to the movie name
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        f->press(Qt::Key_F1); // no lookup of codes while adding
+        QCOMPARE(lookup.calls(), 1);
+
+        w->text(4)->setFocus();
+        f->press(Qt::Key_F1); // left with Esc: both boxes emptied
+        QCOMPARE(lookup.requests().last().table, QStringLiteral("MASLANG"));
+        QCOMPARE(w->text(4)->text(), QString());
+        QCOMPARE(w->text(17)->text(), QString());
+    }
+
+    void browsingAndEditing_data() { TestDatabase::addBackendRows(); }
+    void browsingAndEditing()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addStoredDisc(QStringLiteral("DK00001"), QStringLiteral("First"));
+            addStoredDisc(QStringLiteral("DK00002"), QStringLiteral("Second"));
+        }));
+        QVERIFY(main->toolbarButton(Last)->isEnabled());
+        f->press(Qt::Key_F9); // last
+        QCOMPARE(w->text(0)->text(), QStringLiteral("DK00002"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Second"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("DVD"));
+        QCOMPARE(w->text(16)->text(), QStringLiteral("Action"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("150"));
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("__/__/____"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::BrowseHint);
+        QVERIFY(!w->frame(0)->isEnabled());
+
+        f->press(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        w->text(1)->setText(QStringLiteral("Second Cut"));
+        w->text(2)->setText(QStringLiteral("X")); // the category is never changed by a save
+        w->chk(0)->setChecked(true);
+        w->mskdt(0)->setMaskedText(QStringLiteral("01/02/2024"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        Recordset disc = f->db().query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = 'DK00002'"));
+        QCOMPARE(disc.text("FMEDIANAME"), QStringLiteral("Second Cut"));
+        QCOMPARE(disc.text("FMEDIATYPE"), QStringLiteral("D"));
+        QCOMPARE(disc.text("FSUSPEND"), QStringLiteral("T"));
+        QCOMPARE(disc.date("FDOP"), QDate(2024, 2, 1));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+
+        // Editing by a typed code needs the disc's own category.
+        f->press(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        f->type(QStringLiteral("X"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("DK00001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Movie Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+    }
+
+    void deletingADisc_data() { TestDatabase::addBackendRows(); }
+    void deletingADisc()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addStoredDisc(QStringLiteral("DK00001"), QStringLiteral("Issued once"));
+            addStoredDisc(QStringLiteral("DK00002"), QStringLiteral("Never issued"));
+            f->exec(QStringLiteral(
+                        "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR) "
+                        "VALUES ('00001', '0001', 'D', 'DK00001', ?, ?)"),
+                    {QDate(2023, 1, 2), QDate(2023, 1, 5)});
+        }));
+        f->press(Qt::Key_F8); // first
+        QCOMPARE(w->text(0)->text(), QStringLiteral("DK00001"));
+        f->press(Qt::Key_F7);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList({"Confirm deletion", "Movie Data exist in Issue details"}));
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Delete"));
+        QCOMPARE(discs(), 2);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QVERIFY(main->toolbarButton(Add)->isEnabled());
+
+        // By a typed code: the question follows once the disc is found; No keeps it.
+        f->env.clearMessages();
+        f->press(Qt::Key_F7);
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        f->press(Qt::Key_Up);
+        f->type(QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("DK00002"));
+        f->env.answer(Messages::Answer::No);
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
+        QCOMPARE(discs(), 2);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+
+        f->press(Qt::Key_F9); // last
+        f->press(Qt::Key_F7); // answered Yes
+        QCOMPARE(discs(), 1);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QVERIFY(!w->frame(0)->isEnabled());
+        QCOMPARE(NavRecordset.recordCount(), 1); // requeried
+    }
+};
+
+QTEST_MAIN(tst_masmedia)
+#include "tst_masmedia.moc"

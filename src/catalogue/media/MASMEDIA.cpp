@@ -157,23 +157,13 @@ std::optional<FieldLookup> MASMEDIA::lookupFor(int textIndex) const
     case 0:
         if (FormMode != QLatin1String("E") && FormMode != QLatin1String("D"))
             return std::nullopt;
-        return FieldLookup{
-            LookupRequest::of(QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIACODE"),
-                              QStringLiteral("FMEDIANAME"),
-                              SqlCondition{QStringLiteral("FMEDIATYPE = ?"), {text(2)->text()}}),
-            text(0), text(1)};
+        return FieldLookup{MediaRegisterData::discLookup(text(2)->text()), text(0), text(1)};
     case 2:
-        return FieldLookup{LookupRequest::of(QStringLiteral("MASCAT"), QStringLiteral("FCATCODE"),
-                                             QStringLiteral("FCATDESC")),
-                           text(2), text(15)};
+        return FieldLookup{MediaRegisterData::categoryLookup(), text(2), text(15)};
     case 3:
-        return FieldLookup{LookupRequest::of(QStringLiteral("MOVIETYPE"), QStringLiteral("FMOVIETYPE"),
-                                             QStringLiteral("FTYPEDESC")),
-                           text(3), text(16)};
+        return FieldLookup{MediaRegisterData::movieTypeLookup(), text(3), text(16)};
     case 4:
-        return FieldLookup{LookupRequest::of(QStringLiteral("MASLANG"), QStringLiteral("FLANGCODE"),
-                                             QStringLiteral("FLANGDESC")),
-                           text(4), text(17)};
+        return FieldLookup{MediaRegisterData::languageLookup(), text(4), text(17)};
     default:
         return std::nullopt;
     }

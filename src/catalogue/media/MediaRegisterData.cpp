@@ -69,6 +69,31 @@ QString languageName(Connection& connection, const QString& code)
     return nameOf(language(connection, code), QStringLiteral("FLANGDESC"));
 }
 
+LookupRequest discLookup(const QString& category)
+{
+    return LookupRequest::of(QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIACODE"),
+                             QStringLiteral("FMEDIANAME"),
+                             SqlCondition{QStringLiteral("FMEDIATYPE = ?"), {category}});
+}
+
+LookupRequest categoryLookup()
+{
+    return LookupRequest::of(QStringLiteral("MASCAT"), QStringLiteral("FCATCODE"),
+                             QStringLiteral("FCATDESC"));
+}
+
+LookupRequest movieTypeLookup()
+{
+    return LookupRequest::of(QStringLiteral("MOVIETYPE"), QStringLiteral("FMOVIETYPE"),
+                             QStringLiteral("FTYPEDESC"));
+}
+
+LookupRequest languageLookup()
+{
+    return LookupRequest::of(QStringLiteral("MASLANG"), QStringLiteral("FLANGCODE"),
+                             QStringLiteral("FLANGDESC"));
+}
+
 bool wasIssued(Connection& connection, const QString& code)
 {
     return !connection.query(QStringLiteral("SELECT FMEDIACODE FROM CIRCULATE WHERE FMEDIACODE = ?"), {code})

@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "Recordset.h"
+#include "lookup/LookupRequest.h"
 
 #include <QDate>
 #include <QString>
@@ -43,6 +44,12 @@ Recordset language(Connection& connection, const QString& code);
 QString categoryName(Connection& connection, const QString& code);
 QString movieTypeName(Connection& connection, const QString& code);
 QString languageName(Connection& connection, const QString& code);
+
+// The F1 lists of the register: the discs of a category, and the three code tables.
+LookupRequest discLookup(const QString& category);
+LookupRequest categoryLookup();
+LookupRequest movieTypeLookup();
+LookupRequest languageLookup();
 
 // True when the disc was ever issued (any CIRCULATE row of the code, returned or not).
 bool wasIssued(Connection& connection, const QString& code);

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -53,6 +55,7 @@ GridEntryForm::GridEntryForm(int markColumn, QWidget* parent) : DataEntryForm(pa
     spread->setObjectName(QStringLiteral("spread"));
     setControlTag(spread, FocusTagSpread);
     layout->addWidget(spread);
+    spread->setMinimumHeight(240);
     spread->setMaxCols(MarkColumn + 1);
     spread->setMaxRows(1);
     spread->setColumnFormat(MarkColumn, SpreadCellFormat::checkBox());
@@ -191,6 +194,9 @@ void GridEntryForm::InitGrid()
         spread->setFontBold(-1, 0, true);
         spread->setFontBold(0, -1, true);
         spread->activateCell(1, 1);
+        // The grid shows every column the screen has set up, side by side.
+        spread->setMinimumWidth(spread->verticalHeader()->width() + spread->horizontalHeader()->length() +
+                                spread->verticalScrollBar()->sizeHint().width() + 2 * spread->frameWidth());
     } catch (const std::exception& e) {
         showGridError(e);
     }

@@ -131,6 +131,17 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FDOCNO"), QStringLiteral("RECDETL"), {QStringLiteral("FDOCNO")}},
         {QStringLiteral("IX_RECDETL_FRECDATE"), QStringLiteral("RECDETL"), {QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_MASMEDIA_FTAKEN"), QStringLiteral("MASMEDIA"), {QStringLiteral("FTAKEN")}},
+        // The media search: a disc's open issue row; its issue count and ratings (read from the index
+        // alone); the latest purchases.
+        {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FMEDIACODE"), QStringLiteral("FDOR")}},
+        {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FRATING"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIATYPE"), QStringLiteral("FRATING")}},
+        {QStringLiteral("IX_MASMEDIA_FDOP"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FDOP"), QStringLiteral("FMEDIACODE")}},
     };
     return list;
 }

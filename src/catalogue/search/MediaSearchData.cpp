@@ -1,0 +1,190 @@
+#include "MediaSearchData.h"
+
+#include "Connection.h"
+#include "fields/BlankText.h"
+#include "fields/CodedComboItem.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+
+// The discs that meet the criteria, with their code-table names and open issue rows; the conditions follow.
+const QString MatchSelect = QStringLiteral(
+    "SELECT M.FMEDIACODE, M.FMEDIANAME, M.FACTOR, L.FLANGDESC, T.FTYPEDESC, M.FLOCATION, C.FCATDESC, "
+    "O.FDOI, O.FCUSTCODE, M.FDOP "
+    "FROM MASMEDIA M "
+    "INNER JOIN MASLANG L ON M.FLANGCODE = L.FLANGCODE "
+    "INNER JOIN MOVIETYPE T ON M.FMOVIETYPE = T.FMOVIETYPE "
+    "INNER JOIN MASCAT C ON M.FMEDIATYPE = C.FCATCODE "
+    "LEFT OUTER JOIN CIRCULATE O ON O.FMEDIACODE = M.FMEDIACODE AND O.FDOR IS NULL");
+
+// Fast Moving: the discs among the most issued ones (category and code with the most CIRCULATE rows, any
+// member, all time); the count follows. Ties at the last place are cut by category and code, the same way
+// on both backends.
+const QString MostIssuedJoin = QStringLiteral(
+    " INNER JOIN (SELECT F.FMEDIATYPE, F.FMEDIACODE FROM CIRCULATE F GROUP BY F.FMEDIACODE, F.FMEDIATYPE "
+    "ORDER BY COUNT(*) DESC, F.FMEDIATYPE, F.FMEDIACODE%1) FM "
+    "ON FM.FMEDIATYPE = M.FMEDIATYPE AND FM.FMEDIACODE = M.FMEDIACODE");
+
+// The rows of one page (P) with the disc's average rating above 0, worked out for those rows only.
+const QString PageSelect = QStringLiteral(
+    "SELECT P.FMEDIACODE, P.FMEDIANAME, P.FACTOR, P.FLANGDESC, P.FTYPEDESC, P.FLOCATION, P.FCATDESC, "
+    "P.FDOI, P.FCUSTCODE, "
+    "COALESCE((SELECT AVG(R.FRATING) FROM CIRCULATE R "
+    "WHERE R.FMEDIACODE = P.FMEDIACODE AND R.FRATING > 0), 0) AS FAVGRATING "
+    "FROM (%1) P ORDER BY %2");
+
+// The order of the result over the columns of table alias `m` (the disc) and `o` (its open issue row);
+// the issue date and member only keep the two rows of a disc that is out twice in one order.
+QString resultOrder(const Dialect& dialect, bool byPurchase, const QString& m, const QString& o)
+{
+    const QString issue = QStringLiteral(", %1.FDOI, %1.FCUSTCODE").arg(o);
+    if (byPurchase)
+        return dialect.orderNullsLast(m + QLatin1String(".FDOP"), true) +
+               QStringLiteral(", %1.FMEDIACODE DESC").arg(m) + issue;
+    return QStringLiteral("%1.FMEDIANAME ASC NULLS FIRST, %1.FMEDIACODE").arg(m) + issue;
+}
+
+QString containing(const QString& typed)
+{
+    return QLatin1Char('%') + typed + QLatin1Char('%');
+}
+
+QList<MediaSearchChoice> choices(Connection& connection, const QString& sql, const QString& textField,
+                                 const QString& codeField)
+{
+    Recordset rs = connection.query(sql);
+    QList<MediaSearchChoice> list;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        list.append({rs.text(textField), rs.text(codeField)});
+    return list;
+}
+
+} // namespace
+
+namespace MediaSearchData
+{
+
+bool holdsCriterion(const QString& boxText)
+{
+    return !trimBlanks(boxText).isEmpty();
+}
+
+std::optional<qint64> fastMovingCount(const QString& boxText)
+{
+    const QString text = trimBlanks(boxText);
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
+    if (!wholeNumber.match(text).hasMatch())
+        return -1;
+    return text.toLongLong();
+}
+
+std::optional<int> recentLimit(const QString& boxText)
+{
+    static const QRegularExpression leadingNumber(
+        QStringLiteral("^ *([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))"));
+    const QRegularExpressionMatch match = leadingNumber.match(boxText);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const double value = match.captured(1).toDouble();
+    if (!(value > 0))
+        return std::nullopt;
+    return int(std::min(std::floor(value), double(std::numeric_limits<int>::max())));
+}
+
+QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& criteria, int first,
+                             int count)
+{
+    const Dialect& dialect = connection.dialect();
+    QString sql = MatchSelect;
+    if (const std::optional<qint64> fastMoving = fastMovingCount(criteria.fastMoving)) {
+        if (*fastMoving < 0)
+            throw std::invalid_argument("Fast Moving is not a whole number");
+        sql += MostIssuedJoin.arg(
+            dialect.limit(int(std::min<qint64>(*fastMoving, std::numeric_limits<int>::max()))));
+    }
+    sql += QLatin1String(" WHERE 1 = 1");
+    QVariantList params;
+    const auto pattern = [&](const QString& column, const QString& typed) {
+        if (!holdsCriterion(typed))
+            return;
+        sql += QLatin1String(" AND ") + dialect.like(column);
+        params << containing(typed);
+    };
+    const auto equals = [&](const QString& column, const QString& code) {
+        if (CodedComboItem::meansAll(code))
+            return;
+        sql += QStringLiteral(" AND %1 = ?").arg(column);
+        params << code;
+    };
+    pattern(QStringLiteral("M.FMEDIANAME"), criteria.name);
+    pattern(QStringLiteral("M.FACTOR"), criteria.actors);
+    equals(QStringLiteral("M.FMEDIATYPE"), criteria.mediaType);
+    equals(QStringLiteral("M.FLANGCODE"), criteria.language);
+    equals(QStringLiteral("M.FMOVIETYPE"), criteria.movieType);
+    pattern(QStringLiteral("M.FLOCATION"), criteria.location);
+    const bool byPurchase = holdsCriterion(criteria.recent);
+    sql += QLatin1String(" ORDER BY ") +
+           resultOrder(dialect, byPurchase, QStringLiteral("M"), QStringLiteral("O"));
+
+    // The page: `count` rows from `first` on, within the Recent limit.
+    const int unlimited = std::numeric_limits<int>::max();
+    int end = count < 0 ? unlimited : int(std::min<qint64>(qint64(first) + count, unlimited));
+    if (const std::optional<int> recent = byPurchase ? recentLimit(criteria.recent) : std::nullopt)
+        end = std::min(end, *recent);
+    if (end <= first)
+        return {};
+    if (end < unlimited || first > 0) {
+        sql += dialect.limit(end - first) + QLatin1String(" OFFSET ?");
+        params << first;
+    }
+    sql = PageSelect.arg(sql, resultOrder(dialect, byPurchase, QStringLiteral("P"), QStringLiteral("P")));
+
+    Recordset rs = connection.query(sql, params);
+    QList<MediaSearchRow> rows;
+    rows.reserve(rs.recordCount());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        MediaSearchRow row;
+        row.mediaCode = rs.text(QStringLiteral("FMEDIACODE"));
+        row.name = rs.text(QStringLiteral("FMEDIANAME"));
+        row.actors = rs.text(QStringLiteral("FACTOR"));
+        row.language = rs.text(QStringLiteral("FLANGDESC"));
+        row.movieType = rs.text(QStringLiteral("FTYPEDESC"));
+        row.location = rs.text(QStringLiteral("FLOCATION"));
+        row.category = rs.text(QStringLiteral("FCATDESC"));
+        row.issued = rs.dateTime(QStringLiteral("FDOI"));
+        row.member = rs.text(QStringLiteral("FCUSTCODE"));
+        row.isOut = !rs.isNull(QStringLiteral("FCUSTCODE"));
+        row.rating = rs.number(QStringLiteral("FAVGRATING"));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<MediaSearchChoice> categories(Connection& connection)
+{
+    return choices(connection, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT ORDER BY FCATCODE"),
+                   QStringLiteral("FCATDESC"), QStringLiteral("FCATCODE"));
+}
+
+QList<MediaSearchChoice> languages(Connection& connection)
+{
+    return choices(connection, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG ORDER BY FLANGDESC"),
+                   QStringLiteral("FLANGDESC"), QStringLiteral("FLANGCODE"));
+}
+
+QList<MediaSearchChoice> movieTypes(Connection& connection)
+{
+    return choices(connection,
+                   QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE ORDER BY FTYPEDESC"),
+                   QStringLiteral("FTYPEDESC"), QStringLiteral("FMOVIETYPE"));
+}
+
+} // namespace MediaSearchData

@@ -168,6 +168,28 @@ bool GridEntryForm::ValidateRow(int)
     return true;
 }
 
+bool GridEntryForm::beforeSaveTransaction()
+{
+    if (!spread->isEditing())
+        return true;
+    const int col = spread->activeCol();
+    const int row = spread->activeRow();
+    spread->setEditing(false);
+    spread->setCurrentCell(col, row);
+    if (!ValidateCell(col, row, col, row, true)) {
+        spread->setText(col, row, EditStartText);
+        EditStartText.clear();
+        spread->activateCell(col, row);
+        spread->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (CellEditPending && rowStatus(row) != StatusAdded)
+        setRowStatus(row, StatusUpdated);
+    CellEditPending = false;
+    EditStartText.clear();
+    return true;
+}
+
 QWidget* GridEntryForm::keyBox() const
 {
     return text(0);
@@ -313,7 +335,8 @@ void GridEntryForm::spread_GotFocus()
         const int row = spread->activeRow();
         if (adding || col != exemptColumn()) {
             spread->setCurrentCell(col, row);
-            spread->setLocked(false);
+            if (col != KeyColumn || rowStatus(row) == StatusAdded)
+                spread->setLocked(false);
             spread->activateCell();
             if (!adding)
                 SetCommandEnabled(Search, false);
@@ -512,10 +535,11 @@ void GridEntryForm::closeLineWithF4()
 void GridEntryForm::keyColumnLookupF1()
 {
     const std::optional<GridLookup> lookup = keyColumnLookup();
-    if (!lookup)
+    const int row = spread->activeRow();
+    const bool loadedLine = rowStatus(row) == StatusLoaded || rowStatus(row) == StatusUpdated;
+    if (!lookup || loadedLine)
         return;
     RowEditPending = true;
-    const int row = spread->activeRow();
     spread->setCurrentCell(KeyColumn, row);
     ShowLookupList(lookup->request);
     spread->setText(KeyColumn, row, LookupCode);

@@ -33,7 +33,9 @@ struct GridSaveLines {
 // The record window with a detail grid below its header. Columns 1 to MarkColumn - 1 hold the line's data
 // (column 1 its key, locked once the line is accepted), column MarkColumn is the delete mark (a check box)
 // and the hidden column MarkColumn + 1 the line's `RowStatus`: "A" a new line, "E" a loaded line, "U" a
-// loaded line one of whose cells was opened for typing (or filled by F1) and passed the cell check.
+// loaded line one of whose cells was opened for typing (or filled by F1) and passed the cell check. The key
+// cell of a loaded line stays locked (neither the got-focus step nor F1 changes it), since the save finds
+// the stored row by that key.
 //
 // The frame runs the grid: its set-up, its part of the reset and of the commands, the passage from the
 // header into the grid, the cell-leave rule (cell check, then row check, then the next line), and the grid
@@ -99,6 +101,10 @@ protected:
     static QColor windowBackground();
 
     // ---- DataEntryForm hooks the grid frame fills
+    // A cell still open for typing when the save starts is closed as if the cursor left it for itself: it
+    // keeps its text, runs the cell check (a refusal stops the save) and a loaded line becomes "U", so
+    // nothing typed is lost. A screen that overrides this calls it first.
+    bool beforeSaveTransaction() override;
     QWidget* keyBox() const override;
     void resetExtras() override;
     void beforeFirstReset() override;

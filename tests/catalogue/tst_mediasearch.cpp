@@ -331,31 +331,37 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         start(backend);
         QVERIFY(openDialog());
-        dialog->cmb(0)->setCurrentIndex(1); // DVD
-        walkToFastMoving({});
+        walkToFastMoving({}); // no criteria
         press(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), dialog->text(4));
-        QCOMPARE(gridColumn(1),
-                 (QStringList{"DE00001", "DH00002", "DE00004", "DE00006", "DE00008", "DE00008"}));
+        QCOMPARE(gridColumn(1), (QStringList{"DE00001", "DH00002", "VE00003", "DE00004", "VH00005", "DE00006",
+                                             "DE00008", "DE00008"}));
         QCOMPARE(gridColumn(2).first(), QStringLiteral("ALPHA STORY"));
-        QCOMPARE(gridColumn(8), (QStringList{"", "10/03/2024", "", "", "01/03/2024", "02/03/2024"}));
-        QCOMPARE(gridColumn(9), (QStringList{"", "M00001", "", "", "M00003", "M00004"}));
-        QCOMPARE(gridColumn(10).first(), QStringLiteral("4.5"));
+        QCOMPARE(gridColumn(4).first(), QStringLiteral("English"));
+        QCOMPARE(gridColumn(5).first(), QStringLiteral("Action"));
+        QCOMPARE(gridColumn(7).first(), QStringLiteral("DVD"));
+        QCOMPARE(gridColumn(8),
+                 (QStringList{"", "10/03/2024", "", "", "12/03/2024", "", "01/03/2024", "02/03/2024"}));
+        QCOMPARE(gridColumn(9), (QStringList{"", "M00001", "", "", "M00002", "", "M00003", "M00004"}));
+        QCOMPARE(gridColumn(10), (QStringList{"4.5", "0", "0", "0", "0", "0", "0", "0"}));
         SpreadGrid* grid = dialog->grid();
-        for (int col = 1; col <= 10; ++col) {
-            QCOMPARE(grid->backColor(col, 2), QColor(255, 0, 0));
-            QCOMPARE(grid->backColor(col, 6), QColor(255, 0, 0));
-            QVERIFY(grid->backColor(col, 1) != QColor(255, 0, 0));
+        const QColor red(255, 0, 0);
+        for (int row = 1; row <= 8; ++row) {
+            const bool out = !gridColumn(9).at(row - 1).isEmpty();
+            for (int col = 1; col <= 10; ++col)
+                QCOMPARE(grid->backColor(col, row) == red, out);
         }
         QVERIFY(grid->isLocked(1, 1));
         QVERIFY(f->env.messages().isEmpty());
 
         // A later search paints the rows it shows afresh: a disc that is in is not left red.
-        dialog->text(0)->setText(QStringLiteral("DELTA"));
-        dialog->cmb(0)->setCurrentIndex(0); // All
+        dialog->text(0)->setText(QStringLiteral("ECHO"));
         press(Qt::Key_Return);
-        QCOMPARE(gridColumn(1), QStringList{"DE00004"});
-        QVERIFY(grid->backColor(1, 1) != QColor(255, 0, 0));
+        QCOMPARE(grid->backColor(1, 1), red);
+        dialog->text(0)->setText(QStringLiteral("ALPHA"));
+        press(Qt::Key_Return);
+        QCOMPARE(gridColumn(1), QStringList{"DE00001"});
+        QVERIFY(grid->backColor(1, 1) != red);
     }
 
     void theSearchRunsWhenTheFocusMovesOnToTheGridOnly()

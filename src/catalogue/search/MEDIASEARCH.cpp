@@ -1,5 +1,6 @@
 #include "MEDIASEARCH.h"
 
+#include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SpreadGrid.h"
@@ -272,10 +273,8 @@ void MEDIASEARCH::showRows(const QList<MediaSearchRow>& rows)
 
 void MEDIASEARCH::showSearchError(const std::exception& error)
 {
-    QString text = QString::fromUtf8(error.what());
-    if (const auto* db = dynamic_cast<const DbError*>(&error))
-        text = db->text() + QLatin1Char(' ') + QString::number(db->number());
-    Messages::show(text, QString(), Messages::Icon::Exclamation);
+    Messages::show(errorText(error) + QLatin1Char(' ') + QString::number(errorNumber(error)), QString(),
+                   Messages::Icon::Exclamation);
 }
 
 bool MEDIASEARCH::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 // Times the media search on a shop-sized embedded database: 100,000 discs and 1,000,000 issue rows with
 // ratings, some discs out. Run by hand: bench_media_search [discs] [issues] [folder to keep the database in]
+#include "Clock.h"
 #include "Connection.h"
 #include "search/MediaSearchData.h"
 #include "startup/SchemaBuilder.h"
@@ -92,6 +93,7 @@ double medianMs(Connection& db, const MediaSearchCriteria& criteria, int count, 
 
 int main(int argc, char** argv)
 {
+    Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     const int discs = argc > 1 ? atoi(argv[1]) : 100000;
     const int issues = argc > 2 ? atoi(argv[2]) : 1000000;

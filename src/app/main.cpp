@@ -1,4 +1,5 @@
 #include "CatalogueScreens.h"
+#include "Clock.h"
 #include "MastersScreens.h"
 #include "StartupSequence.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    Clock::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
     registerMastersScreens();

@@ -1,6 +1,11 @@
 #include "Clock.h"
 
-namespace {
+#include <QtGlobal>
+
+#include <ctime>
+
+namespace
+{
 QDateTime& fixedMoment()
 {
     static QDateTime moment;
@@ -8,7 +13,8 @@ QDateTime& fixedMoment()
 }
 } // namespace
 
-namespace Clock {
+namespace Clock
+{
 
 QDateTime now()
 {
@@ -28,6 +34,13 @@ void setFixed(const QDateTime& moment)
 void useSystem()
 {
     fixedMoment() = QDateTime();
+}
+
+void cacheLocalTimeZone()
+{
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 } // namespace Clock

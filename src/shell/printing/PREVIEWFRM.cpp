@@ -1,5 +1,6 @@
 #include "PREVIEWFRM.h"
 
+#include "AtomicFile.h"
 #include "Delay.h"
 #include "DosPrint.h"
 #include "Messages.h"
@@ -170,9 +171,8 @@ void PREVIEWFRM::cmdsave_Click()
         Messages::show(QStringLiteral("Select Save file name"), QString(), Messages::Icon::Information);
         return;
     }
-    QFile file(dialog.selectedFiles().constFirst());
     const QByteArray text = RTB->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+    if (!AtomicFile::write(dialog.selectedFiles().constFirst(), text)) {
         const ReportError error = ReportError::fileAccess();
         showReportWriterError(error.number(), error.text());
     }

@@ -174,10 +174,12 @@ private Q_SLOTS:
         QVERIFY(LookupTable.isEmpty());
     }
 
+    void escapeEmptiesAll_data() { TestDatabase::addBackendRows(); }
     void escapeEmptiesAll()
     {
+        QFETCH(Backend, backend);
         TestEnv env;
-        openShop(Backend::Sqlite, env);
+        openShop(backend, env);
         lookUp(LookupRequest::of("masmedia", "fmediacode", "fmedianame"), [&](frmHLPItem* list) {
             QVERIFY(list);
             QTest::keyClick(list->DataList1, Qt::Key_Down);
@@ -236,10 +238,12 @@ private Q_SLOTS:
         QCOMPARE(rows, (QStringList{"A00001|O'BRIEN", "A00002|RAVI"}));
     }
 
+    void noDataFound_data() { TestDatabase::addBackendRows(); }
     void noDataFound()
     {
+        QFETCH(Backend, backend);
         TestEnv env;
-        openShop(Backend::Sqlite, env);
+        openShop(backend, env);
         LookupCode = "stale";
         bool listShown = false;
         lookUp(LookupRequest::of("masmedia", "fmediacode", "fmedianame", {"fmediatype = ?", {QString("x")}}),

@@ -86,17 +86,22 @@ class tst_mainwindow : public QObject
 private Q_SLOTS:
     void firstActivationSetsCaptionAndShop_data()
     {
+        QTest::addColumn<Backend>("backend");
         QTest::addColumn<QString>("shop");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("control row") << "Zenthrope Video"
-                                     << "Discovane, Zenthrope Video";
-        QTest::newRow("empty control table") << QString() << "Discovane . . .";
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s/control row", n) << b << "Zenthrope Video"
+                                               << "Discovane, Zenthrope Video";
+            QTest::addRow("%s/empty control table", n) << b << QString() << "Discovane . . .";
+        }
     }
     void firstActivationSetsCaptionAndShop()
     {
+        QFETCH(Backend, backend);
         QFETCH(QString, shop);
         QFETCH(QString, caption);
-        MainWindowFixture f(Backend::Sqlite);
+        MainWindowFixture f(backend);
         if (!shop.isNull())
             f.addControlRow(shop);
         CurrentUser = QStringLiteral("CLERK");

@@ -138,9 +138,11 @@ private Q_SLOTS:
         QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
     }
 
+    void emptyUserTableAnswersSelectUserUntilCancel_data() { TestDatabase::addBackendRows(); }
     void emptyUserTableAnswersSelectUserUntilCancel()
     {
-        MainWindowFixture f(Backend::Sqlite);
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
         runDialog([&](FrmSignUp& dialog) {
             QCOMPARE(dialog.CmbUser->count(), 0);
             typePassword(dialog, QStringLiteral("abc"));
@@ -196,40 +198,49 @@ private Q_SLOTS:
 
     void permissionsEnableWhatTheStringNames_data()
     {
+        QTest::addColumn<Backend>("backend");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QVariant>("permission");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
         const QStringList always = {"NWindow", "mnuFilemain", "mnuAlt", "mnuhlpsearch", "MnuExit"};
-        QTest::newRow("administrator in small letters gets everything")
-            << "admin" << QVariant(QMetaType(QMetaType::QString))
-            << (MenuPermissions::governedKeys() +
-                QStringList{"N1A", "N1B", "N2A", "N29", "N3D", "N3E", "N3F"} + always)
-            << QStringList();
-        QTest::newRow("null string: the four menus off") << "CLERK" << QVariant(QMetaType(QMetaType::QString))
-                                                         << (always + QStringList{"N1A", "N1B", "N2A"})
-                                                         << QStringList{"N1", "N2", "N3", "N4", "N11", "N47"};
-        QTest::newRow("N11 enables Masters and its ungoverned items")
-            << "CLERK" << QVariant(QStringLiteral("N11*")) << QStringList{"N1", "N11", "N1A", "N1B"}
-            << QStringList{"N19",  "N12",  "N17",  "N13",  "N14",  "N15", "N18", "N16",
-                           "N161", "N162", "N163", "N164", "N165", "N2",  "N3",  "N4"};
-        QTest::newRow("Security and Utility only for the administrator")
-            << "CLERK" << QVariant(QStringLiteral("N4*N43*N45*N47*")) << QStringList{"N4", "N47"}
-            << QStringList{"N43", "N45", "N41"};
-        QTest::newRow("N27 enables Membership Cancellation")
-            << "CLERK" << QVariant(QStringLiteral("N27*")) << QStringList{"N2", "n27", "N2A", "N29"}
-            << QStringList{"N21", "N22", "N28", "N1"};
-        QTest::newRow("a key of a submenu item enables its menus")
-            << "CLERK" << QVariant(QStringLiteral("N281*")) << QStringList{"N2", "N28", "N281"}
-            << QStringList{"N282", "N21"};
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s/administrator in small letters gets everything", n)
+                << b << "admin" << QVariant(QMetaType(QMetaType::QString))
+                << (MenuPermissions::governedKeys() +
+                    QStringList{"N1A", "N1B", "N2A", "N29", "N3D", "N3E", "N3F"} + always)
+                << QStringList();
+            QTest::addRow("%s/null string: the four menus off", n)
+                << b << "CLERK" << QVariant(QMetaType(QMetaType::QString))
+                << (always + QStringList{"N1A", "N1B", "N2A"})
+                << QStringList{"N1", "N2", "N3", "N4", "N11", "N47"};
+            QTest::addRow("%s/N11 enables Masters and its ungoverned items", n)
+                << b << "CLERK" << QVariant(QStringLiteral("N11*")) << QStringList{"N1", "N11", "N1A", "N1B"}
+                << QStringList{"N19",  "N12",  "N17",  "N13",  "N14",  "N15", "N18", "N16",
+                               "N161", "N162", "N163", "N164", "N165", "N2",  "N3",  "N4"};
+            QTest::addRow("%s/Security and Utility only for the administrator", n)
+                << b << "CLERK" << QVariant(QStringLiteral("N4*N43*N45*N47*")) << QStringList{"N4", "N47"}
+                << QStringList{"N43", "N45", "N41"};
+            QTest::addRow("%s/Security and Utility named alone stay off", n)
+                << b << "CLERK" << QVariant(QStringLiteral("N43*N45*")) << QStringList{"N4"}
+                << QStringList{"N43", "N45", "N41", "N47"};
+            QTest::addRow("%s/N27 enables Membership Cancellation", n)
+                << b << "CLERK" << QVariant(QStringLiteral("N27*")) << QStringList{"N2", "n27", "N2A", "N29"}
+                << QStringList{"N21", "N22", "N28", "N1"};
+            QTest::addRow("%s/a key of a submenu item enables its menus", n)
+                << b << "CLERK" << QVariant(QStringLiteral("N281*")) << QStringList{"N2", "N28", "N281"}
+                << QStringList{"N282", "N21"};
+        }
     }
     void permissionsEnableWhatTheStringNames()
     {
+        QFETCH(Backend, backend);
         QFETCH(QString, user);
         QFETCH(QVariant, permission);
         QFETCH(QStringList, enabled);
         QFETCH(QStringList, disabled);
-        MainWindowFixture f(Backend::Sqlite);
+        MainWindowFixture f(backend);
         f.addControlRow(QStringLiteral("Zenthrope"));
         f.addUser(user, QStringLiteral("pass12"), permission);
         CurrentUser = user;

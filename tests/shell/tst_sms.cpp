@@ -234,22 +234,28 @@ void tst_sms::numberLongerThanItsColumnIsRefusedAtQueueing()
 
 void tst_sms::replies_data()
 {
+    QTest::addColumn<Backend>("backend");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("logged");
     QTest::addColumn<bool>("message");
-    QTest::newRow("accepted") << int(FakeSmsGateway::Answer::Accept) << true << false;
-    QTest::newRow("refused") << int(FakeSmsGateway::Answer::Refuse) << false << true;
-    QTest::newRow("both markers count as refused")
-        << int(FakeSmsGateway::Answer::BothMarkers) << false << true;
-    QTest::newRow("neither marker is ignored") << int(FakeSmsGateway::Answer::NoMarker) << false << false;
+    for (Backend b : TestDatabase::availableBackends()) {
+        const char* n = TestDatabase::backendName(b);
+        QTest::addRow("%s/accepted", n) << b << int(FakeSmsGateway::Answer::Accept) << true << false;
+        QTest::addRow("%s/refused", n) << b << int(FakeSmsGateway::Answer::Refuse) << false << true;
+        QTest::addRow("%s/both markers count as refused", n)
+            << b << int(FakeSmsGateway::Answer::BothMarkers) << false << true;
+        QTest::addRow("%s/neither marker is ignored", n)
+            << b << int(FakeSmsGateway::Answer::NoMarker) << false << false;
+    }
 }
 
 void tst_sms::replies()
 {
+    QFETCH(Backend, backend);
     QFETCH(int, answer);
     QFETCH(bool, logged);
     QFETCH(bool, message);
-    SmsFixture f(Backend::Sqlite);
+    SmsFixture f(backend);
     f.gateway.setAnswer(FakeSmsGateway::Answer(answer));
     f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
 

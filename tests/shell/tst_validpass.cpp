@@ -129,10 +129,12 @@ private Q_SLOTS:
     }
 
     // A blank password is answered without asking the database.
+    void blankPasswordAsksNothing_data() { TestDatabase::addBackendRows(); }
     void blankPasswordAsksNothing()
     {
+        QFETCH(Backend, backend);
         TestEnv env;
-        openUsers(Backend::Sqlite, env);
+        openUsers(backend, env);
         QStringList statements;
         confirmWith([&](VALIDPASS* dialog) {
             DbConnection->setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
@@ -152,10 +154,12 @@ private Q_SLOTS:
     }
 
     // Cancel and the close box leave ConfirmedUser empty: the caller drops its save silently.
+    void cancelAndCloseBox_data() { TestDatabase::addBackendRows(); }
     void cancelAndCloseBox()
     {
+        QFETCH(Backend, backend);
         TestEnv env;
-        openUsers(Backend::Sqlite, env);
+        openUsers(backend, env);
         ConfirmedUser = QStringLiteral("STALE");
         QVERIFY(!confirmWith([](VALIDPASS* dialog) {
             typePassword(dialog, QStringLiteral("Secret9"));

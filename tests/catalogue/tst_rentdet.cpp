@@ -142,9 +142,11 @@ private Q_SLOTS:
         key(Qt::Key_Tab);
         key(Qt::Key_Tab);
         f->type(QStringLiteral("12.5"));
+        // Another workstation changes EN meanwhile: the save writes nothing for that "E" line.
+        f->exec(QStringLiteral("UPDATE RENTDET SET FRENT = 11 WHERE FCATCODE = 'D' AND FLANGCODE = 'EN'"));
         key(Qt::Key_F6); // the rent cell is still open: its rent is saved with the line
         QVERIFY2(f->env.messages().isEmpty(), qPrintable(f->env.lastMessage()));
-        QCOMPARE(rents(), (QStringList{"EN=10.00", "HI=15.00", "KA=0.00", "TE=12.50"}));
+        QCOMPARE(rents(), (QStringList{"EN=11.00", "HI=15.00", "KA=0.00", "TE=12.50"}));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(w->text(0)->text(), QString());
         QCOMPARE(grid->dataRowCount(), 0);

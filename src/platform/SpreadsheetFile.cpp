@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 #include <xlsxwriter.h>
 
 SpreadsheetFile::SpreadsheetFile(QString path)
@@ -118,8 +120,11 @@ bool SpreadsheetFile::save(QString* error)
             *error = QString::fromUtf8(lxw_strerror(result));
         return false;
     }
-    QFile::remove(m_path);
-    if (!QFile::rename(m_partPath, m_path)) {
+    // The finished file takes the place of an earlier one in one step: never a moment without it.
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
+                            QFile::encodeName(m_path).toStdString(), renameError);
+    if (renameError) {
         QFile::remove(m_partPath);
         if (error)
             *error = QStringLiteral("The spreadsheet %1 could not be written.").arg(m_path);

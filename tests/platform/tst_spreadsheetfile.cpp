@@ -1,6 +1,8 @@
 #include "SpreadsheetFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +63,31 @@ private Q_SLOTS:
         QVERIFY(!sheet.save(&error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A second save takes the earlier file's place; a save that cannot be written keeps the earlier file.
+    void saveReplacesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+        const auto writeOne = [&path](const QString& text) {
+            SpreadsheetFile sheet(path);
+            sheet.writeText(1, 1, text);
+            return sheet.save();
+        };
+        QVERIFY(writeOne(QStringLiteral("FIRST")));
+        QVERIFY(writeOne(QStringLiteral("SECOND")));
+        QVERIFY(unzipped(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("SECOND")));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+
+        // A folder in the file's place: nothing can be written over it, and it stays.
+        const QString blocked = dir.filePath(QStringLiteral("blocked.xlsx"));
+        QVERIFY(QDir().mkpath(blocked + QStringLiteral("/inside")));
+        SpreadsheetFile sheet(blocked);
+        sheet.writeText(1, 1, QStringLiteral("X"));
+        QVERIFY(!sheet.save());
+        QVERIFY(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+        QVERIFY(!QFile::exists(blocked + QStringLiteral(".part")));
     }
 };
 

@@ -356,17 +356,17 @@ void MASMEDIA::DeleteRecord()
             backToIdle();
             return;
         }
-        const QString code = text(0)->text();
-        if (MediaRegisterData::wasIssued(*DbConnection, trimBlanks(code))) {
+        bool deleted = false;
+        {
+            Transaction transaction(*DbConnection);
+            deleted = MediaRegisterData::deleteDiscUnlessIssued(transaction, trimBlanks(text(0)->text()));
+            transaction.commit();
+        }
+        if (!deleted) {
             Messages::show(QStringLiteral("Movie Data exist in Issue details"), QString(),
                            Messages::Icon::Exclamation);
             backToIdle();
             return;
-        }
-        {
-            Transaction transaction(*DbConnection);
-            MediaRegisterData::deleteDisc(transaction, code);
-            transaction.commit();
         }
         requeryNavRecordset();
         backToIdle();

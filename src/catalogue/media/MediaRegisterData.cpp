@@ -94,12 +94,6 @@ LookupRequest languageLookup()
                              QStringLiteral("FLANGDESC"));
 }
 
-bool wasIssued(Connection& connection, const QString& code)
-{
-    return !connection.query(QStringLiteral("SELECT FMEDIACODE FROM CIRCULATE WHERE FMEDIACODE = ?"), {code})
-                .isEmpty();
-}
-
 void insertDisc(Transaction& transaction, const MediaDisc& disc)
 {
     transaction.connection().execute(
@@ -118,9 +112,17 @@ void updateDisc(Transaction& transaction, const MediaDisc& disc)
          QVariant::fromValue(disc.price), SqlValue::date(disc.purchaseDate), disc.location, disc.code});
 }
 
-void deleteDisc(Transaction& transaction, const QString& code)
+bool deleteDiscUnlessIssued(Transaction& transaction, const QString& code)
 {
-    transaction.connection().execute(QStringLiteral("DELETE FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
+    Connection& connection = transaction.connection();
+    connection.query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIACODE = ?") +
+                         connection.dialect().forUpdate(),
+                     {code});
+    if (!connection.query(QStringLiteral("SELECT FMEDIACODE FROM CIRCULATE WHERE FMEDIACODE = ?"), {code})
+             .isEmpty())
+        return false;
+    connection.execute(QStringLiteral("DELETE FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
+    return true;
 }
 
 } // namespace MediaRegisterData

@@ -51,13 +51,12 @@ LookupRequest categoryLookup();
 LookupRequest movieTypeLookup();
 LookupRequest languageLookup();
 
-// True when the disc was ever issued (any CIRCULATE row of the code, returned or not).
-bool wasIssued(Connection& connection, const QString& code);
-
 // A new disc: its suspension stays NULL.
 void insertDisc(Transaction& transaction, const MediaDisc& disc);
 // The disc's data; its category, code and registering user stay as stored.
 void updateDisc(Transaction& transaction, const MediaDisc& disc);
-void deleteDisc(Transaction& transaction, const QString& code);
+// Deletes the disc unless it was ever issued (any CIRCULATE row of the code, returned or not); false when
+// it was. The disc's row is locked first, so an issue saved meanwhile cannot slip between check and delete.
+bool deleteDiscUnlessIssued(Transaction& transaction, const QString& code);
 
 } // namespace MediaRegisterData

@@ -2,6 +2,7 @@
 // keys and checks, saving and cancelling, on each database backend.
 
 #include "MastersFixture.h"
+#include "ToolbarProbe.h"
 
 #include "mainwindow/CommandWords.h"
 #include "mainwindow/MenuPermissions.h"
@@ -17,22 +18,6 @@ namespace
 
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
-
-QList<bool> buttonStates(MdiMainMenu* main)
-{
-    QList<bool> states;
-    for (int i = 1; i <= Count; ++i)
-        states << main->toolbarButton(i)->isEnabled();
-    return states;
-}
-
-QList<bool> only(std::initializer_list<int> indexes)
-{
-    QList<bool> states(Count, false);
-    for (int i : indexes)
-        states[i - 1] = true;
-    return states;
-}
 
 QStringList rowTexts(const SpreadGrid* grid, int row)
 {

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ToolbarProbe.h"
 
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
@@ -102,27 +103,11 @@ Recordset threeRows()
     return rs;
 }
 
-QList<bool> buttonStates(MdiMainMenu* main)
-{
-    QList<bool> states;
-    for (int i = 1; i <= Count; ++i)
-        states << main->toolbarButton(i)->isEnabled();
-    return states;
-}
-
 QList<bool> itemStates(MdiMainMenu* main)
 {
     QList<bool> states;
     for (int i = 1; i <= Count; ++i)
         states << main->alternateKey(i)->isEnabled();
-    return states;
-}
-
-QList<bool> only(std::initializer_list<int> indexes)
-{
-    QList<bool> states(Count, false);
-    for (int i : indexes)
-        states[i - 1] = true;
     return states;
 }
 

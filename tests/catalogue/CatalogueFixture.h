@@ -77,6 +77,13 @@ public:
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
     void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // A command, then a code typed into the header's first box and Enter, as the operator opens a document.
+    void openWith(int command, const QString& code)
+    {
+        press(command);
+        type(code);
+        press(Qt::Key_Return);
+    }
 
     TestEnv env;
 

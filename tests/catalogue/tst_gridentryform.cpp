@@ -39,12 +39,7 @@ class tst_gridentryform : public QObject
     }
 
     // A command, then the category typed into the header and Enter: the grid is loaded and entered.
-    void openCategory(Qt::Key command, const QString& category)
-    {
-        f->press(command);
-        f->type(category);
-        f->press(Qt::Key_Return);
-    }
+    void openCategory(Qt::Key command, const QString& category) { f->openWith(command, category); }
 
     void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { f->press(k, modifiers); }
     QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }

@@ -44,12 +44,7 @@ class tst_prefixdet : public QObject
         return w != nullptr;
     }
 
-    void openCategory(Qt::Key command, const QString& category)
-    {
-        f->press(command);
-        f->type(category);
-        f->press(Qt::Key_Return);
-    }
+    void openCategory(Qt::Key command, const QString& category) { f->openWith(command, category); }
     void key(int k) { f->press(k); }
     QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
 

@@ -1,7 +1,7 @@
 // The lists behind Preview in the rental-rates and prefix windows: the rents of a category (against golden
 // files beside this test) and its prefixes, reached while a category is on display, on each backend.
 
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "PreviewRecorder.h"
 
 #include "CatalogueScreens.h"
@@ -28,11 +28,11 @@ class tst_categorylists : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
 
     bool start(Backend backend)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         f->exec(QStringLiteral(
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'Digital disc', 'D')"));
         f->exec(

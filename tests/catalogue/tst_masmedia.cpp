@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "LookupStub.h"
 
 #include "CatalogueScreens.h"
@@ -18,7 +18,7 @@ class tst_masmedia : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     MdiMainMenu* main = nullptr;
     QPointer<MASMEDIA> w;
 
@@ -27,7 +27,7 @@ class tst_masmedia : public QObject
     // in D a row for T without a category prefix (the pair "T").
     bool start(Backend backend = Backend::Sqlite, const std::function<void()>& data = {})
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         const QStringList rows{
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')",
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('X', 'Box set', 'D')",

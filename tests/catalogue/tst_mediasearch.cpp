@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
 #include "SpreadGrid.h"
@@ -19,7 +19,7 @@ namespace
 
 // Eight discs. GOLF's language has no MASLANG row, so it is never found. BRAVO, ECHO and HOTEL (twice) are
 // out; ALPHA is rated 4, 5, 0 and never; DELTA only 0. Issue counts: ALPHA 4, HOTEL 2, the others 1 or 0.
-void addSearchFixture(CatalogueFixture& f)
+void addSearchFixture(ScreenFixture& f)
 {
     const QStringList rows{
         "INSERT INTO MASCAT (FCATCODE, FCATDESC) VALUES ('D', 'DVD')",
@@ -104,12 +104,12 @@ class tst_mediasearch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     std::unique_ptr<MEDIASEARCH> dialog;
 
     void start(Backend backend)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         addSearchFixture(*f);
     }
 

@@ -2,7 +2,7 @@
 // the save by line status and mark, the checks of the language prefix, and the last number that a stale
 // screen must never lower, on each backend.
 
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "LookupStub.h"
 
 #include "CatalogueScreens.h"
@@ -17,7 +17,7 @@ class tst_prefixdet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<PREFIXDET> w;
     SpreadGrid* grid = nullptr;
 
@@ -25,7 +25,7 @@ class tst_prefixdet : public QObject
     // category prefix "X"; V (prefix "V") and N (no prefix) hold none.
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         const QStringList rows{
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')",
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('V', 'VCD', 'V')",

@@ -2,7 +2,7 @@
 // the save by line status and mark, and the faults mended (a rent typed into an open cell is saved, the
 // key of a loaded line stays locked, duplicates are checked again at the save), on each backend.
 
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "LookupStub.h"
 
 #include "CatalogueScreens.h"
@@ -19,14 +19,14 @@ class tst_rentdet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<RENTDET> w;
     SpreadGrid* grid = nullptr;
 
     // Category D has rents for EN (10), HI (12.5) and TA (7); V has none. MASLANG knows EN, HI, TA and KA.
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         const QStringList rows{
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')",
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('V', 'VCD', 'V')",

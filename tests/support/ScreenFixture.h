@@ -1,6 +1,6 @@
 #pragma once
 
-// A program as the sign-in leaves it, for the catalogue's windows: a temporary program folder, a fresh
+// A program as the sign-in leaves it, for any window: a temporary program folder, a fresh
 // database with the program's tables and control row, the main window shown and active, and helpers to
 // open a window through a menu item and to drive it from the keyboard.
 
@@ -20,23 +20,23 @@
 
 #include <functional>
 
-class CatalogueFixture
+class ScreenFixture
 {
 public:
-    explicit CatalogueFixture(Backend backend) : m_backend(backend)
+    explicit ScreenFixture(Backend backend) : m_backend(backend)
     {
         ownDbConnection(TestDatabase::fresh(backend, env.folder()));
         buildSchema(*DbConnection);
         insertDefaultControlRow(*DbConnection);
         CurrentUser = QStringLiteral("ADMIN");
     }
-    ~CatalogueFixture()
+    ~ScreenFixture()
     {
         MdiMainMenu::unload();
         ScreenRegistry::clear();
     }
-    CatalogueFixture(const CatalogueFixture&) = delete;
-    CatalogueFixture& operator=(const CatalogueFixture&) = delete;
+    ScreenFixture(const ScreenFixture&) = delete;
+    ScreenFixture& operator=(const ScreenFixture&) = delete;
 
     Backend backend() const { return m_backend; }
     Connection& db() const { return *DbConnection; }

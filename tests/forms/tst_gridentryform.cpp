@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "LookupStub.h"
 #include "TestGridWindow.h"
 
@@ -16,7 +16,7 @@ class tst_gridentryform : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     MdiMainMenu* main = nullptr;
     QPointer<TestGridWindow> w;
     SpreadGrid* grid = nullptr;
@@ -24,7 +24,7 @@ class tst_gridentryform : public QObject
     // Category D has rents for EN and HI; category V has none.
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         f->exec(QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')"));
         f->exec(QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('V', 'VCD', 'V')"));
         f->exec(QStringLiteral("INSERT INTO RENTDET (FCATCODE, FLANGCODE, FRENT) VALUES ('D', 'EN', 10)"));

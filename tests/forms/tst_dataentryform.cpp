@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "ScreenFixture.h"
 #include "TestRecordWindow.h"
 
 #include "DateBox.h"
@@ -19,13 +19,13 @@ class tst_dataentryform : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CatalogueFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     MdiMainMenu* main = nullptr;
     QPointer<TestRecordWindow> w;
 
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<CatalogueFixture>(backend);
+        f = std::make_unique<ScreenFixture>(backend);
         main = f->showMainWindow();
         if (!main)
             return false;

@@ -1,6 +1,7 @@
 #include "CatalogueScreens.h"
 #include "Clock.h"
 #include "MastersScreens.h"
+#include "MemberScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
@@ -12,5 +13,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Discovane"));
     registerMastersScreens();
     registerCatalogueScreens();
+    registerMemberScreens();
     return runProgram();
 }

@@ -80,3 +80,13 @@ QString Money::toString() const
     return QString::fromLatin1(m_paise < 0 ? "-" : "") + QString::number(magnitude / 100) + QLatin1Char('.') +
            QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
 }
+
+QString Money::plainText() const
+{
+    QString text = toString();
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}

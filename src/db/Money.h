@@ -25,6 +25,9 @@ public:
     double toDouble() const { return static_cast<double>(m_paise) / 100.0; }
     // "1234.50", "-0.05", "0.00".
     QString toString() const;
+    // The plain decimal text every box, cell, report and message shows: no grouping and no trailing
+    // zeros ("75", "112.5", "-20", "0").
+    QString plainText() const;
     // The whole rupees, cut towards zero.
     qint64 wholeRupees() const { return m_paise / 100; }
     bool isZero() const { return m_paise == 0; }

@@ -89,8 +89,6 @@ private Q_SLOTS:
         QFETCH(bool, fits);
         QCOMPARE(MediaValues::priceOf(text).paise(), paise);
         QCOMPARE(MediaValues::priceFits(MediaValues::priceOf(text)), fits);
-        QCOMPARE(MediaValues::priceText(Money::fromPaise(15000)), QStringLiteral("150"));
-        QCOMPARE(MediaValues::priceText(Money::fromPaise(9950)), QStringLiteral("99.5"));
     }
 
     void aCodeThatExistsIsSkipped_data() { TestDatabase::addBackendRows(); }

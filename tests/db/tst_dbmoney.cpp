@@ -13,6 +13,8 @@ private Q_SLOTS:
     void fromVariant_data();
     void fromVariant();
     void arithmeticIsExact();
+    void plainText_data();
+    void plainText();
 };
 
 void tst_dbmoney::parse_data()
@@ -95,6 +97,26 @@ void tst_dbmoney::arithmeticIsExact()
     QCOMPARE(total, Money::fromPaise(10000));
     QCOMPARE(Money::fromPaise(-1234).wholeRupees(), qint64(-12));
     QVERIFY(Money::fromPaise(5) > Money::fromPaise(-5));
+}
+
+void tst_dbmoney::plainText_data()
+{
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << qint64(7500) << "75";
+    QTest::newRow("one decimal") << qint64(11250) << "112.5";
+    QTest::newRow("two decimals") << qint64(3030) << "30.3";
+    QTest::newRow("paise") << qint64(5) << "0.05";
+    QTest::newRow("negative") << qint64(-2000) << "-20";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("tens") << qint64(100000) << "1000";
+}
+
+void tst_dbmoney::plainText()
+{
+    QFETCH(qint64, paise);
+    QFETCH(QString, text);
+    QCOMPARE(Money::fromPaise(paise).plainText(), text);
 }
 
 QTEST_MAIN(tst_dbmoney)

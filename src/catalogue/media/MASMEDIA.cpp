@@ -322,7 +322,7 @@ void MASMEDIA::display_record(Recordset& rsdisp, QString& tagname)
         text(5)->setText(rsdisp.text(QStringLiteral("FACTOR")));
         text(6)->setText(rsdisp.isNull(QStringLiteral("FPRICE"))
                              ? QString()
-                             : MediaValues::priceText(rsdisp.money(QStringLiteral("FPRICE"))));
+                             : rsdisp.money(QStringLiteral("FPRICE")).plainText());
         text(7)->setText(rsdisp.text(QStringLiteral("FLOCATION")));
         const QDate bought = rsdisp.date(QStringLiteral("FDOP"));
         mskdt(0)->setMaskedText(bought.isValid() ? bought.toString(DateFormat) : QString(DateBox::EmptyDate));

@@ -35,14 +35,4 @@ bool locationFits(const QString& text)
     return trimBlanks(text).size() <= LocationWidth;
 }
 
-QString priceText(Money price)
-{
-    QString text = price.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
 } // namespace MediaValues

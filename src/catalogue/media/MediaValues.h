@@ -21,7 +21,4 @@ bool priceFits(Money price);
 // The trimmed location fits its column.
 bool locationFits(const QString& text);
 
-// A stored price as the price box shows it: the number without trailing zeros ("150", "99.5").
-QString priceText(Money price);
-
 } // namespace MediaValues

@@ -1,0 +1,5 @@
+#include "MemberScreens.h"
+
+#include "mainwindow/ScreenRegistry.h"
+
+void registerMemberScreens() {}

@@ -1,0 +1,32 @@
+#include "OutstandingBalance.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "Recordset.h"
+#include "fields/BlankText.h"
+
+namespace
+{
+
+QString balanceStatement(const Dialect& dialect)
+{
+    const QString days = dialect.daysBetween(QStringLiteral("FDOI"), dialect.serverNow());
+    return QStringLiteral("SELECT (SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?) AS FCHARGES, "
+                          "(SELECT SUM(FPAID) FROM RECDETL WHERE FCUSTCODE = ?) AS FPAIDSUM, "
+                          "(SELECT SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?) AS FDISCOUNTSUM, "
+                          "(SELECT SUM(FRENT * CASE WHEN %1 = 0 THEN 1 ELSE %1 END) FROM CIRCULATE "
+                          "WHERE FCUSTCODE = ? AND FDOR IS NULL) AS FACCRUED")
+        .arg(days);
+}
+
+} // namespace
+
+Money OutstandingBalance(Connection& connection, const QString& customerCode)
+{
+    const QString code = trimBlanks(customerCode);
+    const Recordset sums = connection.query(balanceStatement(connection.dialect()), {code, code, code, code});
+    if (sums.isEmpty())
+        return Money();
+    return sums.money(QStringLiteral("FCHARGES")) - sums.money(QStringLiteral("FPAIDSUM")) -
+           sums.money(QStringLiteral("FDISCOUNTSUM")) + sums.money(QStringLiteral("FACCRUED"));
+}

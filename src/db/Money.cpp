@@ -48,6 +48,21 @@ std::optional<Money> Money::parse(const QString& text)
     return Money(match.captured(1) == QLatin1String("-") ? -paise : paise);
 }
 
+Money Money::leadingNumber(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?)([0-9]*)(?:\\.([0-9]*))?"));
+    const QRegularExpressionMatch match = leading.match(text);
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (whole.size() > 15)
+        return Money(std::numeric_limits<qint64>::max() / 2);
+    qint64 paise =
+        whole.toLongLong() * 100 + fraction.left(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    if (fraction.size() > 2 && fraction[2] >= QLatin1Char('5'))
+        ++paise;
+    return Money(match.captured(1) == QLatin1String("-") ? -paise : paise);
+}
+
 Money Money::fromVariant(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())

@@ -18,6 +18,11 @@ public:
     static Money fromRupees(double rupees);
     // "12", "12.5", "-0.05", " 1234.50 ": at most two decimals; anything else gives no value.
     static std::optional<Money> parse(const QString& text);
+    // The number at the start of a typed text, as the classic Val read it: leading blanks skipped, then an
+    // optional sign and digits with at most one point ("12.5.3" is 12.50, "12abc" is 12, "." and "" are 0),
+    // rounded half away from zero to the paisa as a DECIMAL(n,2) column rounds it ("12.345" is 12.35). Past
+    // fifteen digits the amount is far beyond any column; it is kept beyond every limit without overflow.
+    static Money leadingNumber(const QString& text);
     // A database or grid value: numbers are rounded to paise, text is parsed, null and junk read as 0.
     static Money fromVariant(const QVariant& value);
 

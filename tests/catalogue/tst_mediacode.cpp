@@ -87,8 +87,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qint64, paise);
         QFETCH(bool, fits);
-        QCOMPARE(MediaValues::priceOf(text).paise(), paise);
-        QCOMPARE(MediaValues::priceFits(MediaValues::priceOf(text)), fits);
+        QCOMPARE(Money::leadingNumber(text).paise(), paise);
+        QCOMPARE(MediaValues::priceFits(Money::leadingNumber(text)), fits);
     }
 
     void aCodeThatExistsIsSkipped_data() { TestDatabase::addBackendRows(); }

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void arithmeticIsExact();
     void plainText_data();
     void plainText();
+    void leadingNumber_data();
+    void leadingNumber();
 };
 
 void tst_dbmoney::parse_data()
@@ -117,6 +119,29 @@ void tst_dbmoney::plainText()
     QFETCH(qint64, paise);
     QFETCH(QString, text);
     QCOMPARE(Money::fromPaise(paise).plainText(), text);
+}
+
+void tst_dbmoney::leadingNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("paise");
+    QTest::newRow("whole") << "500" << qint64(50000);
+    QTest::newRow("a second point ends the number") << "12.5.3" << qint64(1250);
+    QTest::newRow("a point alone") << "." << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("third decimal rounds up") << "12.345" << qint64(1235);
+    QTest::newRow("third decimal rounds down") << "12.344" << qint64(1234);
+    QTest::newRow("letters end the number") << "12abc" << qint64(1200);
+    QTest::newRow("leading blanks skipped") << "  7.5" << qint64(750);
+    QTest::newRow("negative rounds away from zero") << "-2.345" << qint64(-235);
+    QTest::newRow("letters first") << "abc12" << qint64(0);
+}
+
+void tst_dbmoney::leadingNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, paise);
+    QCOMPARE(Money::leadingNumber(typed).paise(), paise);
 }
 
 QTEST_MAIN(tst_dbmoney)

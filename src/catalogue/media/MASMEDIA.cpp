@@ -388,7 +388,7 @@ bool MASMEDIA::beforeSaveTransaction()
         text(7)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (!MediaValues::priceFits(MediaValues::priceOf(text(6)->text()))) {
+    if (!MediaValues::priceFits(Money::leadingNumber(text(6)->text()))) {
         Messages::show(
             QStringLiteral("Price must be less than %1").arg(MediaValues::PriceLimit.wholeRupees()), Message,
             Messages::Icon::Exclamation);
@@ -459,7 +459,7 @@ MediaDisc MASMEDIA::discOnScreen() const
     disc.movieType = trimmed(text(3));
     disc.language = trimmed(text(4));
     disc.actors = trimmed(text(5));
-    disc.price = MediaValues::priceOf(text(6)->text());
+    disc.price = Money::leadingNumber(text(6)->text());
     disc.purchaseDate = dateFromText(mskdt(0)->maskedText());
     disc.location = trimmed(text(7));
     disc.suspended = chk(0)->isChecked();

@@ -274,7 +274,7 @@ QString whereClause(const CounterRef& counter)
 
 } // namespace
 
-qint64 drawCounter(Transaction& transaction, const CounterRef& counter)
+qint64 lockCounter(Transaction& transaction, const CounterRef& counter)
 {
     Connection& c = transaction.connection();
     const Recordset rs =
@@ -284,7 +284,12 @@ qint64 drawCounter(Transaction& transaction, const CounterRef& counter)
     if (rs.isEmpty())
         throw DbError(DbErrorNumber::GeneralFailure,
                       QStringLiteral("The counter %1.%2 has no row.").arg(counter.table, counter.column));
-    const qint64 next = rs.integer(rs.fieldNames().constFirst()) + 1;
+    return rs.integer(rs.fieldNames().constFirst());
+}
+
+qint64 drawCounter(Transaction& transaction, const CounterRef& counter)
+{
+    const qint64 next = lockCounter(transaction, counter) + 1;
     writeCounter(transaction, counter, next);
     return next;
 }

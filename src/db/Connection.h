@@ -112,5 +112,9 @@ struct CounterRef {
 // Reads the counter under a write lock inside the open transaction, adds one (empty or null counts as 0),
 // writes the new value back unpadded and returns it. Throws DbError when there is no counter row.
 qint64 drawCounter(Transaction& transaction, const CounterRef& counter);
+// Reads the counter under the same write lock and leaves it unchanged: a save that writes no new number
+// takes it so that it runs one at a time with the saves that draw one. Returns the stored value (empty or
+// null counts as 0). Throws DbError when there is no counter row.
+qint64 lockCounter(Transaction& transaction, const CounterRef& counter);
 // Writes a counter value unpadded (used when a caller skips numbers that are already taken).
 void writeCounter(Transaction& transaction, const CounterRef& counter, qint64 value);

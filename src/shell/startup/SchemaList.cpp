@@ -134,6 +134,12 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FDOCNO"), QStringLiteral("RECDETL"), {QStringLiteral("FDOCNO")}},
         {QStringLiteral("IX_RECDETL_FRECDATE"), QStringLiteral("RECDETL"), {QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_MASMEDIA_FTAKEN"), QStringLiteral("MASMEDIA"), {QStringLiteral("FTAKEN")}},
+        // A member's open items: the ledger rows of one charged disc, grouped as the open balance groups
+        // them.
+        {QStringLiteral("IX_RECDETL_ITEM"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
+          QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT")}},
         // The media search: a disc's open issue row; its issue count and ratings (read from the index
         // alone); the latest purchases.
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),

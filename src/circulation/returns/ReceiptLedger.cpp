@@ -1,0 +1,177 @@
+#include "ReceiptLedger.h"
+
+#include "Connection.h"
+#include "Recordset.h"
+#include "SqlValue.h"
+#include "fields/BlankText.h"
+
+namespace
+{
+
+const CounterRef ReceiptCounter{QStringLiteral("CONTROL"), QStringLiteral("FRECNO"), QString(), {}};
+
+// Rows per INSERT: well inside both backends' limit of bound parameters.
+constexpr int RowsPerStatement = 500;
+constexpr int ColumnCount = 13;
+
+QVariantList rowValues(const LedgerRow& row)
+{
+    return {row.receipt.receiptNo,
+            SqlValue::date(row.receipt.receiptDate),
+            row.item.docNo,
+            row.receipt.custCode,
+            row.item.mediaType,
+            row.item.mediaCode,
+            QVariant::fromValue(row.amount),
+            QVariant::fromValue(row.payable),
+            QVariant::fromValue(row.discount),
+            QVariant::fromValue(row.paid),
+            QVariant::fromValue(row.balance),
+            row.entryMode,
+            row.receipt.userName};
+}
+
+QString valuesGroup()
+{
+    QStringList marks;
+    for (int i = 0; i < ColumnCount; ++i)
+        marks << QStringLiteral("?");
+    return QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+} // namespace
+
+LedgerRow LedgerRow::returnedDisc(const ReceiptHeader& receipt, const LedgerItem& disc, Money charge,
+                                  Money paid, Money discount)
+{
+    LedgerRow row;
+    row.receipt = receipt;
+    row.item = disc;
+    row.amount = charge;
+    row.payable = charge;
+    row.discount = discount;
+    row.paid = paid;
+    row.balance = charge - discount - paid;
+    row.entryMode = QString::fromLatin1(ReceiptLedger::ReturnMode);
+    return row;
+}
+
+LedgerRow LedgerRow::advance(const ReceiptHeader& receipt, Money amount)
+{
+    LedgerRow row;
+    row.receipt = receipt;
+    const QString media = QString::fromLatin1(ReceiptLedger::AdvanceMedia);
+    row.item = {QString::fromLatin1(ReceiptLedger::AdvanceDocument), media, media};
+    row.amount = amount;
+    row.payable = amount;
+    row.paid = amount;
+    row.entryMode = QString::fromLatin1(ReceiptLedger::AdvanceMode);
+    return row;
+}
+
+LedgerRow LedgerRow::balancePayment(const ReceiptHeader& receipt, const LedgerItem& item, Money itemAmount,
+                                    Money openBalance, Money paid, Money discount)
+{
+    LedgerRow row;
+    row.receipt = receipt;
+    row.item = item;
+    row.amount = itemAmount;
+    row.payable = openBalance;
+    row.discount = discount;
+    row.paid = paid;
+    row.balance = openBalance - paid - discount;
+    row.entryMode = QString::fromLatin1(ReceiptLedger::BalanceMode);
+    return row;
+}
+
+QString ledgerInsertColumns()
+{
+    return QStringLiteral("FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+                          "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME");
+}
+
+void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows)
+{
+    const QString group = valuesGroup();
+    for (qsizetype first = 0; first < rows.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(RowsPerStatement, rows.size() - first);
+        QStringList groups;
+        QVariantList params;
+        for (qsizetype i = first; i < first + count; ++i) {
+            groups << group;
+            params += rowValues(rows.at(i));
+        }
+        transaction.connection().execute(QStringLiteral("INSERT INTO RECDETL (%1) VALUES %2")
+                                             .arg(ledgerInsertColumns(), groups.join(QLatin1String(", "))),
+                                         params);
+    }
+}
+
+void insertLedgerRow(Transaction& transaction, const LedgerRow& row)
+{
+    insertLedgerRows(transaction, {row});
+}
+
+// ---- receipt numbers
+
+QString receiptNumberText(qint64 number)
+{
+    return QString::number(number).rightJustified(5, QLatin1Char('0'));
+}
+
+QString drawReceiptNumber(Transaction& transaction)
+{
+    return receiptNumberText(drawCounter(transaction, ReceiptCounter));
+}
+
+qint64 lockReceiptCounter(Transaction& transaction)
+{
+    return lockCounter(transaction, ReceiptCounter);
+}
+
+// ---- the receipt rules
+
+bool ReceiptEditRight(const QString& currentUser)
+{
+    return currentUser == QLatin1String("ADMIN");
+}
+
+bool ReceiptDateCheck(Connection& connection, const QString& dateText)
+{
+    const QDateTime now = SqlValue::toDateTime(
+        connection.scalar(QStringLiteral("SELECT %1").arg(connection.dialect().serverNow())));
+    return now.isValid() && dateText == now.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// ---- open items
+
+QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
+{
+    // The open balance is rounded to the paisa before it is compared, so sums of exact amounts that the
+    // embedded database adds as binary fractions never leave a residue open.
+    static const QString open = QStringLiteral(
+        "ROUND(COALESCE(FAMOUNT, 0) - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)");
+    const QString statement =
+        QStringLiteral("SELECT I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FCUSTCODE, I.FAMOUNT, I.FOPEN, "
+                       "M.FMEDIANAME, M.FACTOR FROM "
+                       "(SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, COALESCE(FAMOUNT, 0) AS FAMOUNT, "
+                       "%1 AS FOPEN FROM RECDETL WHERE FCUSTCODE = ? "
+                       "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FAMOUNT HAVING %1 > 0) I "
+                       "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = I.FMEDIATYPE AND M.FMEDIACODE = I.FMEDIACODE "
+                       "ORDER BY I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE")
+            .arg(open);
+    Recordset rs = connection.query(statement, {trimBlanks(custCode)});
+    QList<OpenItem> items;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        OpenItem item;
+        item.item = {rs.text(QStringLiteral("FDOCNO")), rs.text(QStringLiteral("FMEDIATYPE")),
+                     rs.text(QStringLiteral("FMEDIACODE"))};
+        item.custCode = rs.text(QStringLiteral("FCUSTCODE"));
+        item.amount = rs.money(QStringLiteral("FAMOUNT"));
+        item.openBalance = rs.money(QStringLiteral("FOPEN"));
+        item.title = rs.text(QStringLiteral("FMEDIANAME"));
+        item.actors = trimBlanks(rs.text(QStringLiteral("FACTOR")));
+        items << item;
+    }
+    return items;
+}

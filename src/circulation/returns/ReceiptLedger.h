@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class Connection;
+class Transaction;
+
+// The receipt ledger RECDETL: every rupee the counter takes, booked on numbered receipts. This is the only
+// code that writes it.
+//
+// A receipt is one or more rows of one entry mode under one receipt number, all with the same number,
+// date, member, mode and confirmed user:
+//   "D" a disc taken back on a return receipt: its charge, and what was paid and allowed on it there;
+//   "A" an advance: one row, document "XXXX", category and media code "X", the amount as charge and as
+//       payment alike;
+//   "B" a later payment on an open item of a balance receipt.
+// Receipt numbers come from one counter, CONTROL.FRECNO, for the three modes alike (drawReceiptNumber).
+//
+// The contract every writer keeps, on which the member's balances and the open items rest:
+// - All rows of one charged disc (its "D" row, then any "B" rows) carry the same FDOCNO, FMEDIATYPE,
+//   FMEDIACODE, FCUSTCODE and FAMOUNT: the "D" row copies the first four from the disc's loan, a "B" row
+//   repeats the key and the FAMOUNT of the open item it pays (OpenItem), and a changed receipt never gives
+//   one disc two different FAMOUNTs.
+// - An item's open balance is its FAMOUNT less the FPAID and FDISCOUNT of all its rows (ItemBalance); it is
+//   open while that, rounded to the paisa, is above 0. "A" rows are never open: FAMOUNT equals FPAID.
+// - The view FEEBALV is the FAMOUNT of the "D" rows only, so OutstandingBalance = "D" charges - every
+//   row's FPAID and FDISCOUNT ("A" rows count as paid) + the rent accrued on discs still out. A "B" row's
+//   FAMOUNT is never a second charge.
+// - FPAYABLE and FBALANCE record the item's state when the row was written (for the printouts); no balance
+//   reads them.
+// - Nothing is booked when a disc is issued. Amounts travel as Money and are bound as exact decimals.
+namespace ReceiptLedger
+{
+
+inline constexpr const char* Table = "RECDETL";
+inline constexpr const char* ReturnMode = "D";
+inline constexpr const char* AdvanceMode = "A";
+inline constexpr const char* BalanceMode = "B";
+inline constexpr const char* AdvanceDocument = "XXXX";
+inline constexpr const char* AdvanceMedia = "X";
+
+} // namespace ReceiptLedger
+
+// What every row of one receipt shares.
+struct ReceiptHeader {
+    QString receiptNo; // the padded number ("00042")
+    QDate receiptDate; // stored at midnight
+    QString custCode;  // trimmed
+    QString userName;  // the confirmed user
+};
+
+// The key of a charged disc in the ledger: its issue document, category and media code.
+struct LedgerItem {
+    QString docNo;
+    QString mediaType;
+    QString mediaCode;
+};
+
+// One row of RECDETL, with its columns filled as its entry mode lays down.
+class LedgerRow
+{
+public:
+    // "D": the disc's charge is the amount and the payable; the balance is what the return leaves owing.
+    static LedgerRow returnedDisc(const ReceiptHeader& receipt, const LedgerItem& disc, Money charge,
+                                  Money paid, Money discount);
+    // "A": document "XXXX", category and media code "X"; amount, payable and paid the advance; discount and
+    // balance 0.
+    static LedgerRow advance(const ReceiptHeader& receipt, Money amount);
+    // "B": the item's charge repeated from its open item, its open balance before this receipt as payable,
+    // and the balance payable - paid - discount.
+    static LedgerRow balancePayment(const ReceiptHeader& receipt, const LedgerItem& item, Money itemAmount,
+                                    Money openBalance, Money paid, Money discount);
+
+    ReceiptHeader receipt;
+    LedgerItem item;
+    Money amount;
+    Money payable;
+    Money discount;
+    Money paid;
+    Money balance;
+    QString entryMode;
+
+private:
+    LedgerRow() = default;
+};
+
+// The 13 columns in the order every writer names them.
+QString ledgerInsertColumns();
+// Inserts the rows in as few statements as the backend takes (one for a receipt of ordinary size).
+void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows);
+void insertLedgerRow(Transaction& transaction, const LedgerRow& row);
+
+// ---- receipt numbers
+
+// Draws the next receipt number from CONTROL.FRECNO under the write lock, inside the saving transaction
+// (a rolled-back save gives it back); returns it as shown and stored: "00000", more digits shown whole.
+QString drawReceiptNumber(Transaction& transaction);
+// Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing
+// number runs one at a time with those that draw one. Returns the last number used.
+qint64 lockReceiptCounter(Transaction& transaction);
+// The "00000" text of a receipt number.
+QString receiptNumberText(qint64 number);
+
+// ---- the receipt rules
+
+// A saved return or balance receipt may be changed only while "ADMIN" (exactly) is signed in.
+bool ReceiptEditRight(const QString& currentUser);
+// A new return or balance receipt must carry the server's date: the date box's "dd/mm/yyyy" text equals
+// the server's date, read from the server at the moment of the check.
+bool ReceiptDateCheck(Connection& connection, const QString& dateText);
+
+// ---- open items
+
+// A charged disc of a member that is not paid off.
+struct OpenItem {
+    LedgerItem item;
+    QString custCode;
+    Money amount;      // the item's FAMOUNT, as every "B" row on it repeats it
+    Money openBalance; // FAMOUNT less everything paid and allowed on it; above 0
+    QString title;     // MASMEDIA.FMEDIANAME, empty for a disc no longer registered
+    QString actors;    // MASMEDIA.FACTOR, trimmed
+};
+
+// The member's open items, by document, category and media code (ItemBalance above 0), read in one
+// statement with their titles.
+QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode);

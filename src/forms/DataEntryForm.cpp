@@ -29,6 +29,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace
 {
 
@@ -406,16 +409,23 @@ void DataEntryForm::CmdSave_Click()
         return;
     if (!beforeSaveTransaction())
         return;
+    bool committed = false;
+    std::optional<QString> failure;
     try {
         Transaction transaction(*DbConnection);
-        if (!saveStatements(transaction))
-            return; // rolled back by the transaction's end
-        transaction.commit();
+        if (saveStatements(transaction)) {
+            transaction.commit();
+            committed = true;
+        }
     } catch (const DbError& e) {
-        Messages::show(e.numberAndText());
-        return;
+        failure = e.numberAndText();
     } catch (const std::exception& e) {
-        Messages::show(QStringLiteral("0  ") + QString::fromUtf8(e.what()));
+        failure = QStringLiteral("0  ") + QString::fromUtf8(e.what());
+    }
+    if (!committed) {
+        saveRolledBack();
+        if (failure)
+            Messages::show(*failure);
         return;
     }
     // Committed: whatever fails from here on, the saved record is not left open for a second save.
@@ -431,8 +441,8 @@ void DataEntryForm::CmdSave_Click()
 }
 
 // The box that holds the focus is checked as if it were left: a text box that holds text runs its
-// leave handler and the save goes on; a date box runs its date checks, and a date it refuses stops the
-// save, so no impossible or refused date reaches the statements.
+// leave handler and the save goes on unless the screen's check marked the box refused; a date box runs its
+// date checks, and a date it refuses stops the save, so no impossible or refused date reaches the statements.
 bool DataEntryForm::runFocusedLeaveCheck()
 {
     QWidget* focused = QApplication::focusWidget();
@@ -443,8 +453,11 @@ bool DataEntryForm::runFocusedLeaveCheck()
         return dateBoxLeft(static_cast<DateBox*>(focused));
     if (ref->kind == FieldRef::Text) {
         auto* box = static_cast<QLineEdit*>(focused);
-        if (!trimBlanks(box->text()).isEmpty())
+        if (!trimBlanks(box->text()).isEmpty()) {
+            m_fieldRefused = false;
             textBoxLeft(box);
+            return !std::exchange(m_fieldRefused, false);
+        }
     }
     return true;
 }

@@ -133,6 +133,10 @@ protected:
     // Steps of the screen between the required-field test and the transaction (the confirm-user dialog,
     // value limits); false stops the save with nothing written.
     virtual bool beforeSaveTransaction() { return true; }
+    // After a save's transaction was rolled back, because the screen refused or a statement failed, and
+    // before the failure is shown: the screen puts back what the save changed on screen (a drawn number)
+    // and shows a refusal it held back, so no message waits while the transaction holds its locks.
+    virtual void saveRolledBack() {}
     // After the commit: the screen's message. The browse recordset is requeried and the window reset
     // afterwards in any case.
     virtual void afterSaveCommitted() {}
@@ -152,6 +156,9 @@ protected:
     // handler answers false when the box refused to be left.
     void textBoxLeft(QLineEdit* box);
     bool dateBoxLeft(DateBox* box);
+    // Called by the screen's check of a text box when it refuses the box: a save that began by checking
+    // the focused box stops there (other screens' saves go on whatever their checks show).
+    void markFieldRefused() { m_fieldRefused = true; }
     // The control of this window that holds (or last held) the focus.
     QWidget* activeControl() const;
 
@@ -183,4 +190,5 @@ private:
     bool m_wired = false;
     bool m_inFront = false;
     bool m_unloading = false;
+    bool m_fieldRefused = false;
 };

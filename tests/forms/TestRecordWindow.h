@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 class TestRecordWindow : public DataEntryForm
 {
 public:
@@ -56,9 +58,11 @@ public:
         SetFieldLists();
     }
 
-    QStringList shown;      // display_record calls, by word
-    QList<int> fieldChecks; // the screen's own leave checks that ran, by box
-    int activations = 0;    // browse recordsets opened
+    QStringList shown;                // display_record calls, by word
+    QList<int> fieldChecks;           // the screen's own leave checks that ran, by box
+    bool refuseChecks = false;        // the screen's own leave checks refuse their box
+    std::function<void()> onRollback; // runs when a rolled-back save is reported to the screen
+    int activations = 0;              // browse recordsets opened
 
 protected:
     Recordset BrowseQuery() override
@@ -89,7 +93,17 @@ protected:
     KeyFilters keyFilters() const override { return {true, {2}, {6}}; }
     QWidget* keyBox() const override { return text(0); }
     void FocusOrderEnd() override { chk(0)->setFocus(); }
-    void checkField(int textIndex) override { fieldChecks << textIndex; }
+    void checkField(int textIndex) override
+    {
+        fieldChecks << textIndex;
+        if (refuseChecks)
+            markFieldRefused();
+    }
+    void saveRolledBack() override
+    {
+        if (onRollback)
+            onRollback();
+    }
     void modeSteps(const QString& mode) override
     {
         if (mode == QLatin1String("A")) {

@@ -320,7 +320,13 @@ private Q_SLOTS:
                 return DbError(DbErrorNumber::DataTruncated, QStringLiteral("String data, right truncation"));
             return std::nullopt;
         });
+        qsizetype messagesAtRollback = -1;
+        w->onRollback = [&] {
+            QVERIFY(!f->db().inTransaction());
+            messagesAtRollback = f->env.messages().size();
+        };
         f->press(Qt::Key_F6);
+        QCOMPARE(messagesAtRollback, 0); // the screen hears of the rollback before the failure is shown
         QCOMPARE(f->env.messageTexts(), QStringList{QString::number(DbErrorNumber::DataTruncated) +
                                                     "  String data, right truncation"});
         QCOMPARE(f->env.messages().constFirst().caption, Messages::programTitle());
@@ -329,6 +335,29 @@ private Q_SLOTS:
         QVERIFY(!f->db().inTransaction());
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 0);
         QVERIFY(main->toolbarButton(Save)->isEnabled());
+    }
+
+    // A screen whose check refuses the focused box stops the save there; by default the save goes on.
+    void aRefusedFocusedBoxStopsTheSave()
+    {
+        QVERIFY(start());
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("AC"));
+        w->text(1)->setText(QStringLiteral("Action"));
+        w->text(1)->setFocus();
+        w->refuseChecks = true;
+        int rollbacks = 0;
+        w->onRollback = [&] { ++rollbacks; };
+        f->press(Qt::Key_F6);
+        QCOMPARE(w->fieldChecks.last(), 1);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(rollbacks, 0); // no transaction was begun
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 0);
+
+        w->refuseChecks = false;
+        f->press(Qt::Key_F6);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 1);
     }
 
     void saveWithTheFocusInTheDateBoxChecksTheDateFirst()

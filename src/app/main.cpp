@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "MastersScreens.h"
 #include "MemberScreens.h"
+#include "PaymentScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
@@ -14,5 +15,6 @@ int main(int argc, char* argv[])
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();
+    registerPaymentScreens();
     return runProgram();
 }

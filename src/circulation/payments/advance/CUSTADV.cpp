@@ -1,0 +1,306 @@
+#include "CUSTADV.h"
+
+#include "Clock.h"
+#include "DateBox.h"
+#include "Messages.h"
+#include "ProgramState.h"
+#include "confirm/ConfirmUser.h"
+#include "fields/BlankText.h"
+#include "fields/DateCheck.h"
+#include "fields/FormClearing.h"
+#include "mainwindow/CommandDispatch.h"
+#include "sms/RunSmsJob.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace
+{
+
+const QString Message = QStringLiteral("Message");
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+const QString ChangedElsewhere =
+    QStringLiteral("This receipt was changed at another counter. Load it again.");
+
+} // namespace
+
+CUSTADV::CUSTADV(QWidget* parent) : DataEntryForm(parent)
+{
+    setObjectName(QStringLiteral("CUSTADV"));
+    setWindowTitle(QStringLiteral("Advance Entry . . ."));
+    buildControls();
+}
+
+// The boxes in their tab order; the name box beside the member code comes last.
+void CUSTADV::buildControls()
+{
+    QFrame* header = frame(0);
+    auto* grid = new QGridLayout(header);
+    grid->addWidget(new QLabel(QStringLiteral("Rec. No."), header), 0, 0);
+    grid->addWidget(addTextBox(0, header, QStringLiteral("Receipt no."), 8), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Rec. Date"), header), 1, 0);
+    grid->addWidget(addDateBox(0, header, QStringLiteral("Receipt date")), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Customer"), header), 2, 0);
+    grid->addWidget(addTextBox(1, header, QStringLiteral("Customer code"), 60), 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Amount"), header), 3, 0);
+    QLineEdit* amountBox = addTextBox(2, header, QStringLiteral("Advance amount"), 50);
+    amountBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(amountBox, 3, 1);
+    grid->addWidget(addTextBox(50, header, QStringLiteral("Address"), 50), 2, 2);
+    grid->setColumnMinimumWidth(1, 160);
+    grid->setColumnMinimumWidth(2, 280);
+}
+
+// ---- hooks
+
+Recordset CUSTADV::BrowseQuery()
+{
+    return AdvanceReceipts::browse(*DbConnection);
+}
+
+void CUSTADV::SetFieldLists()
+{
+    RequiredFields = QStringLiteral("T0,M0,T1,T2");
+    RequiredCount = 4;
+    FocusOrder = QStringLiteral("T0,M0,T1,T2");
+    FocusCount = 4;
+}
+
+// "Locked" boxes are painted as entry boxes, "open" ones as idle boxes; the name box keeps its colour.
+StagePaint CUSTADV::fieldStage(const QString& stage) const
+{
+    const QStringList data{QStringLiteral("M0"), QStringLiteral("T1"), QStringLiteral("T2")};
+    if (stage == QLatin1String("H"))
+        return {{QStringLiteral("T0")}, data};
+    if (stage == QLatin1String("D"))
+        return {data, {QStringLiteral("T0")}};
+    if (stage == QLatin1String("A"))
+        return {{}, QStringList{QStringLiteral("T0")} + data};
+    return {};
+}
+
+KeyFilters CUSTADV::keyFilters() const
+{
+    return {true, {0, 1, 2, 50}, {2}};
+}
+
+QWidget* CUSTADV::keyBox() const
+{
+    return text(0);
+}
+
+std::optional<FieldLookup> CUSTADV::lookupFor(int textIndex) const
+{
+    if (textIndex == 0 && (FormMode == QLatin1String("E") || FormMode == QLatin1String("D")))
+        return FieldLookup{AdvanceReceipts::receiptLookup(DbConnection->dialect()), text(0), text(1)};
+    if (textIndex == 1)
+        return FieldLookup{AdvanceReceipts::memberLookup(), text(1), text(50)};
+    return std::nullopt;
+}
+
+// ---- starting a command
+
+void CUSTADV::modeSteps(const QString& mode)
+{
+    m_loaded.reset();
+    if (mode == QLatin1String("A")) {
+        ClearFormFields(this);
+        SetFieldColours(QStringLiteral("D"));
+        text(0)->setText(AdvanceReceipts::KeyPlaceholder);
+        text(0)->setEnabled(false);
+        mskdt(0)->setMaskedText(Clock::today().toString(DateFormat));
+        mskdt(0)->setFocus(Qt::OtherFocusReason);
+    } else {
+        text(0)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- leaving the boxes
+
+void CUSTADV::checkField(int textIndex)
+{
+    if (textIndex == 0 && (FormMode == QLatin1String("E") || FormMode == QLatin1String("D")))
+        checkReceiptNumber();
+    else if (textIndex == 1)
+        checkMember();
+}
+
+void CUSTADV::refuse(QWidget* box, const QString& message, Messages::Icon icon)
+{
+    markFieldRefused();
+    Messages::show(message, QString(), icon);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void CUSTADV::checkReceiptNumber()
+{
+    CheckRecordset = AdvanceReceipts::advanceByNumber(*DbConnection, text(0)->text());
+    if (CheckRecordset.isEmpty()) {
+        refuse(text(0), QStringLiteral("Invalid Receipt no."), Messages::Icon::Exclamation);
+        return;
+    }
+    SetFieldColours(QStringLiteral("D"));
+    QString word = QStringLiteral("edit");
+    display_record(CheckRecordset, word);
+    if (FormMode == QLatin1String("D")) {
+        DeleteRecord();
+        return;
+    }
+    SetFieldColours(QStringLiteral("D"));
+    setStatusPanelText(2, QString());
+}
+
+void CUSTADV::checkMember()
+{
+    CheckRecordset = AdvanceReceipts::member(*DbConnection, text(1)->text());
+    if (CheckRecordset.isEmpty()) {
+        refuse(text(1), QStringLiteral("Invalid Customer code"), Messages::Icon::Information);
+        return;
+    }
+    text(50)->setText(CheckRecordset.text(QStringLiteral("FCUSTNAME")));
+}
+
+// ---- showing and deleting an advance
+
+void CUSTADV::display_record(Recordset& rsdisp, QString&)
+{
+    try {
+        frame(0)->setEnabled(true);
+        ClearFormFields(this);
+        m_loaded.reset();
+        if (!rsdisp.isEmpty() && !rsdisp.bof() && !rsdisp.eof()) {
+            const LoadedAdvance loaded{rsdisp.text(QStringLiteral("FRECNO")),
+                                       rsdisp.text(QStringLiteral("FCUSTCODE")),
+                                       rsdisp.money(QStringLiteral("FAMOUNT"))};
+            text(0)->setText(loaded.receiptNo);
+            const QDate date = rsdisp.date(QStringLiteral("FRECDATE"));
+            mskdt(0)->setMaskedText(date.isValid() ? date.toString(DateFormat) : QString(DateBox::EmptyDate));
+            text(1)->setText(loaded.custCode);
+            text(2)->setText(loaded.amount.plainText());
+            const Recordset member = AdvanceReceipts::member(*DbConnection, loaded.custCode);
+            if (!member.isEmpty())
+                text(50)->setText(member.text(QStringLiteral("FCUSTNAME")));
+            m_loaded = loaded;
+        }
+        setStatusPanelText(2, FormMode == QLatin1String("Z") ? BrowseHint : EditHint);
+    } catch (const DbError& e) {
+        Messages::show(QString::number(e.number()) + QLatin1Char(' ') + e.text(), QString(),
+                       Messages::Icon::Exclamation);
+    }
+}
+
+// The window goes idle first, so that disabling the frame runs no leave check.
+void CUSTADV::backToIdle()
+{
+    FormMode = QStringLiteral("Z");
+    m_loaded.reset();
+    ClearFormFields(this);
+    SetFieldColours(QStringLiteral("A"));
+    text(0)->setEnabled(true);
+    takeFocusFromFields();
+    frame(0)->setEnabled(false);
+    SetToolbarMode(QStringLiteral("N"));
+}
+
+void CUSTADV::DeleteRecord()
+{
+    if (!Messages::ask(QStringLiteral("Confirm deletion"), QStringLiteral("Delete"))) {
+        backToIdle();
+        return;
+    }
+    bool deleted = false;
+    try {
+        Transaction transaction(*DbConnection);
+        deleted = m_loaded && AdvanceReceipts::remove(transaction, *m_loaded);
+        if (deleted)
+            transaction.commit();
+    } catch (const DbError& e) {
+        Messages::show(e.text(), Message, Messages::Icon::Exclamation);
+        return;
+    }
+    if (!deleted) {
+        Messages::show(ChangedElsewhere, Message, Messages::Icon::Exclamation);
+        return;
+    }
+    requeryNavRecordset();
+    backToIdle();
+}
+
+// ---- saving
+
+Money CUSTADV::amount() const
+{
+    return Money::leadingNumber(text(2)->text());
+}
+
+bool CUSTADV::beforeSaveTransaction()
+{
+    if (FormMode == QLatin1String("A") && AdvanceReceipts::member(*DbConnection, text(1)->text()).isEmpty()) {
+        Messages::show(QStringLiteral("Invalid Customer code"), QString(), Messages::Icon::Information);
+        text(1)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return SaveConfirmation();
+}
+
+bool CUSTADV::saveStatements(Transaction& transaction)
+{
+    m_savedNumber.clear();
+    m_heldBackMessage.clear();
+    if (FormMode == QLatin1String("A")) {
+        const ReceiptHeader header{QString(), dateFromText(mskdt(0)->maskedText()), text(1)->text(),
+                                   ConfirmedUser};
+        m_savedNumber = AdvanceReceipts::add(transaction, header, amount());
+        text(0)->setText(m_savedNumber);
+    } else if (FormMode == QLatin1String("E")) {
+        if (!m_loaded || !AdvanceReceipts::change(transaction, *m_loaded, amount())) {
+            m_heldBackMessage = ChangedElsewhere;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CUSTADV::saveRolledBack()
+{
+    if (FormMode == QLatin1String("A"))
+        text(0)->setText(AdvanceReceipts::KeyPlaceholder);
+    m_savedNumber.clear();
+    if (!m_heldBackMessage.isEmpty())
+        Messages::show(std::exchange(m_heldBackMessage, QString()), Message, Messages::Icon::Exclamation);
+}
+
+void CUSTADV::afterSaveCommitted()
+{
+    if (m_savedNumber.isEmpty())
+        return;
+    Messages::show(QStringLiteral("New Receipt No. is : ") + std::exchange(m_savedNumber, QString()),
+                   QString(), Messages::Icon::Information);
+    sendAdvanceMessage();
+}
+
+// The advance message, after the commit: a failure is shown by the caller and the receipt stays saved.
+void CUSTADV::sendAdvanceMessage()
+{
+    const AdvanceMessage message = AdvanceReceipts::message(*DbConnection, text(1)->text(), text(50)->text(),
+                                                            amount(), mskdt(0)->maskedText());
+    switch (message.outcome) {
+    case AdvanceMessage::Outcome::None:
+        return;
+    case AdvanceMessage::Outcome::InvalidMobile:
+        Messages::show(QStringLiteral("Invalid Mobile No."), QString(), Messages::Icon::Exclamation);
+        return;
+    case AdvanceMessage::Outcome::Send:
+        break;
+    }
+    setStatusPanelText(1, QStringLiteral("Sending SMS please wait..."));
+    struct PanelCleared {
+        CUSTADV* window;
+        ~PanelCleared() { window->setStatusPanelText(1, QString()); }
+    } cleared{this};
+    SmsQueue::clear(*DbConnection);
+    SmsQueue::add(*DbConnection, message.entry);
+    RunSmsJob(QStringLiteral("Send"));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AdvanceReceipts.h"
+#include "DataEntryForm.h"
+#include "Messages.h"
+
+#include <QString>
+
+#include <optional>
+
+// The advance window "Advance Entry . . .": books money a member pays in advance as an advance receipt
+// (one "A" row of the ledger on the shared receipt sequence), changes the amount of one, or deletes one.
+//
+// Boxes: text(0) receipt number, mskdt(0) receipt date, text(1) member code, text(2) amount, text(50) the
+// member's name (in neither field list).
+class CUSTADV : public DataEntryForm
+{
+    Q_OBJECT
+public:
+    explicit CUSTADV(QWidget* parent = nullptr);
+
+    QString formName() const override { return QStringLiteral("CUSTADV"); }
+    void display_record(Recordset& rsdisp, QString& tagname) override;
+    // Asks, then deletes the advance on display.
+    void DeleteRecord();
+
+protected:
+    Recordset BrowseQuery() override;
+    void SetFieldLists() override;
+    StagePaint fieldStage(const QString& stage) const override;
+    KeyFilters keyFilters() const override;
+    QWidget* keyBox() const override;
+    std::optional<FieldLookup> lookupFor(int textIndex) const override;
+    void checkField(int textIndex) override;
+    void modeSteps(const QString& mode) override;
+    bool beforeSaveTransaction() override;
+    bool saveStatements(Transaction& transaction) override;
+    void saveRolledBack() override;
+    void afterSaveCommitted() override;
+
+private:
+    void buildControls();
+    void checkReceiptNumber();
+    void checkMember();
+    void refuse(QWidget* box, const QString& message, Messages::Icon icon);
+    void sendAdvanceMessage();
+    void backToIdle();
+    Money amount() const;
+
+    std::optional<LoadedAdvance> m_loaded; // the advance display_record showed
+    QString m_savedNumber;                 // the number a running add drew
+    QString m_heldBackMessage;             // a refusal shown once the transaction has ended
+};

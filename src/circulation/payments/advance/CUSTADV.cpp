@@ -16,11 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace
 {
 
 const QString Message = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+// FRECNO holds 8 characters; the placeholder while adding is longer than anything typed there.
+constexpr int ReceiptNoLength = 8;
 const QString ChangedElsewhere =
     QStringLiteral("This receipt was changed at another counter. Load it again.");
 
@@ -39,7 +43,7 @@ void CUSTADV::buildControls()
     QFrame* header = frame(0);
     auto* grid = new QGridLayout(header);
     grid->addWidget(new QLabel(QStringLiteral("Rec. No."), header), 0, 0);
-    grid->addWidget(addTextBox(0, header, QStringLiteral("Receipt no."), 8), 0, 1);
+    grid->addWidget(addTextBox(0, header, QStringLiteral("Receipt no."), ReceiptNoLength), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Rec. Date"), header), 1, 0);
     grid->addWidget(addDateBox(0, header, QStringLiteral("Receipt date")), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Customer"), header), 2, 0);
@@ -108,13 +112,27 @@ void CUSTADV::modeSteps(const QString& mode)
     if (mode == QLatin1String("A")) {
         ClearFormFields(this);
         SetFieldColours(QStringLiteral("D"));
-        text(0)->setText(AdvanceReceipts::KeyPlaceholder);
+        showPlaceholder();
         text(0)->setEnabled(false);
         mskdt(0)->setMaskedText(Clock::today().toString(DateFormat));
         mskdt(0)->setFocus(Qt::OtherFocusReason);
     } else {
+        text(0)->setMaxLength(ReceiptNoLength);
         text(0)->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// The box cannot be typed into while adding: it shows the placeholder whole.
+void CUSTADV::showPlaceholder()
+{
+    text(0)->setMaxLength(std::max<int>(ReceiptNoLength, AdvanceReceipts::KeyPlaceholder.size()));
+    text(0)->setText(AdvanceReceipts::KeyPlaceholder);
+}
+
+void CUSTADV::resetExtras()
+{
+    m_loaded.reset();
+    text(0)->setMaxLength(ReceiptNoLength);
 }
 
 // ---- leaving the boxes
@@ -266,7 +284,7 @@ bool CUSTADV::saveStatements(Transaction& transaction)
 void CUSTADV::saveRolledBack()
 {
     if (FormMode == QLatin1String("A"))
-        text(0)->setText(AdvanceReceipts::KeyPlaceholder);
+        showPlaceholder();
     m_savedNumber.clear();
     if (!m_heldBackMessage.isEmpty())
         Messages::show(std::exchange(m_heldBackMessage, QString()), Message, Messages::Icon::Exclamation);

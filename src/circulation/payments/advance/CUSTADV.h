@@ -30,6 +30,7 @@ protected:
     StagePaint fieldStage(const QString& stage) const override;
     KeyFilters keyFilters() const override;
     QWidget* keyBox() const override;
+    void resetExtras() override;
     std::optional<FieldLookup> lookupFor(int textIndex) const override;
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
@@ -45,6 +46,7 @@ private:
     void refuse(QWidget* box, const QString& message, Messages::Icon icon);
     void sendAdvanceMessage();
     void backToIdle();
+    void showPlaceholder();
     Money amount() const;
 
     std::optional<LoadedAdvance> m_loaded; // the advance display_record showed

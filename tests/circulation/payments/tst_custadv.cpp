@@ -1,0 +1,410 @@
+// The advance window driven from the keyboard on an offscreen window, on both backends: the rows, the
+// counter, the recorded messages and what the fake SMS gateway received.
+
+#include "ConfirmUserStub.h"
+#include "FakeSmsGateway.h"
+#include "LookupStub.h"
+#include "ScreenFixture.h"
+
+#include "DateBox.h"
+#include "PaymentScreens.h"
+#include "advance/CUSTADV.h"
+#include "sms/SmsQueue.h"
+
+#include <QLineEdit>
+
+#include <memory>
+
+class tst_custadv : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<FakeSmsGateway> gateway;
+    std::unique_ptr<ConfirmUserStub> confirm;
+    QPointer<CUSTADV> w;
+
+    // Counter 41; members 0001 (mobile of 10 digits), 0002 (suspended, cancelled and blacklisted, no
+    // mobile); the message switches as given.
+    bool start(Backend backend, const QString& switches = QStringLiteral("T"))
+    {
+        f = std::make_unique<ScreenFixture>(backend);
+        gateway = std::make_unique<FakeSmsGateway>();
+        gateway->configure();
+        confirm = std::make_unique<ConfirmUserStub>();
+        f->exec(QStringLiteral(
+                    "UPDATE CONTROL SET FRECNO = '41', FSMSACTIVE = ?, FSMSRECHD = ?, FSMSRECALL = 'F', "
+                    "FSMSSENDER = 'GALAXY', FSMSMOBILENO = '9812345678', FSMSUSER = 'shop', "
+                    "FSMSPASSWD = 'secret'"),
+                {switches, switches});
+        f->exec(
+            QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE, FSUSPEND, FCANCEL, FDELETED) "
+                           "VALUES ('0001', 'ASHA', '9876543210', NULL, NULL, NULL), "
+                           "('0002', 'RAVI', NULL, 'T', 'C', 'B')"));
+        if (!f->showMainWindow())
+            return false;
+        registerPaymentScreens();
+        f->press(Qt::Key_D, Qt::ControlModifier);
+        QMdiSubWindow* window = MdiMainMenu::instance()->mdiArea()->activeSubWindow();
+        w = window ? qobject_cast<CUSTADV*>(window->widget()) : nullptr;
+        return w != nullptr;
+    }
+
+    // F4, the preset date, the member code, the amount, F6; the confirm stub answers as the user given.
+    void addByKeys(const QString& member, const QString& amount,
+                   const QString& user = QStringLiteral("CLERK"))
+    {
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(member);
+        f->press(Qt::Key_Return);
+        f->type(amount);
+        if (!user.isEmpty())
+            confirm->confirmAs(user);
+        f->press(Qt::Key_F6);
+    }
+
+    int count(const QString& sql) { return f->scalar(sql).toInt(); }
+    QString counter() { return f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(); }
+
+    // An advance of 300 as receipt 00042, dated 10/03/2024, taken by CLERK; the counter at 42.
+    void storedAdvance()
+    {
+        f->exec(QStringLiteral(
+                    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+                    "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES "
+                    "('00042', ?, 'XXXX', '0001', 'X', 'X', 300, 300, 0, 300, 0, 'A', 'CLERK')"),
+                {QDateTime(QDate(2024, 3, 10), QTime(0, 0))});
+        f->exec(QStringLiteral("UPDATE CONTROL SET FRECNO = '42'"));
+    }
+
+    void load(int command, const QString& number)
+    {
+        f->press(command);
+        w->text(0)->setFocus();
+        f->type(number);
+        f->press(Qt::Key_Return);
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        w.clear();
+        confirm.reset();
+        gateway.reset();
+        f.reset();
+    }
+
+    void addingByKeysBooksTheAdvanceAndSendsItsMessage_data() { TestDatabase::addBackendRows(); }
+    void addingByKeysBooksTheAdvanceAndSendsItsMessage()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        // Another program's queued message is neither cleared nor sent.
+        f->exec(QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FMOBILENO, FMESSAGE, FQUEUEOWNER) "
+                               "VALUES ('0009', '9000000000', 'not mine', 'another program')"));
+        f->press(Qt::Key_F4);
+        QCOMPARE(w->text(0)->text(), QStringLiteral("<Rec no.>"));
+        QVERIFY(!w->text(0)->isEnabled());
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("15/03/2024")); // the workstation's date
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        f->press(Qt::Key_Up); // the receipt-number box before it is disabled
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        f->type(QStringLiteral("300"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        const Recordset row = f->db().query(QStringLiteral("SELECT * FROM RECDETL"));
+        QCOMPARE(row.recordCount(), 1);
+        QCOMPARE(row.text("FRECNO"), QStringLiteral("00042"));
+        QCOMPARE(row.text("FUSERNAME"), QStringLiteral("CLERK")); // the confirmed user, not ADMIN signed in
+        QCOMPARE(row.money("FAMOUNT"), Money::fromPaise(30000));
+        QCOMPARE(row.date("FRECDATE"), QDate(2024, 3, 15));
+        QCOMPARE(counter(), QStringLiteral("42"));
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(w->text(0)->text(), QString());
+
+        QCOMPARE(gateway->requests().size(), 1);
+        QCOMPARE(gateway->requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543210"));
+        QCOMPARE(
+            gateway->requests().first().attributes.value("SMS.TEXT"),
+            QStringLiteral("Received with thanks a sum of Rs. 300 towards Advance on 15/03/2024. For any "
+                           "Suggestions / Complaints call 9812345678"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FMESSAGE = 'not mine'")), 1);
+
+        // Two more: each send carries only its own advance's message.
+        addByKeys(QStringLiteral("0001"), QStringLiteral("12.5.3"));
+        addByKeys(QStringLiteral("0001"), QStringLiteral("40"));
+        QCOMPARE(gateway->requests().size(), 3);
+        QVERIFY(gateway->requests().at(1).attributes.value("SMS.TEXT").contains("Rs. 12.5 towards"));
+        QVERIFY(gateway->requests().at(2).attributes.value("SMS.TEXT").contains("Rs. 40 towards"));
+        QCOMPARE(counter(), QStringLiteral("44"));
+    }
+
+    void messageOutcomes_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("sent");
+        const QString number = QStringLiteral("New Receipt No. is : 00042");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s: switches off", n) << b << "F"
+                                                 << "9876543210"
+                                                 << "300" << QStringList{number} << 0;
+            QTest::addRow("%s: 11 characters", n) << b << "T"
+                                                  << "98765432101"
+                                                  << "300" << QStringList{number, "Invalid Mobile No."} << 0;
+            QTest::addRow("%s: 9 characters", n) << b << "T"
+                                                 << "987654321"
+                                                 << "300" << QStringList{number} << 0;
+            QTest::addRow("%s: amount 0", n) << b << "T"
+                                             << "9876543210"
+                                             << "." << QStringList{number} << 0;
+        }
+    }
+    void messageOutcomes()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, switches);
+        QFETCH(QString, mobile);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, messages);
+        QFETCH(int, sent);
+        QVERIFY(start(backend, switches));
+        f->exec(QStringLiteral("UPDATE MASCUST SET FMOBILE = ? WHERE FCUSTCODE = '0001'"), {mobile});
+        addByKeys(QStringLiteral("0001"), amount);
+        QCOMPARE(f->env.messageTexts(), messages);
+        QCOMPARE(gateway->requests().size(), sent);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1); // saved either way
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+    }
+
+    void anUnknownMemberIsRefusedBeforeTheConfirmDialog_data() { TestDatabase::addBackendRows(); }
+    void anUnknownMemberIsRefusedBeforeTheConfirmDialog()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        // F6 with the focus still in the member box: its check refuses once and the save stops.
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("9999"));
+        w->text(2)->setText(QStringLiteral("100"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+
+        // Left by Up, which checks nothing: the save's own member check refuses it.
+        f->env.clearMessages();
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        // A suspended, cancelled and blacklisted member may pay an advance.
+        w->text(1)->setText(QStringLiteral("0002"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FCUSTCODE = '0002'")), 1);
+    }
+
+    void typingRulesAndLookups()
+    {
+        QVERIFY(start(Backend::Sqlite));
+        f->press(Qt::Key_F4);
+        w->text(2)->setFocus();
+        f->type(QStringLiteral("1a 2'.x5"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("12.5"));
+        w->text(1)->setFocus(); // moving back: no check
+        f->type(QStringLiteral("o'brien"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("O`BRIEN"));
+        w->text(1)->clear();
+
+        LookupStub lookups;
+        w->text(1)->setFocus();
+        w->text(50)->setText(QStringLiteral("ASHA"));
+        lookups.escape();
+        f->press(Qt::Key_F1);
+        QCOMPARE(w->text(1)->text(), QString());
+        QCOMPARE(w->text(50)->text(), QString());
+        lookups.choose(QStringLiteral("0002"), QStringLiteral("RAVI"));
+        f->press(Qt::Key_F1);
+        QCOMPARE(w->text(1)->text(), QStringLiteral("0002"));
+        QCOMPARE(w->text(50)->text(), QStringLiteral("RAVI"));
+        QCOMPARE(lookups.requests().last().table, QStringLiteral("MASCUST"));
+
+        // In "edit" the receipt list fills the receipt and member boxes; Esc empties both.
+        f->press(Qt::Key_F11); // cancel, confirmed
+        f->press(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        w->text(1)->setText(QStringLiteral("ASHA - 0001"));
+        lookups.escape();
+        f->press(Qt::Key_F1);
+        QCOMPARE(w->text(0)->text(), QString());
+        QCOMPARE(w->text(1)->text(), QString());
+        QCOMPARE(lookups.requests().last().table, QStringLiteral("RECDETL, MASCUST"));
+    }
+
+    void changingRewritesOnlyTheAmount_data() { TestDatabase::addBackendRows(); }
+    void changingRewritesOnlyTheAmount()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        storedAdvance();
+        f->exec(QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FENTMODE, FAMOUNT) VALUES ('00040', '0001', "
+            "'D', 50)"));
+        for (const QString& number : {QStringLiteral("42"), QStringLiteral("00040")}) {
+            f->env.clearMessages();
+            load(Qt::Key_F5, number);
+            QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Receipt no."});
+            QCOMPARE(QApplication::focusWidget(), w->text(0));
+            w->text(0)->clear();
+        }
+        f->env.clearMessages();
+        f->type(QStringLiteral("00042"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("10/03/2024"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("0001"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+
+        // A new date and member are typed but not written; only the amount is.
+        w->mskdt(0)->setMaskedText(QStringLiteral("16/03/2024"));
+        w->text(1)->setText(QStringLiteral("0002"));
+        w->text(2)->setText(QStringLiteral("450"));
+        confirm->confirmAs(QStringLiteral("ADMIN"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        const Recordset row = f->db().query(QStringLiteral("SELECT * FROM RECDETL WHERE FENTMODE = 'A'"));
+        QCOMPARE(row.money("FAMOUNT"), Money::fromPaise(45000));
+        QCOMPARE(row.money("FPAYABLE"), Money::fromPaise(45000));
+        QCOMPARE(row.money("FPAID"), Money::fromPaise(45000));
+        QCOMPARE(row.date("FRECDATE"), QDate(2024, 3, 10));
+        QCOMPARE(row.text("FCUSTCODE"), QStringLiteral("0001"));
+        QCOMPARE(row.text("FUSERNAME"), QStringLiteral("CLERK"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
+        QCOMPARE(gateway->requests().size(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+    }
+
+    void aChangeMadeElsewhereIsNotOverwritten_data() { TestDatabase::addBackendRows(); }
+    void aChangeMadeElsewhereIsNotOverwritten()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        storedAdvance();
+        load(Qt::Key_F5, QStringLiteral("00042"));
+        {
+            auto other = Connection::open(f->db().settings());
+            other->execute(
+                QStringLiteral("UPDATE RECDETL SET FAMOUNT = 500, FPAID = 500 WHERE FRECNO = '00042'"));
+        }
+        w->text(2)->setText(QStringLiteral("450"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"This receipt was changed at another counter. Load it again."});
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(Money::fromVariant(f->scalar(QStringLiteral("SELECT FAMOUNT FROM RECDETL"))),
+                 Money::fromPaise(50000));
+        QCOMPARE(w->formMode(), QStringLiteral("E"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("450"));
+        QVERIFY(!f->db().inTransaction());
+    }
+
+    void deleting_data() { TestDatabase::addBackendRows(); }
+    void deleting()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        storedAdvance();
+        f->exec(QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FENTMODE, FAMOUNT) VALUES ('00042', '0001', "
+            "'D', 300)"));
+        // No: nothing touched, the window idle.
+        f->env.answer(Messages::Answer::No);
+        load(Qt::Key_F7, QStringLiteral("00042"));
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Delete"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 2);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(w->text(1)->text(), QString());
+
+        // Yes: only the advance row goes; the counter stays, so the next advance gets a new number.
+        f->env.clearMessages();
+        load(Qt::Key_F7, QStringLiteral("00042"));
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FENTMODE = 'D'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+        QCOMPARE(counter(), QStringLiteral("42"));
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        f->env.clearMessages();
+        addByKeys(QStringLiteral("0002"), QStringLiteral("10"));
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
+    }
+
+    void failures_data() { TestDatabase::addBackendRows(); }
+    void failures()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        // The confirm dialog cancelled: nothing written, no message.
+        addByKeys(QStringLiteral("0001"), QStringLiteral("100"), QString());
+        QCOMPARE(confirm->calls(), 1);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        // The insert fails: no row, the counter as it was, the placeholder back, the entries kept.
+        f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
+            return std::nullopt;
+        });
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QString::number(DbErrorNumber::GeneralFailure) + "  disk full"});
+        QCOMPARE(w->text(0)->text(), QStringLiteral("<Rec no.>"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("100"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+
+        // The queue row cannot be written after the commit: the receipt stays saved, the window goes idle.
+        f->env.clearMessages();
+        f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("INSERT INTO TMPSENDSMS")))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("queue locked"));
+            return std::nullopt;
+        });
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(),
+                 (QStringList{"New Receipt No. is : 00042",
+                              QString::number(DbErrorNumber::GeneralFailure) + "  queue locked"}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(gateway->requests().size(), 0);
+    }
+};
+
+QTEST_MAIN(tst_custadv)
+#include "tst_custadv.moc"

@@ -359,6 +359,28 @@ private Q_SLOTS:
         f->env.clearMessages();
         addByKeys(QStringLiteral("0002"), QStringLiteral("10"));
         QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
+
+        // The advance changed since it was loaded (here at the last moment, inside the delete's own
+        // transaction): the delete removes nothing, rolls back and says so; the window keeps the advance.
+        f->env.clearMessages();
+        bool changed = false;
+        f->db().setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+            if (!changed && sql.startsWith(QLatin1String("DELETE FROM RECDETL"))) {
+                changed = true;
+                f->exec(QStringLiteral("UPDATE RECDETL SET FAMOUNT = 11 WHERE FRECNO = '00043'"));
+            }
+            return std::nullopt;
+        });
+        load(Qt::Key_F7, QStringLiteral("00043"));
+        QVERIFY(changed);
+        QCOMPARE(
+            f->env.messageTexts(),
+            (QStringList{"Confirm deletion", "This receipt was changed at another counter. Load it again."}));
+        QVERIFY(!f->db().inTransaction());
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00043' AND FAMOUNT = 10")), 1);
+        QCOMPARE(w->formMode(), QStringLiteral("D"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("0002"));
     }
 
     void failures_data() { TestDatabase::addBackendRows(); }

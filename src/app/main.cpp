@@ -1,3 +1,4 @@
+#include "AdminScreens.h"
 #include "CatalogueScreens.h"
 #include "Clock.h"
 #include "MastersScreens.h"
@@ -14,5 +15,6 @@ int main(int argc, char* argv[])
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();
+    registerAdminScreens();
     return runProgram();
 }

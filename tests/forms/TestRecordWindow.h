@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 class TestRecordWindow : public DataEntryForm
 {
 public:
@@ -56,6 +58,9 @@ public:
         SetFieldLists();
     }
 
+    // Replaces the save's required-field test when set (a screen with its own field table).
+    std::function<bool()> ownRequiredCheck;
+
     QStringList shown;      // display_record calls, by word
     QList<int> fieldChecks; // the screen's own leave checks that ran, by box
     int activations = 0;    // browse recordsets opened
@@ -90,6 +95,10 @@ protected:
     QWidget* keyBox() const override { return text(0); }
     void FocusOrderEnd() override { chk(0)->setFocus(); }
     void checkField(int textIndex) override { fieldChecks << textIndex; }
+    bool requiredFieldsFilled() override
+    {
+        return ownRequiredCheck ? ownRequiredCheck() : DataEntryForm::requiredFieldsFilled();
+    }
     void modeSteps(const QString& mode) override
     {
         if (mode == QLatin1String("A")) {

@@ -3,6 +3,7 @@
 #include "FakeSmsGateway.h"
 #include "ScreenFixture.h"
 
+#include "AdminScreens.h"
 #include "DatabaseBackup.h"
 #include "Passwords.h"
 #include "ProfileFile.h"
@@ -16,6 +17,10 @@
 #include "sms/PHONEBOOK.h"
 #include "sms/PhoneBookModel.h"
 #include "sms/SMSGENERAL.h"
+#include "sms/SmsGateway.h"
+#include "users/users.h"
+
+#include <QElapsedTimer>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,9 +34,8 @@ class tst_adminwindows : public QObject
 
     std::unique_ptr<ScreenFixture> f;
 
-    bool start()
+    bool start(Backend backend = Backend::Sqlite)
     {
-        QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
         f->exec(
             QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FPASSWD) VALUES (?, ?)"),
@@ -59,7 +63,8 @@ private Q_SLOTS:
     void passwordChange_data() { TestDatabase::addBackendRows(); }
     void passwordChange()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         CurrentUser = QStringLiteral("CLERK");
         frmpass* w = open<frmpass>(QStringLiteral("N42"));
         QVERIFY(w);
@@ -90,7 +95,8 @@ private Q_SLOTS:
     void controlRecord_data() { TestDatabase::addBackendRows(); }
     void controlRecord()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         FakeSmsGateway gateway;
         gateway.configure();
         gateway.setAnswer(FakeSmsGateway::Answer::Credits);
@@ -120,10 +126,82 @@ private Q_SLOTS:
             QVERIFY(!text.contains(QLatin1String("secret")));
     }
 
+    // A gateway that does not answer never holds the window: it opens at once and takes keys while the
+    // request waits; the time-out is reported when it comes.
+    void creditRequestDoesNotHoldTheWindow()
+    {
+        QVERIFY(start());
+        FakeSmsGateway gateway;
+        gateway.configure();
+        gateway.setAnswer(FakeSmsGateway::Answer::Silent);
+        SmsGateway::setTimeout(std::chrono::milliseconds(1500));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSUSER = 'shop', FSMSPASSWD = 'secret'"));
+        QElapsedTimer clock;
+        clock.start();
+        FrmControl* w = open<FrmControl>(QStringLiteral("N41"));
+        QVERIFY(w);
+        QVERIFY(clock.elapsed() < 1000);
+        w->Text(5)->setFocus();
+        f->type(QStringLiteral("2025"));
+        QCOMPARE(w->Text(5)->text(), QStringLiteral("2025"));
+        QVERIFY(f->env.messages().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f->env.messageTexts(),
+                                  QStringList{QStringLiteral("-2147012894 The operation timed out")}, 5000);
+        SmsGateway::setTimeout(std::chrono::milliseconds(15000));
+
+        // Without an account nothing is asked.
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSUSER = NULL"));
+        w->showRecord();
+        QTest::qWait(50);
+        QCOMPARE(gateway.requests().size(), 1);
+    }
+
+    void fontChoice()
+    {
+        QVERIFY(start());
+        QFont chosen(QStringLiteral("Courier"));
+        chosen.setPointSizeF(10.5);
+        SETTINGS::setPickers([&chosen](QWidget*) { return std::optional<QFont>(chosen); }, {});
+        SETTINGS w(MdiMainMenu::instance());
+        w.cmd(0)->click();
+        QCOMPARE(w.text(0)->text(), QStringLiteral("Courier"));
+        QCOMPARE(w.text(1)->text(), QStringLiteral("11"));
+        chosen = QFont(QStringLiteral("Arial"));
+        chosen.setPointSize(120);
+        w.cmd(0)->click();
+        QCOMPARE(f->env.lastMessage(), QStringLiteral("Font size should not be more than 99"));
+        QCOMPARE(w.text(0)->text(), QStringLiteral("Courier"));
+        SETTINGS::setPickers([](QWidget*) { return std::optional<QFont>(); }, {});
+        w.cmd(0)->click();
+        QCOMPARE(w.text(1)->text(), QStringLiteral("11"));
+        w.cmdok()->click();
+        QCOMPARE(control("FFONT"), QStringLiteral("Courier"));
+        QCOMPARE(control("FFONTSIZE"), QStringLiteral("11"));
+    }
+
+    void menuItemsOpenTheirWindows()
+    {
+        QVERIFY(start());
+        ScreenRegistry::clear();
+        registerAdminScreens();
+        const QList<std::pair<const char*, ScreenKind>> items = {
+            {"N41", ScreenKind::Child}, {"N42", ScreenKind::Child}, {"N43", ScreenKind::Child},
+            {"N46", ScreenKind::Modal}, {"N48", ScreenKind::Child}, {"N49", ScreenKind::Modal},
+            {"N282", ScreenKind::Child}};
+        for (const auto& [item, kind] : items) {
+            const std::optional<ScreenRegistry::Entry> entry = ScreenRegistry::find(QLatin1String(item));
+            QVERIFY2(entry, item);
+            QCOMPARE(entry->kind, kind);
+        }
+        QVERIFY(f->open<users>(QStringLiteral("N43")));
+        QCOMPARE(f->open<users>(QStringLiteral("N43"))->windowTitle(), QStringLiteral("Permissions . . ."));
+    }
+
     void displaySettings_data() { TestDatabase::addBackendRows(); }
     void displaySettings()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         int colourAsked = 0;
         std::optional<QColor> picked = QColor(0, 128, 128);
         SETTINGS::setPickers({}, [&](QWidget*) {
@@ -167,7 +245,8 @@ private Q_SLOTS:
     void tableIndex_data() { TestDatabase::addBackendRows(); }
     void tableIndex()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         QPointer<TABLEINDEX> w = open<TABLEINDEX>(QStringLiteral("N48"));
         QVERIFY(w);
         QStringList listed;
@@ -194,7 +273,8 @@ private Q_SLOTS:
     void restore_data() { TestDatabase::addBackendRows(); }
     void restore()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         if (f->backend() == Backend::Postgres)
             ProfileFile(f->env.file("Quellbar.INI"))
                 .write(QStringLiteral("APATH"), QStringLiteral("SERVERNAME"),
@@ -249,7 +329,8 @@ private Q_SLOTS:
     void restoreRefusedLeavesTheProgramWorking_data() { TestDatabase::addBackendRows(); }
     void restoreRefusedLeavesTheProgramWorking()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         if (f->backend() == Backend::Postgres)
             ProfileFile(f->env.file("Quellbar.INI"))
                 .write(QStringLiteral("APATH"), QStringLiteral("SERVERNAME"),
@@ -272,7 +353,8 @@ private Q_SLOTS:
     void generalSms_data() { TestDatabase::addBackendRows(); }
     void generalSms()
     {
-        QVERIFY(start());
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         FakeSmsGateway gateway;
         gateway.configure();
         f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSSENDER = 'GALAXY'"));

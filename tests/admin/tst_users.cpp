@@ -108,12 +108,18 @@ private Q_SLOTS:
 
         // Edit of an unknown name, then of the stored one: a lower-case string shows the same ticks.
         f->press(Qt::Key_F5);
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Enter User name,Maximum length 15"));
+        QCOMPARE(w->statusPanelText(2), QStringLiteral(" Press F1 for help"));
         f->type(QStringLiteral("NOBODY"));
         f->press(Qt::Key_Return);
         QCOMPARE(f->env.lastMessage(), QStringLiteral("Invalid User Name"));
         w->text(0)->selectAll();
         f->type(QStringLiteral("CLERK"));
         f->press(Qt::Key_Return);
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Enter,Maximum length 10"));
+        QCOMPARE(w->statusPanelText(2), QString());
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->text(6));
         QCOMPARE(w->node("N2")->checkState(0), Qt::Checked);
         QCOMPARE(w->node("N21")->checkState(0), Qt::Checked);
         QCOMPARE(w->node("N22")->checkState(0), Qt::Unchecked);

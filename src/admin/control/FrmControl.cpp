@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "common/ChildWindow.h"
+#include "common/TypedAs.h"
 #include "fields/ApplyTheme.h"
 #include "fields/BlankText.h"
 #include "sms/RunSmsJob.h"
@@ -39,7 +40,7 @@ FrmControl::FrmControl(QWidget* parent) : QWidget(parent)
         m_text[i]->setMaxLength(limits[i]);
     }
     m_text[6]->setToolTip(QStringLiteral("User Id. for SMS Sending"));
-    m_text[7]->setEchoMode(QLineEdit::Password);
+    showTypedAs(m_text[7], QLatin1Char('*'));
     m_text[8]->setToolTip(QStringLiteral("SMS Sending Name"));
     m_text[9]->setToolTip(QStringLiteral("Senders Mobile No."));
     m_text[10]->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "common/ChildWindow.h"
+#include "common/TypedAs.h"
 #include "fields/ApplyTheme.h"
 
 #include <QFormLayout>
@@ -27,7 +28,7 @@ frmpass::frmpass(QWidget* parent) : QWidget(parent)
         m_text[i] = new QLineEdit(this);
         m_text[i]->setObjectName(QStringLiteral("Text%1").arg(i));
         m_text[i]->setMaxLength(10);
-        m_text[i]->setEchoMode(QLineEdit::Password);
+        showTypedAs(m_text[i], QLatin1Char('@'));
         m_text[i]->installEventFilter(this);
         form->addRow(QString::fromLatin1(labels[i]), m_text[i]);
     }

@@ -11,6 +11,7 @@
 #include "mainwindow/CommandWords.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,21 @@ std::optional<FieldLookup> users::lookupFor(int textIndex) const
     return FieldLookup{LookupRequest::of(QString::fromLatin1(UserStore::Table), QStringLiteral("FUSERNAME"),
                                          QStringLiteral("FUSERNAME")),
                        text(0), text(5)};
+}
+
+// The boxes' own hint in status panel 2, and Up, which moves nowhere in them.
+bool users::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool box = watched == text(0) || watched == text(6);
+    if (box && FormMode != QLatin1String("Z") && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up)
+        return true;
+    const bool handled = DataEntryForm::eventFilter(watched, event);
+    if (box && FormMode != QLatin1String("Z") && event->type() == QEvent::FocusIn) {
+        const bool lookup = watched == text(0) && FormMode != QLatin1String("A");
+        setStatusPanelText(2, lookup ? QStringLiteral(" Press F1 for help") : QString());
+    }
+    return handled;
 }
 
 // ---- the tree

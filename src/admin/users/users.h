@@ -42,6 +42,7 @@ protected:
     void modeSteps(const QString& mode) override;
     bool requiredFieldsFilled() override;
     bool saveStatements(Transaction& transaction) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The rows of UserFieldTable: the user name, then the section.

@@ -357,13 +357,11 @@ private Q_SLOTS:
         addUser(QStringLiteral("LATER"));
 
         QVERIFY(DatabaseRestore::databaseHasControlRow(f->db()));
-        const ConnectionSettings settings = f->db().settings();
         const std::optional<DbError> failure = DatabaseRestore::run(file);
 
         if (kind == QLatin1String("good")) {
             QVERIFY2(!failure, failure ? qPrintable(failure->text()) : "");
-            QVERIFY(!DbConnection); // the program ends next
-            ownDbConnection(Connection::open(settings));
+            QVERIFY(DbConnection); // on the restored database until the program has ended
             QCOMPARE(f->scalar(QStringLiteral("SELECT FUNIVNAME FROM CONTROL")).toString(),
                      QStringLiteral("Quorvel"));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MASUSER")), 1);

@@ -302,7 +302,6 @@ private Q_SLOTS:
         const QStringList backedUp = snapshot();
         f->exec(QStringLiteral("UPDATE MASCAT SET FCATDESC = ?"), {QStringLiteral("CHANGED")});
         f->exec(QStringLiteral("DELETE FROM MASUSER WHERE FUSERNAME = 'ADMIN'"));
-        const ConnectionSettings settings = f->db().settings();
 
         RESTOREDB w(MdiMainMenu::instance());
         w.text(0)->setText(f->env.file("missing.bak"));
@@ -322,7 +321,6 @@ private Q_SLOTS:
         QCOMPARE(f->env.lastMessage(),
                  QStringLiteral("Restored Database Successfully!!. System will restart now!!"));
         QVERIFY(f->env.programEnded());
-        ownDbConnection(Connection::open(settings));
         QCOMPARE(snapshot(), backedUp);
     }
 

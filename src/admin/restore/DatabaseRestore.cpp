@@ -41,7 +41,6 @@ std::optional<DbError> run(const QString& path)
     ownDbConnection(nullptr);
     try {
         DatabaseBackup::restore(target, path);
-        return std::nullopt;
     } catch (const DbError& e) {
         try {
             ownDbConnection(Connection::open(working));
@@ -50,6 +49,13 @@ std::optional<DbError> run(const QString& path)
         }
         return e;
     }
+    // Until the program has ended, whatever still runs reads the restored database, not a closed one.
+    try {
+        ownDbConnection(Connection::open(working));
+    } catch (const DbError&) {
+        // The program ends next in any case.
+    }
+    return std::nullopt;
 }
 
 } // namespace DatabaseRestore

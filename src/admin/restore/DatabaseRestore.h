@@ -20,9 +20,9 @@ bool namesFile(const QString& path);
 bool databaseHasControlRow(Connection& connection);
 
 // Replaces the program's database by the backup: closes the program's connection, takes the server from
-// the settings file again (SERVERNAME), restores, and leaves the program without a connection (it ends
-// next). Nothing when it succeeded; otherwise the error, with the program connected to its own database
-// again (as it was, since a failed restore replaces nothing).
+// the settings file again (SERVERNAME), restores, and connects the program to the restored database (it
+// ends next). Nothing when it succeeded; otherwise the error, with the program connected to its own
+// database again (as it was, since a failed restore replaces nothing).
 std::optional<DbError> run(const QString& path);
 
 } // namespace DatabaseRestore

@@ -11,8 +11,8 @@
 #include "mainwindow/CommandWords.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>

@@ -1,5 +1,6 @@
 // The user editor driven from the keyboard, on both backends.
 
+#include "LookupStub.h"
 #include "ScreenFixture.h"
 
 #include "Passwords.h"
@@ -21,6 +22,10 @@ class tst_users : public QObject
     bool start()
     {
         QFETCH(Backend, backend);
+        return startOn(backend);
+    }
+    bool startOn(Backend backend)
+    {
         f = std::make_unique<ScreenFixture>(backend);
         if (!f->showMainWindow())
             return false;
@@ -140,6 +145,30 @@ private Q_SLOTS:
             QCOMPARE(w->formMode(), QStringLiteral("Z"));
             QCOMPARE(userRow("CLERK").recordCount(), answer == Messages::Answer::No ? 1 : 0);
         }
+    }
+
+    void f1ListsTheUsersWhileEditingOrDeleting()
+    {
+        QVERIFY(startOn(Backend::Sqlite));
+        f->exec(QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FSECTION) VALUES (?, ?)"),
+                {QStringLiteral("CLERK"), QStringLiteral("DESK")});
+        LookupStub lookup;
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_F1);
+        QCOMPARE(lookup.calls(), 0); // no list while adding
+        f->env.answer(Messages::Answer::Yes);
+        f->press(Qt::Key_Escape);
+
+        lookup.choose(QStringLiteral("CLERK"), QStringLiteral("CLERK"));
+        f->press(Qt::Key_F5);
+        f->press(Qt::Key_F1);
+        QCOMPARE(lookup.calls(), 1);
+        QCOMPARE(lookup.requests().first().table, QStringLiteral("MASUSER"));
+        QCOMPARE(lookup.requests().first().code.expression, QStringLiteral("FUSERNAME"));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("CLERK"));
+        QCOMPARE(w->text(5)->text(), QStringLiteral("CLERK"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(6)->text(), QStringLiteral("DESK"));
     }
 
     void failedSaveKeepsTheValues_data() { TestDatabase::addBackendRows(); }

@@ -171,6 +171,39 @@ private Q_SLOTS:
         QCOMPARE(w->text(6)->text(), QStringLiteral("DESK"));
     }
 
+    void failedDeleteAndUnencodableName()
+    {
+        QVERIFY(startOn(Backend::Sqlite));
+        f->exec(QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FSECTION) VALUES (?, ?)"),
+                {QStringLiteral("CLERK"), QStringLiteral("DESK")});
+        f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("DELETE FROM MASUSER")))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("locked"));
+            return std::nullopt;
+        });
+        f->press(Qt::Key_F7);
+        f->type(QStringLiteral("CLERK"));
+        f->press(Qt::Key_Return);
+        f->db().setFailureInjector({});
+        QCOMPARE(f->env.lastMessage(),
+                 QStringLiteral("Error : %1, locked").arg(DbErrorNumber::GeneralFailure));
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Information);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(userRow("CLERK").recordCount(), 1);
+
+        // A name whose password (the name) has no encoded form is refused at the save.
+        f->press(Qt::Key_F4);
+        w->text(0)->setText(QString(u'\u0178'));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("DESK"));
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.lastMessage(),
+                 QStringLiteral("Values of the following field(s) are missing or invalid \rUSER NAME\r"));
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toInt(), 1);
+    }
+
     void failedSaveKeepsTheValues_data() { TestDatabase::addBackendRows(); }
     void failedSaveKeepsTheValues()
     {

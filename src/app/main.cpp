@@ -1,3 +1,4 @@
+#include "AdminScreens.h"
 #include "CatalogueScreens.h"
 #include "Clock.h"
 #include "MastersScreens.h"
@@ -16,5 +17,6 @@ int main(int argc, char* argv[])
     registerCatalogueScreens();
     registerMemberScreens();
     registerPaymentScreens();
+    registerAdminScreens();
     return runProgram();
 }

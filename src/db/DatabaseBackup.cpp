@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -145,7 +146,21 @@ void copyFile(const QString& from, const QString& to)
         fail(QStringLiteral("Cannot write %1: %2").arg(to, target.errorString()));
 }
 
-// The copy must be a whole, readable database before it takes the database's place.
+// A restored copy must hold this program's data: its control row and at least one user. Anything else
+// (another program's database, an empty one) would leave the shop without a way to sign in.
+void checkProgramTables(RawSession& session, const QString& shownName)
+{
+    const QString refusal = QStringLiteral("%1 is not a backup of this program's database.").arg(shownName);
+    try {
+        if (session.exec(QStringLiteral("SELECT COUNT(*) FROM CONTROL")).toLongLong() < 1 ||
+            session.exec(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toLongLong() < 1)
+            fail(refusal);
+    } catch (const DbError&) {
+        fail(refusal);
+    }
+}
+
+// The copy must be a whole, readable database of this program before it takes the database's place.
 void checkSqliteFile(const QString& file, const QString& shownName)
 {
     RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
@@ -157,6 +172,7 @@ void checkSqliteFile(const QString& file, const QString& shownName)
     } catch (const DbError&) {
         fail(QStringLiteral("%1 is not a valid backup of the database.").arg(shownName));
     }
+    checkProgramTables(session, shownName);
 }
 
 // Takes the database's exclusive lock for a moment: this fails while any other connection holds it.
@@ -259,8 +275,29 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// The backup is restored into a new database, which then replaces the old one: a failure on the way
-// leaves the old database untouched, and nothing of the old one survives in the restored one.
+void openServerSession(RawSession& session, const ConnectionSettings& settings, const QString& database)
+{
+    QSqlDatabase db = session.database();
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    session.open();
+}
+
+// The restored database, read through its own session before it takes the old one's place.
+void checkRestoredDatabase(const ConnectionSettings& settings, const QString& database, const QString& file)
+{
+    RawSession session(QStringLiteral("QPSQL"), Backend::Postgres);
+    openServerSession(session, settings, database);
+    checkProgramTables(session, file);
+}
+
+// The backup is restored into a new database and checked; then the old database is renamed aside, the
+// restored one renamed into its place, and only then the old one dropped. A failure before the first
+// rename leaves the old database untouched; a failure between the renames leaves both, named in the error.
 void restorePostgres(const ConnectionSettings& settings, const QString& file)
 {
     if (!QFileInfo(file).isFile())
@@ -269,22 +306,17 @@ void restorePostgres(const ConnectionSettings& settings, const QString& file)
 
     const QString target = settings.databaseName;
     const QString scratch = target + QStringLiteral("_restore");
+    const QString aside = target + QStringLiteral("_old_") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     RawSession server(QStringLiteral("QPSQL"), Backend::Postgres);
-    QSqlDatabase db = server.database();
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    db.setDatabaseName(QStringLiteral("postgres"));
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    server.open();
+    openServerSession(server, settings, QStringLiteral("postgres"));
     server.exec(QStringLiteral("SET client_min_messages TO WARNING"));
 
-    const auto dropScratch = [&] {
+    const auto dropQuietly = [&](const QString& database) {
         try {
-            server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(scratch));
+            server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(database));
         } catch (const DbError&) {
-            // Left for the next restore, which drops it first.
+            // Left behind; a scratch database is dropped again by the next restore.
         }
     };
     server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(scratch));
@@ -296,14 +328,23 @@ void restorePostgres(const ConnectionSettings& settings, const QString& file)
                     << QStringLiteral("--exit-on-error") << QStringLiteral("--single-transaction")
                     << (QStringLiteral("--dbname=") + scratch) << file,
                 settings);
+        checkRestoredDatabase(settings, scratch, file);
         // Refused while any connection holds the database.
-        server.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedName(target));
+        server.exec(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(target), quotedName(aside)));
     } catch (const DbError&) {
-        dropScratch();
+        dropQuietly(scratch);
         throw;
     }
-    server.exec(
-        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(scratch), quotedName(target)));
+    try {
+        server.exec(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(scratch), quotedName(target)));
+    } catch (const DbError& e) {
+        fail(QStringLiteral("The restored database could not take the place of %1: %2 The earlier database "
+                            "is now named %3 and the restored one %4.")
+                 .arg(target, e.text(), aside, scratch));
+    }
+    dropQuietly(aside);
 }
 
 } // namespace

@@ -73,6 +73,9 @@ public:
     virtual QString columnsOfTable() const = 0;
     // One bound parameter: the table or view name. Returns a row when it exists.
     virtual QString tableExists() const = 0;
+    // No parameters. Returns the database's own tables (no views, no catalogue or temporary tables) in
+    // one column NAME, in capitals, in name order.
+    virtual QString userTables() const = 0;
     // A temporary table that lives as long as the connection; dropped first if it exists.
     virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
     virtual QString createIndex(const QString& index, const QString& table, const QStringList& columns,

@@ -110,6 +110,13 @@ QString PostgresDialect::tableExists() const
         "AND table_name = lower(?)");
 }
 
+QString PostgresDialect::userTables() const
+{
+    return QStringLiteral("SELECT upper(table_name) AS NAME FROM information_schema.tables "
+                          "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                          "ORDER BY upper(table_name)");
+}
+
 QStringList PostgresDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
 {
     QStringList defs;

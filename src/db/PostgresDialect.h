@@ -30,6 +30,7 @@ public:
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;
     QString tableExists() const override;
+    QString userTables() const override;
     QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;
     QString createIndex(const QString& index, const QString& table, const QStringList& columns,
                         bool unique) const override;

@@ -92,6 +92,12 @@ QString SqliteDialect::tableExists() const
         "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE");
 }
 
+QString SqliteDialect::userTables() const
+{
+    return QStringLiteral("SELECT upper(name) AS NAME FROM sqlite_master WHERE type = 'table' "
+                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY upper(name)");
+}
+
 QStringList SqliteDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
 {
     QStringList defs;

@@ -405,7 +405,7 @@ void DataEntryForm::CmdSave_Click()
 {
     if (!runFocusedLeaveCheck())
         return;
-    if (!CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount))
+    if (!requiredFieldsFilled())
         return;
     if (!beforeSaveTransaction())
         return;
@@ -438,6 +438,11 @@ void DataEntryForm::CmdSave_Click()
         Messages::show(QStringLiteral("0  ") + QString::fromUtf8(e.what()));
     }
     ResetForm();
+}
+
+bool DataEntryForm::requiredFieldsFilled()
+{
+    return CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount);
 }
 
 // The box that holds the focus is checked as if it were left: a text box that holds text runs its

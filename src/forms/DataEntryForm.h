@@ -130,6 +130,9 @@ protected:
     virtual void checkField(int textIndex);
     // What "add" ("A"), "edit" ("E") and "delete" ("D") clear, fill and focus, after the shared steps.
     virtual void modeSteps(const QString& mode);
+    // The save's test of the required fields: CheckMandatoryFields over RequiredFields. A screen that keeps
+    // its own field table answers here instead; false stops the save with nothing written.
+    virtual bool requiredFieldsFilled();
     // Steps of the screen between the required-field test and the transaction (the confirm-user dialog,
     // value limits); false stops the save with nothing written.
     virtual bool beforeSaveTransaction() { return true; }

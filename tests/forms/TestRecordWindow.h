@@ -58,6 +58,9 @@ public:
         SetFieldLists();
     }
 
+    // Replaces the save's required-field test when set (a screen with its own field table).
+    std::function<bool()> ownRequiredCheck;
+
     QStringList shown;                // display_record calls, by word
     QList<int> fieldChecks;           // the screen's own leave checks that ran, by box
     bool refuseChecks = false;        // the screen's own leave checks refuse their box
@@ -103,6 +106,10 @@ protected:
     {
         if (onRollback)
             onRollback();
+    }
+    bool requiredFieldsFilled() override
+    {
+        return ownRequiredCheck ? ownRequiredCheck() : DataEntryForm::requiredFieldsFilled();
     }
     void modeSteps(const QString& mode) override
     {

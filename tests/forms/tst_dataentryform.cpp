@@ -360,6 +360,32 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 1);
     }
 
+    // A screen with its own field table answers the required-field test in place of RequiredFields.
+    void screenDecidesTheRequiredFieldTest()
+    {
+        QVERIFY(start());
+        bool filled = false;
+        int asked = 0;
+        w->ownRequiredCheck = [&] {
+            ++asked;
+            return filled;
+        };
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("AC"));
+        w->text(1)->setText(QStringLiteral("Action"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(asked, 1);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 0);
+        // Accepted although RequiredFields names a blank box.
+        filled = true;
+        w->text(1)->clear();
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE")).toInt(), 1);
+    }
+
     void saveWithTheFocusInTheDateBoxChecksTheDateFirst()
     {
         QVERIFY(start());

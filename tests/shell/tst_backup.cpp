@@ -17,8 +17,15 @@ const QList<ColumnDef> ItemColumns = {
     ColumnDef::parse("FCODE VARCHAR(10)"), ColumnDef::parse("FNAME VARCHAR(40)"),
     ColumnDef::parse("FAMT DECIMAL(10,2)"), ColumnDef::parse("FDATE DATETIME")};
 
+// The items, beside the control row and a user: a restore takes only a database of this program.
 void createItems(Connection& c)
 {
+    c.execute(
+        c.dialect().createTable(QStringLiteral("CONTROL"), {ColumnDef::parse("FUNIVNAME VARCHAR(100)")}));
+    c.execute(QStringLiteral("INSERT INTO CONTROL (FUNIVNAME) VALUES (?)"), {QStringLiteral("SHOP")});
+    c.execute(
+        c.dialect().createTable(QStringLiteral("MASUSER"), {ColumnDef::parse("FUSERNAME VARCHAR(50)")}));
+    c.execute(QStringLiteral("INSERT INTO MASUSER (FUSERNAME) VALUES (?)"), {QStringLiteral("ADMIN")});
     c.execute(c.dialect().createTable(QStringLiteral("ITEMS"), ItemColumns));
     c.execute(
         c.dialect().createIndex(QStringLiteral("IX_ITEMS_CODE"), QStringLiteral("ITEMS"), {"FCODE"}, true));
@@ -199,6 +206,8 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         MainWindowFixture f(backend);
         f.addControlRow(QStringLiteral("Zenthrope"));
+        DbConnection->execute(QStringLiteral("INSERT INTO MASUSER (FUSERNAME) VALUES (?)"),
+                              {QStringLiteral("ADMIN")});
         MdiMainMenu* main = f.showMainWindow();
         QAction* backup = main->menuItem(QStringLiteral("N47"));
 
@@ -231,6 +240,8 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         MainWindowFixture f(backend);
         f.addControlRow(QStringLiteral("Zenthrope"));
+        DbConnection->execute(QStringLiteral("INSERT INTO MASUSER (FUSERNAME) VALUES (?)"),
+                              {QStringLiteral("ADMIN")});
         MdiMainMenu* main = f.showMainWindow();
         QAction* backup = main->menuItem(QStringLiteral("N47"));
         backup->trigger();

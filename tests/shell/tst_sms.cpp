@@ -81,7 +81,7 @@ private Q_SLOTS:
     void anyTextTravelsAndIsLoggedIntact_data() { TestDatabase::addBackendRows(); }
     void anyTextTravelsAndIsLoggedIntact();
     void silentGatewayTimesOut();
-    void unreachableGatewayGoesOnWithTheNext();
+    void unreachableGatewayStopsTheJob();
     void missingGatewayAddress();
     void queueThatCannotBeReadEndsTheJob();
     void logRowThatCannotBeWrittenGoesOnWithTheNext();
@@ -346,9 +346,11 @@ void tst_sms::silentGatewayTimesOut()
     RunSmsJob(QStringLiteral("Send"));
     QVERIFY(clock.elapsed() < 5000);
 
-    QCOMPARE(f.gateway.requests().size(), 2); // each request waits on its own, then the next goes
+    // The job stops at the first message the gateway leaves unanswered: one wait, one message.
+    QCOMPARE(f.gateway.requests().size(), 1);
     QCOMPARE(f.env.messageTexts(),
-             (QStringList{"-2147012894 The operation timed out", "-2147012894 The operation timed out"}));
+             (QStringList{"-2147012894 The operation timed out\n0 of 2 messages were accepted; the others "
+                          "were not sent."}));
     QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
     QCOMPARE(f.log().recordCount(), 0);
     QCOMPARE(SmsGateway::timeout(), 300ms);
@@ -356,7 +358,7 @@ void tst_sms::silentGatewayTimesOut()
         QVERIFY(!text.contains(AccountPassword) && !text.contains(QLatin1String("pa%22ss")));
 }
 
-void tst_sms::unreachableGatewayGoesOnWithTheNext()
+void tst_sms::unreachableGatewayStopsTheJob()
 {
     SmsFixture f(Backend::Sqlite);
     QTcpServer closed;
@@ -369,12 +371,14 @@ void tst_sms::unreachableGatewayGoesOnWithTheNext()
     f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
     f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
 
-    RunSmsJob(QStringLiteral("Send"));
+    const SmsJobOutcome outcome = RunSmsJob(QStringLiteral("Send"));
 
     QCOMPARE(f.env.messageTexts(),
-             (QStringList{"-2147012867 A connection with the server could not be established",
-                          "-2147012867 A connection with the server could not be established"}));
+             (QStringList{"-2147012867 A connection with the server could not be established\n0 of 2 "
+                          "messages were accepted; the others were not sent."}));
     QCOMPARE(f.log().recordCount(), 0);
+    QCOMPARE(outcome.queued, 2);
+    QCOMPARE(outcome.accepted, 0);
 }
 
 void tst_sms::missingGatewayAddress()

@@ -8,6 +8,8 @@
 #include "SmsReply.h"
 #include "SmsRequest.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -43,7 +45,7 @@ bool gatewayConfigured()
     return false;
 }
 
-void sendQueued()
+SmsJobOutcome sendQueued()
 {
     Account account;
     QList<SmsQueue::Entry> queued;
@@ -55,19 +57,37 @@ void sendQueued()
         queued = SmsQueue::sendable(*DbConnection);
     } catch (const DbError& error) {
         showJobError(error.text(), error.number());
-        return;
+        return {};
     }
+    SmsJobOutcome outcome;
+    outcome.queued = int(queued.size());
     if (queued.isEmpty() || !gatewayConfigured())
-        return;
+        return outcome;
     for (const SmsQueue::Entry& entry : queued) {
         const SmsMessage message{
             account.user,     account.password, entry.message,  QStringLiteral("91") + entry.mobileNo,
             entry.senderName, entry.tag,        entry.custCode, entry.custName};
-        SendSmsRequest(SmsRequestKind::Send, message);
+        const SmsRequest::Post post =
+            SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Send, message);
+        const SmsGateway::Reply reply = SmsGateway::post(post.url, post.body);
+        if (!reply.answered) {
+            // A gateway that does not answer one message will not answer the next: waiting out every
+            // time-out would hold the counter for minutes.
+            Messages::show(QStringLiteral("%1 %2\n%3 of %4 messages were accepted; the others were not sent.")
+                               .arg(reply.errorNumber)
+                               .arg(reply.errorText)
+                               .arg(outcome.accepted)
+                               .arg(outcome.queued),
+                           QString(), Messages::Icon::Exclamation);
+            return outcome;
+        }
+        if (HandleSmsResponse(SmsRequestKind::Send, message, reply.text))
+            ++outcome.accepted;
     }
+    return outcome;
 }
 
-void askCredits()
+std::optional<SmsMessage> creditsMessage()
 {
     SmsMessage message;
     try {
@@ -79,53 +99,84 @@ void askCredits()
         message.password = account.password;
     } catch (const DbError& error) {
         showJobError(error.text(), error.number());
-        return;
+        return std::nullopt;
     }
-    if (gatewayConfigured())
-        SendSmsRequest(SmsRequestKind::Credits, message);
+    if (!gatewayConfigured())
+        return std::nullopt;
+    return message;
+}
+
+void askCredits()
+{
+    if (const std::optional<SmsMessage> message = creditsMessage())
+        SendSmsRequest(SmsRequestKind::Credits, *message);
 }
 
 } // namespace
 
-void RunSmsJob(const QString& word)
+SmsJobOutcome RunSmsJob(const QString& word)
 {
     if (word == QLatin1String("Send"))
-        sendQueued();
-    else if (word == QLatin1String("Credits"))
+        return sendQueued();
+    if (word == QLatin1String("Credits"))
         askCredits();
+    return {};
 }
 
-void SendSmsRequest(SmsRequestKind kind, const SmsMessage& message)
+void RequestSmsCredits(QObject* context, std::function<void()> done)
+{
+    const std::optional<SmsMessage> message = creditsMessage();
+    if (!message) {
+        if (done)
+            done();
+        return;
+    }
+    const SmsRequest::Post post =
+        SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Credits, *message);
+    SmsGateway::postLater(post.url, post.body, context,
+                          [message = *message, done = std::move(done)](const SmsGateway::Reply& reply) {
+                              if (!reply.answered)
+                                  showRequestError(reply.errorNumber, reply.errorText);
+                              else
+                                  HandleSmsResponse(SmsRequestKind::Credits, message, reply.text);
+                              if (done)
+                                  done();
+                          });
+}
+
+bool SendSmsRequest(SmsRequestKind kind, const SmsMessage& message)
 {
     const SmsRequest::Post post = SmsRequest::build(SmsGateway::baseAddress(), kind, message);
     const SmsGateway::Reply reply = SmsGateway::post(post.url, post.body);
     if (!reply.answered) {
         showRequestError(reply.errorNumber, reply.errorText);
-        return;
+        return false;
     }
     HandleSmsResponse(kind, message, reply.text);
+    return true;
 }
 
-void HandleSmsResponse(SmsRequestKind kind, const SmsMessage& message, const QString& reply)
+bool HandleSmsResponse(SmsRequestKind kind, const SmsMessage& message, const QString& reply)
 {
     if (kind == SmsRequestKind::Credits) {
         if (const auto credits = SmsReply::credits(reply)) {
             SmsCreditLimit = credits->limit;
             SmsCreditsUsed = credits->used;
-            return;
+            return false;
         }
     }
     if (SmsReply::isRefused(reply)) {
         Messages::show(QStringLiteral("Error in sending SMS ") + reply, QString(),
                        Messages::Icon::Exclamation);
-        return;
+        return false;
     }
-    if (kind == SmsRequestKind::Send && SmsReply::isAccepted(reply)) {
-        try {
-            if (DbConnection)
-                SmsLog::addSent(*DbConnection, message);
-        } catch (const DbError& error) {
-            showRequestError(error.number(), error.text());
-        }
+    if (kind != SmsRequestKind::Send || !SmsReply::isAccepted(reply))
+        return false;
+    try {
+        if (DbConnection)
+            SmsLog::addSent(*DbConnection, message);
+    } catch (const DbError& error) {
+        showRequestError(error.number(), error.text());
     }
+    return true;
 }

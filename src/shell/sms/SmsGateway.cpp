@@ -43,6 +43,29 @@ Reply networkFailure(QNetworkReply::NetworkError error)
     }
 }
 
+QNetworkRequest makeRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain;charset=UTF-8"));
+    return request;
+}
+
+// The reply as the client reads it, once the request has finished or its time is up.
+Reply readReply(QNetworkReply* reply)
+{
+    Reply result;
+    if (!reply->isFinished()) {
+        reply->abort();
+        result = failure(ErrorNumber::TimedOut, QStringLiteral("The operation timed out"));
+    } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        result.answered = true;
+        result.text = QString::fromUtf8(reply->readAll());
+    } else {
+        result = networkFailure(reply->error());
+    }
+    return result;
+}
+
 } // namespace
 
 QUrl baseAddress()
@@ -64,9 +87,7 @@ Reply post(const QUrl& url, const QByteArray& body)
         return failure(ErrorNumber::InvalidUrl, QStringLiteral("The URL is invalid"));
 
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain;charset=UTF-8"));
-    QNetworkReply* reply = manager.post(request, body);
+    QNetworkReply* reply = manager.post(makeRequest(url), body);
 
     QEventLoop loop;
     QTimer timer;
@@ -77,17 +98,34 @@ Reply post(const QUrl& url, const QByteArray& body)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    Reply result;
-    if (!reply->isFinished()) {
-        reply->abort();
-        result = failure(ErrorNumber::TimedOut, QStringLiteral("The operation timed out"));
-    } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        result.answered = true;
-        result.text = QString::fromUtf8(reply->readAll());
-    } else {
-        result = networkFailure(reply->error());
+    return readReply(reply);
+}
+
+void postLater(const QUrl& url, const QByteArray& body, QObject* context,
+               std::function<void(const Reply&)> handle)
+{
+    if (!url.isValid() || url.host().isEmpty()) {
+        QTimer::singleShot(0, context, [handle = std::move(handle)] {
+            handle(failure(ErrorNumber::InvalidUrl, QStringLiteral("The URL is invalid")));
+        });
+        return;
     }
-    return result;
+    // The manager belongs to the context: when the context goes, the request goes with it, unanswered.
+    auto* manager = new QNetworkAccessManager(context);
+    QNetworkReply* reply = manager->post(makeRequest(url), body);
+    auto* timer = new QTimer(manager);
+    timer->setSingleShot(true);
+    auto finish = [manager, reply, timer, handle = std::move(handle)] {
+        timer->stop();
+        QObject::disconnect(reply, nullptr, manager, nullptr);
+        QObject::disconnect(timer, nullptr, manager, nullptr);
+        const Reply result = readReply(reply);
+        manager->deleteLater();
+        handle(result);
+    };
+    QObject::connect(reply, &QNetworkReply::finished, manager, finish);
+    QObject::connect(timer, &QTimer::timeout, manager, finish);
+    timer->start(configuredTimeout());
 }
 
 std::chrono::milliseconds timeout()

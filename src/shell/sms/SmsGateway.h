@@ -5,6 +5,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 // The HTTP side of the SMS client: where the gateway is and one synchronous POST to it.
 namespace SmsGateway
@@ -33,6 +36,11 @@ struct Reply {
 // Posts the body to the address and waits for the answer, keeping window events going, for at most
 // timeout().
 Reply post(const QUrl& url, const QByteArray& body);
+
+// The same request without waiting: returns at once; `handle` gets the reply (or the time-out after
+// timeout()) from the event loop, unless the context object has been destroyed by then.
+void postLater(const QUrl& url, const QByteArray& body, QObject* context,
+               std::function<void(const Reply&)> handle);
 
 std::chrono::milliseconds timeout();
 void setTimeout(std::chrono::milliseconds timeout); // tests shorten it

@@ -1,0 +1,102 @@
+#include "RESTOREDB.h"
+
+#include "DatabaseRestore.h"
+
+#include "Messages.h"
+#include "ProgramEnd.h"
+#include "ProgramState.h"
+#include "WaitCursor.h"
+#include "fields/BlankText.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+RESTOREDB::RESTOREDB(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RESTOREDB"));
+    setWindowTitle(QStringLiteral("Restore Database . . ."));
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("text0"));
+    m_path->setToolTip(QStringLiteral("Backup file Path"));
+    m_path->installEventFilter(this);
+    m_cmd[0] = new QPushButton(QStringLiteral("..."), this);
+    m_cmd[1] = new QPushButton(QStringLiteral("&Restore"), this);
+    for (int i = 0; i < 2; ++i) {
+        m_cmd[i]->setObjectName(QStringLiteral("cmd%1").arg(i));
+        m_cmd[i]->setAutoDefault(false);
+    }
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("File Path"), this));
+    row->addWidget(m_path, 1);
+    row->addWidget(m_cmd[0]);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(m_cmd[1]);
+    layout->addWidget(m_status);
+    connect(m_cmd[0], &QPushButton::clicked, this, &RESTOREDB::browse);
+    connect(m_cmd[1], &QPushButton::clicked, this, &RESTOREDB::restore);
+}
+
+QString RESTOREDB::statusText() const
+{
+    return m_status->currentMessage();
+}
+
+void RESTOREDB::browse()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.bak (*.bak)"));
+    if (!file.isEmpty())
+        m_path->setText(file);
+}
+
+void RESTOREDB::restore()
+{
+    const QString path = trimBlanks(m_path->text());
+    if (!DatabaseRestore::namesFile(path)) {
+        Messages::show(QStringLiteral("Invalid File path!!"), QString(), Messages::Icon::Exclamation);
+        m_path->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_status->showMessage(QStringLiteral("Checking for existing Database, Please wait..."));
+    if (DbConnection && DatabaseRestore::databaseHasControlRow(*DbConnection) &&
+        !Messages::ask(
+            QStringLiteral("Database already exists!!. Do you want to overwrite the existing one"))) {
+        m_status->clearMessage();
+        return;
+    }
+    m_status->showMessage(QStringLiteral("Restoring the database, Please wait..."));
+    std::optional<DbError> failure;
+    {
+        WaitCursor hourglass;
+        failure = DatabaseRestore::run(path);
+    }
+    if (failure) {
+        Messages::show(QStringLiteral("%1 %2").arg(failure->number()).arg(failure->text()), QString(),
+                       Messages::Icon::Exclamation);
+        return;
+    }
+    m_status->showMessage(QStringLiteral("Restoring database completed!!"));
+    Messages::show(QStringLiteral("Restored Database Successfully!!. System will restart now!!"), QString(),
+                   Messages::Icon::Information);
+    ProgramEnd::request();
+    accept();
+}
+
+bool RESTOREDB::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_path && event->type() == QEvent::FocusIn) {
+        m_path->selectAll();
+        m_status->showMessage(m_path->toolTip() + QStringLiteral(",Maximum length 0"));
+    }
+    return QDialog::eventFilter(watched, event);
+}

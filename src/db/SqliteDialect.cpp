@@ -86,6 +86,18 @@ QString SqliteDialect::columnsOfTable() const
     return QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid");
 }
 
+QString SqliteDialect::declaredColumnsOfTable() const
+{
+    return QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString SqliteDialect::indexesOfTable() const
+{
+    return QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ? COLLATE "
+        "NOCASE ORDER BY name");
+}
+
 QString SqliteDialect::tableExists() const
 {
     return QStringLiteral(

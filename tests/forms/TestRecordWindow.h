@@ -42,9 +42,10 @@ public:
     {
         shown << tagname;
         ClearFormFields(this);
-        if (!rsdisp.bof() && !rsdisp.eof()) {
-            text(2)->setText(rsdisp.text(QStringLiteral("FMOVIETYPE")));
-            text(1)->setText(rsdisp.text(QStringLiteral("FTYPEDESC")));
+        const Recordset row = recordOnDisplay(rsdisp);
+        if (!row.isEmpty()) {
+            text(2)->setText(row.text(QStringLiteral("FMOVIETYPE")));
+            text(1)->setText(row.text(QStringLiteral("FTYPEDESC")));
         }
     }
 
@@ -58,14 +59,27 @@ public:
 
     QStringList shown;      // display_record calls, by word
     QList<int> fieldChecks; // the screen's own leave checks that ran, by box
-    int activations = 0;    // browse recordsets opened
+    int activations = 0;    // browse lists read
+    int rowsRead = 0;       // records read by their code
 
 protected:
     Recordset BrowseQuery() override
     {
         ++activations;
-        return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE ORDER BY FMOVIETYPE"));
+        return DbConnection->query(QStringLiteral("SELECT FMOVIETYPE FROM MOVIETYPE ORDER BY FMOVIETYPE"));
     }
+    Recordset browseRow(const QString& code) override
+    {
+        ++rowsRead;
+        return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
+    }
+    int browsePlace(const QString& code) override
+    {
+        return DbConnection
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE WHERE FMOVIETYPE < ?"), {code})
+            .toInt();
+    }
+    QString savedRecordCode() const override { return trimBlanks(text(2)->text()); }
     void SetFieldLists() override
     {
         RequiredFields = m_required;

@@ -1,7 +1,5 @@
 #include "MediaValues.h"
 
-#include "fields/BlankText.h"
-
 #include <QRegularExpression>
 
 #include <limits>
@@ -23,16 +21,6 @@ Money priceOf(const QString& text)
     if (fraction.size() > 2 && fraction[2] >= QLatin1Char('5'))
         ++paise; // rounded half away from zero, as the database rounds to the column's two places
     return Money::fromPaise(match.captured(1) == QLatin1String("-") ? -paise : paise);
-}
-
-bool priceFits(Money price)
-{
-    return price < PriceLimit && -price < PriceLimit;
-}
-
-bool locationFits(const QString& text)
-{
-    return trimBlanks(text).size() <= LocationWidth;
 }
 
 } // namespace MediaValues

@@ -134,6 +134,10 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FDOCNO"), QStringLiteral("RECDETL"), {QStringLiteral("FDOCNO")}},
         {QStringLiteral("IX_RECDETL_FRECDATE"), QStringLiteral("RECDETL"), {QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_MASMEDIA_FTAKEN"), QStringLiteral("MASMEDIA"), {QStringLiteral("FTAKEN")}},
+        // The media register's browse list, read from the index alone in its order.
+        {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE")}},
         // The media search: a disc's open issue row; its issue count and ratings (read from the index
         // alone); the latest purchases.
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),

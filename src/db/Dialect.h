@@ -80,6 +80,7 @@ public:
     virtual QString tableExists() const = 0;
     // A temporary table that lives as long as the connection; dropped first if it exists.
     virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
+    // A column of an index may carry its order and null placement ("FDOP DESC NULLS LAST").
     virtual QString createIndex(const QString& index, const QString& table, const QStringList& columns,
                                 bool unique) const = 0;
     virtual QString reindexTable(const QString& table) const = 0;

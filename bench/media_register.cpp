@@ -61,17 +61,26 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const QString lastCode = db.query(codes).rows().constLast().value(0).toString();
     const QString firstCode = db.query(codes).rows().constFirst().value(0).toString();
-    const double bareRead = BenchTiming::medianMs(runs, [&] { db.query(disc, {lastCode}); });
-    for (const char* word : {"last", "first", "next"}) {
-        const double ms = BenchTiming::medianMs(runs, [&] {
-            if (QLatin1String(word) == QLatin1String("next"))
-                DispatchCommand(QStringLiteral("first"));
-            DispatchCommand(QString::fromLatin1(word));
-        });
+    // The same reading done bare: the disc by its code and the names of its category, movie type and
+    // language.
+    const double bareRead = BenchTiming::medianMs(runs, [&] {
+        const Recordset row = db.query(disc, {lastCode});
+        db.query(QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"),
+                 {row.text(QStringLiteral("FMEDIATYPE"))});
+        db.query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"),
+                 {row.text(QStringLiteral("FMOVIETYPE"))});
+        db.query(QStringLiteral("SELECT * FROM MASLANG WHERE FLANGCODE = ?"),
+                 {row.text(QStringLiteral("FLANGCODE"))});
+    });
+    for (const char* word : {"last", "first"}) {
+        const double ms = BenchTiming::medianMs(runs, [&] { DispatchCommand(QString::fromLatin1(word)); });
         BenchTiming::printLine(
-            QStringLiteral("browse \"%1\" (disc and its three names)").arg(QLatin1String(word)), ms, bareRead,
-            4.0);
+            QStringLiteral("browse \"%1\" (disc and its three names)").arg(QLatin1String(word)), ms,
+            bareRead);
     }
+    DispatchCommand(QStringLiteral("first"));
+    const double next = BenchTiming::medianMs(runs, [&] { DispatchCommand(QStringLiteral("next")); });
+    BenchTiming::printLine(QStringLiteral("browse \"next\" (disc and its three names)"), next, bareRead);
     DispatchCommand(QStringLiteral("first"));
     const auto* shown =
         ActiveChild ? ActiveChild->formWidget()->findChild<QLineEdit*>(QStringLiteral("text0")) : nullptr;

@@ -22,11 +22,26 @@ struct Case {
     QVariantList aloneValues;
 };
 
+// The server cannot prepare EXPLAIN, so there the plan is asked for with the benchmark's own constant
+// values written into the statement (quotes doubled); the embedded database takes them bound.
+QString withValuesWritten(QString sql, const QVariantList& values)
+{
+    for (const QVariant& value : values) {
+        const qsizetype at = sql.indexOf(QLatin1Char('?'));
+        QString literal = value.toString();
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (value.typeId() == QMetaType::QString)
+            literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
+        sql.replace(at, 1, literal);
+    }
+    return sql;
+}
+
 void printPlan(Connection& db, const QString& sql, const QVariantList& values)
 {
     const bool sqlite = db.dialect().backend() == Backend::Sqlite;
-    Recordset plan =
-        db.query((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql, values);
+    Recordset plan = sqlite ? db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)
+                            : db.query(QStringLiteral("EXPLAIN ") + withValuesWritten(sql, values));
     for (; !plan.eof(); plan.moveNext())
         std::printf("    %s\n", qPrintable(plan.value(plan.fieldCount() - 1).toString()));
 }

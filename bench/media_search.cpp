@@ -1,92 +1,49 @@
-// Times the media search on a shop-sized embedded database: 100,000 discs and 1,000,000 issue rows with
-// ratings, some discs out. Run by hand: bench_media_search [discs] [issues] [folder to keep the database in]
+// Times the media search's first page over the benchmark shop, each beside the bare statement (the search's
+// own statement run directly, on the indexes the schema builder makes) and, for scale, the same page read
+// from MASMEDIA alone; prints each statement's plan with --plans.
+// Run by hand: bench_media_search [shop options, see ShopGenerator.h] [--plans]
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "ShopGenerator.h"
 #include "search/MediaSearchData.h"
-#include "startup/SchemaBuilder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace
 {
 
-void fillCodeTables(Connection& db)
-{
-    for (int i = 1; i <= 5; ++i)
-        db.execute(QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES (?, ?, ?)"),
-                   {QStringLiteral("C%1").arg(i), QStringLiteral("CATEGORY %1").arg(i),
-                    QStringLiteral("C%1").arg(i)});
-    for (int i = 1; i <= 10; ++i)
-        db.execute(QStringLiteral("INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES (?, ?, ?)"),
-                   {QStringLiteral("L%1").arg(i), QStringLiteral("LANGUAGE %1").arg(i),
-                    QStringLiteral("%1").arg(i % 10)});
-    for (int i = 1; i <= 12; ++i)
-        db.execute(QStringLiteral("INSERT INTO MOVIETYPE (FMOVIETYPE, FTYPEDESC) VALUES (?, ?)"),
-                   {QStringLiteral("T%1").arg(i), QStringLiteral("TYPE %1").arg(i)});
-}
-
-// Discs with names made of words, a few actors each, purchases over ten years (one in fifty undated).
-void fillDiscs(Connection& db, int discs)
-{
-    db.execute(
-        QStringLiteral(
-            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?), "
-            "W(K, WORD) AS (VALUES (0,'LOVE'),(1,'NIGHT'),(2,'RIVER'),(3,'KING'),(4,'STORM'),"
-            "(5,'DREAM'),(6,'FIRE'),(7,'CITY'),(8,'GHOST'),(9,'HEART'),(10,'ROAD'),(11,'STAR'),"
-            "(12,'SHADOW'),(13,'GOLD'),(14,'WIND'),(15,'MOON')) "
-            "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FDOP, FACTOR, "
-            "FMOVIETYPE, FLOCATION, FUSERNAME, FSUSPEND) "
-            "SELECT printf('M%07d', I), "
-            "(SELECT WORD FROM W WHERE K = I % 16) || ' ' || (SELECT WORD FROM W WHERE K = (I / 16) % 16) "
-            "|| ' ' || (I % 997), "
-            "'C' || (1 + I % 5), 'L' || (1 + (I / 5) % 10), "
-            "CASE WHEN I % 50 = 0 THEN NULL ELSE datetime('2014-01-01', (I * 37 % 3650) || ' days') END, "
-            "'ACTOR ' || (I % 3001) || ', ACTRESS ' || (I % 2003), "
-            "'T' || (1 + I % 12), 'R' || (I % 400), 'ADMIN', 'F' FROM N"),
-        {discs});
-}
-
-// Issue rows spread over the discs, the low codes issued far more often than the high ones; the latest
-// `open` rows are still out. Ratings 0 to 5, one in eight missing.
-void fillIssues(Connection& db, int discs, int issues, int open)
-{
-    db.execute(
-        QStringLiteral(
-            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?), "
-            "P(I, D) AS (SELECT I, 1 + ((I * 7919) % ?) * ((I * 104729) % ?) / ? FROM N) "
-            "INSERT INTO CIRCULATE (FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR, FDAYS, FRENT, FRATING, "
-            "FDOCNO) "
-            "SELECT printf('%06d', 1 + (I * 31) % 50000), 'C' || (1 + D % 5), printf('M%07d', D), "
-            "datetime('2014-01-01', (I * 3650 / ?) || ' days'), "
-            "CASE WHEN I > ? THEN NULL ELSE datetime('2014-01-01', (I * 3650 / ? + 3) || ' days') END, "
-            "3, 20, CASE I % 8 WHEN 6 THEN NULL WHEN 7 THEN 0 ELSE (I * 13) % 6 END, "
-            "printf('%08d', I) FROM P"),
-        {issues, discs, discs, discs, issues, issues - open, issues});
-}
-
 struct Case {
     const char* name;
     MediaSearchCriteria criteria;
+    QString aloneSql; // the same page from MASMEDIA alone
+    QVariantList aloneValues;
 };
 
-// Median time of a search that reads `count` rows (-1: the whole result).
-double medianMs(Connection& db, const MediaSearchCriteria& criteria, int count, int runs, int& rowCount)
+// The server cannot prepare EXPLAIN, so there the plan is asked for with the benchmark's own constant
+// values written into the statement (quotes doubled); the embedded database takes them bound.
+QString withValuesWritten(QString sql, const QVariantList& values)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        rowCount = int(MediaSearchData::search(db, criteria, 0, count).size());
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    for (const QVariant& value : values) {
+        const qsizetype at = sql.indexOf(QLatin1Char('?'));
+        QString literal = value.toString();
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (value.typeId() == QMetaType::QString)
+            literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
+        sql.replace(at, 1, literal);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return sql;
+}
+
+void printPlan(Connection& db, const QString& sql, const QVariantList& values)
+{
+    const bool sqlite = db.dialect().backend() == Backend::Sqlite;
+    Recordset plan = sqlite ? db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)
+                            : db.query(QStringLiteral("EXPLAIN ") + withValuesWritten(sql, values));
+    for (; !plan.eof(); plan.moveNext())
+        std::printf("    %s\n", qPrintable(plan.value(plan.fieldCount() - 1).toString()));
 }
 
 } // namespace
@@ -95,66 +52,92 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const int discs = argc > 1 ? atoi(argv[1]) : 100000;
-    const int issues = argc > 2 ? atoi(argv[2]) : 1000000;
-    const int open = std::max(1, discs / 30);
-
-    QTemporaryDir temporary;
-    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path();
-    auto db = Connection::open(ConnectionSettings::embedded(folder + QStringLiteral("/KZ4.db")));
-    QElapsedTimer build;
-    build.start();
-    const bool filled =
-        db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'MASMEDIA'")).toInt() > 0;
-    buildSchema(*db);
-    if (!filled) {
-        Transaction t(*db);
-        fillCodeTables(*db);
-        fillDiscs(*db, discs);
-        fillIssues(*db, discs, issues, open);
-        t.commit();
-    }
-    std::printf("database: %lld discs, %lld issue rows (%lld out), ready in %.1f s\n",
-                db->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA")).toLongLong(),
-                db->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toLongLong(),
-                db->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FDOR IS NULL")).toLongLong(),
-                double(build.elapsed()) / 1000);
+    QStringList rest;
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const bool plans = rest.contains(QStringLiteral("--plans"));
+    auto db = ShopGenerator::openShop(options);
+    std::printf("%s\n\n", qPrintable(ShopGenerator::describe(*db)));
+    const Dialect& dialect = db->dialect();
 
     const auto criteria = [](auto fill) {
         MediaSearchCriteria c;
         fill(c);
         return c;
     };
+    const QString page = dialect.limit(MediaSearchData::PageRows);
+    const QString byName = QStringLiteral(" ORDER BY FMEDIANAME, FMEDIACODE") + page;
+    const QString columns = QStringLiteral("SELECT FMEDIACODE, FMEDIANAME, FACTOR, FLOCATION FROM MASMEDIA");
     const QList<Case> cases{
-        {"no criteria", {}},
-        {"name pattern \"LOVE RIVER\"", criteria([](auto& c) { c.name = QStringLiteral("LOVE RIVER"); })},
-        {"name pattern \"storm\"", criteria([](auto& c) { c.name = QStringLiteral("storm"); })},
+        {"no criteria", {}, columns + byName, {}},
+        {"name pattern \"LOVE RIVER\"",
+         criteria([](auto& c) { c.name = QStringLiteral("LOVE RIVER"); }),
+         columns + QStringLiteral(" WHERE ") + dialect.like(QStringLiteral("FMEDIANAME")) + byName,
+         {QStringLiteral("%LOVE RIVER%")}},
+        {"name pattern \"storm\"",
+         criteria([](auto& c) { c.name = QStringLiteral("storm"); }),
+         columns + QStringLiteral(" WHERE ") + dialect.like(QStringLiteral("FMEDIANAME")) + byName,
+         {QStringLiteral("%storm%")}},
         {"actor pattern \"ACTOR 1234,\"",
-         criteria([](auto& c) { c.actors = QStringLiteral("ACTOR 1234,"); })},
-        {"category + language", criteria([](auto& c) {
-             c.mediaType = QStringLiteral("C2");
-             c.language = QStringLiteral("L3");
-         })},
-        {"Recent 10", criteria([](auto& c) { c.recent = QStringLiteral("10"); })},
-        {"Recent 10 + category", criteria([](auto& c) {
+         criteria([](auto& c) { c.actors = QStringLiteral("ACTOR 1234,"); }),
+         columns + QStringLiteral(" WHERE ") + dialect.like(QStringLiteral("FACTOR")) + byName,
+         {QStringLiteral("%ACTOR 1234,%")}},
+        {"category + language",
+         criteria([](auto& c) {
+             c.mediaType = QStringLiteral("V");
+             c.language = QStringLiteral("KAN");
+         }),
+         columns + QStringLiteral(" WHERE FMEDIATYPE = ? AND FLANGCODE = ?") + byName,
+         {QStringLiteral("V"), QStringLiteral("KAN")}},
+        {"category + language + movie type",
+         criteria([](auto& c) {
+             c.mediaType = QStringLiteral("B");
+             c.language = QStringLiteral("TAM");
+             c.movieType = QStringLiteral("DR");
+         }),
+         columns + QStringLiteral(" WHERE FMEDIATYPE = ? AND FLANGCODE = ? AND FMOVIETYPE = ?") + byName,
+         {QStringLiteral("B"), QStringLiteral("TAM"), QStringLiteral("DR")}},
+        {"Recent 10",
+         criteria([](auto& c) { c.recent = QStringLiteral("10"); }),
+         columns + QStringLiteral(" ORDER BY ") + dialect.orderNullsLast(QStringLiteral("FDOP"), true) +
+             QStringLiteral(", FMEDIACODE DESC") + dialect.limit(10),
+         {}},
+        {"Recent 10 + category",
+         criteria([](auto& c) {
              c.recent = QStringLiteral("10");
-             c.mediaType = QStringLiteral("C4");
-         })},
-        {"Fast Moving 50", criteria([](auto& c) { c.fastMoving = QStringLiteral("50"); })},
-        {"Fast Moving 50 + name", criteria([](auto& c) {
-             c.fastMoving = QStringLiteral("50");
-             c.name = QStringLiteral("LOVE");
-         })},
+             c.mediaType = QStringLiteral("V");
+         }),
+         columns + QStringLiteral(" WHERE FMEDIATYPE = ? ORDER BY ") +
+             dialect.orderNullsLast(QStringLiteral("FDOP"), true) + QStringLiteral(", FMEDIACODE DESC") +
+             dialect.limit(10),
+         {QStringLiteral("V")}},
+        {"Fast Moving 50",
+         criteria([](auto& c) { c.fastMoving = QStringLiteral("50"); }),
+         QStringLiteral(
+             "SELECT FMEDIATYPE, FMEDIACODE FROM CIRCULATE GROUP BY FMEDIACODE, FMEDIATYPE ORDER BY "
+             "COUNT(*) DESC, FMEDIATYPE, FMEDIACODE") +
+             dialect.limit(50),
+         {}},
     };
+
     const int runs = 7;
-    std::printf("%-32s %22s %22s\n", "search", "first page (answer)", "whole result");
+    std::printf("media search, first page (%d rows) beside the bare statement, median of %d\n",
+                MediaSearchData::PageRows, runs);
+    BenchTiming::printHeader();
     for (const Case& c : cases) {
-        int pageRows = 0;
-        int allRows = 0;
-        const double page = medianMs(*db, c.criteria, MediaSearchData::PageRows, runs, pageRows);
-        const double all = medianMs(*db, c.criteria, -1, runs, allRows);
-        std::printf("%-32s %6d rows %8.1f ms %6d rows %8.1f ms  %s\n", c.name, pageRows, page, allRows, all,
-                    page < 200 ? "ok" : "SLOW");
+        int rows = 0;
+        const MediaSearchData::Statement s =
+            MediaSearchData::searchStatement(dialect, c.criteria, 0, MediaSearchData::PageRows);
+        const double ms = BenchTiming::medianMs(runs, [&] {
+            rows = int(MediaSearchData::search(*db, c.criteria, 0, MediaSearchData::PageRows).size());
+        });
+        const double bare = BenchTiming::medianMs(runs, [&] { db->query(s.sql, s.values); });
+        const double alone = BenchTiming::medianMs(runs, [&] { db->query(c.aloneSql, c.aloneValues); });
+        BenchTiming::printLine(QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(rows), ms, bare);
+        std::printf("%-44s %10.2f\n", "    the page from MASMEDIA alone", alone);
+        if (plans) {
+            std::printf("  search plan:\n");
+            printPlan(*db, s.sql, s.values);
+        }
     }
     return 0;
 }

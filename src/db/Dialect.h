@@ -71,6 +71,11 @@ public:
     virtual QString alterColumn(const QString& table, const ColumnDef& column) const = 0;
     // One bound parameter: the table name. Returns the table's column names in column order.
     virtual QString columnsOfTable() const = 0;
+    // One bound parameter: the table name. Returns each column's name and declared type in the schema's
+    // form ("VARCHAR(10)", "DECIMAL(12,2)", "DATETIME", "DATE"), in column order.
+    virtual QString declaredColumnsOfTable() const = 0;
+    // One bound parameter: the table name. Returns the statements that create the table's indexes.
+    virtual QString indexesOfTable() const = 0;
     // One bound parameter: the table or view name. Returns a row when it exists.
     virtual QString tableExists() const = 0;
     // No parameters. Returns the database's own tables (no views, no catalogue or temporary tables) in
@@ -78,6 +83,7 @@ public:
     virtual QString userTables() const = 0;
     // A temporary table that lives as long as the connection; dropped first if it exists.
     virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
+    // A column of an index may carry its order and null placement ("FDOP DESC NULLS LAST").
     virtual QString createIndex(const QString& index, const QString& table, const QStringList& columns,
                                 bool unique) const = 0;
     virtual QString reindexTable(const QString& table) const = 0;

@@ -103,6 +103,25 @@ QString PostgresDialect::columnsOfTable() const
         "AND table_name = lower(?) ORDER BY ordinal_position");
 }
 
+QString PostgresDialect::declaredColumnsOfTable() const
+{
+    return QStringLiteral(
+        "SELECT column_name, CASE "
+        "WHEN data_type = 'character varying' THEN 'VARCHAR(' || character_maximum_length || ')' "
+        "WHEN data_type = 'numeric' THEN 'DECIMAL(' || numeric_precision || ',' || numeric_scale || ')' "
+        "WHEN data_type LIKE 'timestamp%' THEN 'DATETIME' "
+        "ELSE upper(data_type) END "
+        "FROM information_schema.columns WHERE table_schema = current_schema() "
+        "AND table_name = lower(?) ORDER BY ordinal_position");
+}
+
+QString PostgresDialect::indexesOfTable() const
+{
+    return QStringLiteral(
+        "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND tablename = lower(?) "
+        "ORDER BY indexname");
+}
+
 QString PostgresDialect::tableExists() const
 {
     return QStringLiteral(

@@ -194,6 +194,19 @@ void Recordset::appendRow(const Row& values)
         m_visible.append(int(m_rows.size()) - 1);
 }
 
+void Recordset::insertRow(int index, const Row& values)
+{
+    if (index < 0 || index > m_rows.size())
+        throw DbError(
+            DbErrorNumber::InvalidArgument,
+            QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
+                           "conflict with one another."));
+    Row row = values;
+    row.resize(m_fields.size());
+    m_rows.insert(index, row);
+    rebuildVisible();
+}
+
 void Recordset::deleteCurrent()
 {
     const int index = currentRowIndex();

@@ -68,6 +68,9 @@ public:
     void addNew();
     // Appends a row (missing values are null; the filter applies) without moving the position.
     void appendRow(const Row& values);
+    // Inserts a row before the stored row at that 0-based index (at the end when index is the row count);
+    // the filter applies and the position goes to the first visible row.
+    void insertRow(int index, const Row& values);
     // Removes the current row. As with the classic recordsets the deleted row stays current until the next
     // move: reading it is an error, BOF and EOF stay false, MoveNext goes to the row that followed it and
     // MovePrevious to the row before it.

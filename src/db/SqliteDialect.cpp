@@ -86,6 +86,18 @@ QString SqliteDialect::columnsOfTable() const
     return QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid");
 }
 
+QString SqliteDialect::declaredColumnsOfTable() const
+{
+    return QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?) ORDER BY cid");
+}
+
+QString SqliteDialect::indexesOfTable() const
+{
+    return QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ? COLLATE "
+        "NOCASE ORDER BY name");
+}
+
 QString SqliteDialect::tableExists() const
 {
     return QStringLiteral(
@@ -110,9 +122,20 @@ QStringList SqliteDialect::createTempTable(const QString& table, const QList<Col
 QString SqliteDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
                                    bool unique) const
 {
+    // Nulls sort first here, so an ascending column has them first and a descending one last already; the
+    // index takes no null placement of its own.
+    QStringList plain;
+    for (QString column : columns) {
+        if (column.endsWith(QLatin1String(" DESC NULLS LAST"), Qt::CaseInsensitive))
+            column.chop(int(qstrlen(" NULLS LAST")));
+        else if (column.endsWith(QLatin1String(" NULLS FIRST"), Qt::CaseInsensitive) &&
+                 !column.contains(QLatin1String(" DESC"), Qt::CaseInsensitive))
+            column.chop(int(qstrlen(" NULLS FIRST")));
+        plain << column;
+    }
     return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
         .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
-             columns.join(QLatin1String(", ")));
+             plain.join(QLatin1String(", ")));
 }
 
 QString SqliteDialect::reindexTable(const QString& table) const

@@ -23,6 +23,8 @@ public:
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;
+    QString declaredColumnsOfTable() const override;
+    QString indexesOfTable() const override;
     QString tableExists() const override;
     QString userTables() const override;
     QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;

@@ -271,7 +271,7 @@ void DataEntryForm::firstActivation()
     wireControls();
     m_inFront = true;
     try {
-        NavRecordset = BrowseQuery();
+        requeryNavRecordset();
         FirstActivation = false;
         beforeFirstReset();
         ResetForm();
@@ -281,8 +281,8 @@ void DataEntryForm::firstActivation()
     }
 }
 
-// The main window makes the screen the active one and restores its toolbar; the screen opens its
-// browse recordset anew and sets its field lists at every activation after the first.
+// The main window makes the screen the active one and restores its toolbar; the screen gives back its
+// browse list (not read again) and sets its field lists at every activation after the first.
 void DataEntryForm::subWindowActivated(QMdiSubWindow* window)
 {
     if (!window)
@@ -300,7 +300,7 @@ void DataEntryForm::subWindowActivated(QMdiSubWindow* window)
 void DataEntryForm::laterActivation()
 {
     try {
-        NavRecordset = BrowseQuery();
+        giveBrowseList();
         SetFieldLists();
     } catch (const std::exception& e) {
         showActivationError(errorNumber(e), errorText(e));
@@ -411,6 +411,7 @@ void DataEntryForm::CmdSave_Click()
         return;
     bool committed = false;
     std::optional<QString> failure;
+    const QString savedMode = FormMode;
     try {
         Transaction transaction(*DbConnection);
         if (saveStatements(transaction)) {
@@ -431,7 +432,13 @@ void DataEntryForm::CmdSave_Click()
     // Committed: whatever fails from here on, the saved record is not left open for a second save.
     try {
         afterSaveCommitted();
-        requeryNavRecordset();
+        const QString code = savedRecordCode();
+        if (code.isEmpty())
+            requeryNavRecordset();
+        else if (savedMode == QLatin1String("A"))
+            browseRecordAdded(code);
+        else
+            giveBrowseList();
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
     } catch (const std::exception& e) {
@@ -467,9 +474,62 @@ bool DataEntryForm::runFocusedLeaveCheck()
     return true;
 }
 
+// ---- the browse list
+
 void DataEntryForm::requeryNavRecordset()
 {
-    NavRecordset = BrowseQuery();
+    m_browseList = BrowseQuery();
+    giveBrowseList();
+}
+
+// NavRecordset shares the list's rows (no copy) and stands on its first row, as a list just read does.
+void DataEntryForm::giveBrowseList()
+{
+    NavRecordset = m_browseList;
+    NavRecordset.moveFirst();
+}
+
+Recordset DataEntryForm::browseRow(const QString&)
+{
+    return Recordset();
+}
+
+int DataEntryForm::browsePlace(const QString&)
+{
+    return -1;
+}
+
+Recordset DataEntryForm::recordOnDisplay(const Recordset& rsdisp)
+{
+    if (rsdisp.bof() || rsdisp.eof())
+        return Recordset();
+    return browseRow(rsdisp.value(0).toString());
+}
+
+void DataEntryForm::browseRecordAdded(const QString& code)
+{
+    NavRecordset = Recordset(); // the list's rows change without a copy
+    const int place = browsePlace(code);
+    if (place < 0 || place > m_browseList.rows().size()) {
+        requeryNavRecordset();
+        return;
+    }
+    m_browseList.insertRow(place, {code});
+    giveBrowseList();
+}
+
+void DataEntryForm::browseRecordDeleted(const QString& code)
+{
+    NavRecordset = Recordset(); // the list's rows change without a copy
+    const QVector<Recordset::Row>& rows = m_browseList.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (sameCode(rows.at(i).value(0).toString(), code)) {
+            m_browseList.setAbsolutePosition(i + 1);
+            m_browseList.deleteCurrent();
+            break;
+        }
+    }
+    giveBrowseList();
 }
 
 // ---- stages and the focus walk

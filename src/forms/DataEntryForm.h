@@ -97,7 +97,10 @@ protected:
     void setStatusPanelText(int panel, const QString& text);
 
     // ---- hooks every screen supplies
-    // The browse recordset (NavRecordset), opened at each activation and after each save.
+    // The browse list (NavRecordset): the codes of the window's records in the designed order, the code
+    // in the first field. Read once, at the first activation; later activations give it back as it is,
+    // and a save or delete of a record code (savedRecordCode, browseRecordAdded, browseRecordDeleted)
+    // puts the one code in or takes it out, so the table is not read again.
     virtual Recordset BrowseQuery() = 0;
     // Sets RequiredFields, RequiredCount, FocusOrder and FocusCount; runs at the end of every activation.
     virtual void SetFieldLists() = 0;
@@ -109,6 +112,16 @@ protected:
     virtual bool saveStatements(Transaction& transaction) = 0;
 
     // ---- hooks with a default
+    // The row of the record of a code, one point query (display_record reads it through
+    // recordOnDisplay); an empty recordset by default.
+    virtual Recordset browseRow(const QString& code);
+    // The number of records before this code in the browse order, or -1 (the default) when the screen
+    // cannot tell: the browse list is then read again.
+    virtual int browsePlace(const QString& code);
+    // The code of the record the save just wrote, or empty (the default): the browse list is then read
+    // again after every save. An added code is put into the list at its place; an edited record keeps
+    // its place.
+    virtual QString savedRecordCode() const { return QString(); }
     // The typing rules of the text boxes (none).
     virtual KeyFilters keyFilters() const { return {}; }
     // The text between a box's tooltip and its maximum length in the field hint.
@@ -151,7 +164,14 @@ protected:
     void SetFieldColours(const QString& stage);
     // kind and index name the control that has the focus; direction "D" next, "U" previous.
     void MoveFocus(QChar kind, int index, const QString& direction);
+    // Reads the browse list again and hands it to NavRecordset.
     void requeryNavRecordset();
+    // The row of the record on which rsdisp stands (the browse list, or a recordset of full rows whose
+    // first field is the code), read by its code; empty when rsdisp stands on no row.
+    Recordset recordOnDisplay(const Recordset& rsdisp);
+    // A record added or deleted by the screen's own code: the browse list follows without a read.
+    void browseRecordAdded(const QString& code);
+    void browseRecordDeleted(const QString& code);
     // Gives the focus to the window itself when a control of it holds the focus (before the fields are
     // disabled for idle).
     void takeFocusFromFields();
@@ -183,6 +203,9 @@ private:
     void showFieldHint(QLineEdit* box);
     bool runFocusedLeaveCheck();
 
+    void giveBrowseList();
+
+    Recordset m_browseList; // the window's own browse codes; NavRecordset is a copy while it is active
     ControlArrays m_arrays;
     QList<QFrame*> m_frames;
     QVBoxLayout* m_frameLayout = nullptr;

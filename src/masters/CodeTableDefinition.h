@@ -49,6 +49,12 @@ struct SpreadsheetListSpec {
     QString lastTitleLine;
 };
 
+// A column of another table that holds a code-table's codes (constant identifiers).
+struct CodeUse {
+    QString table;
+    QString column;
+};
+
 struct CodeTableDefinition {
     // ---- the window
     QString formName;    // the key of its toolbar state
@@ -82,8 +88,12 @@ struct CodeTableDefinition {
     QString nullThirdShownAs; // what a null third value loads as
     bool trimThirdOnLoad = false;
     bool keepCodesInUseByMedia = false; // a marked language that a disc uses is not deleted
-    bool safeTextInUpdate = false;      // the description of an update follows the visible typing rule
-    bool loadShowsOwnError = false;     // a failing load shows "number text" itself instead of the caller
+    // Columns of other tables that hold this table's codes: a marked code that one of them holds refuses
+    // the whole save, naming the code (refusedDelete, its "%1" the code), and nothing is written.
+    QList<CodeUse> codeUsers;
+    CheckMessage refusedDelete;
+    bool safeTextInUpdate = false;  // the description of an update follows the visible typing rule
+    bool loadShowsOwnError = false; // a failing load shows "number text" itself instead of the caller
 
     CheckMessages cellMessages;
     CheckMessages rowMessages;

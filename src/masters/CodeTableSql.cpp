@@ -52,6 +52,18 @@ bool usedByMedia(Connection& connection, const QString& languageCode)
     return !rs.isEmpty();
 }
 
+// A code held by one of the tables that use the window's codes, compared as the database compares codes.
+bool heldByUsers(Connection& connection, const CodeTableDefinition& d, const QString& code)
+{
+    for (const CodeUse& use : d.codeUsers) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(use.column, use.table) +
+                            connection.dialect().limit(1);
+        if (!connection.query(sql, {code}).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void apply(Connection& connection, const CodeTableDefinition& d, const WorkRecordset::Record& record)
 {
     const QString code = record.code.trimmed();
@@ -104,15 +116,21 @@ QList<Row> load(Connection& connection, const CodeTableDefinition& definition)
     return rows;
 }
 
-SaveOutcome save(Connection& connection, const CodeTableDefinition& definition, const WorkRecordset& records)
+SaveResult save(Connection& connection, const CodeTableDefinition& definition, const WorkRecordset& records)
 {
     Transaction transaction(connection);
     if (records.isEmpty())
-        return SaveOutcome::NoDetails;
+        return {SaveOutcome::NoDetails, {}};
+    // Checked inside the write transaction, so no row taking the code can slip in before the delete.
+    for (const WorkRecordset::Record& record : records.records()) {
+        if (record.mode == WorkRecordset::Deleted && !record.addedHere &&
+            heldByUsers(connection, definition, record.code.trimmed()))
+            return {SaveOutcome::CodeInUse, record.code.trimmed()};
+    }
     for (const WorkRecordset::Record& record : records.records())
         apply(connection, definition, record);
     transaction.commit();
-    return SaveOutcome::Saved;
+    return {SaveOutcome::Saved, {}};
 }
 
 QList<Row> listRowsByCode(Connection& connection, const CodeTableDefinition& definition)

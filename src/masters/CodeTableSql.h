@@ -28,13 +28,19 @@ Recordset navigationRows(Connection& connection, const CodeTableDefinition& defi
 // it (null as the definition says, trimmed where it says).
 QList<Row> load(Connection& connection, const CodeTableDefinition& definition);
 
-enum class SaveOutcome { Saved, NoDetails };
+enum class SaveOutcome { Saved, NoDetails, CodeInUse };
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Saved;
+    QString codeInUse; // CodeInUse: the marked code another table still holds
+};
 
 // Applies the added, changed and marked records in one transaction: "D" deletes (a marked language that a
 // disc uses stays where the definition says so; a row added here and marked again writes nothing), "U"
 // updates, "A" inserts; "E" writes nothing. NoDetails when the store holds no record (nothing written).
+// CodeInUse when a marked code is held by one of the definition's code users (nothing written).
 // Throws DbError after rolling everything back when a statement fails.
-SaveOutcome save(Connection& connection, const CodeTableDefinition& definition, const WorkRecordset& records);
+SaveResult save(Connection& connection, const CodeTableDefinition& definition, const WorkRecordset& records);
 
 // The rows of the lists: code, description and third value, in code order (text list) or code and
 // description in description order (spreadsheet list).

@@ -317,9 +317,15 @@ void GridMasterForm::CmdSave_Click()
     if (!SaveCurrentRow())
         return;
     try {
-        if (CodeTableSql::save(*DbConnection, m_definition, m_workRecordset) ==
-            CodeTableSql::SaveOutcome::NoDetails) {
+        const CodeTableSql::SaveResult result =
+            CodeTableSql::save(*DbConnection, m_definition, m_workRecordset);
+        if (result.outcome == CodeTableSql::SaveOutcome::NoDetails) {
             Messages::show(m_definition.emptySave.text, QString(), m_definition.emptySave.icon);
+            return;
+        }
+        if (result.outcome == CodeTableSql::SaveOutcome::CodeInUse) {
+            Messages::show(m_definition.refusedDelete.text.arg(result.codeInUse), QString(),
+                           m_definition.refusedDelete.icon);
             return;
         }
     } catch (const std::exception& e) {

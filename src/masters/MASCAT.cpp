@@ -42,6 +42,13 @@ CodeTableDefinition categoryTable()
                      {QStringLiteral("Description should be entered"), Icon::Information},
                      {QStringLiteral("Prefix should be entered"), Icon::Information}};
     d.emptySave = {QStringLiteral("No Details found"), Icon::None};
+    d.codeUsers = {{QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIATYPE")},
+                   {QStringLiteral("RENTDET"), QStringLiteral("FCATCODE")},
+                   {QStringLiteral("MASPREFIX"), QStringLiteral("FCATCODE")},
+                   {QStringLiteral("MEMTYPE"), QStringLiteral("FCATCODE")}};
+    d.refusedDelete = {QStringLiteral("Category %1 is used by discs, rents, prefixes or members and cannot "
+                                      "be deleted"),
+                       Icon::Exclamation};
 
     d.listKind = ListKind::TextReport;
     return d;

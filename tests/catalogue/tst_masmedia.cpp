@@ -1,10 +1,11 @@
-#include "ScreenFixture.h"
 #include "LookupStub.h"
+#include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
 #include "DateBox.h"
 #include "mainwindow/CommandWords.h"
 #include "media/MASMEDIA.h"
+#include "prefixes/PREFIXDET.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -202,34 +203,39 @@ private Q_SLOTS:
         QVERIFY(main->toolbarButton(Save)->isEnabled());
     }
 
-    void valuesTooLongOrLargeAreRefusedBeforeTheSave_data()
+    // The boxes take more than the columns hold: the database's refusal shows, number and text, and the
+    // window stays as it was with nothing written.
+    void valuesTooLongOrLargeAreRefusedByTheDatabase_data()
     {
+        QTest::addColumn<Backend>("backend");
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("location of 11 characters") << 7 << "SHELF-A-123"
-                                                   << "Location can hold at most 10 characters";
-        QTest::newRow("price of nine digits") << 6 << "123456789"
-                                              << "Price must be less than 100000000";
-        QTest::newRow("price rounding up to nine digits") << 6 << "99999999.999"
-                                                          << "Price must be less than 100000000";
+        for (Backend backend : TestDatabase::availableBackends()) {
+            const QByteArray name = TestDatabase::backendName(backend);
+            QTest::newRow(name + ": location of 11 characters") << backend << 7 << "SHELF-A-123";
+            QTest::newRow(name + ": price of nine digits") << backend << 6 << "123456789";
+            QTest::newRow(name + ": price rounding up to nine digits") << backend << 6 << "99999999.999";
+        }
     }
-    void valuesTooLongOrLargeAreRefusedBeforeTheSave()
+    void valuesTooLongOrLargeAreRefusedByTheDatabase()
     {
+        QFETCH(Backend, backend);
         QFETCH(int, box);
         QFETCH(QString, value);
-        QFETCH(QString, message);
-        QVERIFY(start());
+        QVERIFY(start(backend));
         typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
         w->text(box)->setFocus();
         f->type(value);
         f->press(Qt::Key_F6);
-        QCOMPARE(f->env.messageTexts(), QStringList{message});
-        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
-        QCOMPARE(QApplication::focusWidget(), w->text(box));
+        QCOMPARE(f->env.messageTexts().size(), 1);
+        const QString shown = f->env.messageTexts().constFirst();
+        const QString number = QString::number(DbErrorNumber::DataTruncated) + QStringLiteral("  ");
+        QVERIFY2(shown.startsWith(number) && shown.size() > number.size(), qPrintable(shown));
         QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(box)->text(), value);
         QCOMPARE(discs(), 0);
         QCOMPARE(counter("D", "K"), QStringLiteral("11"));
+        QVERIFY(!f->db().inTransaction());
     }
 
     void theDateIsCheckedWhenTheSaveFindsTheFocusInIt_data()
@@ -396,6 +402,56 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w->text(0));
     }
 
+    // The browse list holds the codes only: each move reads the one disc on display by its code, and
+    // neither switching windows nor saving reads the catalogue again.
+    void browsingReadsOneDiscAtATime_data() { TestDatabase::addBackendRows(); }
+    void browsingReadsOneDiscAtATime()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addStoredDisc(QStringLiteral("DK00001"), QStringLiteral("First"));
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME) VALUES "
+                                   "('VK00001', 'V', 'Video')"));
+            addStoredDisc(QStringLiteral("DK00002"), QStringLiteral("Second"));
+        }));
+        // The statements that read or write the discs.
+        auto recorded = std::make_shared<QStringList>();
+        QStringList& statements = *recorded;
+        f->db().setFailureInjector([recorded](const QString& sql) -> std::optional<DbError> {
+            if (sql.contains(QLatin1String("MASMEDIA")))
+                *recorded << sql;
+            return std::nullopt;
+        });
+        const QString pointQuery = QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ?");
+        const QList<std::pair<Qt::Key, QString>> moves{{Qt::Key_F8, "DK00001"},
+                                                       {Qt::Key_F3, "DK00002"},
+                                                       {Qt::Key_F9, "VK00001"},
+                                                       {Qt::Key_F2, "DK00002"}};
+        for (const auto& [key, code] : moves) {
+            statements.clear();
+            f->press(key);
+            QCOMPARE(w->text(0)->text(), code);
+            QCOMPARE(statements, QStringList{pointQuery});
+        }
+
+        QVERIFY(f->open<PREFIXDET>(QStringLiteral("N17")));
+        statements.clear();
+        main->openScreen(QStringLiteral("N14"));
+        QCOMPARE(ActiveChild, static_cast<CommandTarget*>(w.data()));
+        QCOMPARE(statements, QStringList());
+
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        statements.clear();
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"D No. is: DK00012"});
+        for (const QString& sql : std::as_const(statements))
+            QVERIFY2(!sql.contains(QLatin1String("ORDER BY")), qPrintable(sql));
+        QStringList codes;
+        for (NavRecordset.moveFirst(); !NavRecordset.eof(); NavRecordset.moveNext())
+            codes << NavRecordset.text(QStringLiteral("FMEDIACODE"));
+        QCOMPARE(codes, QStringList({"DK00001", "DK00002", "DK00012", "VK00001"}));
+    }
+
     void deletingADisc_data() { TestDatabase::addBackendRows(); }
     void deletingADisc()
     {
@@ -437,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(discs(), 1);
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QVERIFY(!w->frame(0)->isEnabled());
-        QCOMPARE(NavRecordset.recordCount(), 1); // requeried
+        QCOMPARE(NavRecordset.recordCount(), 1); // the deleted code left the browse list
     }
 };
 

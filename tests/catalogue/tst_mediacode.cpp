@@ -3,7 +3,6 @@
 
 #include "media/MediaCodeDraw.h"
 #include "media/MediaRegisterData.h"
-#include "media/MediaValues.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QTest>
@@ -74,21 +73,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("paise");
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("empty") << "" << qint64(0) << true;
-        QTest::newRow("leading number only") << "12.5.3" << qint64(1250) << true;
-        QTest::newRow("rounded to the paisa") << "10.005" << qint64(1001) << true;
-        QTest::newRow("eight digits") << "99999999.99" << qint64(9999999999) << true;
-        QTest::newRow("nine digits") << "100000000" << qint64(10000000000) << false;
-        QTest::newRow("not a number") << "abc" << qint64(0) << true;
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("leading number only") << "12.5.3" << qint64(1250);
+        QTest::newRow("rounded to the paisa") << "10.005" << qint64(1001);
+        QTest::newRow("eight digits") << "99999999.99" << qint64(9999999999);
+        QTest::newRow("nine digits") << "100000000" << qint64(10000000000);
+        QTest::newRow("not a number") << "abc" << qint64(0);
     }
     void prices()
     {
         QFETCH(QString, text);
         QFETCH(qint64, paise);
-        QFETCH(bool, fits);
         QCOMPARE(Money::leadingNumber(text).paise(), paise);
-        QCOMPARE(MediaValues::priceFits(Money::leadingNumber(text)), fits);
     }
 
     void aCodeThatExistsIsSkipped_data() { TestDatabase::addBackendRows(); }

@@ -274,6 +274,41 @@ private Q_SLOTS:
         QCOMPARE(codes(MediaSearchData::search(f->db(), recent, 3, 3)), QStringList{"DE00001"});
     }
 
+    // On the embedded database, whose plans do not depend on gathered statistics: each order of the result
+    // and the category and language filter read an index in that order, the discs' table is never sorted
+    // whole.
+    void theSearchesReadTheirIndexesInOrder_data()
+    {
+        QTest::addColumn<MediaSearchCriteria>("criteria");
+        QTest::addColumn<QString>("index");
+        MediaSearchCriteria c;
+        QTest::newRow("no criteria") << c << "IX_MASMEDIA_FMEDIANAME";
+        c.name = QStringLiteral("storm");
+        QTest::newRow("name") << c << "IX_MASMEDIA_FMEDIANAME";
+        c = {};
+        c.mediaType = QStringLiteral("D");
+        c.language = QStringLiteral("KAN");
+        QTest::newRow("category and language") << c << "IX_MASMEDIA_FMEDIATYPE_FLANGCODE_FMEDIANAME";
+        c = {};
+        c.recent = QStringLiteral("10");
+        QTest::newRow("recent") << c << "IX_MASMEDIA_FDOP_DESC";
+    }
+    void theSearchesReadTheirIndexesInOrder()
+    {
+        QFETCH(MediaSearchCriteria, criteria);
+        QFETCH(QString, index);
+        start(Backend::Sqlite);
+        const MediaSearchData::Statement s =
+            MediaSearchData::searchStatement(f->db().dialect(), criteria, 0, MediaSearchData::PageRows);
+        QStringList plan;
+        for (Recordset rs = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values); !rs.eof();
+             rs.moveNext())
+            plan << rs.value(rs.fieldCount() - 1).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral(" M USING INDEX ") + index), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("SCAN M\n")), qPrintable(text));
+    }
+
     void fastMovingMustBeAWholeNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void addNewOnAnUnconnectedRecordset();
     void deleteCurrentKeepsTheDeletedRowCurrent();
     void deleteEveryRowInALoop();
+    void insertRowAtAnIndex();
     void deleteUnderAFilter();
     void fieldNamesWithoutRegardToCase();
     void unknownFieldIsAnError();
@@ -259,6 +260,20 @@ void tst_dbrecordset::deleteCurrentKeepsTheDeletedRowCurrent()
     rs.deleteCurrent();
     rs.movePrevious();
     QVERIFY(rs.bof());
+}
+
+void tst_dbrecordset::insertRowAtAnIndex()
+{
+    Recordset rs = threeRows();
+    rs.moveLast();
+    rs.insertRow(1, {QString("B"), QString("Blueberry")});
+    rs.insertRow(4, {QString("D")});
+    QCOMPARE(rs.absolutePosition(), 1);
+    QStringList codes;
+    for (; !rs.eof(); rs.moveNext())
+        codes << rs.text("FCODE") + rs.text("FNAME").left(2);
+    QCOMPARE(codes, QStringList({"AAp", "BBl", "b  Ba", "CCh", "D"}));
+    QCOMPARE(errorOf([&] { rs.insertRow(6, {QString("E")}); }), DbErrorNumber::InvalidArgument);
 }
 
 void tst_dbrecordset::deleteEveryRowInALoop()

@@ -44,9 +44,10 @@ public:
     {
         shown << tagname;
         ClearFormFields(this);
-        if (!rsdisp.bof() && !rsdisp.eof()) {
-            text(2)->setText(rsdisp.text(QStringLiteral("FMOVIETYPE")));
-            text(1)->setText(rsdisp.text(QStringLiteral("FTYPEDESC")));
+        const Recordset row = recordOnDisplay(rsdisp);
+        if (!row.isEmpty()) {
+            text(2)->setText(row.text(QStringLiteral("FMOVIETYPE")));
+            text(1)->setText(row.text(QStringLiteral("FTYPEDESC")));
         }
     }
 
@@ -65,14 +66,27 @@ public:
     QList<int> fieldChecks;           // the screen's own leave checks that ran, by box
     bool refuseChecks = false;        // the screen's own leave checks refuse their box
     std::function<void()> onRollback; // runs when a rolled-back save is reported to the screen
-    int activations = 0;              // browse recordsets opened
+    int activations = 0;              // browse lists read
+    int rowsRead = 0;                 // records read by their code
 
 protected:
     Recordset BrowseQuery() override
     {
         ++activations;
-        return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE ORDER BY FMOVIETYPE"));
+        return DbConnection->query(QStringLiteral("SELECT FMOVIETYPE FROM MOVIETYPE ORDER BY FMOVIETYPE"));
     }
+    Recordset browseRow(const QString& code) override
+    {
+        ++rowsRead;
+        return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
+    }
+    int browsePlace(const QString& code) override
+    {
+        return DbConnection
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE WHERE FMOVIETYPE < ?"), {code})
+            .toInt();
+    }
+    QString savedRecordCode() const override { return trimBlanks(text(2)->text()); }
     void SetFieldLists() override
     {
         RequiredFields = m_required;

@@ -23,9 +23,11 @@ class tst_dataentryform : public QObject
     MdiMainMenu* main = nullptr;
     QPointer<TestRecordWindow> w;
 
-    bool start(Backend backend = Backend::Sqlite)
+    bool start(Backend backend = Backend::Sqlite, const QString& data = QString())
     {
         f = std::make_unique<ScreenFixture>(backend);
+        if (!data.isEmpty())
+            f->exec(data);
         main = f->showMainWindow();
         if (!main)
             return false;
@@ -304,7 +306,42 @@ private Q_SLOTS:
         QCOMPARE(w->fieldChecks.last(), 1); // the focused box was checked before the save
         QVERIFY(main->toolbarButton(Add)->isEnabled());
         QVERIFY(!main->toolbarButton(Save)->isEnabled());
-        QVERIFY(main->toolbarButton(First)->isEnabled()); // the browse recordset was requeried
+        QVERIFY(main->toolbarButton(First)->isEnabled()); // the new code joined the browse list
+    }
+
+    // The browse list holds the codes only; a save puts the added code at its place without reading the
+    // list again, and each move reads the one record on display by its code.
+    void browsingReadsOneRecordByItsCode_data() { TestDatabase::addBackendRows(); }
+    void browsingReadsOneRecordByItsCode()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, QStringLiteral("INSERT INTO MOVIETYPE (FMOVIETYPE, FTYPEDESC) VALUES "
+                                              "('AC', 'Action'), ('DR', 'Drama')")));
+        QCOMPARE(NavRecordset.fieldCount(), 1);
+        QCOMPARE(NavRecordset.recordCount(), 2);
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("co"));
+        w->text(1)->setText(QStringLiteral("Comedy"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->activations, 1);
+        QStringList codes;
+        for (NavRecordset.moveFirst(); !NavRecordset.eof(); NavRecordset.moveNext())
+            codes << NavRecordset.text(QStringLiteral("FMOVIETYPE"));
+        QCOMPARE(codes, QStringList({"AC", "CO", "DR"}));
+        NavRecordset.moveFirst();
+
+        const int readBefore = w->rowsRead;
+        w->setFocus();
+        f->press(Qt::Key_Right); // next
+        QCOMPARE(w->text(2)->text(), QStringLiteral("CO"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Comedy"));
+        f->press(Qt::Key_Down); // last
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Drama"));
+        f->press(Qt::Key_Up); // first
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Action"));
+        QCOMPARE(w->rowsRead - readBefore, 3);
+        QCOMPARE(w->activations, 1);
     }
 
     void failedSaveKeepsModeAndFields_data() { TestDatabase::addBackendRows(); }
@@ -427,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts(), QStringList());
     }
 
-    void reactivationReopensTheBrowseRecordsetAndRestoresTheToolbar()
+    void reactivationKeepsTheBrowseListAndRestoresTheToolbar()
     {
         QVERIFY(start());
         QCOMPARE(w->activations, 1);
@@ -441,7 +478,7 @@ private Q_SLOTS:
 
         main->openScreen(QStringLiteral("TST1"));
         QCOMPARE(ActiveChild, static_cast<CommandTarget*>(w.data()));
-        QCOMPARE(w->activations, 2);
+        QCOMPARE(w->activations, 1); // given back, not read again
         QVERIFY(main->toolbarButton(Save)->isEnabled());
         QVERIFY(!main->toolbarButton(Add)->isEnabled());
         QCOMPARE(w->formMode(), QStringLiteral("A"));

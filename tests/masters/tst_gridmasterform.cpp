@@ -446,6 +446,61 @@ private Q_SLOTS:
         QCOMPARE(buttonStates(f->main), only({Add, Edit, Exit, Preview}));
     }
 
+    // A category that another table still holds refuses the save, named, with nothing written; the
+    // language window keeps a used language silently (saveAppliesAddedChangedAndMarkedRows).
+    void aCategoryInUseIsNotDeleted_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("user");
+        for (Backend backend : TestDatabase::availableBackends()) {
+            const QByteArray name = TestDatabase::backendName(backend);
+            QTest::newRow(name + ": disc")
+                << backend << "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE) VALUES ('BX00001', 'b')";
+            QTest::newRow(name + ": rent")
+                << backend << "INSERT INTO RENTDET (FCATCODE, FLANGCODE, FRENT) VALUES ('b', 'KAN', 10)";
+            QTest::newRow(name + ": prefix")
+                << backend << "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FCATCODE) VALUES ('K', 'B', 'b')";
+            QTest::newRow(name + ": member")
+                << backend << "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('b', '0001')";
+        }
+    }
+    void aCategoryInUseIsNotDeleted()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, user);
+        GridMasterForm* form = start(backend, QStringLiteral("N19"));
+        QVERIFY(form);
+        for (const char* code : {"A", "B", "C"})
+            f->execute(QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES (?, ?, ?)"),
+                       {QString::fromLatin1(code), QStringLiteral("Category ") + QLatin1String(code),
+                        QString::fromLatin1(code)});
+        f->execute(user);
+        const QString categories = QStringLiteral("SELECT FCATCODE FROM MASCAT ORDER BY FCATCODE");
+        f->press(Qt::Key_F5);
+        QCOMPARE(f->rows(categories), QStringList({"A", "B", "C"}));
+        QCOMPARE(form->spread()->text(1, 2), QStringLiteral("B"));
+        f->press(Qt::Key_Down);
+        f->press(Qt::Key_F7);
+        f->press(Qt::Key_Down);
+        f->press(Qt::Key_F7);
+        QVERIFY(form->spread()->isChecked(4, 2) && form->spread()->isChecked(4, 3));
+        f->press(Qt::Key_F6);
+        QCOMPARE(
+            f->env.messageTexts(),
+            QStringList{"Category B is used by discs, rents, prefixes or members and cannot be deleted"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(f->rows(categories), QStringList({"A", "B", "C"}));
+        QCOMPARE(form->formMode(), QStringLiteral("E"));
+
+        // Once nothing holds it, the same save deletes both.
+        f->env.clearMessages();
+        f->execute(QStringLiteral("DELETE FROM ") + user.section(QLatin1Char(' '), 2, 2));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->rows(categories), QStringList{"A"});
+        QCOMPARE(form->formMode(), QStringLiteral("Z"));
+    }
+
     void aFailingStatementRollsEverythingBack_data() { TestDatabase::addBackendRows(); }
     void aFailingStatementRollsEverythingBack()
     {

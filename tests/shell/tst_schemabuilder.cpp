@@ -73,6 +73,79 @@ void createOldCirculate(Connection& c)
          QStringLiteral("101")});
 }
 
+// The tables as the program's design lists them, written out here rather than taken from the builder's own
+// list, so that a wrong width in the builder fails. MASUSER.FPASSWD holds a hash (200); the columns the
+// rest of the program relies on follow each table's list (CONTROL.FCUSTCODE, MASCUST.FPRINTADD, the SMS
+// queue's account columns and its owner mark).
+const char* const DesignedTables = R"(
+CONTROL|FUNIVNAME VARCHAR(100), FUNIVADD1 VARCHAR(50), FUNIVADD2 VARCHAR(50), FUNIVADD3 VARCHAR(50), FUNIVADD4 VARCHAR(50), FPHONE VARCHAR(50), FFAX VARCHAR(50), FEMAIL VARCHAR(50), FSIGNAUTH VARCHAR(100), FFONTSIZE VARCHAR(2), FTDCOL VARCHAR(20), FTOCOL VARCHAR(20), FSCOL VARCHAR(20), FFONT VARCHAR(30), FFONTCOL VARCHAR(20), FLBFONTCOL VARCHAR(30), FYEAR VARCHAR(4), FVERSION VARCHAR(20), FDVDCODE VARCHAR(10), FVCDCODE VARCHAR(10), FRECNO VARCHAR(10), FDOCNO VARCHAR(10), FSMSACTIVE VARCHAR(1), FSMSINTRO VARCHAR(1), FSMSRECALL VARCHAR(1), FSMSRECHD VARCHAR(1), FSMSSENDER VARCHAR(10), FSMSMOBILENO VARCHAR(10), FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FCUSTCODE VARCHAR(10)
+MASUSER|FUSERNAME VARCHAR(50), FPASSWD VARCHAR(200), FPERMISSION VARCHAR(500), FSECTION VARCHAR(20), FDELETED VARCHAR(1)
+AUTOCORRECT|FREPLACE VARCHAR(100), FWITH VARCHAR(100), FDELETE VARCHAR(1)
+DAYWORD|FDAY VARCHAR(3), FDAYWORD VARCHAR(100)
+MASEMP|FEMPCODE VARCHAR(4), FEMPNAME VARCHAR(100), FDESGCODE VARCHAR(10), FDELETED VARCHAR(1)
+MOVIETYPE|FMOVIETYPE VARCHAR(4), FTYPEDESC VARCHAR(100), FDELETED VARCHAR(1)
+MASLANG|FLANGCODE VARCHAR(4), FLANGDESC VARCHAR(100), FPREFIX VARCHAR(2), FDVDCODE VARCHAR(10), FVCDCODE VARCHAR(10), FRENTDVD DECIMAL(10,2), FRENTVCD DECIMAL(10,2), FDELETED VARCHAR(1)
+MASMEDIA|FMEDIACODE VARCHAR(10), FMEDIANAME VARCHAR(100), FMEDIATYPE VARCHAR(4), FLANGCODE VARCHAR(4), FDOP DATETIME, FACTOR VARCHAR(100), FMOVIETYPE VARCHAR(4), FLOCATION VARCHAR(10), FUSERNAME VARCHAR(50), FID VARCHAR(6), FSUSPEND VARCHAR(1), FREMARKS VARCHAR(100), FISSUED VARCHAR(10), FTAKEN VARCHAR(10), FPRICE DECIMAL(10,2), FDELETED VARCHAR(1)
+MASCUST|FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FADDR1 VARCHAR(50), FADDR2 VARCHAR(50), FADDR3 VARCHAR(50), FADDR4 VARCHAR(50), FADDR5 VARCHAR(50), FMEMTYPE VARCHAR(10), FPHONER VARCHAR(50), FPHONEO VARCHAR(50), FMOBILE VARCHAR(50), FDOM DATETIME, FDEPOSIT DECIMAL(12,2), FPARENTCODE VARCHAR(6), FREFBY VARCHAR(100), FDAYS VARCHAR(2), FCDS VARCHAR(2), FSUSPEND VARCHAR(1), FREMARKS VARCHAR(100), FREFNAME VARCHAR(100), FREFADDR1 VARCHAR(100), FREFADDR2 VARCHAR(100), FREFADDR3 VARCHAR(100), FREFADDR4 VARCHAR(100), FREFPHONER VARCHAR(50), FREFPHONEO VARCHAR(50), FREFMOBILE VARCHAR(50), FDATE DATE, FUSERNAME VARCHAR(50), FDELETED VARCHAR(1), FCANCEL VARCHAR(2), FCANREM VARCHAR(200), FCANDATE DATETIME, FCANUSER VARCHAR(50), FEMAIL VARCHAR(50), FPROFCODE VARCHAR(4), FREFEMAIL VARCHAR(50), FPRINTADD VARCHAR(4)
+MASPREFIX|FPREFIX VARCHAR(2), FCATPREFIX VARCHAR(2), FLASTNO DECIMAL(12,2), FCATCODE VARCHAR(4), FDELETED VARCHAR(1)
+CIRCULATE|FCUSTCODE VARCHAR(10), FMEDIATYPE VARCHAR(10), FMEDIACODE VARCHAR(10), FDOI DATETIME, FDOR DATETIME, FDAYS DECIMAL(4), FRENT DECIMAL(12,2), FFINE DECIMAL(12,2), FMISCFINE DECIMAL(12,2), FPAID DECIMAL(12,2), FIGNOREBAL VARCHAR(1), FADJUSTAMT DECIMAL(12,2), FREMARKS VARCHAR(100), FDELETED VARCHAR(1), FDOCNO VARCHAR(10), FEMPCODE VARCHAR(4), FUSERISS VARCHAR(20), FUSERREC VARCHAR(20), FRATING DECIMAL(12,2)
+RECDETL|FRECNO VARCHAR(8), FCUSTCODE VARCHAR(6), FMEDIATYPE VARCHAR(1), FMEDIACODE VARCHAR(10), FRECDATE DATETIME, FAMOUNT DECIMAL(12,2), FDISCOUNT DECIMAL(12,2), FPAID DECIMAL(12,2), FBALANCE DECIMAL(12,2), FDOCNO VARCHAR(8), FENTMODE VARCHAR(1), FPAYABLE DECIMAL(12,2), FUSERNAME VARCHAR(20)
+MASCAT|FCATCODE VARCHAR(4), FCATDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), FPREFIX VARCHAR(2)
+RENTDET|FCATCODE VARCHAR(4), FLANGCODE VARCHAR(4), FRENT DECIMAL(12,2), FDELETED VARCHAR(1)
+MEMTYPE|FCATCODE VARCHAR(4), FCUSTCODE VARCHAR(8), FDELETED VARCHAR(1)
+TMPSENDSMS|FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FNAME VARCHAR(20), FTAG VARCHAR(30), FMOBILENO VARCHAR(10), FMESSAGE VARCHAR(500), FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FQUEUEOWNER VARCHAR(40)
+SMSLOG|FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FMOBILENO VARCHAR(20), FSMSTYPE VARCHAR(4), FDATE DATETIME, FTIME VARCHAR(10), FUSERNAME VARCHAR(20), FMESSAGE VARCHAR(500), FSTATUS VARCHAR(100), FDELETED VARCHAR(1)
+MASPROF|FPROFCODE VARCHAR(4), FPROFDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), FPREFIX VARCHAR(2)
+)";
+
+struct DesignedTable {
+    QString table;
+    QStringList columns; // "FNAME VARCHAR(20)"
+};
+
+QList<DesignedTable> designedTables()
+{
+    QList<DesignedTable> tables;
+    for (const QString& line :
+         QString::fromLatin1(DesignedTables).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // "DECIMAL(10,2)" keeps its comma: definitions are separated by a comma and a blank.
+        const QStringList definitions = line.section(QLatin1Char('|'), 1).split(QStringLiteral(", "));
+        tables.append({line.section(QLatin1Char('|'), 0, 0), definitions});
+    }
+    return tables;
+}
+
+// The columns of a table as the database's catalogue declares them, in the same form.
+QStringList declaredColumns(Connection& c, const QString& table)
+{
+    Recordset rs = c.query(c.dialect().declaredColumnsOfTable(), {table});
+    QStringList columns;
+    for (; !rs.eof(); rs.moveNext())
+        columns << ColumnDef::parse(rs.value(0).toString().toUpper() + QLatin1Char(' ') +
+                                    rs.value(1).toString())
+                       .declared();
+    return columns;
+}
+
+QStringList normalised(const QStringList& definitions)
+{
+    QStringList result;
+    for (const QString& d : definitions)
+        result << ColumnDef::parse(d).declared();
+    return result;
+}
+
+// The error number of a statement, 0 when it succeeds.
+long errorOf(Connection& c, const QString& sql, const QVariantList& values)
+{
+    try {
+        c.execute(sql, values);
+        return 0;
+    } catch (const DbError& e) {
+        return e.number();
+    }
+}
+
 } // namespace
 
 class tst_schemabuilder : public QObject
@@ -94,7 +167,7 @@ private Q_SLOTS:
         }
         QCOMPARE(SchemaList().size(), 20);
         QVERIFY(SchemaList()[9].definitions.isEmpty()); // MAINMEDIA
-        QCOMPARE(definitions, 184); // with TMPSENDSMS.FQUEUEOWNER
+        QCOMPARE(definitions, 184);                     // with TMPSENDSMS.FQUEUEOWNER
     }
 
     void freshDatabaseGetsEveryTableAndObject_data() { TestDatabase::addBackendRows(); }
@@ -179,12 +252,105 @@ private Q_SLOTS:
         QCOMPARE(contents(*c, "MASCUST", "FCUSTCODE"), members);
     }
 
-    void serverRedefinesColumnsToTheirListedWidth()
+    // The catalogue holds every designed table with exactly its columns, types and widths, and each
+    // width is enforced: the widest value fits, one character or digit more is refused.
+    void catalogueMatchesTheDesignedTables_data() { TestDatabase::addBackendRows(); }
+    void catalogueMatchesTheDesignedTables()
     {
-        if (!TestDatabase::postgresAvailable())
-            QSKIP("SQLite cannot redefine a column; the server is not available");
+        QFETCH(Backend, backend);
         TestEnv env;
-        auto c = TestDatabase::fresh(Backend::Postgres, env.folder());
+        auto c = TestDatabase::fresh(backend, env.folder());
+        buildSchema(*c);
+        const QList<DesignedTable> tables = designedTables();
+        QCOMPARE(tables.size(), 18);
+        for (const DesignedTable& t : tables) {
+            QCOMPARE(declaredColumns(*c, t.table), normalised(t.columns));
+            for (const QString& d : t.columns) {
+                const ColumnDef column = ColumnDef::parse(d);
+                QString fits;
+                QString tooLong;
+                if (column.kind == ColumnDef::Kind::Varchar) {
+                    fits = QString(column.length, QLatin1Char('W'));
+                    tooLong = fits + QLatin1Char('W');
+                } else if (column.kind == ColumnDef::Kind::Decimal) {
+                    const QString digits(column.precision - column.scale, QLatin1Char('9'));
+                    fits = column.scale > 0
+                               ? digits + QLatin1Char('.') + QString(column.scale, QLatin1Char('9'))
+                               : digits;
+                    tooLong = QLatin1Char('1') + QString(column.precision - column.scale, QLatin1Char('0'));
+                } else {
+                    continue;
+                }
+                const QString insert =
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t.table, column.name);
+                QVERIFY2(errorOf(*c, insert, {fits}) == 0, qPrintable(t.table + '.' + d));
+                QVERIFY2(errorOf(*c, insert, {tooLong}) == DbErrorNumber::DataTruncated,
+                         qPrintable(t.table + '.' + d));
+            }
+        }
+    }
+
+    // A column narrower than its definition is widened on both backends; on SQLite the table is rebuilt,
+    // keeping its rows, its indexes (also one made by hand) and its case-insensitive comparison.
+    void narrowerColumnsAreWidenedKeepingRowsAndIndexes_data() { TestDatabase::addBackendRows(); }
+    void narrowerColumnsAreWidenedKeepingRowsAndIndexes()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto c = TestDatabase::fresh(backend, env.folder());
+        buildSchema(*c);
+        c->execute("DROP TABLE MASMEDIA");
+        QList<ColumnDef> narrow;
+        for (const DesignedTable& t : designedTables()) {
+            if (t.table != QLatin1String("MASMEDIA"))
+                continue;
+            for (const QString& d : t.columns) {
+                ColumnDef column = ColumnDef::parse(d);
+                if (column.name == QLatin1String("FLOCATION"))
+                    column.length = 4;
+                if (column.name == QLatin1String("FPRICE"))
+                    column.precision = 6;
+                narrow << column;
+            }
+        }
+        c->execute(c->dialect().createTable("MASMEDIA", narrow));
+        c->execute(c->dialect().createIndex("IX_BY_HAND", "MASMEDIA", {"FLOCATION"}, false));
+        c->execute("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FLOCATION, FPRICE) VALUES (?, ?, ?, ?)",
+                   {"DE0001", "O'BRIEN", "SHLF", "9999.50"});
+        QCOMPARE(errorOf(*c, "INSERT INTO MASMEDIA (FLOCATION) VALUES (?)", {"SHELF"}),
+                 DbErrorNumber::DataTruncated);
+        const QStringList before = contents(*c, "MASMEDIA", "FMEDIACODE");
+
+        buildSchema(*c);
+        QCOMPARE(declaredColumns(*c, "MASMEDIA"), normalised(designedTables()[7].columns));
+        QCOMPARE(contents(*c, "MASMEDIA", "FMEDIACODE"), before);
+        QCOMPARE(c->scalar("SELECT FMEDIACODE FROM MASMEDIA WHERE FLOCATION = ?", {"shlf"}).toString(),
+                 QString("DE0001"));
+        QCOMPARE(errorOf(*c, "INSERT INTO MASMEDIA (FLOCATION, FPRICE) VALUES (?, ?)",
+                         {"SHELF-A-12", "99999999.99"}),
+                 0);
+        QCOMPARE(errorOf(*c, "INSERT INTO MASMEDIA (FLOCATION) VALUES (?)", {"SHELF-A-123"}),
+                 DbErrorNumber::DataTruncated);
+        QStringList indexes;
+        for (Recordset rs = c->query(c->dialect().indexesOfTable(), {"MASMEDIA"}); !rs.eof(); rs.moveNext())
+            indexes << rs.value(0).toString().toUpper();
+        QVERIFY2(indexes.join(' ').contains("IX_BY_HAND"), qPrintable(indexes.join('\n')));
+        QVERIFY(indexes.join(' ').contains("UX_MASMEDIA_FMEDIACODE"));
+        QCOMPARE(errorOf(*c, "INSERT INTO MASMEDIA (FMEDIACODE) VALUES (?)", {"de0001"}),
+                 DbErrorNumber::IntegrityViolation);
+        // A second build finds nothing to do.
+        const QStringList widened = contents(*c, "MASMEDIA", "FMEDIACODE");
+        buildSchema(*c);
+        QCOMPARE(contents(*c, "MASMEDIA", "FMEDIACODE"), widened);
+    }
+
+    // A column holding values too long for its definition keeps its width; the others are redefined.
+    void columnsAreRedefinedWhereTheValuesFit_data() { TestDatabase::addBackendRows(); }
+    void columnsAreRedefinedWhereTheValuesFit()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto c = TestDatabase::fresh(backend, env.folder());
         // A name column too narrow, a code column too wide and holding a longer value.
         c->execute(c->dialect().createTable("MASCUST", {ColumnDef::parse("FCUSTCODE VARCHAR(10)"),
                                                         ColumnDef::parse("FCUSTNAME VARCHAR(50)")}));

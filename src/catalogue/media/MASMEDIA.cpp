@@ -4,7 +4,6 @@
 #include "DateBox.h"
 #include "MediaCodeDraw.h"
 #include "MediaRegisterData.h"
-#include "MediaValues.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "fields/BlankText.h"
@@ -100,7 +99,22 @@ void MASMEDIA::buildControls()
 
 Recordset MASMEDIA::BrowseQuery()
 {
-    return MediaRegisterData::browse(*DbConnection);
+    return MediaRegisterData::browseCodes(*DbConnection);
+}
+
+Recordset MASMEDIA::browseRow(const QString& code)
+{
+    return MediaRegisterData::discByCode(*DbConnection, code);
+}
+
+int MASMEDIA::browsePlace(const QString& code)
+{
+    return MediaRegisterData::browsePlace(*DbConnection, code);
+}
+
+QString MASMEDIA::savedRecordCode() const
+{
+    return FormMode == QLatin1String("A") ? m_insertedCode : trimmed(text(0));
 }
 
 void MASMEDIA::SetFieldLists()
@@ -313,24 +327,25 @@ void MASMEDIA::display_record(Recordset& rsdisp, QString& tagname)
 {
     frame(0)->setEnabled(true);
     ClearFormFields(this);
-    if (!rsdisp.bof() && !rsdisp.eof()) {
-        text(0)->setText(rsdisp.text(QStringLiteral("FMEDIACODE")));
-        text(1)->setText(rsdisp.text(QStringLiteral("FMEDIANAME")));
-        text(2)->setText(rsdisp.text(QStringLiteral("FMEDIATYPE")));
-        text(3)->setText(rsdisp.text(QStringLiteral("FMOVIETYPE")));
-        text(4)->setText(rsdisp.text(QStringLiteral("FLANGCODE")));
-        text(5)->setText(rsdisp.text(QStringLiteral("FACTOR")));
-        text(6)->setText(rsdisp.isNull(QStringLiteral("FPRICE"))
+    const Recordset disc = recordOnDisplay(rsdisp);
+    if (!disc.isEmpty()) {
+        text(0)->setText(disc.text(QStringLiteral("FMEDIACODE")));
+        text(1)->setText(disc.text(QStringLiteral("FMEDIANAME")));
+        text(2)->setText(disc.text(QStringLiteral("FMEDIATYPE")));
+        text(3)->setText(disc.text(QStringLiteral("FMOVIETYPE")));
+        text(4)->setText(disc.text(QStringLiteral("FLANGCODE")));
+        text(5)->setText(disc.text(QStringLiteral("FACTOR")));
+        text(6)->setText(disc.isNull(QStringLiteral("FPRICE"))
                              ? QString()
-                             : rsdisp.money(QStringLiteral("FPRICE")).plainText());
-        text(7)->setText(rsdisp.text(QStringLiteral("FLOCATION")));
-        const QDate bought = rsdisp.date(QStringLiteral("FDOP"));
+                             : disc.money(QStringLiteral("FPRICE")).plainText());
+        text(7)->setText(disc.text(QStringLiteral("FLOCATION")));
+        const QDate bought = disc.date(QStringLiteral("FDOP"));
         mskdt(0)->setMaskedText(bought.isValid() ? bought.toString(DateFormat) : QString(DateBox::EmptyDate));
         Connection& connection = *DbConnection;
         text(15)->setText(MediaRegisterData::categoryName(connection, text(2)->text()));
         text(16)->setText(MediaRegisterData::movieTypeName(connection, trimmed(text(3))));
         text(17)->setText(MediaRegisterData::languageName(connection, trimmed(text(4))));
-        chk(0)->setChecked(rsdisp.text(QStringLiteral("FSUSPEND")) == QLatin1String("T"));
+        chk(0)->setChecked(disc.text(QStringLiteral("FSUSPEND")) == QLatin1String("T"));
     }
     setStatusPanelText(2, FormMode == QLatin1String("Z") ? BrowseHint : EditHint);
     if (isBrowseWord(tagname)) {
@@ -368,7 +383,7 @@ void MASMEDIA::DeleteRecord()
             backToIdle();
             return;
         }
-        requeryNavRecordset();
+        browseRecordDeleted(trimBlanks(text(0)->text()));
         backToIdle();
     } catch (const DbError& e) {
         Messages::show(e.text(), Message, Messages::Icon::Exclamation);
@@ -376,27 +391,6 @@ void MASMEDIA::DeleteRecord()
 }
 
 // ---- saving
-
-bool MASMEDIA::beforeSaveTransaction()
-{
-    if (FormMode != QLatin1String("A") && FormMode != QLatin1String("E"))
-        return true;
-    if (!MediaValues::locationFits(text(7)->text())) {
-        Messages::show(
-            QStringLiteral("Location can hold at most %1 characters").arg(MediaValues::LocationWidth),
-            Message, Messages::Icon::Exclamation);
-        text(7)->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (!MediaValues::priceFits(Money::leadingNumber(text(6)->text()))) {
-        Messages::show(
-            QStringLiteral("Price must be less than %1").arg(MediaValues::PriceLimit.wholeRupees()), Message,
-            Messages::Icon::Exclamation);
-        text(6)->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
-}
 
 bool MASMEDIA::saveStatements(Transaction& transaction)
 {

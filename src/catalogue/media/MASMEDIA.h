@@ -28,6 +28,9 @@ public:
 
 protected:
     Recordset BrowseQuery() override;
+    Recordset browseRow(const QString& code) override;
+    int browsePlace(const QString& code) override;
+    QString savedRecordCode() const override;
     void SetFieldLists() override;
     StagePaint fieldStage(const QString& stage) const override;
     KeyFilters keyFilters() const override;
@@ -37,7 +40,6 @@ protected:
     std::optional<FieldLookup> lookupFor(int textIndex) const override;
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
-    bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void afterSaveCommitted() override;
 

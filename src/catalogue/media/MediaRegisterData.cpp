@@ -23,9 +23,21 @@ QVariant flag(bool on)
 
 } // namespace
 
-Recordset browse(Connection& connection)
+Recordset browseCodes(Connection& connection)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA ORDER BY FMEDIATYPE, FMEDIACODE"));
+    return connection.query(
+        QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA ORDER BY FMEDIATYPE, FMEDIACODE"));
+}
+
+int browsePlace(Connection& connection, const QString& code)
+{
+    return int(
+        connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA, (SELECT FMEDIATYPE AS FTYPE FROM MASMEDIA "
+                                   "WHERE FMEDIACODE = ?) AS DISC WHERE MASMEDIA.FMEDIATYPE < DISC.FTYPE OR "
+                                   "(MASMEDIA.FMEDIATYPE = DISC.FTYPE AND MASMEDIA.FMEDIACODE < ?)"),
+                    {code, code})
+            .toLongLong());
 }
 
 Recordset discByCode(Connection& connection, const QString& code)

@@ -30,8 +30,10 @@ struct MediaDisc {
 namespace MediaRegisterData
 {
 
-// Every disc, by category and then by code.
-Recordset browse(Connection& connection);
+// The codes of every disc (FMEDIACODE), by category and then by code.
+Recordset browseCodes(Connection& connection);
+// The number of discs before this one in that order.
+int browsePlace(Connection& connection, const QString& code);
 // The disc of a code (adding: a code that may not exist yet).
 Recordset discByCode(Connection& connection, const QString& code);
 // The disc of a code in a category (editing and deleting by a typed code).

@@ -99,10 +99,8 @@ std::optional<int> recentLimit(const QString& boxText)
     return int(std::min(std::floor(value), double(std::numeric_limits<int>::max())));
 }
 
-QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& criteria, int first,
-                             int count)
+Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& criteria, int first, int count)
 {
-    const Dialect& dialect = connection.dialect();
     QString sql = MatchSelect;
     if (const std::optional<qint64> fastMoving = fastMovingCount(criteria.fastMoving)) {
         if (*fastMoving < 0)
@@ -146,8 +144,16 @@ QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& 
         params << first;
     }
     sql = PageSelect.arg(sql, resultOrder(dialect, byPurchase, QStringLiteral("P"), QStringLiteral("P")));
+    return {sql, params};
+}
 
-    Recordset rs = connection.query(sql, params);
+QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& criteria, int first,
+                             int count)
+{
+    const Statement statement = searchStatement(connection.dialect(), criteria, first, count);
+    if (statement.sql.isEmpty())
+        return {};
+    Recordset rs = connection.query(statement.sql, statement.values);
     QList<MediaSearchRow> rows;
     rows.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
 class Connection;
+class Dialect;
 
 // What the operator asks the media search for, as the dialog's boxes and lists hold it.
 struct MediaSearchCriteria {
@@ -56,6 +58,13 @@ namespace MediaSearchData
 // when Fast Moving holds a criterion that is not a whole number (see fastMovingCount).
 QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& criteria, int first = 0,
                              int count = -1);
+// The statement search runs, with its bound values; an empty text when the page holds no row.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& criteria, int first = 0,
+                          int count = -1);
 // The rows a window reads at a time.
 inline constexpr int PageRows = 500;
 

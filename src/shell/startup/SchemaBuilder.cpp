@@ -4,6 +4,8 @@
 #include "ProgramState.h"
 #include "SchemaList.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -58,14 +60,106 @@ QStringList existingColumns(Connection& connection, const QString& table)
     return names;
 }
 
+// The table's columns as the database declares them, in column order.
+QList<ColumnDef> declaredColumns(Connection& connection, const QString& table)
+{
+    Recordset rs = connection.query(connection.dialect().declaredColumnsOfTable(), {table});
+    QList<ColumnDef> columns;
+    for (; !rs.eof(); rs.moveNext())
+        columns << ColumnDef::parse(rs.value(0).toString().toUpper() + QLatin1Char(' ') +
+                                    rs.value(1).toString());
+    return columns;
+}
+
+// Builds the table anew with these columns, as SQLite documents it: a new table, the rows copied, the old
+// table dropped, the new one renamed and its indexes made again, all in one transaction. False when stored
+// values do not fit the new definitions: the table stays as it was.
+bool rebuildTable(Connection& connection, const QString& table, const QList<ColumnDef>& columns)
+{
+    const Dialect& dialect = connection.dialect();
+    QStringList indexes;
+    for (Recordset rs = connection.query(dialect.indexesOfTable(), {table}); !rs.eof(); rs.moveNext())
+        indexes << rs.value(0).toString();
+    QStringList names;
+    for (const ColumnDef& column : columns)
+        names << column.name;
+    const QString columnList = names.join(QLatin1String(", "));
+    const QString rebuilt = table + QLatin1String("_REBUILT");
+
+    Transaction transaction(connection);
+    try {
+        connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(rebuilt));
+        connection.execute(dialect.createTable(rebuilt, columns));
+        connection.execute(
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(rebuilt, columnList, table));
+        connection.execute(QStringLiteral("DROP TABLE %1").arg(table));
+        connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, table));
+        for (const QString& index : std::as_const(indexes))
+            connection.execute(index);
+    } catch (const DbError& error) {
+        if (!skippable(error))
+            throw;
+        return false; // rolled back by the transaction's end
+    }
+    transaction.commit();
+    return true;
+}
+
+// The declared columns with the listed definitions in place of their own; empty when a declared column has
+// a type the schema does not know (such a table is left alone).
+QList<ColumnDef> withListedDefinitions(const QList<ColumnDef>& declared, const QList<ColumnDef>& listed,
+                                       const QString& onlyColumn = QString())
+{
+    QList<ColumnDef> columns;
+    for (const ColumnDef& column : declared) {
+        if (column.name.isEmpty())
+            return {};
+        const auto match = std::find_if(listed.begin(), listed.end(),
+                                        [&](const ColumnDef& c) { return c.name == column.name; });
+        const bool replace = match != listed.end() && (onlyColumn.isEmpty() || onlyColumn == column.name);
+        columns << (replace ? *match : column);
+    }
+    return columns;
+}
+
+// Where a column cannot be redefined in place (SQLite), a table whose declared columns differ from the
+// listed ones is rebuilt with the listed definitions; columns that are not listed keep theirs. As on the
+// server, where one column's stored values do not fit its new definition, that column keeps its old one
+// and the others are still redefined.
+void rebuildWithListedColumns(Connection& connection, const QString& table, const QList<ColumnDef>& listed)
+{
+    const QList<ColumnDef> declared = declaredColumns(connection, table);
+    const QList<ColumnDef> wanted = withListedDefinitions(declared, listed);
+    QStringList differing;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (wanted[i].declared() != declared[i].declared())
+            differing << wanted[i].name;
+    }
+    if (differing.isEmpty() || rebuildTable(connection, table, wanted) || differing.size() == 1)
+        return;
+    for (const QString& column : std::as_const(differing))
+        rebuildTable(connection, table,
+                     withListedDefinitions(declaredColumns(connection, table), listed, column));
+}
+
 void addOrRedefineColumns(Connection& connection, const QString& table, const QList<ColumnDef>& columns,
                           const QStringList& existing)
 {
     const Dialect& dialect = connection.dialect();
+    bool redefineByRebuild = false;
     for (const ColumnDef& column : columns) {
-        runSkippingExpected(connection, existing.contains(column.name) ? dialect.alterColumn(table, column)
-                                                                       : dialect.addColumn(table, column));
+        if (!existing.contains(column.name)) {
+            runSkippingExpected(connection, dialect.addColumn(table, column));
+            continue;
+        }
+        const QString alter = dialect.alterColumn(table, column);
+        if (alter.isEmpty())
+            redefineByRebuild = true;
+        else
+            runSkippingExpected(connection, alter);
     }
+    if (redefineByRebuild)
+        rebuildWithListedColumns(connection, table, columns);
 }
 
 void buildListedTables(Connection& connection)

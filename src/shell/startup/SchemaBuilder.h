@@ -9,7 +9,8 @@
 
 // Builds or upgrades every table of SchemaList on the connection: a missing table is created with all its
 // columns; in an existing one a missing column is added and an existing one redefined to its listed type
-// (SQLite cannot redefine a column, so there the redefinition does nothing). Then the columns of
+// (SQLite cannot redefine a column in place: there a table whose declared columns differ from the list is
+// rebuilt with the listed definitions, its rows and indexes kept). Then the columns of
 // PrerequisiteColumns, the view FEEBALV and the search indexes. A statement that fails because the object
 // already exists or because stored values would be truncated is skipped; any other failure stops the build
 // and is thrown. Never drops a table or a column and never changes data.

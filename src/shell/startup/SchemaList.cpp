@@ -140,17 +140,29 @@ const QList<SchemaIndex>& SearchIndexes()
          QStringLiteral("RECDETL"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
           QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT")}},
+        // The media register's browse list, read from the index alone in its order.
+        {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE")}},
         // The media search: a disc's open issue row; its issue count and ratings (read from the index
-        // alone); the latest purchases.
+        // alone); the result in name order, also within a category and language; the latest purchases
+        // (each in the order and null placement the search asks for).
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FDOR")}},
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FRATING"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIATYPE"), QStringLiteral("FRATING")}},
-        {QStringLiteral("IX_MASMEDIA_FDOP"),
+        {QStringLiteral("IX_MASMEDIA_FMEDIANAME"),
          QStringLiteral("MASMEDIA"),
-         {QStringLiteral("FDOP"), QStringLiteral("FMEDIACODE")}},
+         {QStringLiteral("FMEDIANAME NULLS FIRST"), QStringLiteral("FMEDIACODE")}},
+        {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FLANGCODE_FMEDIANAME"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FMEDIATYPE"), QStringLiteral("FLANGCODE"), QStringLiteral("FMEDIANAME NULLS FIRST"),
+          QStringLiteral("FMEDIACODE")}},
+        {QStringLiteral("IX_MASMEDIA_FDOP_DESC"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FDOP DESC NULLS LAST"), QStringLiteral("FMEDIACODE DESC")}},
     };
     return list;
 }

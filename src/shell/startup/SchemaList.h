@@ -18,7 +18,8 @@ const QList<SchemaEntry>& SchemaList();
 // Columns the rest of the program relies on beyond SchemaList; added like SchemaList's columns.
 const QList<SchemaEntry>& PrerequisiteColumns();
 
-// An index on the columns statements search by.
+// An index on the columns statements search by. A column may carry its order and null placement
+// ("FDOP DESC NULLS LAST") where a statement sorts so; each backend builds it in its own way.
 struct SchemaIndex {
     QString name;
     QString table;

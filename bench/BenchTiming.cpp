@@ -1,0 +1,38 @@
+#include "BenchTiming.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace BenchTiming
+{
+
+double medianMs(int runs, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void printHeader()
+{
+    std::printf("%-44s %10s %10s %7s\n", "", "ms", "bare ms", "ratio");
+}
+
+void printLine(const QString& name, double ms, double bareMs, double allowedRatio)
+{
+    const double ratio = bareMs > 0 ? ms / bareMs : 0;
+    std::printf("%-44s %10.2f %10.2f %6.2fx  %s\n", qPrintable(name), ms, bareMs, ratio,
+                ratio <= allowedRatio ? "ok" : "SLOW");
+    std::fflush(stdout);
+}
+
+} // namespace BenchTiming

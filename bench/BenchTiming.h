@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Timing for the benchmarks: each figure is printed beside the time of the bare SQL that does the same
+// work, measured in the same run, and the ratio of the two.
+namespace BenchTiming
+{
+
+// The median wall time, in milliseconds, of `runs` calls of the work.
+double medianMs(int runs, const std::function<void()>& work);
+
+// The heading of the table of lines below.
+void printHeader();
+// One line: the name, the time, the bare statement's time, the ratio and "ok" when the ratio is within
+// `allowedRatio` ("SLOW" otherwise).
+void printLine(const QString& name, double ms, double bareMs, double allowedRatio = 2.0);
+
+} // namespace BenchTiming

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A shop ten years old, made from a fixed seed for the benchmarks: members with their categories, discs
+// with the code tables, prefixes and rents they need, loans (some still out, MASMEDIA.FTAKEN agreeing) and
+// the receipt ledger that goes with them:
+// - one "D" row per returned loan, on the return receipt of its issue document (FRECNO = FDOCNO): FAMOUNT
+//   and FPAYABLE the loan's charge FFINE, FPAID what CIRCULATE.FPAID says was paid at the return, now and
+//   then a discount;
+// - one later "B" row for each loan left unpaid at its return, repeating the charge in FAMOUNT and paying it;
+// - "A" advances with document "XXXX", category and media code "X", FAMOUNT = FPAYABLE = FPAID.
+// CONTROL's counters (FDOCNO, FRECNO, FCUSTCODE) and MASPREFIX.FLASTNO stand at the highest numbers used.
+// The same sizes, seed and last day always give the same rows, on either backend.
+namespace ShopGenerator
+{
+
+struct Sizes {
+    int members = 50'000;
+    int discs = 100'000;
+    int loans = 2'000'000;      // CIRCULATE rows, two discs to an issue document
+    int ledgerRows = 2'000'000; // RECDETL rows: at least one "D" row per returned loan, then "B" and "A"
+    int years = 10;
+    int outPercent = 1; // loans still out, the latest ones (at most one per disc)
+    QDate lastDay;      // the shop's last day of business; today when not set
+};
+
+// Fills the tables of a database the schema builder made and that holds no shop rows yet, in a few
+// set-based statements (one transaction each). Throws DbError.
+void generateShop(Connection& connection, const Sizes& sizes, quint32 seed = 1);
+
+// Where the shop lives and whether an earlier one may be used again.
+struct Options {
+    Sizes sizes;
+    quint32 seed = 1;
+    Backend backend = Backend::Sqlite;
+    QString sqliteFile; // empty: a file in the temporary folder named by the sizes and seed
+    QString server;     // host[:port]; empty: KZ4_TEST_PG_SERVER
+    QString password;   // empty: KZ4_TEST_PG_PASSWORD
+    bool fresh = false; // generate again even when a finished shop of these sizes and seed exists
+};
+
+// Reads "--members N --discs N --loans N --ledger N --years N --out-percent N --seed N --file PATH
+// --postgres --server HOST[:PORT] --password P --fresh" from the arguments; the arguments it does not know
+// are left in `rest` for the benchmark. Prints the usage and exits on a malformed number.
+Options parseArguments(const QStringList& arguments, QStringList* rest = nullptr);
+
+// Opens the shop of the options: a finished one of the same sizes and seed is used as it is (unless
+// `fresh`); otherwise the database is made anew (the SQLite file deleted, the server database dropped and
+// created), built by the schema builder and generated. Says on standard output which it did and how long
+// the generation took. Throws DbError.
+std::unique_ptr<Connection> openShop(const Options& options);
+
+// A one-line description of the shop in the database ("50000 members, 100000 discs, ...").
+QString describe(Connection& connection);
+
+} // namespace ShopGenerator

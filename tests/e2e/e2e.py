@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the real program: the built executable on a fresh program folder under its own
+r"""End-to-end tests of the real program: the built executable on a fresh program folder under its own
 virtual display (Xvfb), driven by keys (xdotool) through its real dialogs, checked through the database,
 the files and the windows on the screen.
 
@@ -13,9 +13,10 @@ Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
      must end the same way. Drive with s.keys("ctrl+m", "F4"), s.type("TEXT"); wait for a dialog with
      s.wait_window(r"^Title$") (a window that was not on the screen before), then s.focus(it) before
-     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. Check rows with
-     s.rows("SELECT ...") (the same SQL on both backends) and s.poll(lambda: ..., "what") for anything that
-     takes time; never sleep for a fixed time.
+     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. A child window opened
+     from the menu shows in the main window's title: s.wait_main_title(r"\[Caption \. \. \.\]$"). Check
+     rows with s.rows("SELECT ...") (the same SQL on both backends) and s.poll(lambda: ..., "what") for
+     anything that takes time; never sleep for a fixed time.
   2. Put the rows it needs into SEED (they are inserted before the signed-in session starts), or make them
      through the windows in the scenario itself.
   3. Append it to SCENARIOS; they run in order in one signed-in session of the program.
@@ -143,6 +144,15 @@ class Session:
                 raise Failure("the program ended")
             time.sleep(0.05)
 
+    def window_titles(self):
+        ids = self.xdotool("search", "--onlyvisible", "--name", ".", check=False).split()
+        return [self.xdotool("getwindowname", w, check=False).strip() for w in ids]
+
+    def wait_main_title(self, pattern):
+        """A maximised child window shows its caption in the main window's, e.g. "[Media Details . . .]"."""
+        self.poll(lambda: re.search(pattern, self.xdotool("getwindowname", self.main).strip()),
+                  f"the main window's title to match {pattern}")
+
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)
 
@@ -209,7 +219,7 @@ class Postgres:
         self.server = os.environ["KZ4_TEST_PG_SERVER"]
         self.host, _, self.port = self.server.partition(":")
         self.env = dict(os.environ, PGPASSWORD=os.environ["KZ4_TEST_PG_PASSWORD"])
-        self.psql("postgres", 'DROP DATABASE IF EXISTS "KZ4"')
+        self.psql("postgres", 'DROP DATABASE IF EXISTS "KZ4" WITH (FORCE)')
         self.psql("postgres", 'CREATE DATABASE "KZ4"')
 
     def settings(self):
@@ -284,7 +294,9 @@ def sign_in(s):
 def scenario_media_register_pick_list_and_new_disc(s):
     """Ctrl+M, F4, F1 in "Media Type", Enter on a row: the box fills and no question comes up; the disc
     is saved with a code drawn from its prefix pair, and the pair's counter advances."""
-    s.keys("ctrl+m", "F4", "F1")
+    s.keys("ctrl+m")
+    s.wait_main_title(r"\[Media Details \. \. \.\]$")
+    s.keys("F4", "F1")
     pick_list = s.wait_window(r"^Help$")
     s.focus(pick_list)
     s.keys("Return")  # "DVD", the first row
@@ -315,6 +327,7 @@ def scenario_media_register_pick_list_and_new_disc(s):
 def scenario_code_table_saves_a_row(s):
     """Masters, Language: a new row typed into the grid and saved with F6."""
     s.keys("alt+m", "l")
+    s.wait_main_title(r"\[Languages \. \. \.\]$")
     s.keys("F4")
     s.type("MR")
     s.keys("Tab")
@@ -329,7 +342,9 @@ def scenario_code_table_saves_a_row(s):
 
 def scenario_preview_of_a_list(s):
     """Masters, Employees, Ctrl+W: the list in the preview; Esc closes the preview and its file goes."""
-    s.keys("alt+m", "e", "ctrl+w")
+    s.keys("alt+m", "e")
+    s.wait_main_title(r"\[Employees \. \. \.\]$")
+    s.keys("ctrl+w")
     preview = s.wait_window(r"^Preview \. \. \.$")
     reports = [name for name in os.listdir(s.folder) if re.fullmatch(r"REP\d{3}\.Prn", name)]
     if len(reports) != 1:
@@ -403,6 +418,7 @@ def main():
     except Failure as failure:
         print(f"FAIL {step}: {failure}")
         if session is not None:
+            print(f"windows on the screen: {session.window_titles()}")
             session.kill()
             log = session.file("program.log")
             if os.path.exists(log):

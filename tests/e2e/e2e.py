@@ -93,9 +93,9 @@ class Session:
 
     def start(self):
         self.seen = set()  # a new program may be given the window ids of the one before
-        self.log = open(os.path.join(self.folder, "program.log"), "ab")
-        self.process = subprocess.Popen([os.path.join(self.folder, "discovane")], cwd=self.folder,
-                                        env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+        with open(os.path.join(self.folder, "program.log"), "ab") as log:
+            self.process = subprocess.Popen([os.path.join(self.folder, "discovane")], cwd=self.folder,
+                                            env=self.env, stdout=log, stderr=subprocess.STDOUT)
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -422,7 +422,8 @@ def main():
             session.kill()
             log = session.file("program.log")
             if os.path.exists(log):
-                print("---- program output\n" + open(log, errors="replace").read()[-4000:])
+                with open(log, errors="replace") as output:
+                    print("---- program output\n" + output.read()[-4000:])
         return 1
     finally:
         if session is not None:

@@ -1,12 +1,13 @@
 #include "FrmSignUp.h"
 
+#include "CapitalsValidator.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "UserAccounts.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/MenuPermissions.h"
-#include "UserAccounts.h"
 #include "startup/FrmFlash.h"
 
 #include <QComboBox>
@@ -19,22 +20,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 
 namespace
 {
-
-// Every character typed into the password box becomes its capital before it is entered.
-class CapitalsValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 // 500 twips at 15 twips a pixel.
 constexpr int BelowCentre = 33;

@@ -1,11 +1,14 @@
 #include "Messages.h"
 
-#include <QApplication>
+#include "DialogOwner.h"
+
 #include <QMessageBox>
 
-namespace Messages {
+namespace Messages
+{
 
-namespace {
+namespace
+{
 
 Handler& installedHandler()
 {
@@ -41,7 +44,7 @@ QString displayedText(QString text)
 Answer showBox(const Message& message)
 {
     QMessageBox box(boxIcon(message.icon), message.caption, displayedText(message.text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, dialogOwner());
     switch (message.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -1,11 +1,13 @@
 #include "ProgramEnd.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
-namespace ProgramEnd {
+namespace ProgramEnd
+{
 
-namespace {
+namespace
+{
 bool& wasRequested()
 {
     static bool value = false;
@@ -17,6 +19,11 @@ std::function<void(int)>& observerSlot()
     return observer;
 }
 } // namespace
+
+void takeOverQuitting()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
 
 void request(int exitCode)
 {

@@ -186,6 +186,7 @@ void runStartupSequence()
 
 int runProgram()
 {
+    ProgramEnd::takeOverQuitting();
     // Closed by a key, a click or the sign-in; kept until the program ends.
     const auto splash = std::make_unique<FrmFlash>();
     splash->show();

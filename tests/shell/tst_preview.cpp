@@ -166,6 +166,8 @@ private Q_SLOTS:
     void fontSteps();
     void dosPrintReplacesTheCopyAndCallsLp();
     void dosPrintWithoutThePrintCommand();
+    void dosPrintShowsTheRefusalOfLp_data();
+    void dosPrintShowsTheRefusalOfLp();
     void windowsPrintGivesA4PagesWithMargins();
     void saveWritesTheText();
     void saveCancelled();
@@ -310,6 +312,40 @@ void tst_preview::dosPrintWithoutThePrintCommand()
     QCOMPARE(env.messageTexts(), QStringList{"Error Message  : Err No. 53  File not found"});
     QCOMPARE(env.messages().first().caption, Messages::programTitle());
     DosPrint::setPrintProgram(QString());
+}
+
+void tst_preview::dosPrintShowsTheRefusalOfLp_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("no default destination")
+        << QByteArray("echo 'lp: Error - No default destination.' >&2\nexit 1\n")
+        << QStringList{"Error Message  : Err No. 482  lp: Error - No default destination."};
+    QTest::newRow("refused without a word")
+        << QByteArray("exit 2\n") << QStringList{"Error Message  : Err No. 482  Printer error"};
+    QTest::newRow("accepted") << QByteArray("echo 'request id is Office-12 (1 file(s))'\nexit 0\n")
+                              << QStringList();
+}
+
+// The stand-in "lp" is found on the PATH as the real one would be.
+void tst_preview::dosPrintShowsTheRefusalOfLp()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, messages);
+    TestEnv env;
+    const QString bin = env.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    writeFile(bin + QStringLiteral("/lp"), "#!/bin/sh\n" + script);
+    QFile::setPermissions(bin + QStringLiteral("/lp"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    DosPrint::setPrintProgram(QString());
+
+    Opened o = open(env);
+    QTest::mouseClick(o.preview->cmdprint, Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(env.messageTexts(), messages);
 }
 
 void tst_preview::windowsPrintGivesA4PagesWithMargins()

@@ -1,3 +1,5 @@
+#include "FrmSignUp.h"
+#include "Passwords.h"
 #include "ProfileFile.h"
 #include "ProgramState.h"
 #include "TestDatabase.h"
@@ -137,7 +139,7 @@ private Q_SLOTS:
         if (refusal.isEmpty()) {
             QVERIFY(env.messages().isEmpty());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
-            QCOMPARE(dialog.password(), first);
+            QCOMPARE(dialog.password(), first.toUpper());
         } else {
             QCOMPARE(env.messageTexts(), QStringList{refusal});
             QVERIFY(dialog.isVisible());
@@ -145,6 +147,38 @@ private Q_SLOTS:
             QVERIFY(dialog.txtConfirm->text().isEmpty());
         }
         QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    }
+
+    // Both boxes capitalise as typed, as the sign-in's box does: the same keys give the same password
+    // there, also with a letter whose capital is longer.
+    void adminPasswordIsWhatTheSignInWillHold_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("small letters") << "secret1"
+                                       << "SECRET1";
+        QTest::newRow("sharp s") << QString::fromUtf8("straße1") << "STRASSE1";
+        QTest::newRow("sharp s only") << QString::fromUtf8("ßßß") << "SSSSSS";
+    }
+    void adminPasswordIsWhatTheSignInWillHold()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, password);
+        TestEnv env;
+        AdminPasswordDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.txtPassword, typed);
+        QCOMPARE(dialog.txtPassword->text(), password);
+        QTest::keyClicks(dialog.txtConfirm, typed);
+        QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+        QVERIFY(env.messages().isEmpty());
+        QCOMPARE(dialog.password(), password);
+
+        FrmSignUp signIn;
+        QTest::keyClicks(signIn.Txtpass, typed);
+        QCOMPARE(signIn.Txtpass->text(), password);
+        QVERIFY(!EncodePassword(password).isEmpty());
     }
 
     void adminPasswordCanBeDeclined()

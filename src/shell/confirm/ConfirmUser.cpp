@@ -1,5 +1,6 @@
 #include "ConfirmUser.h"
 
+#include "DialogOwner.h"
 #include "ProgramState.h"
 #include "VALIDPASS.h"
 #include "fields/BlankText.h"
@@ -29,7 +30,7 @@ void ShowConfirmUser()
         ConfirmUser::installedHandler()();
         return;
     }
-    VALIDPASS dialog;
+    VALIDPASS dialog(dialogOwner());
     dialog.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "ShowLookupList.h"
 
+#include "DialogOwner.h"
 #include "ProgramState.h"
 #include "frmHLPItem.h"
 
@@ -29,7 +30,7 @@ void ShowLookupList(const LookupRequest& request)
         LookupList::installedHandler()(request);
         return;
     }
-    frmHLPItem list(request);
+    frmHLPItem list(request, dialogOwner());
     if (list.activate())
         list.exec();
 }

@@ -8,6 +8,7 @@
 #include "HelpPage.h"
 #include "MainMenuLayout.h"
 #include "MainStatusBar.h"
+#include "MenuShortcutPriority.h"
 #include "Messages.h"
 #include "Printouts.h"
 #include "ProgramEnd.h"
@@ -118,6 +119,11 @@ MdiMainMenu::MdiMainMenu(QWidget* parent) : QMainWindow(parent)
     buildToolbar();
     m_statusBar = new MainStatusBar(this);
     setStatusBar(m_statusBar);
+
+    QList<QAction*> shortcutItems = m_menuItems;
+    for (int index = 1; index <= CommandWords::Count; ++index)
+        shortcutItems << m_commands.item(index);
+    new MenuShortcutPriority(this, shortcutItems);
 }
 
 MdiMainMenu::~MdiMainMenu()

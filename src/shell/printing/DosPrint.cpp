@@ -19,6 +19,20 @@ QString& program()
     static QString name = QStringLiteral("lp");
     return name;
 }
+
+// How long the print command may take to start and to answer: it only hands the file to the scheduler.
+constexpr int AnswerTime = 5000;
+
+// The print command's refusal with its own words (its error output, else what it printed).
+ReportError refusal(QProcess& lp)
+{
+    QString text = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+    if (text.isEmpty())
+        text = QString::fromLocal8Bit(lp.readAllStandardOutput()).trimmed();
+    if (text.isEmpty())
+        return ReportError::printerError();
+    return ReportError(ReportError::printerError().number(), text);
+}
 } // namespace
 
 QString folder()
@@ -51,8 +65,18 @@ void print(const QString& reportFile)
     if (!AtomicFile::write(copyPath(), report.readAll()))
         throw ReportError::fileAccess();
     DELAY();
-    if (!QProcess::startDetached(program(), {copyPath()}, folder()))
+    QProcess lp;
+    lp.setWorkingDirectory(folder());
+    lp.start(program(), {copyPath()});
+    if (!lp.waitForStarted(AnswerTime))
         throw ReportError::fileNotFound();
+    if (!lp.waitForFinished(AnswerTime)) {
+        lp.kill();
+        lp.waitForFinished(AnswerTime);
+        throw ReportError::printerError();
+    }
+    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw refusal(lp);
 }
 
 } // namespace DosPrint

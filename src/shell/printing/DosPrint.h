@@ -11,7 +11,9 @@ namespace DosPrint
 QString folder();
 QString copyPath();
 
-// Throws ReportError when the copy cannot be made or the print command cannot be started.
+// Waits for the print command's answer (a few seconds at most). Throws ReportError when the copy cannot
+// be made (75), the print command cannot be started (53), or it refuses the file or does not answer:
+// 482 with the command's own text ("lp: Error - No default destination.") or "Printer error".
 void print(const QString& reportFile);
 
 // The print command ("lp"); tests put a recording program in its place.

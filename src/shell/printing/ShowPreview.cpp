@@ -1,9 +1,8 @@
 #include "ShowPreview.h"
 
+#include "DialogOwner.h"
 #include "PREVIEWFRM.h"
 #include "ProgramState.h"
-
-#include <QApplication>
 
 namespace
 {
@@ -34,7 +33,7 @@ void ShowPreview(const QString& file)
         installedHandler()(file);
         return;
     }
-    PREVIEWFRM preview(QApplication::activeWindow());
+    PREVIEWFRM preview(dialogOwner());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

@@ -1,5 +1,6 @@
 #include "AdminPasswordDialog.h"
 
+#include "CapitalsValidator.h"
 #include "Messages.h"
 #include "startup/AdminPassword.h"
 
@@ -23,6 +24,8 @@ AdminPasswordDialog::AdminPasswordDialog(QWidget* parent)
     for (QLineEdit* box : {txtPassword, txtConfirm}) {
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(50);
+        // As the sign-in's box: the password is what the sign-in will hold when it is typed there.
+        box->setValidator(new CapitalsValidator(box));
     }
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);

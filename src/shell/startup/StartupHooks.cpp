@@ -1,5 +1,6 @@
 #include "StartupHooks.h"
 
+#include "DialogOwner.h"
 #include "FrmSignUp.h"
 #include "startup/AdminPasswordDialog.h"
 #include "startup/DbPathaccess.h"
@@ -63,7 +64,7 @@ void openConnectionDialog()
         hooks().connectionDialog();
         return;
     }
-    DbPathaccess dialog;
+    DbPathaccess dialog(dialogOwner());
     dialog.exec();
 }
 
@@ -73,7 +74,7 @@ void openBuilderWindow(const std::function<void()>& upgrade)
         hooks().builderWindow(upgrade);
         return;
     }
-    FRMVERSION window(upgrade);
+    FRMVERSION window(upgrade, dialogOwner());
     window.exec();
 }
 
@@ -81,7 +82,7 @@ std::optional<QString> askAdminPassword()
 {
     if (hooks().adminPasswordPrompt)
         return hooks().adminPasswordPrompt();
-    AdminPasswordDialog dialog;
+    AdminPasswordDialog dialog(dialogOwner());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

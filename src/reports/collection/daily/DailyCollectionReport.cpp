@@ -53,9 +53,11 @@ QString DailyCollectionReport::statement() const
                       .arg(d.limit(1));
     if (!allCategories())
         sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
-    sql += QStringLiteral(" ORDER BY RECDETL.FRECDATE, %1, %2")
+    // The document number only breaks ties, so both backends print one file.
+    sql += QStringLiteral(" ORDER BY RECDETL.FRECDATE, %1, %2, %3")
                .arg(d.textOrderKey(QStringLiteral("RECDETL.FRECNO")),
-                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE")), false));
+                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE")), false),
+                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FDOCNO")), false));
     return sql;
 }
 

@@ -56,10 +56,12 @@ QString HomeDeliveryReport::statement() const
         "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?");
     if (!allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    sql += QStringLiteral(" AND CIRCULATE.FEMPCODE = ? ORDER BY RECDETL.FRECDATE, %1, %2, %3")
+    // The document number only breaks ties, so both backends print one file.
+    sql += QStringLiteral(" AND CIRCULATE.FEMPCODE = ? ORDER BY RECDETL.FRECDATE, %1, %2, %3, %4")
                .arg(d.textOrderKey(QStringLiteral("RECDETL.FRECNO")),
                     d.textOrderKey(QStringLiteral("CIRCULATE.FCUSTCODE")),
-                    d.textOrderKey(QStringLiteral("CIRCULATE.FMEDIACODE")));
+                    d.textOrderKey(QStringLiteral("CIRCULATE.FMEDIACODE")),
+                    d.textOrderKey(QStringLiteral("RECDETL.FDOCNO")));
     return sql;
 }
 

@@ -43,14 +43,16 @@ QString DailyCollectionReport::statement() const
     const Dialect& d = m_connection.dialect();
     // The media name is looked up per line on the media-code index: a join would repeat the line for a
     // code stored twice.
-    QString sql = QStringLiteral("SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FRECNO, "
-                                 "RECDETL.FRECDATE, RECDETL.FMEDIATYPE, "
-                                 "RECDETL.FENTMODE, (SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
-                                 "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE%1) AS FMEDIANAME, "
-                                 "RECDETL.FPAID, RECDETL.FDISCOUNT, RECDETL.FPAYABLE, RECDETL.FUSERNAME "
-                                 "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
-                                 "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?")
-                      .arg(d.limit(1));
+    QString sql =
+        QStringLiteral(
+            "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FRECNO, "
+            "RECDETL.FRECDATE, RECDETL.FMEDIATYPE, "
+            "RECDETL.FENTMODE, (SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
+            "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE%1) AS FMEDIANAME, "
+            "RECDETL.FPAID, RECDETL.FDISCOUNT, RECDETL.FPAYABLE, RECDETL.FUSERNAME, RECDETL.FMEDIACODE "
+            "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
+            "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?")
+            .arg(d.limit(1));
     if (!allCategories())
         sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
     // The document number only breaks ties, so both backends print one file.

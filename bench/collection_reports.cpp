@@ -1,7 +1,7 @@
 // Times the collection reports on a ten-year shop in the embedded database: 50,000 members, 100,000
 // discs, 2,000,000 issue rows and 2,000,000 ledger lines, filled in SQL. Each report is written whole to a
 // file and compared with the bare SELECT of the same rows and joins, read to its end with nothing written;
-// the peak memory of each run is measured as well.
+// the peak memory of each report is that of a process of its own that writes only that report.
 // Run by hand: bench_collection_reports [issues] [folder to keep the database in]
 #include "Clock.h"
 #include "Connection.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -85,30 +86,18 @@ qint64 peakKb()
     return 0;
 }
 
-// Lets the next peak be measured from the memory in use now.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct Timing {
     double ms = 0;
-    qint64 peakKb = 0;
     qint64 rows = 0;
 };
 
 Timing measure(const std::function<qint64()>& run)
 {
-    resetPeak();
-    const qint64 before = peakKb();
     QElapsedTimer timer;
     timer.start();
     Timing t;
     t.rows = run();
     t.ms = double(timer.nsecsElapsed()) / 1e6;
-    t.peakKb = peakKb() - before;
     return t;
 }
 
@@ -131,7 +120,10 @@ qint64 fileLines(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    return file.readAll().count('\n');
+    qint64 lines = 0;
+    while (!file.atEnd())
+        lines += file.read(1 << 16).count('\n');
+    return lines;
 }
 
 ReportDates dates(const QDate& from, const QDate& to)
@@ -139,20 +131,64 @@ ReportDates dates(const QDate& from, const QDate& to)
     return {from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")), from, to};
 }
 
-template <class Report>
-void compare(Connection& db, const char* name, const Report& report, const QString& path)
+// A report of the benchmark: written whole to the file (answering its lines), or only its bare select read
+// (answering its rows).
+using Run = std::function<qint64(Connection& db, const QString& path, bool bare)>;
+
+template <class Report> Run runOf(std::function<Report(Connection&)> make)
 {
-    const Timing bare = measure([&] { return bareSelect(db, report.statement(), report.params()); });
-    const Timing written = measure([&] {
+    return [make](Connection& db, const QString& path, bool bare) -> qint64 {
+        const Report report = make(db);
+        if (bare)
+            return bareSelect(db, report.statement(), report.params());
         report.write(path);
         return fileLines(path);
-    });
-    const double ratio = bare.ms > 0 ? written.ms / bare.ms : 0;
-    std::printf(
-        "%-34s %7lld rows %8.1f ms peak +%6lld kB | report %7lld lines %8.1f ms peak +%6lld kB  %5.2fx  %s\n",
-        name, bare.rows, bare.ms, bare.peakKb, written.rows, written.ms, written.peakKb, ratio,
-        ratio <= 2 ? "ok" : "SLOW");
-    QFile::remove(path);
+    };
+}
+
+struct Case {
+    const char* name;
+    Run run;
+};
+
+QList<Case> cases()
+{
+    const QDate day(2020, 6, 15);
+    const QDate yearFrom(2020, 1, 1);
+    const QDate yearTo(2020, 12, 31);
+    const QString all = QStringLiteral("All");
+    return {
+        {"daily collection, one day", runOf<DailyCollectionReport>([=](Connection& db) {
+             return DailyCollectionReport(db, {dates(day, day), all});
+         })},
+        {"daily collection, one year", runOf<DailyCollectionReport>([=](Connection& db) {
+             return DailyCollectionReport(db, {dates(yearFrom, yearTo), all});
+         })},
+        {"home delivery, one employee, month", runOf<HomeDeliveryReport>([=](Connection& db) {
+             return HomeDeliveryReport(db, {dates(QDate(2020, 6, 1), QDate(2020, 6, 30)), all,
+                                            QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")});
+         })},
+        {"amounts per media, summary, year", runOf<MediawiseProfitReport>([=](Connection& db) {
+             return MediawiseProfitReport(db, {dates(yearFrom, yearTo), all, QStringLiteral("0000000"),
+                                               QStringLiteral("ZZZZZZZ"), true});
+         })},
+    };
+}
+
+// The peak memory of a process of its own that opens the database and writes one report, in kB.
+qint64 peakOfOwnProcess(const QString& folder, int index)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--peak"), QString::number(index), folder});
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput().trimmed().toLongLong();
+}
+
+void openDatabase(const QString& folder)
+{
+    ProgramFolder::set(folder);
+    ownDbConnection(Connection::open(ConnectionSettings::embedded(folder + QStringLiteral("/KZ4.db"))));
 }
 
 } // namespace
@@ -161,11 +197,19 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--peak") {
+        const QString folder = QString::fromLocal8Bit(argv[3]);
+        openDatabase(folder);
+        const QString path = folder + QStringLiteral("/REP999.Prn");
+        cases().at(atoi(argv[2])).run(*DbConnection, path, false);
+        QFile::remove(path);
+        std::printf("%lld\n", peakKb());
+        return 0;
+    }
     const int issues = argc > 1 ? atoi(argv[1]) : 2000000;
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
-    ProgramFolder::set(folder);
-    ownDbConnection(Connection::open(ConnectionSettings::embedded(folder + QStringLiteral("/KZ4.db"))));
+    openDatabase(folder);
     Connection& db = *DbConnection;
     QElapsedTimer build;
     build.start();
@@ -187,19 +231,16 @@ int main(int argc, char** argv)
                 double(build.elapsed()) / 1000);
 
     const QString path = folder + QStringLiteral("/REP001.Prn");
-    const QDate day(2020, 6, 15);
-    compare(db, "daily collection, one day",
-            DailyCollectionReport(db, {dates(day, day), QStringLiteral("All")}), path);
-    compare(db, "daily collection, one year",
-            DailyCollectionReport(db, {dates(QDate(2020, 1, 1), QDate(2020, 12, 31)), QStringLiteral("All")}),
-            path);
-    compare(db, "home delivery, one employee, month",
-            HomeDeliveryReport(db, {dates(QDate(2020, 6, 1), QDate(2020, 6, 30)), QStringLiteral("All"),
-                                    QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")}),
-            path);
-    compare(db, "amounts per media, summary, year",
-            MediawiseProfitReport(db, {dates(QDate(2020, 1, 1), QDate(2020, 12, 31)), QStringLiteral("All"),
-                                       QStringLiteral("0000000"), QStringLiteral("ZZZZZZZ"), true}),
-            path);
+    const QList<Case> all = cases();
+    for (int i = 0; i < all.size(); ++i) {
+        const Case& c = all.at(i);
+        const Timing bare = measure([&] { return c.run(db, path, true); });
+        const Timing written = measure([&] { return c.run(db, path, false); });
+        QFile::remove(path);
+        const double ratio = bare.ms > 0 ? written.ms / bare.ms : 0;
+        std::printf("%-34s %7lld rows %8.1f ms | report %7lld lines %8.1f ms %5.2fx %-4s | peak %7lld kB\n",
+                    c.name, bare.rows, bare.ms, written.rows, written.ms, ratio, ratio <= 2 ? "ok" : "SLOW",
+                    peakOfOwnProcess(folder, i));
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "AdminScreens.h"
 #include "CatalogueScreens.h"
 #include "Clock.h"
+#include "CollectionReportScreens.h"
 #include "MastersScreens.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
@@ -18,5 +19,6 @@ int main(int argc, char* argv[])
     registerMemberScreens();
     registerPaymentScreens();
     registerAdminScreens();
+    registerCollectionReportScreens();
     return runProgram();
 }

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "RowStreamSource.h"
 #include "SqlValue.h"
 #include "SqliteColumns.h"
 
@@ -78,6 +79,11 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 
 Connection::~Connection()
 {
+    const QString streamName = m_name + QStringLiteral("-stream");
+    if (QSqlDatabase::contains(streamName)) {
+        QSqlDatabase::database(streamName, false).close();
+        QSqlDatabase::removeDatabase(streamName);
+    }
     {
         QSqlDatabase db = database();
         if (db.isOpen()) {
@@ -225,6 +231,43 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
             value = reader.value(q, 0);
     });
     return value;
+}
+
+QSqlDatabase Connection::streamDatabase()
+{
+    const QString name = m_name + QStringLiteral("-stream");
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isValid())
+        db = QSqlDatabase::cloneDatabase(database(), name);
+    if (!db.isOpen()) {
+        if (!db.open())
+            throw DbError::fromSqlError(db.lastError(), backend(), true);
+        QSqlQuery setup(db);
+        if (!setup.exec(QStringLiteral("SET client_min_messages TO WARNING")))
+            throw DbError::fromSqlError(setup.lastError(), backend());
+    }
+    return db;
+}
+
+RowStream Connection::stream(const QString& sql, const QVariantList& params)
+{
+    if (m_streamOpen)
+        throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("Another stream of rows is still open."));
+    auto source = std::make_unique<RowStream::Source>();
+    source->backend = backend();
+    if (backend() == Backend::Postgres && m_inTransaction) {
+        source->buffered = true;
+        source->rows = query(sql, params);
+        return RowStream(std::move(source));
+    }
+    // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
+    // read when another statement runs on the same session: the stream gets a session of its own.
+    const QSqlDatabase db = backend() == Backend::Postgres ? streamDatabase() : database();
+    source->query = std::make_unique<QSqlQuery>(db);
+    prepareStatement(*source->query, sql, params);
+    m_streamOpen = true;
+    source->release = [this] { m_streamOpen = false; };
+    return RowStream(std::move(source));
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Recordset.h"
+#include "RowStream.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -53,6 +54,12 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null value when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a query whose rows are read once, one at a time, without holding them all (reports). On the
+    // server the rows come through a second session of this connection, as the server hands them over, so
+    // that the statements run while the rows are read cannot cut the stream short; inside an open
+    // transaction they are read beforehand instead, so that the transaction's own changes are seen. One
+    // stream at a time: opening a second while one is open throws DbError.
+    RowStream stream(const QString& sql, const QVariantList& params = {});
 
     bool inTransaction() const { return m_inTransaction; }
 
@@ -65,6 +72,8 @@ private:
     friend class Transaction;
     explicit Connection(ConnectionSettings settings);
     QSqlDatabase database() const;
+    // The second session that streams read through (the server only), opened at the first stream.
+    QSqlDatabase streamDatabase();
     void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
     // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
     // undoes only that statement.
@@ -78,6 +87,7 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
+    bool m_streamOpen = false;
     FailureInjector m_failureInjector;
 };
 

@@ -38,6 +38,12 @@ public:
     virtual QString like(const QString& expr) const = 0;
     // An ORDER BY item that puts nulls after the values.
     virtual QString orderNullsLast(const QString& expr, bool descending) const = 0;
+    // An ORDER BY item that puts nulls before the values (the embedded database's own order).
+    virtual QString orderNullsFirst(const QString& expr, bool descending) const = 0;
+    // An ORDER BY key for names and codes that sorts alike on both backends, as the embedded database
+    // sorts its text columns: character by character after folding the ASCII capitals, so that digits,
+    // punctuation and letters keep their ASCII order.
+    virtual QString textOrderKey(const QString& expr) const = 0;
     // Appended to a SELECT: at most n rows.
     QString limit(int rows) const;
     // Appended to a SELECT that reads a counter row inside a saving transaction.

@@ -39,6 +39,20 @@ QString PostgresDialect::orderNullsLast(const QString& expr, bool descending) co
         .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
+QString PostgresDialect::orderNullsFirst(const QString& expr, bool descending) const
+{
+    return QStringLiteral("%1 %2 NULLS FIRST")
+        .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+QString PostgresDialect::textOrderKey(const QString& expr) const
+{
+    // Only the ASCII capitals fold, as on the embedded database; "C" then compares character codes.
+    return QStringLiteral("(translate(CAST(%1 AS text), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
+                          "'abcdefghijklmnopqrstuvwxyz') COLLATE \"C\")")
+        .arg(expr);
+}
+
 QString PostgresDialect::wholeNumberText(const QString& expr) const
 {
     // Cut towards zero as on the embedded database (a plain cast would round).

@@ -17,6 +17,8 @@ public:
     QString caseInsensitive(const QString& expr) const override;
     QString like(const QString& expr) const override;
     QString orderNullsLast(const QString& expr, bool descending) const override;
+    QString orderNullsFirst(const QString& expr, bool descending) const override;
+    QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString wholeNumberText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }

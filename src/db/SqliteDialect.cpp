@@ -40,6 +40,17 @@ QString SqliteDialect::orderNullsLast(const QString& expr, bool descending) cons
         .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
+QString SqliteDialect::orderNullsFirst(const QString& expr, bool descending) const
+{
+    return QStringLiteral("%1 %2 NULLS FIRST")
+        .arg(expr, descending ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+QString SqliteDialect::textOrderKey(const QString& expr) const
+{
+    return QStringLiteral("(%1) COLLATE NOCASE").arg(expr);
+}
+
 QString SqliteDialect::wholeNumberText(const QString& expr) const
 {
     return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);

@@ -8,6 +8,7 @@
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FieldLeave.h"
+#include "fields/FocusWalk.h"
 #include "fields/FormClearing.h"
 #include "fields/ThemeColour.h"
 #include "fields/ThemeError.h"
@@ -551,37 +552,7 @@ void DataEntryForm::SetFieldColours(const QString& stage)
 
 void DataEntryForm::MoveFocus(QChar kind, int index, const QString& direction)
 {
-    try {
-        const QStringList entries = fieldListEntries(FocusOrder);
-        const QString own = kind + QString::number(index);
-        const qsizetype searched = std::min<qsizetype>(FocusCount, entries.size());
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < searched && found < 0; ++i) {
-            if (entries.at(i) == own)
-                found = i;
-        }
-        if (found < 0)
-            return;
-        QString target;
-        if (direction == QLatin1String("D")) {
-            if (found == entries.size() - 1) {
-                FocusOrderEnd();
-                return;
-            }
-            target = entries.at(found + 1);
-        } else if (direction == QLatin1String("U")) {
-            if (found == 0)
-                return;
-            target = entries.at(found - 1);
-        } else {
-            return;
-        }
-        QWidget* control = m_arrays.widget(target);
-        if (control && control->isEnabled())
-            control->setFocus(Qt::OtherFocusReason);
-    } catch (const std::exception& e) {
-        Messages::show(QString::number(errorNumber(e)) + QLatin1Char(' ') + errorText(e));
-    }
+    MoveFocusAlong(m_arrays, FocusOrder, FocusCount, kind, index, direction, [this] { FocusOrderEnd(); });
 }
 
 // ---- leaving the boxes

@@ -67,6 +67,17 @@ QString row(const QList<Column>& columns, const QStringList& values)
     return cells.join(QStringLiteral("  "));
 }
 
+QString amount(const Money& value)
+{
+    return value.plainText();
+}
+
+QString amountIn(const Money& value, int width)
+{
+    const QString text = amount(value);
+    return blanks(width - length(text)) + text;
+}
+
 int titlePad(int width, const QString& title)
 {
     const int room = width - length(title);

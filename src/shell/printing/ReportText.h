@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,13 @@ QString rule(int width, QChar character = u'=');
 QString fit(const QString& value, const Column& column);
 // A detail line: each value fitted to its column, columns two blanks apart. Missing values print blanks.
 QString row(const QList<Column>& columns, const QStringList& values);
+
+// An amount as every report prints it: its plain decimal text, without grouping or trailing zeros
+// ("150", "12.5", "-20", "0").
+QString amount(const Money& value);
+// An amount right-aligned in a column of that width. A wider amount is printed whole and moves the rest of
+// the line right: a printed figure never loses digits.
+QString amountIn(const Money& value, int width);
 
 // Blanks before a title line: (width - length) / 2, a half going to the even neighbour; never below 0.
 int titlePad(int width, const QString& title);

@@ -1,0 +1,106 @@
+#include "RowStream.h"
+
+#include "DbError.h"
+#include "RowStreamSource.h"
+#include "SqlValue.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source))
+{
+    if (m_source->buffered) {
+        m_fields = m_source->rows.fieldNames();
+        return;
+    }
+    const QSqlRecord record = m_source->query->record();
+    for (int i = 0; i < record.count(); ++i)
+        m_fields << record.fieldName(i);
+    if (m_source->backend == Backend::Sqlite)
+        m_source->kinds = SqliteColumns::kinds(*m_source->query);
+    m_source->row.resize(record.count());
+}
+
+RowStream::RowStream(RowStream&&) noexcept = default;
+RowStream& RowStream::operator=(RowStream&&) noexcept = default;
+RowStream::~RowStream() = default;
+
+RowStream::Source::~Source()
+{
+    query.reset();
+    if (release)
+        release();
+}
+
+int RowStream::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int RowStream::columnOf(const QString& field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbErrorNumber::ItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection: %1").arg(field));
+    return index;
+}
+
+bool RowStream::next()
+{
+    Source& s = *m_source;
+    if (s.buffered) {
+        if (s.started)
+            s.rows.moveNext();
+        else
+            s.rows.moveFirst();
+        s.started = true;
+        s.onRow = !s.rows.eof();
+        return s.onRow;
+    }
+    if (!s.query->next()) {
+        s.onRow = false;
+        const QSqlError error = s.query->lastError();
+        if (error.isValid())
+            throw DbError::fromSqlError(error, s.backend);
+        return false;
+    }
+    for (int i = 0; i < s.row.size(); ++i) {
+        const QVariant stored = s.query->value(i);
+        s.row[i] = i < s.kinds.size() ? SqliteColumns::read(stored, s.kinds[i]) : stored;
+    }
+    s.onRow = true;
+    return true;
+}
+
+QVariant RowStream::value(int column) const
+{
+    const Source& s = *m_source;
+    if (!s.onRow)
+        throw DbError(DbErrorNumber::NoCurrentRecord,
+                      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    if (column < 0 || column >= m_fields.size())
+        throw DbError(DbErrorNumber::ItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+    return s.buffered ? s.rows.value(column) : s.row.at(column);
+}
+
+QString RowStream::text(int column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return QString();
+    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+        return SqlValue::toDateTime(v).toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+
+QDateTime RowStream::dateTime(int column) const
+{
+    return SqlValue::toDateTime(value(column));
+}

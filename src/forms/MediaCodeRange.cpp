@@ -1,0 +1,27 @@
+#include "MediaCodeRange.h"
+
+#include <QLineEdit>
+
+MediaCodeRange::MediaCodeRange(ReportForm& form, Options options)
+    : CodeRange(form,
+                Boxes{options.fromIndex, options.toIndex, options.label, QStringLiteral("From Movie ID."),
+                      QStringLiteral("To Movie ID."), options.maxLength, false, options.lookup}),
+      m_rangeStart(options.rangeStart), m_rangeEnd(options.rangeEnd)
+{
+}
+
+LookupRequest MediaCodeRange::everyDisc()
+{
+    return LookupRequest::of(QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIACODE"),
+                             QStringLiteral("FMEDIANAME"));
+}
+
+void MediaCodeRange::fromLeft(const QString& fromText)
+{
+    if (fromText == QLatin1String("0") || fromText == m_rangeStart) {
+        fromBox()->setText(m_rangeStart);
+        toBox()->setText(m_rangeEnd);
+        return;
+    }
+    toBox()->setText(fromText);
+}

@@ -1,0 +1,112 @@
+#include "DailyCollectionReport.h"
+
+#include "Connection.h"
+#include "printing/TextReport.h"
+
+namespace
+{
+
+enum Column {
+    CustCode,
+    CustName,
+    RecNo,
+    RecDate,
+    MediaType,
+    EntMode,
+    MediaName,
+    Paid,
+    Discount,
+    Payable,
+    User
+};
+
+const QString Title = QStringLiteral("Datewise Amount Collection List");
+const QString Heading1 = QStringLiteral(" Sl.    Rec.   Rec. Date   Cust    Customer name         Media name "
+                                        "                   Paid       Bal. Rec.");
+const QString Heading2 = QStringLiteral(" No.    No.                Code                                     "
+                                        "                                   by");
+
+} // namespace
+
+DailyCollectionReport::DailyCollectionReport(Connection& connection, Criteria criteria)
+    : m_connection(connection), m_criteria(std::move(criteria))
+{
+}
+
+bool DailyCollectionReport::allCategories() const
+{
+    return m_criteria.category.isEmpty() || m_criteria.category.toUpper() == QLatin1String("ALL");
+}
+
+QString DailyCollectionReport::statement() const
+{
+    const Dialect& d = m_connection.dialect();
+    // The media name is looked up per line on the media-code index: a join would repeat the line for a
+    // code stored twice.
+    QString sql =
+        QStringLiteral(
+            "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FRECNO, "
+            "RECDETL.FRECDATE, RECDETL.FMEDIATYPE, "
+            "RECDETL.FENTMODE, (SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
+            "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE%1) AS FMEDIANAME, "
+            "RECDETL.FPAID, RECDETL.FDISCOUNT, RECDETL.FPAYABLE, RECDETL.FUSERNAME, RECDETL.FMEDIACODE "
+            "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
+            "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?")
+            .arg(d.limit(1));
+    if (!allCategories())
+        sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
+    // The document number only breaks ties, so both backends print one file.
+    sql += QStringLiteral(" ORDER BY RECDETL.FRECDATE, %1, %2, %3")
+               .arg(d.textOrderKey(QStringLiteral("RECDETL.FRECNO")),
+                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE")), false),
+                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FDOCNO")), false));
+    return sql;
+}
+
+QVariantList DailyCollectionReport::params() const
+{
+    QVariantList params = m_criteria.dates.bounds();
+    if (!allCategories())
+        params << m_criteria.category;
+    return params;
+}
+
+bool DailyCollectionReport::write(const QString& path) const
+{
+    using namespace ReportText;
+    RowStream rows = m_connection.stream(statement(), params());
+    if (!rows.next())
+        return false;
+
+    ReportLayout layout;
+    layout.width = Width;
+    layout.titles = {Title, QStringLiteral("from ") + m_criteria.dates.fromText + QStringLiteral(" to ") +
+                                m_criteria.dates.toText};
+    layout.headings = {Heading1, Heading2};
+    layout.headingRule = u'-';
+    TextReport report(path, layout);
+
+    qint64 serial = 1;
+    Money totalPaid;
+    Money totalBalance;
+    do {
+        const Money paid = rows.money(Paid);
+        const Money balance = rows.money(Payable) - paid - rows.money(Discount);
+        const QString media =
+            rows.text(EntMode) == QLatin1String("A") ? QStringLiteral("Advance") : rows.text(MediaName);
+        report.addDetail({fit(QString::number(serial), {5, Align::Right}) + blanks(2) +
+                          fit(rows.text(RecNo), {6}) + blanks(2) + fit(rows.text(RecDate), {10}) + blanks(2) +
+                          fit(rows.text(CustCode), {6}) + blanks(2) + fit(rows.text(CustName), {20}) +
+                          blanks(2) + fit(media, {20}) + QStringLiteral(" (") + rows.text(MediaType) +
+                          QStringLiteral(")") + blanks(2) + amountIn(paid, 8) + blanks(2) +
+                          amountIn(balance, 8) + blanks(2) + fit(rows.text(User), {10})},
+                         1);
+        totalPaid += paid;
+        totalBalance += balance;
+        ++serial;
+    } while (rows.next());
+
+    report.finish({blanks(57) + fit(QStringLiteral("Total"), {18}) + blanks(6) + amountIn(totalPaid, 10) +
+                   amountIn(totalBalance, 10) + blanks(12)});
+    return true;
+}

@@ -1,0 +1,161 @@
+// The forward-only row reader and the order pieces of the dialects, on every backend.
+
+#include "Connection.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace
+{
+
+// The resident memory of this process, in kB.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+const char* const CountTo = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                            "SELECT i, 'row' AS label FROM n";
+
+} // namespace
+
+class tst_dbstream : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Connection> open(Backend backend, TestEnv& env)
+    {
+        auto db = TestDatabase::fresh(backend, env.folder());
+        db->execute(db->dialect().createTable(QStringLiteral("T"), {ColumnDef::parse("FCODE VARCHAR(10)"),
+                                                                    ColumnDef::parse("FNAME VARCHAR(20)"),
+                                                                    ColumnDef::parse("FAMT DECIMAL(10,2)"),
+                                                                    ColumnDef::parse("FDOI DATETIME")}));
+        return db;
+    }
+
+private Q_SLOTS:
+    void readsEveryRowWithTypedValues_data() { TestDatabase::addBackendRows(); }
+    void readsEveryRowWithTypedValues()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        db->execute(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("A1"), QStringLiteral("O'BRIEN"), 0.1, QDateTime(QDate(2024, 3, 1), {})});
+        db->execute(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("A2"), QVariant(), 0.2, QDateTime(QDate(2024, 3, 2), {})});
+        RowStream rows = db->stream(
+            QStringLiteral(
+                "SELECT FCODE, FNAME, FAMT, FDOI FROM T WHERE FNAME = ? OR FNAME IS NULL ORDER BY FCODE"),
+            {QStringLiteral("O'BRIEN")});
+        QCOMPARE(rows.fieldIndex(QStringLiteral("fname")), 1);
+        Money total;
+        QStringList seen;
+        while (rows.next()) {
+            seen << rows.text(0) + QLatin1Char('/') + rows.text(1) + QLatin1Char('/') + rows.text(3);
+            total += rows.money(2);
+        }
+        QCOMPARE(seen, QStringList({"A1/O'BRIEN/01/03/2024", "A2//02/03/2024"}));
+        QCOMPARE(total.plainText(), QStringLiteral("0.3"));
+        QVERIFY(!rows.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, rows.value(0));
+    }
+
+    // Statements run while the rows are read (a page header reading the control row) leave the stream
+    // whole.
+    void otherStatementsDoNotCutTheStream_data() { TestDatabase::addBackendRows(); }
+    void otherStatementsDoNotCutTheStream()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        RowStream rows = db->stream(QString::fromLatin1(CountTo), {5000});
+        qint64 count = 0;
+        while (rows.next()) {
+            ++count;
+            if (count % 1000 == 1)
+                QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 0);
+        }
+        QCOMPARE(count, 5000);
+    }
+
+    // Rows are handed over as they come: reading half of two million rows holds far less than all.
+    void rowsAreNotHeldInMemory_data() { TestDatabase::addBackendRows(); }
+    void rowsAreNotHeldInMemory()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        const qint64 before = residentKb();
+        RowStream rows = db->stream(QString::fromLatin1(CountTo), {2000000});
+        for (int i = 0; i < 1000000; ++i)
+            QVERIFY(rows.next());
+        const qint64 grown = residentKb() - before;
+        QVERIFY2(grown < 30000, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
+    }
+
+    void failuresAndOneStreamAtATime_data() { TestDatabase::addBackendRows(); }
+    void failuresAndOneStreamAtATime()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        QVERIFY_THROWS_EXCEPTION(DbError, db->stream(QStringLiteral("SELECT NOCOLUMN FROM T")));
+        {
+            RowStream first = db->stream(QStringLiteral("SELECT FCODE FROM T"));
+            QVERIFY_THROWS_EXCEPTION(DbError, db->stream(QStringLiteral("SELECT FCODE FROM T")));
+        }
+        RowStream again = db->stream(QStringLiteral("SELECT FCODE FROM T"));
+        QVERIFY(!again.next());
+    }
+
+    // Inside a transaction the stream sees the transaction's own rows.
+    void seesItsTransaction_data() { TestDatabase::addBackendRows(); }
+    void seesItsTransaction()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        Transaction t(*db);
+        db->execute(QStringLiteral("INSERT INTO T (FCODE) VALUES (?)"), {QStringLiteral("NEW")});
+        RowStream rows = db->stream(QStringLiteral("SELECT FCODE FROM T"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.text(0), QStringLiteral("NEW"));
+    }
+
+    // Names and codes sort alike on both backends: ASCII order after folding the capitals, nulls first
+    // where asked.
+    void orderPieces_data() { TestDatabase::addBackendRows(); }
+    void orderPieces()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = open(backend, env);
+        const QStringList names{"b", "A", "_x", "a-1", "a1", "Zed", "0'9", "~", " lead", "[w]", "é"};
+        for (const QString& name : names)
+            db->execute(QStringLiteral("INSERT INTO T (FCODE, FNAME) VALUES (?, ?)"), {name, name});
+        db->execute(QStringLiteral("INSERT INTO T (FCODE) VALUES ('NULL')"));
+        const Dialect& d = db->dialect();
+        const Recordset rs =
+            db->query(QStringLiteral("SELECT FNAME FROM T ORDER BY %1, %2")
+                          .arg(d.orderNullsFirst(d.textOrderKey(QStringLiteral("FNAME")), false),
+                               QStringLiteral("FCODE")));
+        QStringList order;
+        for (const QVector<QVariant>& row : rs.rows())
+            order << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
+        QCOMPARE(order, QStringList(
+                            {"<null>", " lead", "0'9", "[w]", "_x", "A", "a-1", "a1", "b", "Zed", "~", "é"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_dbstream)
+#include "tst_dbstream.moc"

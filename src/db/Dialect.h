@@ -50,6 +50,8 @@ public:
     virtual QString forUpdate() const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
+    // True when a text expression holds one or more characters and every one is a digit 0-9.
+    virtual QString digitsOnly(const QString& expr) const = 0;
 
     // ---- transactions
     virtual QString beginTransaction() const = 0;

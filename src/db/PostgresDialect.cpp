@@ -53,6 +53,12 @@ QString PostgresDialect::textOrderKey(const QString& expr) const
         .arg(expr);
 }
 
+QString PostgresDialect::digitsOnly(const QString& expr) const
+{
+    // Patterns need a deterministic collation; the text columns compare without regard to case.
+    return QStringLiteral("((%1) COLLATE \"C\" ~ '^[0-9]+$')").arg(expr);
+}
+
 QString PostgresDialect::wholeNumberText(const QString& expr) const
 {
     // Cut towards zero as on the embedded database (a plain cast would round).

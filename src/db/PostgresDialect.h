@@ -21,6 +21,7 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString wholeNumberText(const QString& expr) const override;
+    QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     std::optional<StatementGuard> statementGuard() const override;
     QString lockTableForWrite(const QString& table) const override

@@ -51,6 +51,11 @@ QString SqliteDialect::textOrderKey(const QString& expr) const
     return QStringLiteral("(%1) COLLATE NOCASE").arg(expr);
 }
 
+QString SqliteDialect::digitsOnly(const QString& expr) const
+{
+    return QStringLiteral("((%1) <> '' AND (%1) NOT GLOB '*[^0-9]*')").arg(expr);
+}
+
 QString SqliteDialect::wholeNumberText(const QString& expr) const
 {
     return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);

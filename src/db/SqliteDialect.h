@@ -19,6 +19,7 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QString(); }
     QString wholeNumberText(const QString& expr) const override;
+    QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;

@@ -5,10 +5,7 @@
 #include "Recordset.h"
 #include "fields/BlankText.h"
 
-namespace
-{
-
-QString balanceStatement(const Dialect& dialect)
+QString outstandingBalanceStatement(const Dialect& dialect)
 {
     const QString days = dialect.daysBetween(QStringLiteral("FDOI"), dialect.serverNow());
     return QStringLiteral("SELECT (SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?) AS FCHARGES, "
@@ -19,12 +16,11 @@ QString balanceStatement(const Dialect& dialect)
         .arg(days);
 }
 
-} // namespace
-
 Money OutstandingBalance(Connection& connection, const QString& customerCode)
 {
     const QString code = trimBlanks(customerCode);
-    const Recordset sums = connection.query(balanceStatement(connection.dialect()), {code, code, code, code});
+    const Recordset sums =
+        connection.query(outstandingBalanceStatement(connection.dialect()), {code, code, code, code});
     if (sums.isEmpty())
         return Money();
     return sums.money(QStringLiteral("FCHARGES")) - sums.money(QStringLiteral("FPAIDSUM")) -

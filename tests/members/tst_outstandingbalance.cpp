@@ -43,6 +43,7 @@ private slots:
     void balance_data();
     void balance();
     void onlyTheMembersOwnRowsCount();
+    void eachSumIsAnIndexRange();
 };
 
 void tst_outstandingbalance::balance_data()
@@ -123,6 +124,26 @@ void tst_outstandingbalance::onlyTheMembersOwnRowsCount()
         QCOMPARE(OutstandingBalance(*db, QStringLiteral("0001")).plainText(), QStringLiteral("10"));
         QCOMPARE(OutstandingBalance(*db, QStringLiteral("0003")).plainText(), QStringLiteral("0"));
     }
+}
+
+// On the embedded database every sum searches its index on the member code; no table is read through.
+void tst_outstandingbalance::eachSumIsAnIndexRange()
+{
+    TestEnv env;
+    auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+    buildSchema(*db);
+    const QString code = QStringLiteral("0001");
+    Recordset plan =
+        db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + outstandingBalanceStatement(db->dialect()),
+                  {code, code, code, code});
+    QStringList steps;
+    for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+        steps << plan.text(QStringLiteral("detail"));
+    const QString all = steps.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_RECDETL_FCUSTCODE")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_CIRCULATE_FCUSTCODE_FDOR")), qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("SCAN RECDETL")), qPrintable(all));
+    QVERIFY2(!all.contains(QStringLiteral("SCAN CIRCULATE")), qPrintable(all));
 }
 
 QTEST_MAIN(tst_outstandingbalance)

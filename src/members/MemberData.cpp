@@ -1,0 +1,163 @@
+#include "MemberData.h"
+
+#include "Connection.h"
+#include "SqlValue.h"
+
+#include <QVariant>
+
+namespace MemberData
+{
+
+Recordset browseCodes(Connection& connection)
+{
+    return connection.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+}
+
+Recordset member(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?"), {code});
+}
+
+Recordset profession(Connection& connection, const QString& code)
+{
+    return connection.query(QStringLiteral("SELECT * FROM MASPROF WHERE FPROFCODE = ?"), {code});
+}
+
+QString professionName(Connection& connection, const QString& code)
+{
+    const Recordset rows = profession(connection, code);
+    return rows.isEmpty() ? QString() : rows.text(QStringLiteral("FPROFDESC"));
+}
+
+QList<MemberCategory> categories(Connection& connection, const QString& memberCode)
+{
+    Recordset rows = connection.query(
+        QStringLiteral("SELECT MASCAT.FCATCODE, MASCAT.FCATDESC, "
+                       "CASE WHEN EXISTS (SELECT 1 FROM MEMTYPE WHERE MEMTYPE.FCATCODE = MASCAT.FCATCODE "
+                       "AND MEMTYPE.FCUSTCODE = ?) THEN 1 ELSE 0 END AS FGRANTED "
+                       "FROM MASCAT ORDER BY MASCAT.FCATCODE"),
+        {memberCode});
+    QList<MemberCategory> list;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        list.append({rows.text(QStringLiteral("FCATCODE")), rows.text(QStringLiteral("FCATDESC")),
+                     rows.integer(QStringLiteral("FGRANTED")) != 0});
+    return list;
+}
+
+LookupRequest memberLookup()
+{
+    return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
+                             QStringLiteral("FCUSTNAME"));
+}
+
+LookupRequest professionLookup()
+{
+    return LookupRequest::of(QStringLiteral("MASPROF"), QStringLiteral("FPROFCODE"),
+                             QStringLiteral("FPROFDESC"));
+}
+
+void insertMember(Transaction& transaction, const MemberRecord& r)
+{
+    transaction.connection().execute(
+        QStringLiteral(
+            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FREFBY, FADDR1, FADDR2, FADDR3, FADDR4, "
+            "FPHONER, FPHONEO, FDOM, FMOBILE, FDEPOSIT, FREFNAME, FREFADDR1, FREFADDR2, FREFADDR3, "
+            "FREFADDR4, FREFPHONER, FREFPHONEO, FREFMOBILE, FEMAIL, FPROFCODE, FREFEMAIL) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {r.code,
+         r.name,
+         r.referrer,
+         r.address[0],
+         r.address[1],
+         r.address[2],
+         r.address[3],
+         r.phoneResidence,
+         r.phoneOffice,
+         SqlValue::date(r.memberSince),
+         r.mobile,
+         QVariant::fromValue(r.deposit),
+         r.referrerName,
+         r.referrerAddress[0],
+         r.referrerAddress[1],
+         r.referrerAddress[2],
+         r.referrerAddress[3],
+         r.referrerPhoneResidence,
+         r.referrerPhoneOffice,
+         r.referrerMobile,
+         r.email,
+         r.profession,
+         r.referrerEmail});
+}
+
+void updateMember(Transaction& transaction, const MemberRecord& r)
+{
+    transaction.connection().execute(
+        QStringLiteral("UPDATE MASCUST SET FCUSTNAME = ?, FREFBY = ?, FADDR1 = ?, FADDR2 = ?, FADDR3 = ?, "
+                       "FADDR4 = ?, FPHONER = ?, FPHONEO = ?, FDEPOSIT = ?, FDOM = ?, FMOBILE = ?, "
+                       "FREFNAME = ?, FREFADDR1 = ?, FREFADDR2 = ?, FREFADDR3 = ?, FREFADDR4 = ?, "
+                       "FREFPHONER = ?, FREFPHONEO = ?, FREFMOBILE = ?, FEMAIL = ?, FPROFCODE = ?, "
+                       "FREFEMAIL = ? WHERE FCUSTCODE = ?"),
+        {r.name,
+         r.referrer,
+         r.address[0],
+         r.address[1],
+         r.address[2],
+         r.address[3],
+         r.phoneResidence,
+         r.phoneOffice,
+         QVariant::fromValue(r.deposit),
+         SqlValue::date(r.memberSince),
+         r.mobile,
+         r.referrerName,
+         r.referrerAddress[0],
+         r.referrerAddress[1],
+         r.referrerAddress[2],
+         r.referrerAddress[3],
+         r.referrerPhoneResidence,
+         r.referrerPhoneOffice,
+         r.referrerMobile,
+         r.email,
+         r.profession,
+         r.referrerEmail,
+         r.code});
+}
+
+void writeCategories(Transaction& transaction, const QString& memberCode, const QStringList& categoryCodes)
+{
+    Connection& connection = transaction.connection();
+    connection.execute(QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE = ?"), {memberCode});
+    if (categoryCodes.isEmpty())
+        return;
+    QStringList rows;
+    QVariantList params;
+    for (const QString& category : categoryCodes) {
+        rows << QStringLiteral("(?, ?)");
+        params << memberCode << category;
+    }
+    connection.execute(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ") +
+                           rows.join(QStringLiteral(", ")),
+                       params);
+}
+
+bool deleteMemberUnlessIssued(Transaction& transaction, const QString& code)
+{
+    Connection& connection = transaction.connection();
+    connection.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE FCUSTCODE = ?") +
+                         connection.dialect().forUpdate(),
+                     {code});
+    if (!connection
+             .query(QStringLiteral("SELECT FCUSTCODE FROM CIRCULATE WHERE FCUSTCODE = ?") +
+                        connection.dialect().limit(1),
+                    {code})
+             .isEmpty())
+        return false;
+    connection.execute(QStringLiteral("DELETE FROM MASCUST WHERE FCUSTCODE = ?"), {code});
+    return true;
+}
+
+Money depositOf(const QString& text)
+{
+    return Money::leadingNumber(text);
+}
+
+} // namespace MemberData

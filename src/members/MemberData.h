@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Money.h"
+#include "Recordset.h"
+#include "lookup/LookupRequest.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class Connection;
+class Transaction;
+
+// A member as the register writes him: the columns of MASCUST that the register and the member edit
+// dialog own. The code, marks (cancelled, suspended, blacklisted) and queue position are not part of it.
+struct MemberRecord {
+    QString code;
+    QString name;
+    std::array<QString, 4> address; // FADDR1 to FADDR4
+    QString phoneResidence;
+    QString phoneOffice;
+    QString mobile;
+    QString email;
+    QString profession;
+    Money deposit;
+    QDate memberSince; // invalid: none (NULL)
+    QString referrer;  // FREFBY: a member code, or empty
+    QString referrerName;
+    std::array<QString, 4> referrerAddress; // FREFADDR1 to FREFADDR4
+    QString referrerPhoneResidence;
+    QString referrerPhoneOffice;
+    QString referrerMobile;
+    QString referrerEmail;
+};
+
+// A membership category as the register's list shows it.
+struct MemberCategory {
+    QString code;
+    QString description;
+    bool granted = false; // the member holds a MEMTYPE row of it
+};
+
+// The statements of the member register (and of the member edit dialog, which writes the same columns).
+// Every value is bound; codes compare without regard to case or trailing blanks. Throws DbError.
+namespace MemberData
+{
+
+// The browse list: the member codes only (field FCUSTCODE), in code order. The member shown is read by
+// member() from the current code.
+Recordset browseCodes(Connection& connection);
+// The member's whole row (every MASCUST column), or an empty recordset.
+Recordset member(Connection& connection, const QString& code);
+// The profession's row of MASPROF, and its description (empty when there is no such profession).
+Recordset profession(Connection& connection, const QString& code);
+QString professionName(Connection& connection, const QString& code);
+
+// Every category of MASCAT once, each marked granted when MEMTYPE holds the pair (member, category);
+// an empty member code marks none.
+QList<MemberCategory> categories(Connection& connection, const QString& memberCode);
+
+// The F1 lists: every member whatever his state, and the professions.
+LookupRequest memberLookup();
+LookupRequest professionLookup();
+
+// A new member under record.code; every column the record does not name stays null.
+void insertMember(Transaction& transaction, const MemberRecord& record);
+// The member's own columns; his code, marks and queue position stay as stored.
+void updateMember(Transaction& transaction, const MemberRecord& record);
+// The member's categories become exactly the given ones (all MEMTYPE rows of the member deleted, one
+// inserted per category).
+void writeCategories(Transaction& transaction, const QString& memberCode, const QStringList& categoryCodes);
+// Deletes the member's MASCUST row unless CIRCULATE holds any row of his (returned or not); false when it
+// does. The member's row is locked first, so an issue saved meanwhile cannot slip between test and delete.
+// His MEMTYPE rows, ledger rows and photo stay.
+bool deleteMemberUnlessIssued(Transaction& transaction, const QString& code);
+
+// The deposit of a box's text: the number at its start, exact to the paisa; empty or no number is 0.
+Money depositOf(const QString& text);
+
+} // namespace MemberData

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -175,6 +176,15 @@ QCheckBox* DataEntryForm::addCheckBox(int index, QWidget* parent, const QString&
     box->setToolTip(toolTip);
     m_arrays.addCheck(index, box);
     return box;
+}
+
+QListWidget* DataEntryForm::addCheckList(int index, QWidget* parent, const QString& toolTip)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QStringLiteral("list%1").arg(index));
+    list->setToolTip(toolTip);
+    m_arrays.addList(index, list);
+    return list;
 }
 
 QString DataEntryForm::statusPanelText(int panel) const
@@ -650,6 +660,8 @@ bool DataEntryForm::handleKey(QWidget* control, QKeyEvent* key)
             return textKeyDown(static_cast<QLineEdit*>(control), ref->index, key);
         if (ref->kind == FieldRef::Date)
             return focusKey(FieldRef::Date, ref->index, key->key());
+        if (ref->kind == FieldRef::List)
+            return listKeyDown(static_cast<QListWidget*>(control), ref->index, key->key());
         if (ref->kind == FieldRef::Check && key->key() == Qt::Key_Up) {
             MoveFocus(FieldRef::Check, ref->index, QStringLiteral("U"));
             return true;
@@ -721,6 +733,31 @@ bool DataEntryForm::focusKey(QChar kind, int index, int key)
         return true;
     case Qt::Key_Up:
         MoveFocus(kind, index, QStringLiteral("U"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataEntryForm::listKeyDown(QListWidget* list, int index, int key)
+{
+    const int row = list->currentRow();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row < list->count() - 1)
+            list->setCurrentRow(row + 1);
+        else
+            MoveFocus(FieldRef::List, index, QStringLiteral("D"));
+        return true;
+    case Qt::Key_Up:
+        if (row > 0)
+            return false; // the list moves its highlight
+        MoveFocus(FieldRef::List, index, QStringLiteral("U"));
+        return true;
+    case Qt::Key_Space:
+        if (QListWidgetItem* item = list->currentItem())
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         return true;
     default:
         return false;

@@ -19,6 +19,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMdiSubWindow;
 class QStatusBar;
 class QVBoxLayout;
@@ -74,6 +75,7 @@ public:
     QLineEdit* text(int index) const { return m_arrays.text(index); }
     DateBox* mskdt(int index) const { return m_arrays.mskdt(index); }
     QCheckBox* chk(int index) const { return m_arrays.chk(index); }
+    QListWidget* list(int index) const { return m_arrays.list(index); }
     QFrame* frame(int index) const { return m_frames.value(index); }
     QString statusPanelText(int panel) const;
 
@@ -91,6 +93,10 @@ protected:
     QLineEdit* addTextBox(int index, QWidget* parent, const QString& toolTip, int maxLength);
     DateBox* addDateBox(int index, QWidget* parent, const QString& toolTip = QString());
     QCheckBox* addCheckBox(int index, QWidget* parent, const QString& caption, const QString& toolTip);
+    // A list of check-box items registered as list(index) ("L" entries of FocusOrder). In the list, Enter
+    // moves the highlight down and walks on from the last item, Up on the first item walks back, Space
+    // ticks or unticks the highlighted item.
+    QListWidget* addCheckList(int index, QWidget* parent, const QString& toolTip);
     // A further frame below the others (frame(1) of the grid windows), centred across the window.
     QFrame* addFrame();
     const ControlArrays& arrays() const { return m_arrays; }
@@ -139,7 +145,8 @@ protected:
     virtual bool DateRule(DateBox* box);
     // F1 in text(index): the list to show, or nothing when the box has no lookup in the current mode.
     virtual std::optional<FieldLookup> lookupFor(int textIndex) const;
-    // The screen's checks of text(index) once the shared leave check passed (none).
+    // The screen's checks of text(index) once the shared leave check passed (none). A check that refuses
+    // the box calls markFieldRefused().
     virtual void checkField(int textIndex);
     // What "add" ("A"), "edit" ("E") and "delete" ("D") clear, fill and focus, after the shared steps.
     virtual void modeSteps(const QString& mode);
@@ -199,6 +206,7 @@ private:
     void windowKeyDown(QWidget* control, int key);
     bool textKeyDown(QLineEdit* box, int index, QKeyEvent* key);
     bool focusKey(QChar kind, int index, int key);
+    bool listKeyDown(QListWidget* list, int index, int key);
     void runLookup(int textIndex);
     void showFieldHint(QLineEdit* box);
     bool runFocusedLeaveCheck();

@@ -8,6 +8,7 @@
 
 #include "Connection.h"
 #include "DateBox.h"
+#include "Messages.h"
 #include "ProgramState.h"
 #include "fields/BlankText.h"
 #include "fields/FormClearing.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -36,6 +38,18 @@ public:
         layout->addWidget(addTextBox(6, frame(0), QStringLiteral("Price"), 12));
         layout->addWidget(addTextBox(7, frame(0), QStringLiteral("Location"), 20));
         layout->addWidget(addCheckBox(0, frame(0), QStringLiteral("&Flag"), QStringLiteral("Flag")));
+        layout->addWidget(addCheckList(0, frame(0), QStringLiteral("Items")));
+    }
+
+    // Three unticked items in list(0) (the window's clearing empties it).
+    void fillList()
+    {
+        list(0)->clear();
+        for (const QString& item :
+             {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")}) {
+            auto* entry = new QListWidgetItem(item, list(0));
+            entry->setCheckState(Qt::Unchecked);
+        }
     }
 
     QString formName() const override { return m_name; }
@@ -61,6 +75,14 @@ public:
 
     // Replaces the save's required-field test when set (a screen with its own field table).
     std::function<bool()> ownRequiredCheck;
+
+    // The focus walk the tests want (the default has no list entry).
+    void useFocusOrder(const QString& order, int count)
+    {
+        m_focusOrder = order;
+        m_focusCount = count;
+        SetFieldLists();
+    }
 
     QStringList shown;                // display_record calls, by word
     QList<int> fieldChecks;           // the screen's own leave checks that ran, by box
@@ -91,8 +113,8 @@ protected:
     {
         RequiredFields = m_required;
         RequiredCount = m_requiredCount;
-        FocusOrder = QStringLiteral("T2,T0,T1,T3,T4,T5,M0,T6,T7,H0");
-        FocusCount = 10;
+        FocusOrder = m_focusOrder;
+        FocusCount = m_focusCount;
     }
     StagePaint fieldStage(const QString& stage) const override
     {
@@ -149,4 +171,6 @@ private:
     QString m_name;
     QString m_required = QStringLiteral("T2,T0,T1");
     int m_requiredCount = 3;
+    QString m_focusOrder = QStringLiteral("T2,T0,T1,T3,T4,T5,M0,T6,T7,H0");
+    int m_focusCount = 10;
 };

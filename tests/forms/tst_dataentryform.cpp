@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 
 #include <memory>
@@ -482,6 +483,71 @@ private Q_SLOTS:
         QVERIFY(main->toolbarButton(Save)->isEnabled());
         QVERIFY(!main->toolbarButton(Add)->isEnabled());
         QCOMPARE(w->formMode(), QStringLiteral("A"));
+    }
+
+    // ---- the check-box list
+
+    void listInTheFocusWalk_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("listEnabled");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("forward makes the first item current")
+            << "M0" << int(Qt::Key_Return) << true << "L0" << 0;
+        QTest::newRow("backward the last") << "T6" << int(Qt::Key_Up) << true << "L0" << 2;
+        QTest::newRow("first item even when disabled") << "M0" << int(Qt::Key_Down) << false << "M0" << 0;
+        QTest::newRow("last item even when disabled") << "T6" << int(Qt::Key_Up) << false << "T6" << 2;
+    }
+    void listInTheFocusWalk()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(bool, listEnabled);
+        QFETCH(QString, focus);
+        QFETCH(int, currentRow);
+        QVERIFY(start());
+        w->useFocusOrder(QStringLiteral("T2,T0,T1,M0,L0,T6,T7"), 7);
+        startAddingFilled();
+        w->fillList();
+        w->list(0)->setEnabled(listEnabled);
+        w->list(0)->setCurrentRow(1);
+        control(from)->setFocus();
+        f->press(key);
+        QCOMPARE(QApplication::focusWidget(), focus == QLatin1String("L0") ? w->list(0) : control(focus));
+        QCOMPARE(w->list(0)->currentRow(), currentRow);
+    }
+
+    void keysInTheList()
+    {
+        QVERIFY(start());
+        w->useFocusOrder(QStringLiteral("T2,T0,T1,M0,L0,T6,T7"), 7);
+        startAddingFilled();
+        w->fillList();
+        w->mskdt(0)->setFocus();
+        f->press(Qt::Key_Return); // into the list, first item
+        f->press(Qt::Key_Space);
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->list(0)->currentRow(), 1);
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_Space);
+        f->press(Qt::Key_Space);
+        f->press(Qt::Key_Space);
+        QCOMPARE(w->list(0)->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(w->list(0)->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(w->list(0)->item(2)->checkState(), Qt::Checked);
+        f->press(Qt::Key_Return); // from the last item the walk goes on
+        QCOMPARE(QApplication::focusWidget(), w->text(6));
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->list(0));
+        QCOMPARE(w->list(0)->currentRow(), 2);
+        f->press(Qt::Key_Up); // Up inside the list moves the highlight
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->list(0));
+        QCOMPARE(w->list(0)->currentRow(), 0);
+        f->press(Qt::Key_Up); // and on the first item walks back
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
     }
 };
 

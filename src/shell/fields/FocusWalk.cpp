@@ -4,6 +4,7 @@
 #include "ErrorText.h"
 #include "Messages.h"
 
+#include <QListWidget>
 #include <QStringList>
 
 void MoveFocusAlong(const ControlArrays& form, const QString& focusOrder, int focusCount, QChar kind,
@@ -38,6 +39,10 @@ void MoveFocusAlong(const ControlArrays& form, const QString& focusOrder, int fo
         QWidget* control = form.widget(target);
         if (control && control->isEnabled())
             control->setFocus(Qt::OtherFocusReason);
+        // A list makes its first item current when walked into forward and its last backward, even when
+        // it cannot take the focus.
+        if (auto* items = qobject_cast<QListWidget*>(control); items && target.startsWith(FieldRef::List))
+            items->setCurrentRow(direction == QLatin1String("D") ? 0 : items->count() - 1);
     } catch (const std::exception& e) {
         Messages::show(QString::number(errorNumber(e)) + QLatin1Char(' ') + errorText(e));
     }

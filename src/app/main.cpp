@@ -3,14 +3,39 @@
 #include "Clock.h"
 #include "CollectionReportScreens.h"
 #include "MastersScreens.h"
+#include "MemberPhotos.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// "--install": writes the files the program expects beside itself, then ends.
+int installProgramFiles(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    try {
+        installMemberFiles();
+    } catch (const MemberPhotos::PhotoFileError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--install") == 0)
+        return installProgramFiles(argc, argv);
     Clock::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));

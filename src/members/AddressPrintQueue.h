@@ -18,7 +18,7 @@ inline constexpr int LastPosition = 9999;
 
 enum class PutIn {
     Queued,        // the member received a new position
-    AlreadyQueued, // the member keeps the position he has; nothing written
+    AlreadyQueued, // the member keeps the position he has (or there is no such member); nothing written
     Full,          // the greatest position is taken; nothing written
 };
 

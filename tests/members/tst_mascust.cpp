@@ -413,6 +413,41 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
     }
 
+    // A referrer who is a member: his details and photo come in; without a photo, the placeholder; a
+    // missing placeholder is the file error, and the details stay.
+    void referrerFill()
+    {
+        QVERIFY(start(Backend::Sqlite, [this] { addMember("0001", "RAVI"); }));
+        startAddingFilled();
+        w->text(11)->setText(QStringLiteral("kept@example.in"));
+        w->text(2)->setFocus();
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messages().size(), 1);
+        QVERIFY(f->env.lastMessage().contains(QStringLiteral("nophoto.jpg")));
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("RAVI"));
+        QCOMPARE(w->text(16)->text(), QStringLiteral("Street 1"));
+        QCOMPARE(w->text(11)->text(), QStringLiteral("kept@example.in"));
+
+        MemberPhotos::installPlaceholder();
+        f->env.clearMessages();
+        w->text(2)->setFocus();
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->Pic(1)->pixmap().size(), QSize(160, 200));
+        writeImage(MemberPhotos::memberPhoto(QStringLiteral("0001")), Qt::blue);
+        w->text(2)->setFocus();
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->Pic(1)->pixmap().size(), QSize(8, 8));
+
+        w->text(2)->setFocus();
+        w->text(2)->clear();
+        f->press(Qt::Key_Return); // empty: the photo goes, typed details stay
+        QVERIFY(w->Pic(1)->pixmap().isNull());
+        QCOMPARE(w->text(15)->text(), QStringLiteral("RAVI"));
+    }
+
     void f1ThenEscEmptiesCodeAndName()
     {
         QVERIFY(start());

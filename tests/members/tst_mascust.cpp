@@ -578,6 +578,26 @@ private slots:
         QCOMPARE(QDir(MemberPhotos::photosFolder()).entryList(QDir::Files), QStringList{"0042.bmp"});
     }
 
+    // The photo cannot be put in place after the commit: the error shows, the member stays saved.
+    void aPhotoThatCannotBePlacedLeavesTheMemberSaved()
+    {
+        QVERIFY(start());
+        const QString capture = MemberPhotos::captureFile(QStringLiteral("CNO"));
+        writeImage(capture, Qt::red);
+        QVERIFY(QDir().mkpath(MemberPhotos::memberPhoto(QStringLiteral("0042")) + QStringLiteral("/inside")));
+        startAddingFilled();
+        tick(0);
+        CapturedPhotoFile = capture;
+        PhotoCustCode = QStringLiteral("CNO");
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messages().size(), 2);
+        QVERIFY(f->env.messageTexts().constFirst().startsWith(QStringLiteral("75  Path/File access error")));
+        QCOMPARE(f->env.messageTexts().constLast(), QStringLiteral("New Customer Id. is : 0042"));
+        QCOMPARE(column("0042", "FCUSTNAME").toString(), QStringLiteral("Anita`s"));
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(QDir(MemberPhotos::photosFolder()).entryList(QDir::Files), QStringList());
+    }
+
     void aFailedSaveKeepsTheOldPhotoAndTheCapture()
     {
         QVERIFY(start(Backend::Sqlite, [this] {

@@ -189,6 +189,9 @@ private slots:
         f->press(Qt::Key_F6);
         QCOMPARE(Money::fromVariant(column("0042", "FDEPOSIT")).paise(), 0);
         QVERIFY(column("0042", "FPRINTADD").isNull());
+        w->setFocus();
+        f->press(Qt::Key_Down); // the new member is in the browse list
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0042"));
     }
 
     void aFailedAddStoresNothingAndShowsThePlaceholder_data() { TestDatabase::addBackendRows(); }

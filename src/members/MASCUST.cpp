@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -193,6 +194,27 @@ bool MASCUST::eventFilter(QObject* watched, QEvent* event)
 Recordset MASCUST::BrowseQuery()
 {
     return MemberData::browseCodes(*DbConnection);
+}
+
+Recordset MASCUST::browseRow(const QString& code)
+{
+    return MemberData::member(*DbConnection, code);
+}
+
+// The browse list is in code order: a new member's place is found in it, without counting the table.
+int MASCUST::browsePlace(const QString& code)
+{
+    const QVector<Recordset::Row>& codes = NavRecordset.rows();
+    const auto place =
+        std::lower_bound(codes.cbegin(), codes.cend(), code, [](const Recordset::Row& row, const QString& c) {
+            return QString::compare(row.value(0).toString(), c, Qt::CaseInsensitive) < 0;
+        });
+    return int(place - codes.cbegin());
+}
+
+QString MASCUST::savedRecordCode() const
+{
+    return FormMode == QLatin1String("A") ? m_drawnCode : trimmed(text(0));
 }
 
 void MASCUST::SetFieldLists()
@@ -440,8 +462,7 @@ void MASCUST::display_record(Recordset& rsdisp, QString& tagname)
         m_memberPhoto->clear();
         m_referrerPhoto->clear();
         m_remarks->clear();
-        if (!rsdisp.bof() && !rsdisp.eof())
-            showMemberRow(MemberData::member(*DbConnection, rsdisp.text(QStringLiteral("FCUSTCODE"))));
+        showMemberRow(recordOnDisplay(rsdisp));
     } catch (const std::exception& e) {
         Messages::show(errorNumber(e) + QLatin1Char(' ') + errorText(e), QString(),
                        Messages::Icon::Exclamation);
@@ -524,7 +545,7 @@ void MASCUST::DeleteRecord()
             ResetForm();
             return;
         }
-        requeryNavRecordset();
+        browseRecordDeleted(trimmed(text(0)));
         ResetForm();
     } catch (const DbError& e) {
         Messages::show(e.text(), Message, Messages::Icon::Exclamation);

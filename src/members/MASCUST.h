@@ -36,6 +36,9 @@ public:
 
 protected:
     Recordset BrowseQuery() override;
+    Recordset browseRow(const QString& code) override;
+    int browsePlace(const QString& code) override;
+    QString savedRecordCode() const override;
     void SetFieldLists() override;
     StagePaint fieldStage(const QString& stage) const override;
     KeyFilters keyFilters() const override;

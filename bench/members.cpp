@@ -1,0 +1,166 @@
+// Times the member register over the benchmark shop: one member's balance, saving a new member with three
+// categories through the window, and opening the window with its browse list of every member code, each
+// beside the bare SQL doing the same work in the same run.
+// Run by hand (offscreen by default): bench_members [shop options, see ShopGenerator.h]
+#include "BenchTiming.h"
+#include "Clock.h"
+#include "DateBox.h"
+#include "MemberScreens.h"
+#include "Messages.h"
+#include "OutstandingBalance.h"
+#include "ProgramFolder.h"
+#include "ProgramState.h"
+#include "ShopGenerator.h"
+#include "mainwindow/CommandDispatch.h"
+#include "mainwindow/CommandTarget.h"
+#include "mainwindow/MdiMainMenu.h"
+#include "mainwindow/ScreenRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+QWidget* activeForm()
+{
+    return ActiveChild ? ActiveChild->formWidget() : nullptr;
+}
+
+template <class Control> Control* control(const QString& name)
+{
+    QWidget* form = activeForm();
+    return form ? form->findChild<Control*>(name) : nullptr;
+}
+
+// F4, the required boxes, three categories ticked: a new member as the operator types him.
+void startNewMember()
+{
+    DispatchCommand(QStringLiteral("add"));
+    control<QLineEdit>(QStringLiteral("text1"))->setText(QStringLiteral("BENCH MEMBER"));
+    control<QLineEdit>(QStringLiteral("text3"))->setText(QStringLiteral("1 Bench Road"));
+    control<QLineEdit>(QStringLiteral("text13"))->setText(QStringLiteral("P1"));
+    control<QLineEdit>(QStringLiteral("text10"))->setText(QStringLiteral("250"));
+    QListWidget* categories = control<QListWidget>(QStringLiteral("list0"));
+    for (int i = 0; i < 3 && i < categories->count(); ++i)
+        categories->item(i)->setCheckState(Qt::Checked);
+}
+
+// The median time of F6 on a new member typed before each run.
+double medianSaveMs(int runs)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        startNewMember();
+        QElapsedTimer timer;
+        timer.start();
+        DispatchCommand(QStringLiteral("save"));
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The same rows written by bare statements in one transaction.
+void saveNewMemberBare(Connection& db, const QStringList& categories)
+{
+    Transaction transaction(db);
+    const qint64 number =
+        drawCounter(transaction, CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}});
+    const QString code = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    db.execute(
+        QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FREFBY, FADDR1, FADDR2, FADDR3, FADDR4, "
+                       "FPHONER, FPHONEO, FDOM, FMOBILE, FDEPOSIT, FREFNAME, FREFADDR1, FREFADDR2, "
+                       "FREFADDR3, FREFADDR4, FREFPHONER, FREFPHONEO, FREFMOBILE, FEMAIL, FPROFCODE, "
+                       "FREFEMAIL) VALUES (?, 'BENCH MEMBER', '', '1 Bench Road', '', '', '', '', '', ?, "
+                       "'', 250, '', '', '', '', '', '', '', '', '', 'P1', '')"),
+        {code, QDate::currentDate()});
+    db.execute(QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE = ?"), {code});
+    db.execute(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES (?, ?), (?, ?), (?, ?)"),
+               {code, categories.value(0), code, categories.value(1), code, categories.value(2)});
+    transaction.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Clock::cacheLocalTimeZone();
+    QApplication app(argc, argv);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
+    QTemporaryDir folder;
+    ProgramFolder::set(folder.path());
+    Messages::setHandler([](const Messages::Message& m) {
+        if (!m.text.startsWith(QLatin1String("New Customer Id. is : ")))
+            std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return Messages::Answer::Ok;
+    });
+    ownDbConnection(ShopGenerator::openShop(options));
+    Connection& db = *DbConnection;
+    std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
+    CurrentUser = QStringLiteral("ADMIN");
+    db.execute(QStringLiteral("DELETE FROM MASPROF WHERE FPROFCODE = 'P1'"));
+    db.execute(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('P1', 'Bench')"));
+
+    const int runs = 15;
+    std::printf("member register, median of %d\n", runs);
+    BenchTiming::printHeader();
+
+    // The balance of the member with the most loans among those holding discs.
+    const QString busiest =
+        db.query(QStringLiteral("SELECT FCUSTCODE, COUNT(*) AS N FROM CIRCULATE WHERE FCUSTCODE IN "
+                                "(SELECT FCUSTCODE FROM CIRCULATE WHERE FDOR IS NULL) GROUP BY FCUSTCODE "
+                                "ORDER BY N DESC, FCUSTCODE") +
+                 db.dialect().limit(1))
+            .text(QStringLiteral("FCUSTCODE"));
+    const QString balanceSql = outstandingBalanceStatement(db.dialect());
+    Money balance;
+    const double balanceMs = BenchTiming::medianMs(runs, [&] { balance = OutstandingBalance(db, busiest); });
+    BenchTiming::printLine(
+        QStringLiteral("balance of %1 (%2)").arg(busiest, balance.plainText()), balanceMs,
+        BenchTiming::medianMs(runs,
+                              [&] {
+                                  db.query(balanceSql, {busiest, busiest, busiest, busiest});
+                              }),
+        2.0);
+
+    registerMemberScreens();
+    MdiMainMenu* main = MdiMainMenu::load();
+    main->show();
+
+    // Opening: the window is made and activated, its browse list of member codes read.
+    const QString codes = QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE");
+    const double open = BenchTiming::medianMs(runs, [&] {
+        main->openScreen(QStringLiteral("N15"));
+        QApplication::processEvents();
+        if (ActiveChild)
+            DispatchCommand(QStringLiteral("exit"));
+    });
+    BenchTiming::printLine(QStringLiteral("open (browse list of every member code)"), open,
+                           BenchTiming::medianMs(runs, [&] { db.query(codes); }), 4.0);
+
+    main->openScreen(QStringLiteral("N15"));
+    QApplication::processEvents();
+    const QStringList firstThree = [&] {
+        Recordset rows =
+            db.query(QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT ORDER BY FCATDESC, FCATCODE"));
+        QStringList list;
+        for (rows.moveFirst(); !rows.eof() && list.size() < 3; rows.moveNext())
+            list << rows.text(QStringLiteral("FCATCODE"));
+        return list;
+    }();
+    const double save = medianSaveMs(runs);
+    BenchTiming::printLine(QStringLiteral("save a new member with three categories"), save,
+                           BenchTiming::medianMs(runs, [&] { saveNewMemberBare(db, firstThree); }));
+    MdiMainMenu::unload();
+    ScreenRegistry::clear();
+    return 0;
+}

@@ -15,6 +15,8 @@
 using ReportText::Align;
 using ReportText::Column;
 
+Q_DECLARE_METATYPE(ReportText::Align)
+
 namespace
 {
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void failedReportKeepsTheEarlierFile();
     void groupBreaksAndDoubleSpacedRows();
     void customPageTop();
+    void linesAfterTheTitles();
     void longReportHasNoLineLimit();
 };
 
@@ -310,32 +313,36 @@ void tst_reportwriter::fitting_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("right");
+    QTest::addColumn<Align>("align");
     QTest::addColumn<QString>("fitted");
-    QTest::newRow("text padded") << "AB" << 4 << false << "AB  ";
-    QTest::newRow("text cut to its first") << "ABCDEF" << 4 << false << "ABCD";
-    QTest::newRow("number padded in front") << "12.50" << 7 << true << "  12.50";
-    QTest::newRow("number cut to its last") << "1234567890" << 7 << true << "4567890";
-    QTest::newRow("null text") << QString() << 3 << false << "   ";
-    QTest::newRow("null number") << QString() << 3 << true << "   ";
-    QTest::newRow("text by characters") << "Zoë" << 4 << false << "Zoë ";
+    QTest::newRow("text padded") << "AB" << 4 << Align::Left << "AB  ";
+    QTest::newRow("text cut to its first") << "ABCDEF" << 4 << Align::Left << "ABCD";
+    QTest::newRow("number padded in front") << "12.50" << 7 << Align::Right << "  12.50";
+    QTest::newRow("number cut to its last") << "1234567890" << 7 << Align::Right << "4567890";
+    QTest::newRow("null text") << QString() << 3 << Align::Left << "   ";
+    QTest::newRow("null number") << QString() << 3 << Align::Right << "   ";
+    QTest::newRow("figure padded in front") << "10" << 3 << Align::Figure << " 10";
+    QTest::newRow("figure printed whole") << "12.5" << 3 << Align::Figure << "12.5";
+    QTest::newRow("null figure") << QString() << 3 << Align::Figure << "   ";
+    QTest::newRow("text by characters") << "Zoë" << 4 << Align::Left << "Zoë ";
     QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9D\x84\x9E"
                                                                   "ab")
-                                             << 4 << false
+                                             << 4 << Align::Left
                                              << QString::fromUtf8("\xF0\x9D\x84\x9E"
                                                                   "ab ");
-    QTest::newRow("cut outside the basic plane") << QString::fromUtf8("a\xF0\x9D\x84\x9E"
-                                                                      "bc")
-                                                 << 2 << false << QString::fromUtf8("a\xF0\x9D\x84\x9E");
+    QTest::newRow("cut outside the basic plane")
+        << QString::fromUtf8("a\xF0\x9D\x84\x9E"
+                             "bc")
+        << 2 << Align::Left << QString::fromUtf8("a\xF0\x9D\x84\x9E");
 }
 
 void tst_reportwriter::fitting()
 {
     QFETCH(QString, value);
     QFETCH(int, width);
-    QFETCH(bool, right);
+    QFETCH(Align, align);
     QFETCH(QString, fitted);
-    QCOMPARE(ReportText::fit(value, Column{width, right ? Align::Right : Align::Left}), fitted);
+    QCOMPARE(ReportText::fit(value, Column{width, align}), fitted);
 }
 
 void tst_reportwriter::headerFailureLetsTheReportGoOn()
@@ -463,6 +470,27 @@ void tst_reportwriter::customPageTop()
     QCOMPARE(lines.at(103), QStringLiteral("51"));
     QCOMPARE(lines.last(), QStringLiteral("In Words : Rupees  Only"));
     QVERIFY(env.messages().isEmpty()); // no database was needed
+}
+
+// Lines between the titles and the "=" rule are written as they are, on every page.
+void tst_reportwriter::linesAfterTheTitles()
+{
+    TestEnv env;
+    openShopDatabase(Backend::Sqlite, env, GalaxyShop);
+    const QString path = env.file(QStringLiteral("REP001.Prn"));
+    ReportLayout layout = employeeLayout(ReportLayout{});
+    layout.linesAfterTitles = {QString(), QString(80, u'-'), QStringLiteral("  Member : A  ")};
+    TextReport report(path, layout);
+    writeEmployees(report, 51);
+    report.finish();
+
+    const QStringList lines = linesOf(path);
+    const QStringList pageTop{QString(34, u' ') + QStringLiteral("EMPLOYEE LIST"), QString(),
+                              QString(80, u'-'), QStringLiteral("  Member : A  "), QString(80, u'=')};
+    QCOMPARE(lines.mid(4, 5), pageTop);
+    QCOMPARE(lines.value(9), QStringLiteral("Emp.  Employee                             Desig."));
+    QCOMPARE(lines.value(62), QString(80, u'=') + QChar(12));
+    QCOMPARE(lines.mid(67, 5), pageTop);
 }
 
 void tst_reportwriter::longReportHasNoLineLimit()

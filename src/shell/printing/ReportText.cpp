@@ -55,6 +55,8 @@ QString fit(const QString& value, const Column& column)
     const int missing = column.width - length(value);
     if (column.align == Align::Left)
         return missing >= 0 ? value + blanks(missing) : left(value, column.width);
+    if (column.align == Align::Figure)
+        return blanks(missing) + value;
     return missing >= 0 ? blanks(missing) + value : right(value, column.width);
 }
 

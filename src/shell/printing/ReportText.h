@@ -12,8 +12,10 @@ namespace ReportText
 {
 
 enum class Align {
-    Left, // a text: blanks after it, cut to its first characters
-    Right // a number: blanks before it, cut to its last characters
+    Left,  // a text: blanks after it, cut to its first characters
+    Right, // a number: blanks before it, cut to its last characters
+    Figure // a printed figure: blanks before it, never cut; a longer value is printed whole and the rest
+           // of the line moves right
 };
 
 struct Column {
@@ -31,7 +33,8 @@ QString blanks(int count); // no blanks for a count below 1
 QString rule(int width, QChar character = u'=');
 
 // A value fitted to a column: left-aligned texts padded after and cut to the first characters,
-// right-aligned numbers padded before and cut to the last characters. A null value gives blanks.
+// right-aligned numbers padded before and cut to the last characters, figures padded before and never
+// cut. A null value gives blanks.
 QString fit(const QString& value, const Column& column);
 // A detail line: each value fitted to its column, columns two blanks apart. Missing values print blanks.
 QString row(const QList<Column>& columns, const QStringList& values);

@@ -66,6 +66,8 @@ void TextReport::writePageTop()
     PrintReportHeader(m_layout.width, m_file, m_pageNumber);
     for (const QString& title : m_layout.titles)
         m_file.writeLine(ReportText::centredTitle(m_layout.width, title));
+    for (const QString& line : m_layout.linesAfterTitles)
+        m_file.writeLine(line);
     m_file.writeLine(ReportText::rule(m_layout.width));
     if (m_layout.headings.isEmpty())
         return;

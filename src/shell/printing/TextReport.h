@@ -12,11 +12,12 @@
 // How a fixed-width report looks. A report describes its columns and lines here; the writer below does
 // the page header, the centring, the fitting of values, the paging and the trailer for every report.
 struct ReportLayout {
-    int width = 80;              // W: length of the rules, centring of header and titles
-    int detailLinesPerPage = 50; // a page that already holds this many detail lines ends before the next
-    QStringList titles;          // each centred under the page header (the caller chooses upper case)
-    QStringList headings;        // column heading lines, printed as given between two rules
-    QChar headingRule = u'=';    // the rule under the headings: '=' or '-'
+    int width = 80;               // W: length of the rules, centring of header and titles
+    int detailLinesPerPage = 50;  // a page that already holds this many detail lines ends before the next
+    QStringList titles;           // each centred under the page header (the caller chooses upper case)
+    QStringList linesAfterTitles; // written as they are between the titles and the "=" rule
+    QStringList headings;         // column heading lines, printed as given between two rules
+    QChar headingRule = u'=';     // the rule under the headings: '=' or '-'
     QList<ReportText::Column> columns; // detail rows: fitted values two blanks apart
     bool formFeedAfterTrailer = false; // listings end their last line with a form feed
 
@@ -33,7 +34,8 @@ struct ReportLayout {
 //   TextReport report(path, layout);
 //   for (...) report.addRow({code, name, amount});
 //   report.finish();
-// Each page is: the page header (PrintReportHeader), the titles, a rule of W "=", the heading lines, the
+// Each page is: the page header (PrintReportHeader), the titles, the lines after the titles, a rule of W
+// "=", the heading lines, the
 // heading rule, then the detail lines. Before a detail line when the page already holds its page length of
 // detail lines (counted as addDetail() says), the page ends
 // with W "=" followed directly by a form feed and the next page's top is written. A page top is written

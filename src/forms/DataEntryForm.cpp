@@ -785,6 +785,9 @@ void DataEntryForm::showFieldHint(QLineEdit* box)
     if (FormMode == QLatin1String("Z"))
         return;
     box->selectAll();
-    setStatusPanelText(1, box->toolTip() + fieldHintText() + QString::number(box->maxLength()));
+    QString hint = box->toolTip() + fieldHintText() + QString::number(box->maxLength());
+    if (controlTag(box) == QLatin1String("F1"))
+        hint += lookupHintText();
+    setStatusPanelText(1, hint);
     setStatusPanelText(2, EditHint);
 }

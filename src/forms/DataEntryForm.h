@@ -132,6 +132,8 @@ protected:
     virtual KeyFilters keyFilters() const { return {}; }
     // The text between a box's tooltip and its maximum length in the field hint.
     virtual QString fieldHintText() const { return QStringLiteral(",Maximum length "); }
+    // The text after the maximum length in the hint of a box tagged "F1" (none).
+    virtual QString lookupHintText() const { return QString(); }
     // The box of the record's key, enabled at a reset and when a command starts (none).
     virtual QWidget* keyBox() const { return nullptr; }
     // Steps of the screen inside a reset, after the fields are emptied (nothing).

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "fields/BlankText.h"
+#include "fields/FieldLeave.h"
 #include "fields/FormClearing.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@ public:
         layout->addWidget(addTextBox(7, frame(0), QStringLiteral("Location"), 20));
         layout->addWidget(addCheckBox(0, frame(0), QStringLiteral("&Flag"), QStringLiteral("Flag")));
         layout->addWidget(addCheckList(0, frame(0), QStringLiteral("Items")));
+        setControlTag(text(0), QStringLiteral("F1"));
     }
 
     // Three unticked items in list(0) (the window's clearing empties it).
@@ -131,6 +133,7 @@ protected:
     }
     KeyFilters keyFilters() const override { return {true, {2}, {6}}; }
     QWidget* keyBox() const override { return text(0); }
+    QString lookupHintText() const override { return QStringLiteral(", Press F1 for Help"); }
     void FocusOrderEnd() override { chk(0)->setFocus(); }
     void checkField(int textIndex) override
     {

@@ -237,6 +237,9 @@ private Q_SLOTS:
         w->text(1)->setFocus();
         QCOMPARE(w->statusPanelText(1), QStringLiteral("Movie Name,Maximum length 100"));
         QCOMPARE(w->text(1)->selectedText(), QStringLiteral("Old name"));
+        // A box tagged "F1" names its lookup key after the length.
+        w->text(0)->setFocus();
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Movie Id.,Maximum length 10, Press F1 for Help"));
 
         f->env.answer(Messages::Answer::Yes);
         f->press(Qt::Key_F11);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CustomerSearchData.h"
+#include "fields/ControlArrays.h"
+
+#include <QDialog>
+
+class MemberListView;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+
+// The customer search: a modal dialog in which the counter finds members by a member type, the
+// beginning of the code, part of the name and part of a phone number. The list shows each member's
+// phones and the discs he holds (green), suspended members in red. From the list: Enter or a double-click
+// prints the member's pending list, F2 opens the member edit dialog, F6 and F7 put the member into and
+// take him out of the address-label queue.
+class CUSTSEARCH : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CUSTSEARCH(QWidget* parent = nullptr);
+
+    QComboBox* cmb(int index) const { return m_arrays.cmb(index); }
+    QLineEdit* text(int index) const { return m_arrays.text(index); }
+    MemberListView* list() const { return LV; }
+
+    // The search with the criteria the boxes hold (Enter in the contact box).
+    void runSearch();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void fillMemberTypes();
+    CustomerSearchCriteria criteria() const;
+    bool handleBoxKey(QWidget* control, QKeyEvent* key);
+    bool handleListKey(QKeyEvent* key);
+    void printPending();
+    void editMember();
+    void showFailure(const std::exception& error);
+
+    ControlArrays m_arrays;
+    MemberListView* LV = nullptr;
+    bool m_opened = false;
+};

@@ -354,6 +354,58 @@ private Q_SLOTS:
         QCOMPARE(dialog->cmb(0)->currentIndex(), -1);
     }
 
+    // F6 and F7 after their questions: the next position after the greatest, a queued member kept, a gap
+    // left behind, No writing nothing.
+    void f6AndF7QueueForAddressPrint_data() { TestDatabase::addBackendRows(); }
+    void f6AndF7QueueForAddressPrint()
+    {
+        QFETCH(Backend, backend);
+        start(backend);
+        const auto positions = [this] {
+            QStringList list;
+            Recordset rs =
+                f->db().query(QStringLiteral("SELECT FCUSTCODE, FPRINTADD FROM MASCUST ORDER BY FCUSTCODE"));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                if (!rs.isNull(QStringLiteral("FPRINTADD")))
+                    list << rs.text(QStringLiteral("FCUSTCODE")) + QLatin1Char('=') +
+                                rs.text(QStringLiteral("FPRINTADD"));
+            return list;
+        };
+        QVERIFY(openDialog());
+        search(0, QString(), QStringLiteral("%"), QString()); // ANITA, KIRAN, O'BRIEN, RAJESH, ZARA
+        dialog->list()->setFocus();
+        press(Qt::Key_F6); // no row selected
+        QVERIFY(f->env.messages().isEmpty());
+
+        selectRow(3);
+        f->env.answer(Messages::Answer::No);
+        press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Are you sure about selcting for address print"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Question);
+        QCOMPARE(f->env.messages().constFirst().buttons, Messages::Buttons::YesNo);
+        QCOMPARE(f->env.messages().constFirst().caption, Messages::programTitle());
+        QVERIFY(positions().isEmpty());
+        press(Qt::Key_F6);
+        QCOMPARE(positions(), QStringList{"0001=0001"});
+
+        f->exec(QStringLiteral("UPDATE MASCUST SET FPRINTADD = '0005' WHERE FCUSTCODE = '0005'"));
+        f->exec(QStringLiteral("UPDATE MASCUST SET FPRINTADD = '0003' WHERE FCUSTCODE = '0004'"));
+        selectRow(4);
+        press(Qt::Key_F6);
+        QCOMPARE(positions(), (QStringList{"0001=0001", "0004=0003", "0005=0005", "0007=0006"}));
+        selectRow(2); // O'BRIEN keeps his place
+        press(Qt::Key_F6);
+        QCOMPARE(positions(), (QStringList{"0001=0001", "0004=0003", "0005=0005", "0007=0006"}));
+
+        f->env.clearMessages();
+        press(Qt::Key_F7);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Are you sure about removing from address print"});
+        QCOMPARE(positions(), (QStringList{"0001=0001", "0005=0005", "0007=0006"}));
+        QCOMPARE(EditCustCode, QStringLiteral("0004"));
+        QCOMPARE(column(0),
+                 (QStringList{"1002", "0005", "0004", "0001", "0007"})); // the list is not read again
+    }
+
     void aFailedSearchShowsItsTextAndNumber()
     {
         start(Backend::Sqlite);

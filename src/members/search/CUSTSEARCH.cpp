@@ -1,5 +1,7 @@
 #include "CUSTSEARCH.h"
 
+#include "AddressPrintQueue.h"
+#include "Connection.h"
 #include "ErrorText.h"
 #include "MemberEdit.h"
 #include "MemberListView.h"
@@ -215,6 +217,33 @@ void CUSTSEARCH::editMember()
     fillMemberTypes();
 }
 
+// F6 puts the selected member into the address-label queue, F7 takes him out, after the question. Either
+// runs in one transaction with the members locked, so two workstations never hand out one position twice.
+void CUSTSEARCH::queueForAddressPrint(bool putIn)
+{
+    const QString code = LV->selectedCode();
+    if (code.isEmpty())
+        return;
+    EditCustCode = code;
+    if (!Messages::ask(putIn ? QStringLiteral("Are you sure about selcting for address print")
+                             : QStringLiteral("Are you sure about removing from address print")))
+        return;
+    try {
+        Transaction transaction(*DbConnection);
+        if (!putIn) {
+            AddressPrintQueue::takeOut(transaction, code);
+        } else if (AddressPrintQueue::putIn(transaction, code).outcome == AddressPrintQueue::PutIn::Full) {
+            transaction.rollback();
+            Messages::show(AddressPrintQueue::FullMessage, QStringLiteral("Message"),
+                           Messages::Icon::Exclamation);
+            return;
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+}
+
 // The searches' failure message: the description, a blank and the number.
 void CUSTSEARCH::showFailure(const std::exception& error)
 {
@@ -275,6 +304,12 @@ bool CUSTSEARCH::handleListKey(QKeyEvent* key)
     switch (key->key()) {
     case Qt::Key_F2:
         editMember();
+        return true;
+    case Qt::Key_F6:
+        queueForAddressPrint(true);
+        return true;
+    case Qt::Key_F7:
+        queueForAddressPrint(false);
         return true;
     default:
         return false;

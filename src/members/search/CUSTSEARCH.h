@@ -40,6 +40,7 @@ private:
     bool handleListKey(QKeyEvent* key);
     void printPending();
     void editMember();
+    void queueForAddressPrint(bool putIn);
     void showFailure(const std::exception& error);
 
     ControlArrays m_arrays;

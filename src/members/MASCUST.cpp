@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PHOTOCAP.h"
 #include "ProgramState.h"
+#include "ReferrerBlock.h"
 #include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 #include "fields/ControlKind.h"
@@ -415,12 +416,7 @@ void MASCUST::checkReferrer()
         return;
     }
     const Recordset& referrer = CheckRecordset;
-    text(15)->setText(referrer.text(QStringLiteral("FCUSTNAME")));
-    for (int i = 0; i < 4; ++i)
-        text(16 + i)->setText(referrer.text(QStringLiteral("FADDR%1").arg(i + 1)));
-    text(20)->setText(referrer.text(QStringLiteral("FPHONER")));
-    text(21)->setText(referrer.text(QStringLiteral("FPHONEO")));
-    text(22)->setText(referrer.text(QStringLiteral("FMOBILE")));
+    showReferrerDetails(arrays(), MemberData::referrerFromMember(referrer), nullptr);
     try {
         showReferrerPhoto(m_referrerPhoto, referrer.text(QStringLiteral("FCUSTCODE")));
     } catch (const MemberPhotos::PhotoFileError& e) {
@@ -508,22 +504,10 @@ void MASCUST::showReferrer(const Recordset& member)
 {
     const Recordset referrer = MemberData::member(*DbConnection, trimmed(text(2)));
     if (referrer.isEmpty()) {
-        text(15)->setText(member.text(QStringLiteral("FREFNAME")));
-        for (int i = 0; i < 4; ++i)
-            text(16 + i)->setText(member.text(QStringLiteral("FREFADDR%1").arg(i + 1)));
-        text(20)->setText(member.text(QStringLiteral("FREFPHONER")));
-        text(21)->setText(member.text(QStringLiteral("FREFPHONEO")));
-        text(22)->setText(member.text(QStringLiteral("FREFMOBILE")));
-        text(11)->setText(member.text(QStringLiteral("FREFEMAIL")));
+        showReferrerDetails(arrays(), MemberData::storedReferrer(member), text(11));
         return;
     }
-    text(15)->setText(referrer.text(QStringLiteral("FCUSTNAME")));
-    for (int i = 0; i < 4; ++i)
-        text(16 + i)->setText(referrer.text(QStringLiteral("FADDR%1").arg(i + 1)));
-    text(20)->setText(referrer.text(QStringLiteral("FPHONER")));
-    text(21)->setText(referrer.text(QStringLiteral("FPHONEO")));
-    text(22)->setText(referrer.text(QStringLiteral("FMOBILE")));
-    text(11)->setText(referrer.text(QStringLiteral("FEMAIL")));
+    showReferrerDetails(arrays(), MemberData::referrerFromMember(referrer), text(11));
     showReferrerPhoto(m_referrerPhoto, referrer.text(QStringLiteral("FCUSTCODE")));
 }
 

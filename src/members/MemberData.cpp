@@ -29,6 +29,32 @@ QString professionName(Connection& connection, const QString& code)
     return rows.isEmpty() ? QString() : rows.text(QStringLiteral("FPROFDESC"));
 }
 
+ReferrerDetails referrerFromMember(const Recordset& referrer)
+{
+    ReferrerDetails d;
+    d.name = referrer.text(QStringLiteral("FCUSTNAME"));
+    for (int i = 0; i < 4; ++i)
+        d.address[i] = referrer.text(QStringLiteral("FADDR%1").arg(i + 1));
+    d.phoneResidence = referrer.text(QStringLiteral("FPHONER"));
+    d.phoneOffice = referrer.text(QStringLiteral("FPHONEO"));
+    d.mobile = referrer.text(QStringLiteral("FMOBILE"));
+    d.email = referrer.text(QStringLiteral("FEMAIL"));
+    return d;
+}
+
+ReferrerDetails storedReferrer(const Recordset& member)
+{
+    ReferrerDetails d;
+    d.name = member.text(QStringLiteral("FREFNAME"));
+    for (int i = 0; i < 4; ++i)
+        d.address[i] = member.text(QStringLiteral("FREFADDR%1").arg(i + 1));
+    d.phoneResidence = member.text(QStringLiteral("FREFPHONER"));
+    d.phoneOffice = member.text(QStringLiteral("FREFPHONEO"));
+    d.mobile = member.text(QStringLiteral("FREFMOBILE"));
+    d.email = member.text(QStringLiteral("FREFEMAIL"));
+    return d;
+}
+
 QList<MemberCategory> categories(Connection& connection, const QString& memberCode)
 {
     Recordset rows = connection.query(

@@ -36,6 +36,16 @@ struct MemberRecord {
     QString referrerEmail;
 };
 
+// A referrer's details as the member windows show them in their reference block.
+struct ReferrerDetails {
+    QString name;
+    std::array<QString, 4> address;
+    QString phoneResidence;
+    QString phoneOffice;
+    QString mobile;
+    QString email;
+};
+
 // A membership category as the register's list shows it.
 struct MemberCategory {
     QString code;
@@ -56,6 +66,11 @@ Recordset member(Connection& connection, const QString& code);
 // The profession's row of MASPROF, and its description (empty when there is no such profession).
 Recordset profession(Connection& connection, const QString& code);
 QString professionName(Connection& connection, const QString& code);
+
+// A referrer who is a member: his own current name, address, phones, mobile and e-mail from his row.
+ReferrerDetails referrerFromMember(const Recordset& referrer);
+// The reference columns stored with a member (FREFNAME to FREFEMAIL), for a referrer who is no member.
+ReferrerDetails storedReferrer(const Recordset& member);
 
 // Every category of MASCAT once, each marked granted when MEMTYPE holds the pair (member, category);
 // an empty member code marks none.

@@ -9,10 +9,14 @@
 namespace
 {
 
-// The pattern columns and the category condition follow.
+// The pattern columns and the category condition follow. The count of discs out is taken per member on
+// IX_CIRCULATE_FCUSTCODE_FDOR, only for the members found among the holders of open loans (one set read
+// once on IX_CIRCULATE_FDOR), so a search that lists most members counts for the few who hold discs.
 const QString SearchSelect = QStringLiteral(
     "SELECT U.FCUSTCODE, U.FCUSTNAME, U.FPHONER, U.FPHONEO, U.FMOBILE, U.FSUSPEND, "
-    "(SELECT COUNT(*) FROM CIRCULATE C WHERE C.FCUSTCODE = U.FCUSTCODE AND C.FDOR IS NULL) AS FPENDCNT "
+    "CASE WHEN U.FCUSTCODE IN (SELECT O.FCUSTCODE FROM CIRCULATE O WHERE O.FDOR IS NULL) "
+    "THEN (SELECT COUNT(*) FROM CIRCULATE C WHERE C.FCUSTCODE = U.FCUSTCODE AND C.FDOR IS NULL) "
+    "ELSE 0 END AS FPENDCNT "
     "FROM MASCUST U WHERE %1 AND %2 AND (%3 OR %4 OR %5) "
     "AND EXISTS (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = U.FCUSTCODE%6) "
     "ORDER BY U.FCUSTNAME, U.FCUSTCODE");

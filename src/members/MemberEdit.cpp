@@ -1,5 +1,7 @@
 #include "MemberEdit.h"
 
+#include "edit/UPDCUSTADD.h"
+
 namespace
 {
 MemberEdit::Handler& replacement()
@@ -20,6 +22,6 @@ void ShowMemberEdit(QWidget* parent)
         replacement()();
         return;
     }
-    // The dialog itself comes with the member edit window.
-    (void)parent;
+    UPDCUSTADD dialog(parent);
+    dialog.exec();
 }

@@ -321,6 +321,8 @@ private Q_SLOTS:
         QCOMPARE(lines.at(11).left(11), QStringLiteral(" 3  DH00003"));
         QCOMPARE(lines.at(12), QString(80, u'='));
         QVERIFY(!QFile::exists(f->env.file(QStringLiteral("SearchPend.prn"))));
+        QCOMPARE(dialog->cmb(0)->currentIndex(), -1); // filled afresh when the preview closed
+        dialog->cmb(0)->setCurrentIndex(0);
 
         // A member with no disc out: nothing written or shown.
         selectRow(2);
@@ -328,6 +330,7 @@ private Q_SLOTS:
                            dialog->list()->visualItemRect(dialog->list()->topLevelItem(2)).center());
         QCOMPARE(previews.count(), 1);
         QVERIFY(f->env.messages().isEmpty());
+        QCOMPARE(dialog->cmb(0)->currentIndex(), 0); // no preview opened over the dialog
     }
 
     void f2OpensTheMemberEditForTheSelectedMember()

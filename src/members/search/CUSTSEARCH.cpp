@@ -196,11 +196,11 @@ void CUSTSEARCH::printPending()
     if (code.trimmed().isEmpty())
         return;
     try {
-        printPendingList(code, PendingLayout::Plain);
+        if (printPendingList(code, PendingLayout::Plain))
+            fillMemberTypes(); // the preview closed over the dialog
     } catch (const std::exception& error) {
         showFailure(error);
     }
-    fillMemberTypes();
 }
 
 void CUSTSEARCH::editMember()

@@ -110,12 +110,13 @@ void writeSearchPend(const QString& path, const PendingList& list, PendingLayout
     report.finish();
 }
 
-void printPendingList(const QString& customerCode, PendingLayout layout)
+bool printPendingList(const QString& customerCode, PendingLayout layout)
 {
     const PendingList list = readPendingList(*DbConnection, customerCode);
     if (list.discs.isEmpty())
-        return;
+        return false;
     const QString path = searchPendPath();
     writeSearchPend(path, list, layout);
     ShowPreview(path);
+    return true;
 }

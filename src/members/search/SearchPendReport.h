@@ -16,5 +16,5 @@ QString searchPendPath();
 void writeSearchPend(const QString& path, const PendingList& list, PendingLayout layout);
 
 // The member's pending list written to searchPendPath() and shown in the preview; nothing at all when he
-// holds no disc that can be listed. Throws DbError and ReportError.
-void printPendingList(const QString& customerCode, PendingLayout layout);
+// holds no disc that can be listed (false). Throws DbError and ReportError.
+bool printPendingList(const QString& customerCode, PendingLayout layout);

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace
 {
 const QString AlreadyCancelled = QStringLiteral("This Membership is already Cancelled!!");
@@ -97,7 +99,6 @@ StagePaint MASCUSTCAN::fieldStage(const QString& stage) const
 void MASCUSTCAN::resetExtras()
 {
     labelred->hide();
-    m_memberRefused = false;
 }
 
 // Edit and Exit only: no record is ever added or deleted here, and there is no printout.
@@ -110,7 +111,6 @@ void MASCUSTCAN::browseToolbarExtras()
 void MASCUSTCAN::modeSteps(const QString&)
 {
     FormMode = QStringLiteral("E"); // "add" starts a cancellation as "edit" does
-    m_memberRefused = false;
     text(0)->setFocus();
 }
 
@@ -126,8 +126,8 @@ std::optional<FieldLookup> MASCUSTCAN::lookupFor(int textIndex) const
 
 void MASCUSTCAN::checkField(int textIndex)
 {
-    if (textIndex == 0)
-        m_memberRefused = !loadMember();
+    if (textIndex == 0 && !loadMember())
+        markFieldRefused(); // a save that began here stops
 }
 
 // The member check of the code box: the member, his balance and his discs out, or the refusal.
@@ -165,8 +165,6 @@ void MASCUSTCAN::refuse(const QString& message)
 
 bool MASCUSTCAN::beforeSaveTransaction()
 {
-    if (m_memberRefused)
-        return false;
     try {
         if (CancellationData::isCancelled(*DbConnection, text(0)->text())) {
             refuse(AlreadyCancelled);
@@ -181,13 +179,17 @@ bool MASCUSTCAN::beforeSaveTransaction()
 
 bool MASCUSTCAN::saveStatements(Transaction& transaction)
 {
-    if (CancellationData::cancelMembership(transaction, text(0)->text(), text(3)->text(), Clock::today(),
-                                           CurrentUser))
-        return true;
-    // Cancelled by another workstation since the check: that cancellation stands.
-    transaction.rollback();
-    refuse(AlreadyCancelled);
-    return false;
+    // No row changed: another workstation cancelled the member since the check, and that cancellation
+    // stands. Said once the transaction is rolled back.
+    m_cancelledMeanwhile = !CancellationData::cancelMembership(transaction, text(0)->text(), text(3)->text(),
+                                                               Clock::today(), CurrentUser);
+    return !m_cancelledMeanwhile;
+}
+
+void MASCUSTCAN::saveRolledBack()
+{
+    if (std::exchange(m_cancelledMeanwhile, false))
+        refuse(AlreadyCancelled);
 }
 
 void MASCUSTCAN::afterSaveCommitted()

@@ -33,6 +33,7 @@ protected:
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
     bool beforeSaveTransaction() override;
+    void saveRolledBack() override;
     void afterSaveCommitted() override;
 
 private:
@@ -41,5 +42,5 @@ private:
     void refuse(const QString& message);
 
     QLabel* labelred = nullptr;
-    bool m_memberRefused = false;
+    bool m_cancelledMeanwhile = false; // the save's update found the member cancelled
 };

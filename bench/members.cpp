@@ -1,6 +1,8 @@
 // Times the member register over the benchmark shop: one member's balance, saving a new member with three
 // categories through the window, and opening the window with its browse list of every member code, each
-// beside the bare SQL doing the same work in the same run.
+// beside the bare SQL doing the same work in the same run. Then the member searches: the customer search
+// for a two-letter name fragment beside one scan of MASCUST with that filter, the pending-media search for
+// one month beside the bare read of its open loans on IX_CIRCULATE_FDOI, and the cancellation's member load.
 // Run by hand (offscreen by default): bench_members [shop options, see ShopGenerator.h]
 #include "BenchTiming.h"
 #include "Clock.h"
@@ -11,10 +13,14 @@
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ShopGenerator.h"
+#include "SqlValue.h"
+#include "cancel/CancellationData.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/ScreenRegistry.h"
+#include "search/CustomerSearchData.h"
+#include "search/PendingSearchData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,6 +166,52 @@ int main(int argc, char** argv)
     const double save = medianSaveMs(runs);
     BenchTiming::printLine(QStringLiteral("save a new member with three categories"), save,
                            BenchTiming::medianMs(runs, [&] { saveNewMemberBare(db, firstThree); }));
+
+    // The customer search for "ra" in the name, any type, against one scan of MASCUST with that filter.
+    std::printf("\nmember searches and cancellation, median of %d\n", runs);
+    BenchTiming::printHeader();
+    const CustomerSearchCriteria criteria{QStringLiteral("All"), QString(), QStringLiteral("ra"), QString()};
+    qsizetype found = 0;
+    const double search =
+        BenchTiming::medianMs(runs, [&] { found = CustomerSearchData::search(db, criteria).size(); });
+    const QString scan =
+        QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FPHONER, FPHONEO, FMOBILE, FSUSPEND FROM "
+                       "MASCUST WHERE ") +
+        db.dialect().like(QStringLiteral("FCUSTNAME")) + QStringLiteral(" ORDER BY FCUSTNAME, FCUSTCODE");
+    BenchTiming::printLine(QStringLiteral("customer search \"ra\" (%1 members)").arg(found), search,
+                           BenchTiming::medianMs(runs, [&] { db.query(scan, {QStringLiteral("%ra%")}); }));
+
+    // The pending-media search for the month of the latest open loan against the bare range read.
+    const QDate latest =
+        SqlValue::toDateTime(db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE WHERE FDOR IS NULL")))
+            .date();
+    const PendingDateRange month{QDate(latest.year(), latest.month(), 1),
+                                 QDate(latest.year(), latest.month(), latest.daysInMonth())};
+    const double pending = BenchTiming::medianMs(runs, [&] { found = searchPendingMedia(db, month).size(); });
+    BenchTiming::printLine(QStringLiteral("pending-media search, one month (%1 discs)").arg(found), pending,
+                           BenchTiming::medianMs(runs, [&] {
+                               db.query(
+                                   QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE, FCUSTCODE, FDOI, FRENT "
+                                                  "FROM CIRCULATE WHERE FDOI >= ? AND FDOI < ? AND FDOR "
+                                                  "IS NULL ORDER BY FDOI"),
+                                   {SqlValue::date(month.from), SqlValue::date(month.to.addDays(1))});
+                           }));
+
+    // The cancellation's member load (member, balance, discs out), each load timed alone: under 10 ms.
+    Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+    QList<double> loads;
+    for (int i = 0; i < runs * 20 && members.recordCount() > 0; ++i) {
+        members.setAbsolutePosition(1 + (i * 7919) % members.recordCount());
+        const QString code = members.text(QStringLiteral("FCUSTCODE"));
+        QElapsedTimer timer;
+        timer.start();
+        CancellationData::loadActiveMember(db, code);
+        loads << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(loads.begin(), loads.end());
+    if (!loads.isEmpty())
+        std::printf("cancellation load: median %.2f ms, slowest %.2f ms (limit 10 ms)\n",
+                    loads.at(loads.size() / 2), loads.last());
     MdiMainMenu::unload();
     ScreenRegistry::clear();
     return 0;

@@ -2,6 +2,7 @@
 // dialog and the balance panel, the cell checks of the lines, the save and a loaded document's lines.
 
 #include "ConfirmUserStub.h"
+#include "DateBox.h"
 #include "IssueShop.h"
 #include "ScreenFixture.h"
 

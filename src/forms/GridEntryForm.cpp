@@ -454,7 +454,7 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
     CellEditPending = false;
     EditStartText.clear();
 
-    const bool lineFinished = newCol >= MarkColumn;
+    const bool lineFinished = newCol >= lineEndColumn();
     if (!lineFinished) {
         if (newRow != row) {
             if (newRow != -1 && RowEditPending) {

@@ -86,6 +86,8 @@ protected:
     // How many columns from column 1 on make up a loaded line's key: locked when the line is loaded, never
     // opened by the got-focus step, and not refilled by F1 (1).
     virtual int loadedKeyColumns() const { return 1; }
+    // Moving into this column or a later one finishes the line: its row check runs (the delete mark).
+    virtual int lineEndColumn() const { return MarkColumn; }
     // The check of the cell being left, with its own messages; col/row the cell left, newCol/newRow the
     // cell entered (-1 when the focus leaves the grid).
     virtual bool ValidateCell(int col, int row, int newCol, int newRow, bool flag);

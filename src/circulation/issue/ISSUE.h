@@ -50,6 +50,7 @@ protected:
     QString keyColumnPrompt(KeyPrompt place) const override;
     int exemptColumn() const override { return 4; }
     int loadedKeyColumns() const override { return 2; }
+    int lineEndColumn() const override { return 7; }
     std::optional<GridLookup> columnLookup(int col, int row) const override;
     bool ValidateCell(int col, int row, int newCol, int newRow, bool flag) override;
     bool ValidateRow(int row) override;

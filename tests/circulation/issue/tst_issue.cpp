@@ -57,14 +57,15 @@ class tst_issue : public QObject
         type(employee);
         key(Qt::Key_Return);
     }
-    // Category and code typed into the active line, then the line closed with F4.
+    // Category and code typed into the active line, then Tab on to "Remarks": the line is checked and a new
+    // one appended.
     void line(const QString& category, const QString& code)
     {
         type(category);
         key(Qt::Key_Tab);
         type(code);
-        key(Qt::Key_Tab);
-        key(Qt::Key_F4);
+        for (int col = 2; col < 7; ++col)
+            key(Qt::Key_Tab);
     }
     QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
     int loans() { return f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(); }
@@ -448,6 +449,7 @@ private Q_SLOTS:
         key(Qt::Key_F7);
         type(QStringLiteral("00099"));
         key(Qt::Key_Return); // not looked up
+        type(QStringLiteral("15032024"));
         key(Qt::Key_Return);
         QVERIFY(f->env.messages().isEmpty());
         type(QStringLiteral("0001"));

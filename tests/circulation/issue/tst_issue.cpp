@@ -4,7 +4,9 @@
 #include "ConfirmUserStub.h"
 #include "DateBox.h"
 #include "IssueShop.h"
+#include "LookupStub.h"
 #include "ScreenFixture.h"
+#include "lookup/LookupQuery.h"
 
 #include "ISSUE.h"
 #include "IssueScreens.h"
@@ -20,6 +22,20 @@
 #include <memory>
 
 using namespace CommandWords;
+
+namespace
+{
+
+// The code and name pairs a pick-list request would offer, in its order.
+QStringList LookupListRows(const LookupRequest& request)
+{
+    QStringList pairs;
+    for (const LookupRow& row : runLookup(*DbConnection, request))
+        pairs << row.code + QLatin1Char(' ') + row.name;
+    return pairs;
+}
+
+} // namespace
 
 class tst_issue : public QObject
 {
@@ -439,6 +455,45 @@ private Q_SLOTS:
             f->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK00003'")).toString(),
             QString());
         QCOMPARE(counter(), QString());
+    }
+
+    void lookups_data() { TestDatabase::addBackendRows(); }
+    void lookups()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        LookupStub lookup;
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        lookup.escape();
+        key(Qt::Key_F1); // Esc in the member list empties the box and the name
+        QCOMPARE(w->text(0)->text(), QString());
+        lookup.choose(QStringLiteral("0001"), QStringLiteral("Asha"));
+        key(Qt::Key_F1);
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QCOMPARE(LookupListRows(lookup.requests().constLast()),
+                 (QStringList{"0001 Asha", "0004 Dev", "0005 Esha"}));
+        key(Qt::Key_Return);
+        type(QStringLiteral("E1"));
+        key(Qt::Key_Return);
+
+        lookup.choose(QStringLiteral("V"), QStringLiteral("VCD"));
+        key(Qt::Key_F1);
+        QCOMPARE(LookupListRows(lookup.requests().constLast()), (QStringList{"D DVD", "V VCD"}));
+        QCOMPARE(grid->text(1, 1), QStringLiteral("V"));
+        grid->setText(1, 1, QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        lookup.choose(QStringLiteral("DK00003"), QStringLiteral("Lagaan [B2]"));
+        key(Qt::Key_F1);
+        // Every disc of the category that is not suspended, out or not, with its location.
+        QCOMPARE(LookupListRows(lookup.requests().constLast()),
+                 (QStringList{"DK00002 Deewar []", "DK00006 Guide []", "DK00003 Lagaan [B2]",
+                              "DK00004 Roja []", "DK00001 Sholay [A1]"}));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("DK00003"));
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Lagaan [B2]"));
+        key(Qt::Key_Tab); // the check fills the plain name
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Lagaan"));
+        QCOMPARE(lookup.calls(), 4);
     }
 
     void deleteResetsOnceTheMemberIsAccepted()

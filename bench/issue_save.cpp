@@ -12,7 +12,9 @@
 #include "DuesPrintouts.h"
 #include "IssueChecks.h"
 #include "IssueDocument.h"
+#include "Messages.h"
 #include "OutstandingBalance.h"
+#include "ProgramState.h"
 #include "SqlValue.h"
 #include "startup/SchemaBuilder.h"
 
@@ -33,6 +35,7 @@ constexpr int Members = 50000;
 constexpr int Discs = 100000;
 constexpr int Loans = 2000000;
 constexpr int Open = 20000; // the latest loans are still out
+constexpr int LoansPerDay = Loans / 3650;
 
 // "N(I)": the numbers 1 to ? (bound).
 const QString Numbers =
@@ -91,9 +94,10 @@ void fill(Connection& db)
                                  "'M' || CAST(1000001 + I % ? AS VARCHAR(7)), %1, "
                                  "CASE WHEN I > ? THEN NULL ELSE %2 END, 10, "
                                  "CASE WHEN I > ? THEN NULL ELSE 30 END, 'E1' FROM N")
-                                 .arg(d.addDays(QStringLiteral("?"), QStringLiteral("I * 3650 / ?")),
-                                      d.addDays(QStringLiteral("?"), QStringLiteral("I * 3650 / ? + 3"))),
-                   {Loans, Members, Discs, Discs, start, Loans, Loans - Open, start, Loans, Loans - Open});
+                                 .arg(d.addDays(QStringLiteral("?"), QStringLiteral("I / ?")),
+                                      d.addDays(QStringLiteral("?"), QStringLiteral("I / ? + 3"))),
+                   {Loans, Members, Discs, Discs, start, LoansPerDay, Loans - Open, start, LoansPerDay,
+                    Loans - Open});
         db.execute(
             QStringLiteral("UPDATE MASMEDIA SET FTAKEN = (SELECT MIN(FCUSTCODE) FROM CIRCULATE WHERE "
                            "CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE AND CIRCULATE.FDOR IS NULL) "
@@ -109,8 +113,8 @@ void fill(Connection& db)
                                       "'C', 'M' || CAST(1000001 + I % ? AS VARCHAR(7)), "
                                       "CASE WHEN I <= ? THEN 'A' ELSE 'D' END, 30, "
                                       "CASE WHEN I % 7 = 0 THEN 20 ELSE 30 END, 0, 0 FROM N")
-                           .arg(d.addDays(QStringLiteral("?"), QStringLiteral("I * 3650 / ? + 3"))),
-                   {Loans, start, Loans, Members, Discs, Members / 10});
+                           .arg(d.addDays(QStringLiteral("?"), QStringLiteral("I / ? + 3"))),
+                   {Loans, start, LoansPerDay, Members, Discs, Members / 10});
     });
 }
 
@@ -125,13 +129,15 @@ QStringList freeDiscs(int save)
 {
     QStringList codes;
     for (int i = 0; i < 5; ++i)
-        codes << QStringLiteral("M%1").arg(1000001 + (save * 5 + i) % (Discs - Open));
+        codes << QStringLiteral("M%1").arg(1000002 + (save * 5 + i) % (Discs - Open - 1));
     return codes;
 }
 
 void run(Connection& db, int saves, const QString& folder)
 {
     std::printf("%s\n", db.backend() == Backend::Postgres ? "PostgreSQL" : "SQLite");
+    // The printouts' page header reads the control row through the program's connection.
+    DbConnection = &db;
     timed("schema with every index", [&] {
         buildSchema(db);
         insertDefaultControlRow(db);
@@ -216,6 +222,7 @@ void run(Connection& db, int saves, const QString& folder)
                 median(acceptMs), rows);
     std::printf("  CDs Balance List of a member:               median %.2f ms\n", median(balanceListMs));
     std::printf("  Payment Details of a member:                median %.2f ms\n", median(paymentsMs));
+    DbConnection = nullptr;
 }
 
 } // namespace
@@ -226,6 +233,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Messages::setHandler([](const Messages::Message& message) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
+        return Messages::Answer::Ok;
+    });
     const int saves = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();

@@ -302,6 +302,60 @@ private Q_SLOTS:
         QCOMPARE(holder(*db, "DK00003"), QString());
     }
 
+    void aFailingStatementLeavesAnEditedDocumentAsItWas_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("statement");
+        for (Backend b : TestDatabase::availableBackends())
+            for (const char* s :
+                 {"SELECT FDOCNO FROM CONTROL", "DELETE FROM CIRCULATE", "UPDATE MASMEDIA SET FTAKEN = NULL",
+                  "UPDATE CIRCULATE", "UPDATE MASMEDIA SET FTAKEN = ?", "INSERT INTO CIRCULATE"})
+                QTest::addRow("%s: %s", TestDatabase::backendName(b), s) << b << QString::fromLatin1(s);
+    }
+    void aFailingStatementLeavesAnEditedDocumentAsItWas()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, statement);
+        TestEnv env;
+        auto db = shop(backend, env);
+        QVERIFY(saveCommitted(*db,
+                              document(QStringLiteral("0001"),
+                                       {newLine(1, "D", "DK00001", 1000), newLine(2, "D", "DK00002", 1000)}),
+                              true)
+                    .kind == IssueSaveOutcome::Kind::Saved);
+        IssueLine ticked = newLine(1, "D", "DK00001", 1000);
+        ticked.status = QStringLiteral("E");
+        ticked.ticked = true;
+        IssueLine changed = newLine(2, "D", "DK00002", 1000, QStringLiteral("changed"));
+        changed.status = QStringLiteral("U");
+        IssueDocument d =
+            document(QStringLiteral("0001"), {ticked, changed, newLine(3, "D", "DK00003", 1250)},
+                     QStringLiteral("00001"));
+        d.header.issueDate = IssueDay.addDays(3);
+        db->setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(statement))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("injected"));
+            return std::nullopt;
+        });
+        bool failed = false;
+        try {
+            saveCommitted(*db, d, false);
+        } catch (const DbError&) {
+            failed = true;
+        }
+        db->setFailureInjector({});
+        QVERIFY(failed);
+        QCOMPARE(counter(*db), QStringLiteral("1"));
+        QCOMPARE(loans(*db), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FDOI = ? AND FREMARKS = ''"),
+                            {SqlValue::date(IssueDay)})
+                     .toInt(),
+                 2);
+        QCOMPARE(holder(*db, "DK00001"), QStringLiteral("0001"));
+        QCOMPARE(holder(*db, "DK00002"), QStringLiteral("0001"));
+        QCOMPARE(holder(*db, "DK00003"), QString());
+    }
+
     void theSaveChecksAgain_data() { TestDatabase::addBackendRows(); }
     void theSaveChecksAgain()
     {

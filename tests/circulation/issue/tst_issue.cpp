@@ -5,6 +5,7 @@
 #include "DateBox.h"
 #include "IssueShop.h"
 #include "LookupStub.h"
+#include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 #include "lookup/LookupQuery.h"
 
@@ -251,6 +252,20 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(w->text(10)->text(), QStringLiteral("15"));
         QCOMPARE(w->text(11)->text(), QStringLiteral("-15"));
+
+        // The panel's button and the grid's button print the member's dues.
+        f->exec(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT) "
+                           "VALUES ('00003', '0005', 'D', 'DK00006', ?, 10)"),
+            {SqlValue::date(QDate::currentDate())});
+        PreviewRecorder preview;
+        f->env.clearMessages();
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton);
+        QCOMPARE(preview.count(), 1);
+        QVERIFY(preview.lastFile().endsWith(QLatin1String("/ballist.prn")));
+        QVERIFY(preview.lastLines().contains(QStringLiteral(" 1 Doc. No: 00003 Customer: 0005 - Esha")));
+        QTest::mouseClick(w->cmd(1), Qt::LeftButton);
+        QCOMPARE(f->env.lastMessage(), QStringLiteral("No Details found for the given Customer"));
     }
 
     void cellChecks_data()

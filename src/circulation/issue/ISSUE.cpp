@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace
 {
 
@@ -207,7 +209,6 @@ void ISSUE::resetExtras()
     GridEntryForm::resetExtras();
     text(0)->setReadOnly(false);
     frame(2)->setVisible(false);
-    m_headerRefused = false;
 }
 
 void ISSUE::browseToolbarExtras()
@@ -262,19 +263,22 @@ std::optional<FieldLookup> ISSUE::lookupFor(int textIndex) const
 void ISSUE::checkField(int textIndex)
 {
     EditCustCode.clear();
+    bool passed = true;
     switch (textIndex) {
     case 0:
-        m_headerRefused = !checkMember();
+        passed = checkMember();
         break;
     case 1:
-        m_headerRefused = !checkDocument();
+        passed = checkDocument();
         break;
     case 2:
-        m_headerRefused = !checkEmployee();
+        passed = checkEmployee();
         break;
     default:
         break;
     }
+    if (!passed)
+        markFieldRefused();
 }
 
 bool ISSUE::checkMember()
@@ -560,10 +564,6 @@ bool ISSUE::ValidateRow(int row)
 
 bool ISSUE::beforeSaveTransaction()
 {
-    if (m_headerRefused) {
-        m_headerRefused = false;
-        return false;
-    }
     if (!GridEntryForm::beforeSaveTransaction())
         return false;
     bool anyLine = false;
@@ -580,6 +580,7 @@ bool ISSUE::beforeSaveTransaction()
 
 bool ISSUE::saveStatements(Transaction& transaction)
 {
+    m_refusal = IssueSaveOutcome();
     IssueDocument document;
     document.header.documentNumber = text(1)->text();
     document.header.issueDate = QDate::fromString(mskdt(0)->maskedText(), DateFormat);
@@ -596,29 +597,35 @@ bool ISSUE::saveStatements(Transaction& transaction)
         line.ticked = isRowMarked(row);
         document.lines << line;
     }
-    const IssueSaveOutcome outcome =
-        IssueDocuments::save(transaction, document, FormMode == QLatin1String("A"), ConfirmedUser);
+    m_refusal = IssueDocuments::save(transaction, document, FormMode == QLatin1String("A"), ConfirmedUser);
+    return m_refusal.kind == IssueSaveOutcome::Kind::Saved;
+}
+
+// A refused save is told once its transaction has been rolled back, so no message waits while the
+// transaction holds the write lock.
+void ISSUE::saveRolledBack()
+{
     using Kind = IssueSaveOutcome::Kind;
-    switch (outcome.kind) {
+    const IssueSaveOutcome refusal = std::exchange(m_refusal, IssueSaveOutcome());
+    switch (refusal.kind) {
     case Kind::Saved:
-        return true;
+        return; // a failed statement: the template shows its error
     case Kind::MemberRefused:
         refuse(QStringLiteral("Invalid Customer Id."), QString());
-        return false;
+        return;
     case Kind::EmployeeRefused:
         refuse(QStringLiteral("Invalid Employee Code"), QString());
-        return false;
+        return;
     case Kind::DiscTaken:
     case Kind::DiscGone:
-        refuse(outcome.kind == Kind::DiscTaken
-                   ? QStringLiteral("This Movie is already Issued to customer ") + outcome.holder
+        refuse(refusal.kind == Kind::DiscTaken
+                   ? QStringLiteral("This Movie is already Issued to customer ") + refusal.holder
                    : QStringLiteral("Invalid Movie Id."),
                QString());
-        spread->activateCell(CodeColumn, outcome.row);
+        spread->activateCell(CodeColumn, refusal.row);
         spread->setFocus(Qt::OtherFocusReason);
-        return false;
+        return;
     }
-    return false;
 }
 
 // ---- the printouts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridEntryForm.h"
+#include "IssueDocument.h"
 
 class QPushButton;
 
@@ -45,6 +46,7 @@ protected:
     void browseToolbarExtras() override;
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
+    void saveRolledBack() override;
 
     QString columnPrompt(int col) const override;
     QString keyColumnPrompt(KeyPrompt place) const override;
@@ -70,5 +72,5 @@ private:
     QString cell(int col, int row) const;
 
     QPushButton* m_cmd[2] = {};
-    bool m_headerRefused = false;
+    IssueSaveOutcome m_refusal; // why the save under way refused, until its rollback
 };

@@ -25,13 +25,6 @@ QString drawDocumentNumber(Transaction& transaction)
     return IssueDocuments::formatNumber(number);
 }
 
-// Takes the control row's write lock without changing it, as a new document's draw does.
-void lockDocumentCounter(Transaction& transaction)
-{
-    Connection& connection = transaction.connection();
-    connection.query(QStringLiteral("SELECT FDOCNO FROM CONTROL") + connection.dialect().forUpdate());
-}
-
 QVariant money(Money amount)
 {
     return QVariant::fromValue(amount);
@@ -60,7 +53,7 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
     if (newDocument) {
         outcome.documentNumber = drawDocumentNumber(transaction);
     } else {
-        lockDocumentCounter(transaction);
+        lockCounter(transaction, DocumentCounter); // no number drawn, but saves never interleave
         outcome.documentNumber = trimBlanks(header.documentNumber);
     }
     const QString number = outcome.documentNumber;

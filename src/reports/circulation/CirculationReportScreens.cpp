@@ -1,0 +1,13 @@
+#include "CirculationReportScreens.h"
+
+#include "issued/ISSUEDDATEWISE.h"
+#include "mainwindow/ScreenRegistry.h"
+#include "returned/RETURNDATEWISE.h"
+
+void registerCirculationReportScreens()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("N31"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new ISSUEDDATEWISE(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N32"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new RETURNDATEWISE(parent); });
+}

@@ -1,5 +1,6 @@
 #include "CirculationReportScreens.h"
 
+#include "homedelivery/HDISSUELIST.h"
 #include "issued/ISSUEDDATEWISE.h"
 #include "mainwindow/ScreenRegistry.h"
 #include "returned/RETURNDATEWISE.h"
@@ -10,4 +11,6 @@ void registerCirculationReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new ISSUEDDATEWISE(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N32"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new RETURNDATEWISE(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N37"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new HDISSUELIST(parent); });
 }

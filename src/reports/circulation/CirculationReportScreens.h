@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the circulation report windows under their main-window menu items: N31 the issued list (and
-// its pending summary) and N32 the returned list.
+// its pending summary), N32 the returned list and N37 the home-delivery issue list.
 void registerCirculationReportScreens();

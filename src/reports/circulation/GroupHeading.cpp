@@ -2,9 +2,11 @@
 
 #include "printing/ReportText.h"
 
-QStringList groupHeading(qint64 serial, const QString& rest)
+QStringList groupHeading(qint64 serial, const QString& rest, int serialWidth)
 {
     using namespace ReportText;
-    const QString heading = right(blanks(2) + QString::number(serial), 2) + rest;
-    return {QString(), heading, QString(length(heading), u'~')};
+    const QString number = QString::number(serial);
+    const QString heading = right(blanks(serialWidth) + number, serialWidth) + rest;
+    const int tildes = length(right(blanks(2) + number, 2) + rest);
+    return {QString(), heading, QString(tildes, u'~')};
 }

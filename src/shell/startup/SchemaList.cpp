@@ -163,6 +163,10 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_MASMEDIA_FDOP_DESC"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FDOP DESC NULLS LAST"), QStringLiteral("FMEDIACODE DESC")}},
+        // One delivery man's issues in a date range.
+        {QStringLiteral("IX_CIRCULATE_FEMPCODE_FDOI"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
     };
     return list;
 }

@@ -36,7 +36,7 @@ class tst_returndatewise : public QObject
         disc(*f, "K0002", "V", "EN", "The Good, the Bad and the Ugly (1966)");
         disc(*f, "K0009", "D", "ZZ", "No language");
         circulate(*f, {"201", "0001", "K0001", on(1), on(4, 3, 11), fine("20.00"), {}});
-        circulate(*f, {"202", "0001", "K0002", on(1), on(4, 3, 12), fine("12.50"), QString(), "V"});
+        circulate(*f, {"202", "0001", "K0002", on(1), on(4, 3, 12), fine("12.50"), QStringLiteral(""), "V"});
         circulate(*f, {"203", "0002", "D0001", on(2), on(4, 3, 19), {}, "E1"});
         circulate(*f, {"204", "0001", "D0002", on(2), on(6), fine("5"), "D"});
         circulate(*f, {"205", "0002", "D0004", on(3), on(6), fine("0"), "D"});

@@ -56,7 +56,7 @@ bool IssuedListReport::write(const QString& path) const
                              fit(rows.text(ReturnDate), {10}) + blanks(2) + fit(rows.text(IssuedBy), {10}) +
                              blanks(2) + fit(rows.text(ReceivedBy), {10});
         const QString document = rows.text(DocNo);
-        if (discs == 0 || document != previousDocument) {
+        if (document != previousDocument) {
             previousDocument = document;
             QStringList lines = groupHeading(
                 documentSerial++, QStringLiteral(" Doc. No: ") + document + QStringLiteral(" Customer: ") +

@@ -96,7 +96,7 @@ bool ReturnedListReport::write(const QString& path) const
             fit(rows.text(ReturnDate), {10}) + blanks(2) + amountIn(rows.money(Charge), 10) + blanks(2) +
             fit(rows.text(IssuedBy), {10}) + blanks(2) + fit(rows.text(ReceivedBy), {10});
         const QString member = rows.text(CustCode);
-        if (discs == 0 || member != previousMember) {
+        if (member != previousMember) {
             previousMember = member;
             QStringList lines = groupHeading(memberSerial++, QStringLiteral(" ") + member +
                                                                  QStringLiteral(" - ") + rows.text(CustName));

@@ -3,6 +3,7 @@
 #include "homedelivery/HDISSUELIST.h"
 #include "issued/ISSUEDDATEWISE.h"
 #include "mainwindow/ScreenRegistry.h"
+#include "media/MediaIssuesForm.h"
 #include "returned/RETURNDATEWISE.h"
 
 void registerCirculationReportScreens()
@@ -13,4 +14,8 @@ void registerCirculationReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new RETURNDATEWISE(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N37"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new HDISSUELIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N34"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MEDIAHIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N38"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MEDIAWISELIST(parent); });
 }

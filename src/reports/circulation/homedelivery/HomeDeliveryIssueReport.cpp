@@ -82,7 +82,7 @@ bool HomeDeliveryIssueReport::write(const QString& path) const
                 groupHeading(documentSerial++,
                              QStringLiteral(" Doc. No.: ") + document + QStringLiteral(" Customer: ") +
                                  rows.text(CustCode) + QStringLiteral(" - ") + rows.text(CustName),
-                             4);
+                             4, TildeLine::AsTwoCharacterSerial);
             lines << line;
             report.addDetail(lines, 4); // the heading counts three lines, the disc one
         } else {

@@ -5,6 +5,7 @@
 #include "mainwindow/ScreenRegistry.h"
 #include "media/MediaIssuesForm.h"
 #include "returned/RETURNDATEWISE.h"
+#include "webexport/EXPORTWEB.h"
 
 void registerCirculationReportScreens()
 {
@@ -18,4 +19,6 @@ void registerCirculationReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new MEDIAHIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N38"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new MEDIAWISELIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N29"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new EXPORTWEB(parent); });
 }

@@ -1,5 +1,6 @@
 #include "AdminScreens.h"
 #include "CatalogueScreens.h"
+#include "CirculationReportScreens.h"
 #include "Clock.h"
 #include "CollectionReportScreens.h"
 #include "IssueScreens.h"
@@ -47,5 +48,6 @@ int main(int argc, char* argv[])
     registerPaymentScreens();
     registerAdminScreens();
     registerCollectionReportScreens();
+    registerCirculationReportScreens();
     return runProgram();
 }

@@ -310,24 +310,34 @@ ReportDates ReportForm::reportDates() const
 void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage)
 {
     ReportWritten = false;
+    ReportWritten = runWriter([this] { return m_fileName->path(); }, write, emptyMessage);
+}
+
+bool ReportForm::runExport(const QString& path, const ReportWriter& write, const QString& emptyMessage)
+{
+    ReportWritten = false;
+    return runWriter([&path] { return path; }, write, emptyMessage);
+}
+
+bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
+                           const QString& emptyMessage)
+{
     WaitCursor hourglass;
     try {
-        const QString path = m_fileName->path();
-        if (!write(path)) {
-            hourglass.restore();
-            Messages::show(emptyMessage, QString(), Messages::Icon::Information);
-            QWidget* first = mskdt(0);
-            if (!first)
-                first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));
-            if (first && first->isEnabled())
-                first->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        ReportWritten = true;
+        if (write(path()))
+            return true;
+        hourglass.restore();
+        Messages::show(emptyMessage, QString(), Messages::Icon::Information);
+        QWidget* first = mskdt(0);
+        if (!first)
+            first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));
+        if (first && first->isEnabled())
+            first->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
         hourglass.restore();
         showReportWriterError(errorNumber(e), errorText(e));
     }
+    return false;
 }
 
 void ReportForm::fillCategoryList(QComboBox* list, bool chooseAll)

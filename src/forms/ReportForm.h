@@ -126,6 +126,10 @@ protected:
     // icon) and the focus into the first date box. A failure: the report writers' error message.
     using ReportWriter = std::function<bool(const QString& path)>;
     void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage);
+    // The same frame for a file of the window's own that is no report file (an export): the file is the
+    // given path, and ReportWritten stays false, so nothing is previewed and closing leaves the file. True
+    // when the file was written.
+    bool runExport(const QString& path, const ReportWriter& write, const QString& emptyMessage);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).
@@ -146,6 +150,8 @@ private:
     void dateBoxLeft(DateBox* box, int index);
     bool datesAreDates();
     ReportTextBoxes* partOf(int textIndex) const;
+    bool runWriter(const std::function<QString()>& path, const ReportWriter& write,
+                   const QString& emptyMessage);
 
     QString m_formName;
     ControlArrays m_arrays;

@@ -37,6 +37,9 @@ public:
     // Lines of the report; none makes the generator find no row.
     QStringList lines{QStringLiteral("a line")};
     QStringList generatorsRun;
+    // When set, the generator writes this file as an export instead of the report file.
+    QString exportPath;
+    bool exported = false;
     QList<ReportDates> datesSeen;
 
     using ReportForm::setActivationFocus;
@@ -72,7 +75,7 @@ private:
     {
         generatorsRun << generator;
         datesSeen << reportDates();
-        runReport([this](const QString& path) {
+        const auto writeLines = [this](const QString& path) {
             if (lines.isEmpty())
                 return false;
             ReportFile file(path);
@@ -80,6 +83,10 @@ private:
                 file.writeLine(line);
             file.commit();
             return true;
-        });
+        };
+        if (exportPath.isEmpty())
+            runReport(writeLines);
+        else
+            exported = runExport(exportPath, writeLines, QStringLiteral("Nothing to export"));
     }
 };

@@ -181,6 +181,32 @@ private Q_SLOTS:
         QCOMPARE(previews.lastLines(), QStringList{"a line"});
     }
 
+    // An export: the window's own file, no preview, the report file never named, and closing leaves the
+    // file; nothing to write gives the window's message and the focus in the first date box.
+    void exportToOwnFile()
+    {
+        QVERIFY(start());
+        PreviewRecorder previews;
+        previews.keepFiles(true);
+        w->exportPath = f->env.file(QStringLiteral("OUT.csv"));
+        preview();
+        QVERIFY(w->exported);
+        QCOMPARE(previews.count(), 0);
+        QCOMPARE(w->reportFile(), QString());
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        w->lines.clear();
+        w->chk(0)->setFocus();
+        preview();
+        QVERIFY(!w->exported);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Nothing to export"});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QVERIFY(QFile::exists(w->exportPath));
+        const QString path = w->exportPath;
+        w->parentWidget()->close();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(QFile::exists(path));
+    }
+
     // A window without dates and lists: the template sets no date and walks only what the window has;
     // the activation focus goes where the window asked, at every activation.
     void activationFocus()

@@ -163,6 +163,12 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_MASMEDIA_FDOP_DESC"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FDOP DESC NULLS LAST"), QStringLiteral("FMEDIACODE DESC")}},
+        // The discs bought in a date range (the web export).
+        {QStringLiteral("IX_MASMEDIA_FDOP"), QStringLiteral("MASMEDIA"), {QStringLiteral("FDOP")}},
+        // One delivery man's issues in a date range.
+        {QStringLiteral("IX_CIRCULATE_FEMPCODE_FDOI"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
     };
     return list;
 }

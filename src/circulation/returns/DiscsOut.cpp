@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "ReturnCharge.h"
 #include "fields/BlankText.h"
 
 QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode)
@@ -23,4 +24,22 @@ QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode)
                              rs.text(QStringLiteral("FEMPCODE"))});
     }
     return discs;
+}
+
+QList<ChargedDisc> chargeDiscs(const QList<DiscOut>& discs, QDate receiptDate)
+{
+    QList<ChargedDisc> charged;
+    charged.reserve(discs.size());
+    for (const DiscOut& disc : discs) {
+        const int days = RentalDays(disc.issued, receiptDate);
+        charged.append(ChargedDisc{disc, days, ReturnCharge(disc.rentPerDay, days)});
+    }
+    return charged;
+}
+
+QString homeDeliveryMark(const QList<DiscOut>& discs)
+{
+    const bool any =
+        std::any_of(discs.cbegin(), discs.cend(), [](const DiscOut& d) { return d.isHomeDelivery(); });
+    return any ? QStringLiteral("HD") : QString();
 }

@@ -26,3 +26,15 @@ struct DiscOut {
 
 // The member's open loans, in one statement, by document, category and media code.
 QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode);
+
+// A disc out as the return grid lists it: the days it is charged for up to the receipt date and its charge.
+struct ChargedDisc {
+    DiscOut disc;
+    int days = 1;
+    Money charge;
+};
+
+// The discs charged up to the receipt date (RentalDays, ReturnCharge).
+QList<ChargedDisc> chargeDiscs(const QList<DiscOut>& discs, QDate receiptDate);
+// "HD" when a disc of the list was lent for home delivery, else empty.
+QString homeDeliveryMark(const QList<DiscOut>& discs);

@@ -11,8 +11,10 @@
 #include "ProgramState.h"
 #include "ReturnCharge.h"
 #include "ReturnReceiptSave.h"
+#include "ReturnReceipts.h"
 #include "ReturnSms.h"
 #include "SqlValue.h"
+#include "lookup/LookupQuery.h"
 #include "sms/SmsQueue.h"
 #include "startup/SchemaBuilder.h"
 
@@ -108,6 +110,11 @@ private slots:
     void charge();
     void discsOutInOneStatement_data() { TestDatabase::addBackendRows(); }
     void discsOutInOneStatement();
+    void chargedDiscsAndTheHomeDeliveryMark();
+    void memberHolderAndReceiptChecks_data() { TestDatabase::addBackendRows(); }
+    void memberHolderAndReceiptChecks();
+    void lookups_data() { TestDatabase::addBackendRows(); }
+    void lookups();
     void returnedDisc_data();
     void returnedDisc();
     void twoOfThreeDiscsComeBack_data() { TestDatabase::addBackendRows(); }
@@ -189,6 +196,84 @@ void tst_returnreceiptsave::discsOutInOneStatement()
     QVERIFY(!discs[1].isHomeDelivery());
     QVERIFY(discs[2].isHomeDelivery());
     QVERIFY(DiscsOut(*db, QStringLiteral("0002")).isEmpty());
+}
+
+void tst_returnreceiptsave::chargedDiscsAndTheHomeDeliveryMark()
+{
+    const auto disc = [](QDate issued, const char* rent, const char* emp) {
+        DiscOut d;
+        d.issued = issued;
+        d.rentPerDay = rupees(rent);
+        d.empCode = QString::fromLatin1(emp);
+        return d;
+    };
+    const QList<DiscOut> discs{disc(QDate(2024, 3, 12), "10", "D"), disc(ReceiptDate, "15", "D"),
+                               disc(QDate(2024, 3, 16), "12.5", "D")};
+    const QList<ChargedDisc> charged = chargeDiscs(discs, ReceiptDate);
+    QCOMPARE(charged.size(), 3);
+    QCOMPARE(charged[0].days, 3);
+    QCOMPARE(charged[0].charge, rupees("30"));
+    QCOMPARE(charged[1].days, 1);
+    QCOMPARE(charged[1].charge, rupees("15"));
+    QCOMPARE(charged[2].days, 1);
+    QCOMPARE(chargeDiscs(discs, ReceiptDate.addDays(2))[0].days, 5);
+    QCOMPARE(homeDeliveryMark(discs), QString());
+    QCOMPARE(homeDeliveryMark(discs + QList<DiscOut>{disc(ReceiptDate, "10", "")}), QStringLiteral("HD"));
+}
+
+void tst_returnreceiptsave::memberHolderAndReceiptChecks()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = returnsDatabase(backend, env.folder());
+    db->execute(
+        QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FSUSPEND, FCANCEL, FDELETED) VALUES "
+                       "('0003', 'SUSPENDED', 'T', NULL, NULL), ('0004', 'CANCELLED', 'F', 'C', 'B')"));
+    QCOMPARE(ReturnReceipts::acceptedMember(*db, QStringLiteral(" 0001 ")).text("FCUSTNAME"),
+             QStringLiteral("ASHA"));
+    QVERIFY(ReturnReceipts::acceptedMember(*db, QStringLiteral("0003")).isEmpty());
+    QVERIFY(!ReturnReceipts::acceptedMember(*db, QStringLiteral("0004")).isEmpty());
+    QVERIFY(ReturnReceipts::acceptedMember(*db, QStringLiteral("0009")).isEmpty());
+
+    QCOMPARE(ReturnReceipts::holderOf(*db, QStringLiteral("DK2")), QStringLiteral("0001"));
+    QCOMPARE(ReturnReceipts::holderOf(*db, QStringLiteral("DK9")), QString()); // in the shop
+    QCOMPARE(ReturnReceipts::holderOf(*db, QStringLiteral("NONE")), QString());
+
+    QVERIFY(save(*db, {line("DK1", true)}).saved());
+    QVERIFY(ReturnReceipts::receiptExists(*db, QStringLiteral("00042")));
+    QVERIFY(!ReturnReceipts::receiptExists(*db, QStringLiteral("42")));
+    QVERIFY(ReturnReceipts::browse(*db).isEmpty());
+}
+
+void tst_returnreceiptsave::lookups()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = returnsDatabase(backend, env.folder());
+    db->execute(
+        QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FSUSPEND) VALUES ('0003', 'SUSP', 'T')"));
+    db->execute(
+        QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOR) VALUES "
+                       "('00008', '0003', 'D', 'DK9', NULL)"));
+    QVERIFY(save(*db, {line("DK1", true)}).saved());
+
+    const QList<LookupRow> adding = runLookup(*db, ReturnReceipts::memberLookup(true));
+    QCOMPARE(adding.size(), 1);
+    QCOMPARE(adding[0].code, QStringLiteral("0001"));
+    QCOMPARE(adding[0].name, QStringLiteral("ASHA"));
+    QCOMPARE(runLookup(*db, ReturnReceipts::memberLookup(false)).size(), 1);
+
+    const QList<LookupRow> receipts = runLookup(*db, ReturnReceipts::receiptLookup(db->dialect()));
+    QStringList found;
+    for (const LookupRow& row : receipts)
+        found << row.code + QLatin1Char('|') + row.name;
+    QCOMPARE(found, QStringList{"00042|ASHA - [0001]"});
+
+    QStringList discs;
+    for (const LookupRow& row : runLookup(*db, ReturnReceipts::discOutLookup()))
+        discs << row.code;
+    discs.sort();
+    QCOMPARE(discs, (QStringList{"DK2", "DK3", "DK9"}));
 }
 
 void tst_returnreceiptsave::returnedDisc_data()

@@ -99,6 +99,15 @@ void bareAccept(Connection& db, const QString& member)
              {member});
 }
 
+// The balance part of the bare statements alone.
+void bareBalance(Connection& db, const QString& member)
+{
+    db.scalar(QStringLiteral("SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?"), {member});
+    db.query(QStringLiteral("SELECT SUM(FPAID), SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?"), {member});
+    db.scalar(QStringLiteral("SELECT SUM(FRENT) FROM CIRCULATE WHERE FCUSTCODE = ? AND FDOR IS NULL"),
+              {member});
+}
+
 void accept(Connection& db, const QString& member, QDate date)
 {
     ReturnReceipts::acceptedMember(db, member);
@@ -141,9 +150,12 @@ int main(int argc, char** argv)
         const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL"));
         const auto restore = [&] {
             Transaction t(db);
-            const QString benchDocs = QStringLiteral("(FDOCNO LIKE 'RB%' OR FDOCNO LIKE 'RC%')");
-            db.execute(QStringLiteral("DELETE FROM RECDETL WHERE ") + benchDocs);
-            db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE ") + benchDocs);
+            for (int i = 0; i < runs; ++i) {
+                for (const QString& docNo : {QStringLiteral("RB%1").arg(i), QStringLiteral("RC%1").arg(i)}) {
+                    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
+                    db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
+                }
+            }
             db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {counterBefore});
             t.commit();
         };
@@ -153,6 +165,8 @@ int main(int argc, char** argv)
         std::vector<double> bares;
         std::vector<double> accepts;
         std::vector<double> bareAccepts;
+        std::vector<double> balances;
+        std::vector<double> bareBalances;
         QElapsedTimer timer;
         for (int i = 0; i < runs; ++i) {
             const QString member = codes.at((i * 997) % codes.size());
@@ -164,6 +178,12 @@ int main(int argc, char** argv)
             timer.start();
             bareAccept(db, member);
             bareAccepts.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            OutstandingBalance(db, member);
+            balances.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            bareBalance(db, member);
+            bareBalances.push_back(double(timer.nsecsElapsed()) / 1e6);
 
             timer.start();
             {
@@ -189,6 +209,8 @@ int main(int argc, char** argv)
                                median(bares));
         BenchTiming::printLine(QStringLiteral("accept a member (balances, discs out)"), median(accepts),
                                median(bareAccepts));
+        BenchTiming::printLine(QStringLiteral("  of which the outstanding balance"), median(balances),
+                               median(bareBalances));
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 1;

@@ -2,6 +2,7 @@
 #include "CatalogueScreens.h"
 #include "Clock.h"
 #include "CollectionReportScreens.h"
+#include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
 #include "MemberScreens.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();
+    registerIssueScreens();
     registerPaymentScreens();
     registerAdminScreens();
     registerCollectionReportScreens();

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -100,7 +102,17 @@ bool GridEntryForm::isLineBlank(int row) const
 void GridEntryForm::showLoadedLine(int row)
 {
     setRowStatus(row, StatusLoaded);
-    lockKeyCell(row);
+    const QColor idle = idleColour();
+    for (int col = KeyColumn; col <= loadedKeyColumns(); ++col) {
+        spread->setLocked(col, row, true);
+        spread->setBackColor(col, row, idle);
+    }
+}
+
+bool GridEntryForm::isLoadedKeyCell(int col, int row) const
+{
+    return col >= KeyColumn && col <= std::max(KeyColumn, loadedKeyColumns()) &&
+           rowStatus(row) != StatusAdded;
 }
 
 GridSaveLines GridEntryForm::saveLines() const
@@ -156,6 +168,11 @@ QString GridEntryForm::keyColumnPrompt(KeyPrompt) const
 std::optional<GridLookup> GridEntryForm::keyColumnLookup() const
 {
     return std::nullopt;
+}
+
+std::optional<GridLookup> GridEntryForm::columnLookup(int col, int) const
+{
+    return col == KeyColumn ? keyColumnLookup() : std::nullopt;
 }
 
 bool GridEntryForm::ValidateCell(int, int, int, int, bool)
@@ -335,7 +352,7 @@ void GridEntryForm::spread_GotFocus()
         const int row = spread->activeRow();
         if (adding || col != exemptColumn()) {
             spread->setCurrentCell(col, row);
-            if (col != KeyColumn || rowStatus(row) == StatusAdded)
+            if (!isLoadedKeyCell(col, row))
                 spread->setLocked(false);
             spread->activateCell();
             if (!adding)
@@ -437,7 +454,7 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
     CellEditPending = false;
     EditStartText.clear();
 
-    const bool lineFinished = newCol >= MarkColumn;
+    const bool lineFinished = newCol >= lineEndColumn();
     if (!lineFinished) {
         if (newRow != row) {
             if (newRow != -1 && RowEditPending) {
@@ -503,8 +520,7 @@ void GridEntryForm::spread_KeyDown(int key)
                 closeLineWithF4();
             break;
         case Qt::Key_F1:
-            if (col == KeyColumn)
-                keyColumnLookupF1();
+            columnLookupF1(col);
             break;
         default:
             break;
@@ -532,17 +548,17 @@ void GridEntryForm::closeLineWithF4()
     SetNextAddRow(BlankRowAtEnd ? last - 1 : last);
 }
 
-void GridEntryForm::keyColumnLookupF1()
+void GridEntryForm::columnLookupF1(int col)
 {
-    const std::optional<GridLookup> lookup = keyColumnLookup();
     const int row = spread->activeRow();
+    const std::optional<GridLookup> lookup = columnLookup(col, row);
     const bool loadedLine = rowStatus(row) == StatusLoaded || rowStatus(row) == StatusUpdated;
-    if (!lookup || loadedLine)
+    if (!lookup || (loadedLine && isLoadedKeyCell(col, row)))
         return;
     RowEditPending = true;
-    spread->setCurrentCell(KeyColumn, row);
+    spread->setCurrentCell(col, row);
     ShowLookupList(lookup->request);
-    spread->setText(KeyColumn, row, LookupCode);
+    spread->setText(col, row, LookupCode);
     if (lookup->nameColumn > 0)
         spread->setText(lookup->nameColumn, row, LookupName);
     LookupName.clear();

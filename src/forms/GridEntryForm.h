@@ -34,14 +34,14 @@ struct GridSaveLines {
 // (column 1 its key, locked once the line is accepted), column MarkColumn is the delete mark (a check box)
 // and the hidden column MarkColumn + 1 the line's `RowStatus`: "A" a new line, "E" a loaded line, "U" a
 // loaded line one of whose cells was opened for typing (or filled by F1) and passed the cell check. The key
-// cell of a loaded line stays locked (neither the got-focus step nor F1 changes it), since the save finds
-// the stored row by that key.
+// cells of a loaded line (column 1, or more where the screen says so) stay locked (neither the got-focus
+// step nor F1 changes them), since the save finds the stored row by that key.
 //
 // The frame runs the grid: its set-up, its part of the reset and of the commands, the passage from the
 // header into the grid, the cell-leave rule (cell check, then row check, then the next line), and the grid
 // keys Space (copy the cell above, from line 2 down), Esc (empty a new last line), F7 (delete mark), F4
-// (close the line, go to or append the new last line) and F1 (the key column's lookup). Esc in the grid
-// never asks to cancel.
+// (close the line, go to or append the new last line) and F1 (the lookup of the column the cursor is in). Esc
+// in the grid never asks to cancel.
 //
 // A screen derives from it, lays out its header in frame(0), sets the grid's data columns (formats,
 // headings, widths) in its constructor, and supplies the hooks below together with those of DataEntryForm.
@@ -80,6 +80,14 @@ protected:
     virtual int exemptColumn() const { return 0; }
     // F1 in the key column (none).
     virtual std::optional<GridLookup> keyColumnLookup() const;
+    // F1 in column `col` of line `row`: the key column's lookup, none elsewhere, unless the screen gives a
+    // column its own.
+    virtual std::optional<GridLookup> columnLookup(int col, int row) const;
+    // How many columns from column 1 on make up a loaded line's key: locked when the line is loaded, never
+    // opened by the got-focus step, and not refilled by F1 (1).
+    virtual int loadedKeyColumns() const { return 1; }
+    // Moving into this column or a later one finishes the line: its row check runs (the delete mark).
+    virtual int lineEndColumn() const { return MarkColumn; }
     // The check of the cell being left, with its own messages; col/row the cell left, newCol/newRow the
     // cell entered (-1 when the focus leaves the grid).
     virtual bool ValidateCell(int col, int row, int newCol, int newRow, bool flag);
@@ -89,7 +97,7 @@ protected:
 
     // ---- services for the screens
     void setRowStatus(int row, const QString& status);
-    // A line the loader has filled: "E", its key cell locked.
+    // A line the loader has filled: "E", its key cells locked.
     void showLoadedLine(int row);
     // The end of the header check: a new line to type into (adding), line 1 (editing), or the grid
     // (deleting).
@@ -120,7 +128,8 @@ private:
     void leaveCell(int col, int row, int newCol, int newRow);
     void rowCheck(int row, int newRow);
     void closeLineWithF4();
-    void keyColumnLookupF1();
+    void columnLookupF1(int col);
+    bool isLoadedKeyCell(int col, int row) const;
     void lockKeyCell(int row);
     void showKeyPrompt(KeyPrompt place, const QString& modeHint);
     void showGridError(const std::exception& e);

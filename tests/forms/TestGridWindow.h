@@ -47,7 +47,10 @@ public:
         }
     }
 
-    QStringList refusals; // cell and row checks that refused, with the line
+    QStringList refusals;    // cell and row checks that refused, with the line
+    int loadedKeys = 1;      // the key columns of a loaded line
+    int lineEnd = 0;         // the column that finishes a line (0: the delete mark)
+    bool rentLookup = false; // F1 in the rent column lists the languages' DVD rents
 
 protected:
     Recordset BrowseQuery() override
@@ -85,6 +88,16 @@ protected:
         return GridLookup{LookupRequest::of(QStringLiteral("MASLANG"), QStringLiteral("FLANGCODE"),
                                             QStringLiteral("FLANGDESC")),
                           0};
+    }
+    int loadedKeyColumns() const override { return loadedKeys; }
+    int lineEndColumn() const override { return lineEnd > 0 ? lineEnd : GridEntryForm::lineEndColumn(); }
+    std::optional<GridLookup> columnLookup(int col, int row) const override
+    {
+        if (col == 2 && rentLookup)
+            return GridLookup{LookupRequest::of(QStringLiteral("MASLANG"), QStringLiteral("FRENTDVD"),
+                                                QStringLiteral("FLANGDESC")),
+                              0};
+        return GridEntryForm::columnLookup(col, row);
     }
     bool ValidateCell(int col, int row, int, int, bool) override
     {

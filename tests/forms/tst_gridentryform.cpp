@@ -1,5 +1,5 @@
-#include "ScreenFixture.h"
 #include "LookupStub.h"
+#include "ScreenFixture.h"
 #include "TestGridWindow.h"
 
 #include "SpreadGrid.h"
@@ -213,6 +213,52 @@ private Q_SLOTS:
         QCOMPARE(LookupCode, QString());
         key(Qt::Key_F7); // the line edit is pending
         QVERIFY(!w->isRowMarked(3));
+    }
+
+    void f1InAnotherColumnAndLoadedKeyColumns()
+    {
+        QVERIFY(start());
+        w->loadedKeys = 2;
+        w->rentLookup = true;
+        LookupStub lookup;
+        openCategory(Qt::Key_F4, QStringLiteral("D"));
+        for (int row : {1, 2})
+            QVERIFY(grid->isLocked(1, row) && grid->isLocked(2, row));
+        QVERIFY(!grid->isLocked(2, 3));
+        f->type(QStringLiteral("TA"));
+        key(Qt::Key_Tab);
+        QCOMPARE(active(), qMakePair(2, 3));
+        lookup.choose(QStringLiteral("15"), QStringLiteral("Tamil"));
+        key(Qt::Key_F1);
+        QCOMPARE(lookup.calls(), 1);
+        QCOMPARE(lookup.requests().constLast().code.expression, QStringLiteral("FRENTDVD"));
+        QCOMPARE(grid->text(2, 3), QStringLiteral("15.00"));
+        QCOMPARE(grid->text(1, 3), QStringLiteral("TA"));
+
+        // A loaded line: its second key column takes no lookup and no typing, in add or edit mode.
+        grid->activateCell(2, 2);
+        key(Qt::Key_F1);
+        QCOMPARE(lookup.calls(), 1);
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        openCategory(Qt::Key_F5, QStringLiteral("D"));
+        QVERIFY(grid->isLocked(1, 1) && grid->isLocked(2, 1));
+        const QString rent = grid->text(2, 1);
+        grid->activateCell(2, 1);
+        f->type(QStringLiteral("9"));
+        QCOMPARE(grid->text(2, 1), rent);
+    }
+
+    void theScreenChoosesTheColumnThatFinishesALine()
+    {
+        QVERIFY(start());
+        w->lineEnd = 2;
+        openCategory(Qt::Key_F4, QStringLiteral("D"));
+        f->type(QStringLiteral("TA"));
+        key(Qt::Key_Tab); // into column 2: the line is checked and a new one appended
+        QCOMPARE(w->refusals, QStringList());
+        QCOMPARE(grid->dataRowCount(), 4);
+        QCOMPARE(active(), qMakePair(1, 4));
     }
 
     void saveWritesTheLinesByStatusAndMark_data() { TestDatabase::addBackendRows(); }

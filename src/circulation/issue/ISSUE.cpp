@@ -1,0 +1,641 @@
+#include "ISSUE.h"
+
+#include "AdvanceBalance.h"
+#include "Clock.h"
+#include "DateBox.h"
+#include "DuesPrintouts.h"
+#include "ErrorText.h"
+#include "IssueChecks.h"
+#include "IssueDocument.h"
+#include "MemberEdit.h"
+#include "Messages.h"
+#include "OutstandingBalance.h"
+#include "ProgramState.h"
+#include "SpreadGrid.h"
+#include "WaitCursor.h"
+#include "confirm/ConfirmUser.h"
+#include "fields/BlankText.h"
+#include "fields/FormClearing.h"
+#include "fields/ThemeColour.h"
+#include "fields/ThemeError.h"
+#include "mainwindow/CommandDispatch.h"
+#include "mainwindow/CommandWords.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace
+{
+
+const QString MessageCaption = QStringLiteral("Message");
+const QString NewDocument = QStringLiteral("DOCNO");
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+enum Column {
+    CategoryColumn = 1,
+    CodeColumn,
+    TitleColumn,
+    ActorsColumn,
+    RentColumn,
+    LocationColumn,
+    RemarksColumn,
+    ReturnColumn
+};
+
+QColor idleColour()
+{
+    try {
+        return colourFromText(IdleFieldColour.isEmpty() ? QStringLiteral("&HC0FFFF") : IdleFieldColour);
+    } catch (const ThemeError&) {
+        return colourFromText(QStringLiteral("&HC0FFFF"));
+    }
+}
+
+void paintBase(QWidget* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+bool refuse(const QString& message, const QString& caption = MessageCaption)
+{
+    Messages::show(message, caption, Messages::Icon::Exclamation);
+    return false;
+}
+
+} // namespace
+
+ISSUE::ISSUE(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
+{
+    setObjectName(QStringLiteral("ISSUE"));
+    setWindowTitle(QStringLiteral("Issue . . ."));
+
+    auto* header = new QGridLayout(frame(0));
+    const auto label = [this](const char* caption) {
+        return new QLabel(QString::fromLatin1(caption), frame(0));
+    };
+    const QString customerCode = QStringLiteral("Customer Code");
+    header->addWidget(label("Doc. No."), 0, 0);
+    header->addWidget(addTextBox(1, frame(0), customerCode, 6), 0, 1);
+    header->addWidget(label("Issued Date"), 0, 2);
+    header->addWidget(addDateBox(0, frame(0), QStringLiteral("Date in dd/mm/yyyy format")), 0, 3);
+    header->addWidget(label("Cust. Id."), 1, 0);
+    header->addWidget(addTextBox(0, frame(0), customerCode, 15), 1, 1);
+    QLineEdit* memberName = addTextBox(6, frame(0), QString(), 100);
+    header->addWidget(memberName, 1, 2, 1, 2);
+    header->addWidget(label("Delivered by"), 2, 0);
+    header->addWidget(addTextBox(2, frame(0), customerCode, 15), 2, 1);
+    QLineEdit* employeeName = addTextBox(7, frame(0), QString(), 100);
+    header->addWidget(employeeName, 2, 2, 1, 2);
+    for (QLineEdit* display : {memberName, employeeName}) {
+        display->setEnabled(false);
+        display->setReadOnly(true);
+        QFont font = display->font();
+        font.setBold(true);
+        display->setFont(font);
+    }
+    text(1)->setMaxLength(8); // a stored number past 999,999 can still be called up
+
+    // Grid columns.
+    spread->setColumnFormat(CategoryColumn, SpreadCellFormat::edit(4, true, Qt::AlignCenter));
+    spread->setColumnFormat(CodeColumn, SpreadCellFormat::edit(7, true, Qt::AlignCenter));
+    spread->setColumnFormat(TitleColumn, SpreadCellFormat::display(Qt::AlignLeft | Qt::AlignVCenter, true));
+    spread->setColumnFormat(ActorsColumn, SpreadCellFormat::display(Qt::AlignLeft | Qt::AlignVCenter, true));
+    spread->setColumnFormat(RentColumn, SpreadCellFormat::display(Qt::AlignRight | Qt::AlignVCenter));
+    spread->setColumnFormat(LocationColumn, SpreadCellFormat::display());
+    spread->setColumnFormat(RemarksColumn, SpreadCellFormat::edit(60, false));
+    spread->setColumnFormat(ReturnColumn, SpreadCellFormat::display());
+    const struct {
+        int col;
+        const char* heading;
+        double width;
+    } columns[] = {{1, "Media Type", 6.0}, {2, "Movie Id.", 7.75},    {3, "Title", 20.75},
+                   {4, "Actors", 17.12},   {5, "Rent / Day", 4.87},   {6, "Location", 7.37},
+                   {7, "Remarks", 10.75},  {8, "Return Date", 11.87}, {9, "", 1.75}};
+    for (const auto& c : columns) {
+        spread->setText(c.col, 0, QString::fromLatin1(c.heading));
+        spread->setColWidthChars(c.col, c.width);
+    }
+    spread->setRowHeightPoints(0, 35);
+
+    m_cmd[1] = new QPushButton(QStringLiteral("&Prev. Payment Details"), frame(1));
+    m_cmd[1]->setObjectName(QStringLiteral("cmd1"));
+    frame(1)->layout()->addWidget(m_cmd[1]);
+
+    QFrame* panel = addFrame();
+    auto* balances = new QGridLayout(panel);
+    balances->addWidget(new QLabel(QStringLiteral("Any old Balance"), panel), 0, 0);
+    balances->addWidget(addTextBox(10, panel, QStringLiteral("Total Amount"), 15), 0, 1);
+    balances->addWidget(new QLabel(QStringLiteral("Bal. Advance"), panel), 0, 2);
+    balances->addWidget(addTextBox(11, panel, QStringLiteral("Total Amount"), 15), 0, 3);
+    m_cmd[0] = new QPushButton(QStringLiteral("&View Details"), panel);
+    m_cmd[0]->setObjectName(QStringLiteral("cmd0"));
+    balances->addWidget(m_cmd[0], 0, 4);
+    text(10)->setEnabled(false);
+    text(11)->setEnabled(false);
+    panel->setVisible(false);
+
+    connect(m_cmd[0], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data);
+    connect(m_cmd[1], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data_Prev_Pay);
+}
+
+QPushButton* ISSUE::cmd(int index) const
+{
+    return index >= 0 && index < 2 ? m_cmd[index] : nullptr;
+}
+
+QString ISSUE::memberCode() const
+{
+    return trimBlanks(text(0)->text());
+}
+
+QString ISSUE::cell(int col, int row) const
+{
+    return trimBlanks(spread->text(col, row));
+}
+
+bool ISSUE::isLoadedLine(int row) const
+{
+    const QString status = rowStatus(row);
+    return status == QLatin1String("E") || status == QLatin1String("U");
+}
+
+// ---- activation, reset, commands
+
+void ISSUE::activated()
+{
+    SetCommandEnabled(CommandWords::Preview, true);
+    frame(2)->setVisible(false);
+}
+
+Recordset ISSUE::BrowseQuery()
+{
+    return Recordset(QStringList{QStringLiteral("FDOCNO")});
+}
+
+void ISSUE::SetFieldLists()
+{
+    RequiredFields = QStringLiteral("T1,M0,T0,T2");
+    RequiredCount = 4;
+    FocusOrder = QStringLiteral("T1,M0,T0,T2");
+    FocusCount = 4;
+}
+
+StagePaint ISSUE::fieldStage(const QString& stage) const
+{
+    const QStringList boxes{QStringLiteral("T0"), QStringLiteral("T1"), QStringLiteral("T2"),
+                            QStringLiteral("M0")};
+    if (stage == QLatin1String("H"))
+        return {boxes, {}};
+    if (stage == QLatin1String("D") || stage == QLatin1String("A"))
+        return {{}, boxes};
+    return {};
+}
+
+KeyFilters ISSUE::keyFilters() const
+{
+    return {false, {0, 1, 2}, {}};
+}
+
+void ISSUE::resetExtras()
+{
+    GridEntryForm::resetExtras();
+    text(0)->setReadOnly(false);
+    frame(2)->setVisible(false);
+}
+
+void ISSUE::browseToolbarExtras()
+{
+    SetCommandEnabled(CommandWords::Preview, true);
+}
+
+void ISSUE::modeSteps(const QString& mode)
+{
+    text(0)->setReadOnly(false);
+    if (mode == QLatin1String("A")) {
+        text(1)->setText(NewDocument);
+        text(1)->setEnabled(false);
+        paintBase(text(1), idleColour());
+        mskdt(0)->setMaskedText(Clock::today().toString(DateFormat));
+        mskdt(0)->setFocus(Qt::OtherFocusReason);
+    } else {
+        frame(0)->setEnabled(true);
+        text(1)->setEnabled(true);
+        text(1)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- the header
+
+std::optional<FieldLookup> ISSUE::lookupFor(int textIndex) const
+{
+    switch (textIndex) {
+    case 0:
+        return FieldLookup{LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
+                                             QStringLiteral("FCUSTNAME"),
+                                             {QStringLiteral("(FSUSPEND IS NULL OR FSUSPEND <> 'T') "
+                                                             "AND (FCANCEL IS NULL OR FCANCEL = '')"),
+                                              {}}),
+                           text(0), text(6)};
+    case 1:
+        return FieldLookup{LookupRequest::of(QStringLiteral("CIRCULATE, MASCUST"), QStringLiteral("FDOCNO"),
+                                             QStringLiteral("FCUSTNAME"),
+                                             {QStringLiteral("CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
+                                                             "AND CIRCULATE.FDOCNO IS NOT NULL"),
+                                              {}}),
+                           text(1), text(6)};
+    case 2:
+        return FieldLookup{LookupRequest::of(QStringLiteral("MASEMP"), QStringLiteral("FEMPCODE"),
+                                             QStringLiteral("FEMPNAME")),
+                           text(2), text(7)};
+    default:
+        return std::nullopt;
+    }
+}
+
+void ISSUE::checkField(int textIndex)
+{
+    EditCustCode.clear();
+    bool passed = true;
+    switch (textIndex) {
+    case 0:
+        passed = checkMember();
+        break;
+    case 1:
+        passed = checkDocument();
+        break;
+    case 2:
+        passed = checkEmployee();
+        break;
+    default:
+        break;
+    }
+    if (!passed)
+        markFieldRefused();
+}
+
+bool ISSUE::checkMember()
+{
+    const std::optional<QString> name = IssueChecks::borrowerName(*DbConnection, memberCode());
+    if (!name) {
+        refuse(QStringLiteral("Invalid Customer Id."), QString());
+        text(0)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    text(6)->setText(*name);
+    EditCustCode = memberCode();
+    if (FormMode == QLatin1String("A"))
+        ShowMemberEdit(this);
+    showBalances();
+    if (FormMode == QLatin1String("D"))
+        DeleteRecord();
+    return true;
+}
+
+void ISSUE::showBalances()
+{
+    const Money outstanding = OutstandingBalance(*DbConnection, memberCode());
+    frame(2)->setVisible(true);
+    if (outstanding > Money()) {
+        text(10)->setText(outstanding.plainText());
+        paintBase(text(10), QColor(255, 0, 0));
+    } else {
+        text(10)->clear();
+        paintBase(text(10), idleColour());
+    }
+    const std::optional<Money> advance = AdvanceBalance(*DbConnection, memberCode());
+    text(11)->setText(advance ? advance->plainText() : QString());
+}
+
+bool ISSUE::checkDocument()
+{
+    if (FormMode != QLatin1String("E"))
+        return true;
+    const QString number = trimBlanks(text(1)->text());
+    if (!IssueChecks::documentExists(*DbConnection, number)) {
+        refuse(QStringLiteral("Invalid Doc. No."), QString());
+        text(1)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    Recordset document(QStringList{QStringLiteral("FDOCNO")});
+    document.appendRow({number});
+    document.moveFirst();
+    QString word = QStringLiteral("edit");
+    display_record(document, word);
+    return true;
+}
+
+bool ISSUE::checkEmployee()
+{
+    const std::optional<QString> name = IssueChecks::employeeName(*DbConnection, text(2)->text());
+    if (!name) {
+        refuse(QStringLiteral("Invalid Employee Code"), QString());
+        text(2)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    text(7)->setText(*name);
+    return true;
+}
+
+void ISSUE::DeleteRecord()
+{
+    ResetForm();
+}
+
+// ---- the load
+
+void ISSUE::display_record(Recordset& rsdisp, QString& tagname)
+{
+    if (rsdisp.bof() || rsdisp.eof())
+        return;
+    WaitCursor hourglass;
+    try {
+        Recordset lines = IssueDocuments::load(*DbConnection, rsdisp.text(QStringLiteral("FDOCNO")));
+        if (lines.isEmpty()) {
+            hourglass.restore();
+            Messages::show(QStringLiteral("No records found"), MessageCaption, Messages::Icon::Exclamation);
+            if (tagname == QLatin1String("edit"))
+                text(0)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
+        frame(1)->setEnabled(true);
+        ClearFormFields(this);
+        spread->setMaxRows(0);
+        text(1)->setText(lines.text(QStringLiteral("FDOCNO")));
+        text(0)->setText(lines.text(QStringLiteral("FCUSTCODE")));
+        text(2)->setText(lines.text(QStringLiteral("FEMPCODE")));
+        text(7)->setText(IssueChecks::employeeName(*DbConnection, text(2)->text()).value_or(QString()));
+        text(6)->setText(lines.text(QStringLiteral("FCUSTNAME")));
+        const QDate issued = lines.date(QStringLiteral("FDOI"));
+        if (issued.isValid())
+            mskdt(0)->setMaskedText(issued.toString(DateFormat));
+        int row = 0;
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+            spread->setMaxRows(++row);
+            spread->setRowHeightPoints(row, 25);
+            spread->setText(CategoryColumn, row, lines.text(QStringLiteral("FMEDIATYPE")));
+            spread->setText(CodeColumn, row, lines.text(QStringLiteral("FMEDIACODE")));
+            spread->setText(TitleColumn, row, lines.text(QStringLiteral("FMEDIANAME")));
+            spread->setText(ActorsColumn, row, trimBlanks(lines.text(QStringLiteral("FACTOR"))));
+            spread->setText(RentColumn, row, lines.money(QStringLiteral("FRENT")).plainText());
+            spread->setText(LocationColumn, row, lines.text(QStringLiteral("FLOCATION")));
+            spread->setText(RemarksColumn, row, lines.text(QStringLiteral("FREMARKS")));
+            const QDate returned = lines.date(QStringLiteral("FDOR"));
+            spread->setText(ReturnColumn, row,
+                            returned.isValid() ? returned.toString(DateFormat) : QString());
+            showLoadedLine(row);
+        }
+        // The lines stay with the member they were issued to.
+        text(0)->setReadOnly(true);
+        afterHeaderLoaded();
+    } catch (const std::exception& e) {
+        hourglass.restore();
+        Messages::show(errorText(e), MessageCaption, Messages::Icon::Critical);
+    }
+    setStatusPanelText(1, QString());
+}
+
+// ---- the grid
+
+QString ISSUE::columnPrompt(int col) const
+{
+    switch (col) {
+    case CategoryColumn:
+        return QStringLiteral("Enter Media Category");
+    case CodeColumn:
+        return QStringLiteral("Enter Movie Id., maximum length 7");
+    case TitleColumn:
+        return QStringLiteral("Enter Movie Name");
+    case ActorsColumn:
+        return QStringLiteral("Enter Actors");
+    case RentColumn:
+        return QStringLiteral("Enter Issue Date");
+    default:
+        return QString();
+    }
+}
+
+QString ISSUE::keyColumnPrompt(KeyPrompt place) const
+{
+    switch (place) {
+    case KeyPrompt::GridEntered:
+    case KeyPrompt::CellRefused:
+        return QStringLiteral("Enter Movie Id., maximum length 7");
+    case KeyPrompt::LineAppended:
+        return QStringLiteral("Enter Media Category, maximum length 1");
+    case KeyPrompt::RowClosedByF4:
+        return QStringLiteral("Enter Media Category, Press F1 for Help");
+    case KeyPrompt::MovedDownOntoLastLine:
+        return QStringLiteral("Enter Movie Id. maximum length 7");
+    case KeyPrompt::RowAccepted:
+        return QStringLiteral("Enter Media Category, maximum length 4");
+    }
+    return QString();
+}
+
+std::optional<GridLookup> ISSUE::columnLookup(int col, int row) const
+{
+    if (col == CategoryColumn)
+        return GridLookup{LookupRequest::of(QStringLiteral("MASCAT"), QStringLiteral("FCATCODE"),
+                                            QStringLiteral("FCATDESC"),
+                                            {QStringLiteral("FCATCODE IN (SELECT FCATCODE FROM MEMTYPE "
+                                                            "WHERE FCUSTCODE = ?)"),
+                                             {memberCode()}}),
+                          0};
+    if (col == CodeColumn) {
+        const Dialect& dialect = DbConnection->dialect();
+        LookupRequest request{
+            QStringLiteral("MASMEDIA"),
+            {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIACODE")},
+            {dialect.concat({QStringLiteral("FMEDIANAME"), QStringLiteral("' ['"),
+                             QStringLiteral("COALESCE(FLOCATION, '')"), QStringLiteral("']'")}),
+             QStringLiteral("FMEDIANAME")},
+            {QStringLiteral("FMEDIATYPE = ? AND (FSUSPEND IS NULL OR FSUSPEND <> 'T')"),
+             {cell(CategoryColumn, row)}}};
+        return GridLookup{request, TitleColumn};
+    }
+    return std::nullopt;
+}
+
+int ISSUE::otherLineWithCode(int row, const QString& code) const
+{
+    const int last = spread->dataRowCount();
+    for (int other = 1; other <= last; ++other) {
+        if (other != row && sameCode(cell(CodeColumn, other), code))
+            return other;
+    }
+    return 0;
+}
+
+bool ISSUE::ValidateCell(int col, int row, int, int newRow, bool)
+{
+    if (FormMode == QLatin1String("Z") || newRow < row)
+        return true;
+    // A loaded line's key cells are locked: the save finds its stored row by them.
+    if ((col != CategoryColumn && col != CodeColumn) || isLoadedLine(row))
+        return true;
+    try {
+        return col == CategoryColumn ? checkCategoryCell(row) : checkMediaCell(row);
+    } catch (const std::exception& e) {
+        Messages::show(errorText(e));
+        return false;
+    }
+}
+
+bool ISSUE::checkCategoryCell(int row)
+{
+    const QString category = cell(CategoryColumn, row);
+    if (category.isEmpty())
+        return refuse(QStringLiteral("Media Category should be entered"));
+    if (!CellEditPending)
+        return true;
+    if (!IssueChecks::categoryExists(*DbConnection, category))
+        return refuse(QStringLiteral("Invalid Media Category"));
+    if (!IssueChecks::isMemberOfCategory(*DbConnection, memberCode(), category))
+        return refuse(QStringLiteral("This Customer is not a member for this Media Category"));
+    return true;
+}
+
+bool ISSUE::checkMediaCell(int row)
+{
+    using Verdict = IssueChecks::DiscForIssue::Verdict;
+    const QString category = cell(CategoryColumn, row);
+    const QString code = cell(CodeColumn, row);
+    const auto clearDetails = [this, row] {
+        for (int col = TitleColumn; col <= LocationColumn; ++col)
+            spread->clearText(col, row);
+    };
+    if (code.isEmpty())
+        return refuse(QStringLiteral("Movie Id. should be entered"));
+    if (otherLineWithCode(row, code) > 0) {
+        spread->clearText(TitleColumn, row);
+        return refuse(QStringLiteral("Movie Id. already defined"));
+    }
+    const IssueChecks::DiscForIssue disc = IssueChecks::discForIssue(*DbConnection, code, category);
+    switch (disc.verdict) {
+    case Verdict::NoSuchDisc:
+        clearDetails();
+        return refuse(QStringLiteral("Invalid Movie Id."), QString());
+    case Verdict::RentNotFixed:
+        clearDetails();
+        return refuse(QStringLiteral("Rent is Not Fixed for This Language Movie!!"), QString());
+    case Verdict::Taken:
+        return refuse(QStringLiteral("This Movie is already Issued to customer ") + disc.holder, QString());
+    case Verdict::Available:
+        break;
+    }
+    spread->setText(TitleColumn, row, disc.name);
+    spread->setText(ActorsColumn, row, disc.actors);
+    spread->setText(RentColumn, row, disc.rent.plainText());
+    spread->setText(LocationColumn, row, disc.location);
+    const std::optional<QDateTime> seen =
+        IssueChecks::lastReturnedLoan(*DbConnection, memberCode(), code, category);
+    if (seen && Messages::show(QStringLiteral("This Customer has already seen this movie on ") +
+                                   seen->date().toString(DateFormat) +
+                                   QStringLiteral(". Do you want to issue the same once again?"),
+                               QString(), Messages::Icon::Information,
+                               Messages::Buttons::YesNo) != Messages::Answer::Yes)
+        return false;
+    return true;
+}
+
+bool ISSUE::ValidateRow(int row)
+{
+    if (FormMode == QLatin1String("Z"))
+        return true;
+    spread->setCurrentCell(CodeColumn, row);
+    const QString code = cell(CodeColumn, row);
+    if (code.isEmpty())
+        return refuse(QStringLiteral("Movie Id. should be entered"));
+    if (RowEditPending && otherLineWithCode(row, code) > 0)
+        return refuse(QStringLiteral("Movie Id. already defined"));
+    return true;
+}
+
+// ---- the save
+
+bool ISSUE::beforeSaveTransaction()
+{
+    if (!GridEntryForm::beforeSaveTransaction())
+        return false;
+    bool anyLine = false;
+    for (int row = 1, last = spread->dataRowCount(); row <= last && !anyLine; ++row)
+        anyLine = !cell(CodeColumn, row).isEmpty();
+    if (!anyLine) {
+        Messages::show(QStringLiteral("No student Details found"), MessageCaption,
+                       Messages::Icon::Exclamation);
+        spread->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return SaveConfirmation();
+}
+
+bool ISSUE::saveStatements(Transaction& transaction)
+{
+    m_refusal = IssueSaveOutcome();
+    IssueDocument document;
+    document.header.documentNumber = text(1)->text();
+    document.header.issueDate = QDate::fromString(mskdt(0)->maskedText(), DateFormat);
+    document.header.customerCode = text(0)->text();
+    document.header.employeeCode = text(2)->text();
+    for (int row = 1, last = spread->dataRowCount(); row <= last; ++row) {
+        IssueLine line;
+        line.row = row;
+        line.category = cell(CategoryColumn, row);
+        line.mediaCode = cell(CodeColumn, row);
+        line.rent = Money::fromVariant(cell(RentColumn, row));
+        line.remarks = spread->text(RemarksColumn, row);
+        line.status = rowStatus(row);
+        line.ticked = isRowMarked(row);
+        document.lines << line;
+    }
+    m_refusal = IssueDocuments::save(transaction, document, FormMode == QLatin1String("A"), ConfirmedUser);
+    return m_refusal.kind == IssueSaveOutcome::Kind::Saved;
+}
+
+// A refused save is told once its transaction has been rolled back, so no message waits while the
+// transaction holds the write lock.
+void ISSUE::saveRolledBack()
+{
+    using Kind = IssueSaveOutcome::Kind;
+    const IssueSaveOutcome refusal = std::exchange(m_refusal, IssueSaveOutcome());
+    switch (refusal.kind) {
+    case Kind::Saved:
+        return; // a failed statement: the template shows its error
+    case Kind::MemberRefused:
+        refuse(QStringLiteral("Invalid Customer Id."), QString());
+        return;
+    case Kind::EmployeeRefused:
+        refuse(QStringLiteral("Invalid Employee Code"), QString());
+        return;
+    case Kind::DiscTaken:
+    case Kind::DiscGone:
+        refuse(refusal.kind == Kind::DiscTaken
+                   ? QStringLiteral("This Movie is already Issued to customer ") + refusal.holder
+                   : QStringLiteral("Invalid Movie Id."),
+               QString());
+        spread->activateCell(CodeColumn, refusal.row);
+        spread->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+// ---- the printouts
+
+void ISSUE::Gen_Report_Data()
+{
+    ::Gen_Report_Data(*DbConnection, text(0)->text(), text(6)->text());
+}
+
+void ISSUE::Gen_Report_Data_Prev_Pay()
+{
+    ::Gen_Report_Data_Prev_Pay(*DbConnection, text(0)->text(), text(6)->text());
+}

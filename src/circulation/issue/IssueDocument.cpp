@@ -1,0 +1,137 @@
+#include "IssueDocument.h"
+
+#include "Connection.h"
+#include "IssueChecks.h"
+#include "SqlValue.h"
+#include "fields/BlankText.h"
+
+namespace
+{
+
+const CounterRef DocumentCounter{QStringLiteral("CONTROL"), QStringLiteral("FDOCNO"), {}, {}};
+
+// Draws the next document number that CIRCULATE does not hold yet and leaves it in the counter.
+QString drawDocumentNumber(Transaction& transaction)
+{
+    Connection& connection = transaction.connection();
+    const qint64 drawn = drawCounter(transaction, DocumentCounter);
+    qint64 number = drawn;
+    const QString stored =
+        QStringLiteral("SELECT FDOCNO FROM CIRCULATE WHERE FDOCNO = ?") + connection.dialect().limit(1);
+    while (!connection.query(stored, {IssueDocuments::formatNumber(number)}).isEmpty())
+        ++number;
+    if (number != drawn)
+        writeCounter(transaction, DocumentCounter, number);
+    return IssueDocuments::formatNumber(number);
+}
+
+QVariant money(Money amount)
+{
+    return QVariant::fromValue(amount);
+}
+
+} // namespace
+
+namespace IssueDocuments
+{
+
+QString formatNumber(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, bool newDocument,
+                      const QString& confirmedUser)
+{
+    Connection& connection = transaction.connection();
+    const IssueHeader& header = document.header;
+    const QString member = trimBlanks(header.customerCode);
+    const QString employee = trimBlanks(header.employeeCode);
+    const QVariant issueDate = SqlValue::date(header.issueDate);
+
+    IssueSaveOutcome outcome;
+    if (newDocument) {
+        outcome.documentNumber = drawDocumentNumber(transaction);
+    } else {
+        lockCounter(transaction, DocumentCounter); // no number drawn, but saves never interleave
+        outcome.documentNumber = trimBlanks(header.documentNumber);
+    }
+    const QString number = outcome.documentNumber;
+
+    if (!IssueChecks::borrowerName(connection, member)) {
+        outcome.kind = IssueSaveOutcome::Kind::MemberRefused;
+        return outcome;
+    }
+    if (!IssueChecks::employeeName(connection, employee)) {
+        outcome.kind = IssueSaveOutcome::Kind::EmployeeRefused;
+        return outcome;
+    }
+
+    for (const IssueLine& line : document.lines) {
+        const QString code = trimBlanks(line.mediaCode);
+        const QString category = trimBlanks(line.category);
+        if (code.isEmpty())
+            continue;
+        const QString status = trimBlanks(line.status);
+        if (line.ticked) {
+            if (status == QLatin1String("A"))
+                continue; // never stored: nothing to remove
+            const int removed = connection.execute(
+                QStringLiteral(
+                    "DELETE FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? "
+                    "AND FDOR IS NULL AND FDOCNO = ?"),
+                {member, code, category, number});
+            if (removed > 0)
+                connection.execute(
+                    QStringLiteral(
+                        "UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
+                        "AND (FTAKEN IS NULL OR FTAKEN = '' OR FTAKEN = ?)"),
+                    {code, category, member});
+            continue;
+        }
+        if (status == QLatin1String("A")) {
+            const int taken =
+                connection.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? "
+                                                  "AND (FTAKEN IS NULL OR FTAKEN = '')"),
+                                   {member, code});
+            if (taken != 1) {
+                const Recordset disc = connection.query(
+                    QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
+                outcome.row = line.row;
+                outcome.holder = disc.isEmpty() ? QString() : trimBlanks(disc.text(QStringLiteral("FTAKEN")));
+                outcome.kind = taken == 0 && !outcome.holder.isEmpty() ? IssueSaveOutcome::Kind::DiscTaken
+                                                                       : IssueSaveOutcome::Kind::DiscGone;
+                return outcome;
+            }
+            connection.execute(
+                QStringLiteral(
+                    "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FREMARKS, "
+                    "FRENT, FEMPCODE, FUSERISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {number, member, category, code, issueDate,
+                 trimBlanks(line.remarks).isEmpty() ? QStringLiteral("") : line.remarks, money(line.rent),
+                 employee, confirmedUser});
+        } else if (status == QLatin1String("U")) {
+            connection.execute(
+                QStringLiteral("UPDATE CIRCULATE SET FDOI = ?, FEMPCODE = ?, FREMARKS = ? WHERE FDOCNO = ? "
+                               "AND FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ?"),
+                {issueDate, employee, trimBlanks(line.remarks).isEmpty() ? QStringLiteral("") : line.remarks,
+                 number, member, code, category});
+        }
+    }
+    return outcome;
+}
+
+Recordset load(Connection& connection, const QString& documentNumber)
+{
+    return connection.query(
+        QStringLiteral(
+            "SELECT CIRCULATE.FDOCNO, CIRCULATE.FCUSTCODE, CIRCULATE.FMEDIATYPE, CIRCULATE.FMEDIACODE, "
+            "CIRCULATE.FDOI, CIRCULATE.FDOR, CIRCULATE.FRENT, CIRCULATE.FREMARKS, CIRCULATE.FEMPCODE, "
+            "MASCUST.FCUSTNAME, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, MASMEDIA.FLOCATION "
+            "FROM CIRCULATE, MASCUST, MASMEDIA WHERE CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE "
+            "AND CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE AND CIRCULATE.FDOCNO = ? "
+            "ORDER BY CIRCULATE.FDOI, CIRCULATE.FMEDIACODE"),
+        {trimBlanks(documentNumber)});
+}
+
+} // namespace IssueDocuments

@@ -1,0 +1,534 @@
+// The issue window driven by keys on an offscreen main window: the header checks with the member edit
+// dialog and the balance panel, the cell checks of the lines, the save and a loaded document's lines.
+
+#include "ConfirmUserStub.h"
+#include "DateBox.h"
+#include "IssueShop.h"
+#include "LookupStub.h"
+#include "PreviewRecorder.h"
+#include "ScreenFixture.h"
+#include "lookup/LookupQuery.h"
+
+#include "ISSUE.h"
+#include "IssueScreens.h"
+#include "MemberEdit.h"
+#include "SpreadGrid.h"
+#include "SqlValue.h"
+#include "mainwindow/CommandWords.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace CommandWords;
+
+namespace
+{
+
+// The code and name pairs a pick-list request would offer, in its order.
+QStringList LookupListRows(const LookupRequest& request)
+{
+    QStringList pairs;
+    for (const LookupRow& row : runLookup(*DbConnection, request))
+        pairs << row.code + QLatin1Char(' ') + row.name;
+    return pairs;
+}
+
+} // namespace
+
+class tst_issue : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<ConfirmUserStub> confirm;
+    QPointer<ISSUE> w;
+    SpreadGrid* grid = nullptr;
+    QStringList memberEdits; // EditCustCode at each opening of the member edit dialog
+
+    bool start(Backend backend = Backend::Sqlite)
+    {
+        f = std::make_unique<ScreenFixture>(backend);
+        IssueShop::seed(f->db());
+        confirm = std::make_unique<ConfirmUserStub>();
+        MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
+        if (!f->showMainWindow())
+            return false;
+        registerIssueScreens();
+        w = f->open<ISSUE>(QStringLiteral("N21"));
+        grid = w ? w->grid() : nullptr;
+        return w != nullptr;
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { f->press(k, modifiers); }
+    void type(const QString& text) { f->type(text); }
+    // Add, the date as proposed, the member and the employee: the cursor ends in the grid's first line.
+    void addFor(const QString& member, const QString& employee = QStringLiteral("E1"))
+    {
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(member);
+        key(Qt::Key_Return);
+        type(employee);
+        key(Qt::Key_Return);
+    }
+    // Category and code typed into the active line, then Tab on to "Remarks": the line is checked and a new
+    // one appended.
+    void line(const QString& category, const QString& code)
+    {
+        type(category);
+        key(Qt::Key_Tab);
+        type(code);
+        for (int col = 2; col < 7; ++col)
+            key(Qt::Key_Tab);
+    }
+    QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
+    int loans() { return f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(); }
+    QString counter() { return f->scalar(QStringLiteral("SELECT FDOCNO FROM CONTROL")).toString(); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        w.clear();
+        f.reset();
+        confirm.reset();
+        MemberEdit::setHandler({});
+        memberEdits.clear();
+    }
+
+    void freshWindow()
+    {
+        QVERIFY(start());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Issue . . ."));
+        QVERIFY(!w->frame(0)->isEnabled());
+        QVERIFY(!w->frame(1)->isEnabled());
+        QVERIFY(!w->frame(2)->isVisible());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::ResetHint);
+        MdiMainMenu* main = MdiMainMenu::instance();
+        QVERIFY(main->toolbarButton(Preview)->isEnabled());
+        QVERIFY(!main->toolbarButton(Search)->isEnabled());
+        for (int b : {First, Previous, Next, Last})
+            QVERIFY(!main->toolbarButton(b)->isEnabled());
+        key(Qt::Key_F4);
+        QCOMPARE(w->text(1)->text(), QStringLiteral("DOCNO"));
+        QVERIFY(!w->text(1)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("15/03/2024"));
+        key(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        key(Qt::Key_Return);
+        type(QStringLiteral("0001"));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
+    }
+
+    void addingADocument_data() { TestDatabase::addBackendRows(); }
+    void addingADocument()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FDOCNO = '41'"));
+        addFor(QStringLiteral("0001"));
+        QCOMPARE(memberEdits, QStringList{"0001"});
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        line(QStringLiteral("d"), QStringLiteral("dk00001"));
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Sholay"));
+        QCOMPARE(grid->text(5, 1), QStringLiteral("10"));
+        QCOMPARE(grid->text(6, 1), QStringLiteral("A1"));
+        QCOMPARE(active(), qMakePair(1, 2));
+        line(QStringLiteral("D"), QStringLiteral("DK00003"));
+        QCOMPARE(grid->text(5, 2), QStringLiteral("12.5"));
+        type(QStringLiteral("V"));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("VK00001"));
+        key(Qt::Key_Tab);
+        QCOMPARE(grid->text(5, 3), QStringLiteral("0"));
+        QVERIFY(f->env.messages().isEmpty());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(w->text(0)->text(), QString());
+        QCOMPARE(counter(), QStringLiteral("42"));
+        const Recordset rows = f->db().query(
+            QStringLiteral("SELECT FDOCNO, FCUSTCODE, FMEDIACODE, FRENT, FUSERISS, FEMPCODE FROM CIRCULATE "
+                           "ORDER BY FMEDIACODE"));
+        QCOMPARE(rows.recordCount(), 3);
+        QCOMPARE(rows.text("FDOCNO"), QStringLiteral("00042"));
+        QCOMPARE(rows.text("FMEDIACODE"), QStringLiteral("DK00001"));
+        QCOMPARE(rows.text("FUSERISS"), QStringLiteral("CLERK"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 3);
+    }
+
+    void headerChecks()
+    {
+        QVERIFY(start());
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        for (const char* refused : {"0009", "0002", "0003"}) {
+            f->env.clearMessages();
+            type(QString::fromLatin1(refused));
+            key(Qt::Key_Return);
+            QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+            QCOMPARE(QApplication::focusWidget(), w->text(0));
+            QVERIFY(!w->frame(2)->isVisible());
+            w->text(0)->clear();
+        }
+        QVERIFY(memberEdits.isEmpty());
+        f->env.clearMessages();
+        type(QStringLiteral("0004")); // blacklisted
+        key(Qt::Key_Return);
+        QVERIFY(f->env.messages().isEmpty());
+        key(Qt::Key_Up);
+        key(Qt::Key_Return); // left forward again: the dialog opens again
+        QCOMPARE(memberEdits, (QStringList{"0004", "0004"}));
+
+        f->exec(QStringLiteral("DELETE FROM MASEMP WHERE FEMPCODE = 'D'"));
+        type(QStringLiteral("D"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Employee Code"});
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+
+        // F6 with the refused employee still in its box: nothing asked, nothing written.
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Employee Code"});
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(loans(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        // Edit: the number is looked up, the dialog never opens.
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        memberEdits.clear();
+        f->env.clearMessages();
+        key(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        type(QStringLiteral("00077"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Doc. No."});
+        w->text(1)->clear();
+        key(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+    }
+
+    void balancePanel_data() { TestDatabase::addBackendRows(); }
+    void balancePanel()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        // 0001 owes 120.5 and has 200 advanced, of which a charge of 50 was paid 20 at its return and 30
+        // later; 0004 owes nothing and has no advance; 0005 has spent beyond his advance.
+        f->exec(QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FENTMODE, FRECDATE, FAMOUNT, FPAID, FDISCOUNT) VALUES "
+            "('R1', '0001', 'A', '2024-03-01 00:00:00', 200, 200, 0), "
+            "('R2', '0001', 'D', '2024-03-02 00:00:00', 50, 20, 0), "
+            "('R3', '0001', 'B', '2024-03-03 00:00:00', 50, 30, 0), "
+            "('R4', '0001', 'D', '2024-03-03 00:00:00', 320.5, 0, 0), "
+            "('R5', '0005', 'A', '2024-03-01 00:00:00', 20, 20, 0), "
+            "('R6', '0005', 'D', '2024-03-02 00:00:00', 35, 0, 0)"));
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0001"));
+        key(Qt::Key_Return);
+        QVERIFY(w->frame(2)->isVisible());
+        QCOMPARE(w->text(10)->text(), QStringLiteral("120.5"));
+        QCOMPARE(w->text(10)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(w->text(11)->text(), QStringLiteral("-170.5"));
+
+        key(Qt::Key_Up);
+        w->text(0)->setText(QStringLiteral("0004"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->text(10)->text(), QString());
+        QVERIFY(w->text(10)->palette().color(QPalette::Base) != QColor(255, 0, 0));
+        QCOMPARE(w->text(11)->text(), QString());
+
+        key(Qt::Key_Up);
+        w->text(0)->setText(QStringLiteral("0005"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->text(10)->text(), QStringLiteral("15"));
+        QCOMPARE(w->text(11)->text(), QStringLiteral("-15"));
+
+        // The panel's button and the grid's button print the member's dues.
+        f->exec(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT) "
+                           "VALUES ('00003', '0005', 'D', 'DK00006', ?, 10)"),
+            {SqlValue::date(QDate::currentDate())});
+        PreviewRecorder preview;
+        f->env.clearMessages();
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton);
+        QCOMPARE(preview.count(), 1);
+        QVERIFY(preview.lastFile().endsWith(QLatin1String("/ballist.prn")));
+        QVERIFY(preview.lastLines().contains(QStringLiteral(" 1 Doc. No: 00003 Customer: 0005 - Esha")));
+        QTest::mouseClick(w->cmd(1), Qt::LeftButton);
+        QCOMPARE(f->env.lastMessage(), QStringLiteral("No Details found for the given Customer"));
+    }
+
+    void cellChecks_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("injectFailure");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("title"); // column 3 afterwards
+        QTest::addColumn<QString>("rent");  // column 5 afterwards
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no category") << "0001"
+                                     << ""
+                                     << "" << false << QStringList{"Media Category should be entered"} << ""
+                                     << "" << false;
+        QTest::newRow("unknown category") << "0001"
+                                          << "X"
+                                          << "" << false << QStringList{"Invalid Media Category"} << ""
+                                          << "" << false;
+        QTest::newRow("not his category")
+            << "0005"
+            << "V"
+            << "" << false << QStringList{"This Customer is not a member for this Media Category"} << ""
+            << "" << false;
+        QTest::newRow("no code") << "0001"
+                                 << "D"
+                                 << "" << false << QStringList{"Movie Id. should be entered"} << ""
+                                 << "" << false;
+        QTest::newRow("another category's disc")
+            << "0001"
+            << "V"
+            << "DK00001" << false << QStringList{"Invalid Movie Id."} << ""
+            << "" << false;
+        QTest::newRow("no rent") << "0001"
+                                 << "D"
+                                 << "DK00004" << false
+                                 << QStringList{"Rent is Not Fixed for This Language Movie!!"} << ""
+                                 << "" << false;
+        QTest::newRow("suspended") << "0001"
+                                   << "D"
+                                   << "DK00005" << false
+                                   << QStringList{"Rent is Not Fixed for This Language Movie!!"} << ""
+                                   << "" << false;
+        QTest::newRow("out") << "0001"
+                             << "D"
+                             << "DK00006" << false
+                             << QStringList{"This Movie is already Issued to customer 0005"} << ""
+                             << "" << false;
+        QTest::newRow("out with the borrower himself")
+            << "0005"
+            << "D"
+            << "DK00006" << false << QStringList{"This Movie is already Issued to customer 0005"} << ""
+            << "" << false;
+        QTest::newRow("null rent") << "0001"
+                                   << "V"
+                                   << "VK00001" << false << QStringList{} << "Naya Din"
+                                   << "0" << true;
+        QTest::newRow("database failure") << "0001"
+                                          << "D"
+                                          << "DK00001" << true << QStringList{"injected"} << ""
+                                          << "" << false;
+    }
+    void cellChecks()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, category);
+        QFETCH(QString, code);
+        QFETCH(bool, injectFailure);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, title);
+        QFETCH(QString, rent);
+        QFETCH(bool, accepted);
+        QVERIFY(start());
+        addFor(member);
+        f->env.clearMessages();
+        if (injectFailure)
+            f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+                if (sql.contains(QLatin1String("LEFT JOIN RENTDET")))
+                    return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("injected"));
+                return std::nullopt;
+            });
+        if (!category.isEmpty())
+            type(category);
+        key(Qt::Key_Tab);
+        if (f->env.messages().isEmpty()) {
+            type(code);
+            key(Qt::Key_Tab);
+        }
+        f->db().setFailureInjector({});
+        QCOMPARE(f->env.messageTexts(), messages);
+        QCOMPARE(grid->text(3, 1), title);
+        QCOMPARE(grid->text(5, 1), rent);
+        QCOMPARE(active().first != 1 && active().first != 2, accepted);
+    }
+
+    void aDiscSeenBeforeAsks()
+    {
+        QVERIFY(start());
+        f->exec(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR) "
+                           "VALUES ('00003', '0001', 'D', 'DK00001', '2023-06-09 00:00:00', "
+                           "'2023-06-12 00:00:00')"));
+        addFor(QStringLiteral("0001"));
+        type(QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        f->env.answer(Messages::Answer::No);
+        type(QStringLiteral("DK00001"));
+        key(Qt::Key_Tab);
+        const QString question = "This Customer has already seen this movie on 09/06/2023. Do you want to "
+                                 "issue the same once again?";
+        QCOMPARE(f->env.messageTexts(), QStringList{question});
+        QCOMPARE(active(), qMakePair(2, 1));
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Sholay")); // the filled cells stay
+        QCOMPARE(grid->text(2, 1), QString());
+        f->env.clearMessages();
+        f->env.answer(Messages::Answer::Yes);
+        type(QStringLiteral("DK00001"));
+        key(Qt::Key_Tab);
+        QCOMPARE(f->env.messageTexts(), QStringList{question});
+        QVERIFY(active().first > 2);
+    }
+
+    void aDiscTakenElsewhereBeforeTheSave_data() { TestDatabase::addBackendRows(); }
+    void aDiscTakenElsewhereBeforeTheSave()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        addFor(QStringLiteral("0001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00002"));
+        // Another workstation issues DK00002 first.
+        f->exec(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0004' WHERE FMEDIACODE = 'DK00002'"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"This Movie is already Issued to customer 0004"});
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("DOCNO"));
+        QCOMPARE(active(), qMakePair(2, 2));
+        QCOMPARE(grid->text(2, 2), QStringLiteral("DK00002"));
+        QCOMPARE(loans(), 0);
+        QCOMPARE(counter(), QString());
+        QCOMPARE(
+            f->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK00001'")).toString(),
+            QString());
+    }
+
+    void anEmptyDocumentIsNotSaved()
+    {
+        QVERIFY(start());
+        addFor(QStringLiteral("0001"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"No student Details found"});
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(counter(), QString());
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+    }
+
+    void aLoadedDocumentKeepsItsKeysAndMember_data() { TestDatabase::addBackendRows(); }
+    void aLoadedDocumentKeepsItsKeysAndMember()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral(
+            "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, "
+            "FEMPCODE, FREMARKS) VALUES ('00008', '0001', 'D', 'DK00003', '2024-03-10 00:00:00', "
+            "12.5, 'E1', 'new'), ('00008', '0001', 'D', 'DK00001', '2024-03-10 00:00:00', 10, "
+            "'E1', '')"));
+        f->exec(
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0001' WHERE FMEDIACODE IN ('DK00001', 'DK00003')"));
+        key(Qt::Key_F5);
+        type(QStringLiteral("00008"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("10/03/2024"));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("DK00001"));
+        QCOMPARE(grid->text(2, 2), QStringLiteral("DK00003"));
+        QCOMPARE(w->rowStatus(1), QStringLiteral("E"));
+        QVERIFY(grid->isLocked(1, 1) && grid->isLocked(2, 1) && grid->isLocked(2, 2));
+        QVERIFY(w->text(0)->isReadOnly());
+        key(Qt::Key_Return); // date
+        key(Qt::Key_Return); // member: checked, no dialog in edit mode
+        key(Qt::Key_Return); // employee: into the grid
+        QVERIFY(memberEdits.isEmpty());
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(grid->isLocked(1, 1) && grid->isLocked(2, 1));
+        f->env.clearMessages();
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab); // the code cell of a loaded line is left without a check
+        QVERIFY(f->env.messages().isEmpty());
+        key(Qt::Key_Down);
+        key(Qt::Key_F7); // the second line ticked: removed by the save, its disc freed
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(loans(), 1);
+        QCOMPARE(
+            f->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK00003'")).toString(),
+            QString());
+        QCOMPARE(counter(), QString());
+    }
+
+    void lookups_data() { TestDatabase::addBackendRows(); }
+    void lookups()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        LookupStub lookup;
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        lookup.escape();
+        key(Qt::Key_F1); // Esc in the member list empties the box and the name
+        QCOMPARE(w->text(0)->text(), QString());
+        lookup.choose(QStringLiteral("0001"), QStringLiteral("Asha"));
+        key(Qt::Key_F1);
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QCOMPARE(LookupListRows(lookup.requests().constLast()),
+                 (QStringList{"0001 Asha", "0004 Dev", "0005 Esha"}));
+        key(Qt::Key_Return);
+        type(QStringLiteral("E1"));
+        key(Qt::Key_Return);
+
+        lookup.choose(QStringLiteral("V"), QStringLiteral("VCD"));
+        key(Qt::Key_F1);
+        QCOMPARE(LookupListRows(lookup.requests().constLast()), (QStringList{"D DVD", "V VCD"}));
+        QCOMPARE(grid->text(1, 1), QStringLiteral("V"));
+        grid->setText(1, 1, QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        lookup.choose(QStringLiteral("DK00003"), QStringLiteral("Lagaan [B2]"));
+        key(Qt::Key_F1);
+        // Every disc of the category that is not suspended, out or not, with its location.
+        QCOMPARE(LookupListRows(lookup.requests().constLast()),
+                 (QStringList{"DK00002 Deewar []", "DK00006 Guide []", "DK00003 Lagaan [B2]",
+                              "DK00004 Roja []", "DK00001 Sholay [A1]"}));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("DK00003"));
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Lagaan [B2]"));
+        key(Qt::Key_Tab); // the check fills the plain name
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Lagaan"));
+        QCOMPARE(lookup.calls(), 4);
+    }
+
+    void deleteResetsOnceTheMemberIsAccepted()
+    {
+        QVERIFY(start());
+        f->exec(QStringLiteral(
+            "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIACODE) VALUES ('00008', '0001', 'DK00001')"));
+        key(Qt::Key_F7);
+        type(QStringLiteral("00099"));
+        key(Qt::Key_Return); // not looked up
+        type(QStringLiteral("15032024"));
+        key(Qt::Key_Return);
+        QVERIFY(f->env.messages().isEmpty());
+        type(QStringLiteral("0001"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QVERIFY(memberEdits.isEmpty());
+        QCOMPARE(loans(), 1);
+    }
+};
+
+QTEST_MAIN(tst_issue)
+#include "tst_issue.moc"

@@ -1,13 +1,14 @@
 // Times taking discs back over the benchmark shop: saving a return receipt of five discs against the bare
 // transaction that writes the same rows (the counter, five loans closed, five discs freed, five "D" rows),
-// and accepting a member with five discs out (the member, the balances and the discs out) against the bare
-// statements it needs.
+// and accepting a member with five discs out (the member, his outstanding and advance balances and the discs
+// out) against the bare statements it needs.
 // Run by hand: bench_return_save [shop options, see ShopGenerator.h] [--runs N]
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DiscsOut.h"
 #include "OutstandingBalance.h"
+#include "ReturnMember.h"
 #include "ReturnReceiptSave.h"
 #include "ReturnReceipts.h"
 #include "ShopGenerator.h"
@@ -110,9 +111,7 @@ void bareBalance(Connection& db, const QString& member)
 
 void accept(Connection& db, const QString& member, QDate date)
 {
-    ReturnReceipts::acceptedMember(db, member);
-    OutstandingBalance(db, member);
-    chargeDiscs(DiscsOut(db, member), date);
+    ReturnMember::accept(db, member, date, true);
 }
 
 } // namespace

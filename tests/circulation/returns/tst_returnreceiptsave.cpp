@@ -10,6 +10,7 @@
 #include "OutstandingBalance.h"
 #include "ProgramState.h"
 #include "ReturnCharge.h"
+#include "ReturnMember.h"
 #include "ReturnReceiptSave.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
@@ -113,6 +114,8 @@ private slots:
     void chargedDiscsAndTheHomeDeliveryMark();
     void memberHolderAndReceiptChecks_data() { TestDatabase::addBackendRows(); }
     void memberHolderAndReceiptChecks();
+    void acceptingAMember_data() { TestDatabase::addBackendRows(); }
+    void acceptingAMember();
     void lookups_data() { TestDatabase::addBackendRows(); }
     void lookups();
     void returnedDisc_data();
@@ -243,6 +246,48 @@ void tst_returnreceiptsave::memberHolderAndReceiptChecks()
     QVERIFY(ReturnReceipts::receiptExists(*db, QStringLiteral("00042")));
     QVERIFY(!ReturnReceipts::receiptExists(*db, QStringLiteral("42")));
     QVERIFY(ReturnReceipts::browse(*db).isEmpty());
+}
+
+// The member's name, mobile, balances and discs out, with the charges up to the receipt date.
+void tst_returnreceiptsave::acceptingAMember()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = returnsDatabase(backend, env.folder());
+    db->execute(QStringLiteral("UPDATE CIRCULATE SET FRENT = 12.5 WHERE FMEDIACODE = 'DK2'"));
+    db->execute(
+        QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FSUSPEND) VALUES ('0003', 'S', 'T')"));
+    db->execute(
+        QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, "
+            "FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES "
+            "('00040', ?, 'XXXX', '0002', 'X', 'X', 500, 500, 0, 500, 0, 'A', 'CLERK'), "
+            "('00041', ?, '00002', '0002', 'D', 'DK8', 650, 650, 0, 0, 650, 'D', 'CLERK')"),
+        {SqlValue::date(QDate(2024, 3, 1)), SqlValue::date(QDate(2024, 3, 2))});
+
+    const std::optional<ReturnMember> asha =
+        ReturnMember::accept(*db, QStringLiteral("0001"), ReceiptDate, true);
+    QVERIFY(asha);
+    QCOMPARE(asha->name, QStringLiteral("ASHA"));
+    QCOMPARE(asha->mobile, QStringLiteral("9876543210"));
+    QCOMPARE(asha->oldBalance, OutstandingBalance(*db, QStringLiteral("0001")));
+    QVERIFY(!asha->advance); // never paid an advance
+    QCOMPARE(asha->discs.size(), 3);
+    QCOMPARE(asha->discs[1].days, 3);
+    QCOMPARE(asha->discs[1].charge, rupees("37.5"));
+    QCOMPARE(asha->totalCharge, rupees("97.5"));
+    QCOMPARE(asha->homeDeliveryMark, QStringLiteral("HD"));
+
+    const std::optional<ReturnMember> ravi =
+        ReturnMember::accept(*db, QStringLiteral("0002"), ReceiptDate, true);
+    QVERIFY(ravi);
+    QCOMPARE(ravi->advance, std::optional<Money>(rupees("-150")));
+    QVERIFY(ravi->discs.isEmpty());
+    QCOMPARE(ravi->totalCharge, Money());
+    QCOMPARE(ravi->homeDeliveryMark, QString());
+
+    QVERIFY(ReturnMember::accept(*db, QStringLiteral("0001"), ReceiptDate, false)->discs.isEmpty());
+    QVERIFY(!ReturnMember::accept(*db, QStringLiteral("0003"), ReceiptDate, true));
 }
 
 void tst_returnreceiptsave::lookups()

@@ -299,7 +299,10 @@ void GridEntryForm::AEDproc(const QString& operation)
 
 void GridEntryForm::afterHeaderLoaded()
 {
-    if (FormMode == QLatin1String("A")) {
+    if (FormMode == QLatin1String("A") && loadedLinesEntryColumn() > 0) {
+        spread->activateCell(loadedLinesEntryColumn(), 1);
+        spread->setFocus(Qt::OtherFocusReason);
+    } else if (FormMode == QLatin1String("A")) {
         SetNextAddRow(spread->dataRowCount());
     } else if (FormMode == QLatin1String("E")) {
         spread->activateCell(1, 1);
@@ -312,6 +315,11 @@ void GridEntryForm::afterHeaderLoaded()
 void GridEntryForm::SetNextAddRow(int row)
 {
     const int last = spread->dataRowCount();
+    if (const int entryColumn = loadedLinesEntryColumn(); entryColumn > 0) {
+        if (row < last)
+            spread->activateCell(entryColumn, row + 1);
+        return;
+    }
     if (row < last) {
         spread->setCurrentCell(KeyColumn, row + 1);
         spread->activateCell();
@@ -505,7 +513,7 @@ void GridEntryForm::spread_KeyDown(int key)
             break;
         case Qt::Key_Escape:
             if (newLastLine) {
-                for (int c = 1; c < MarkColumn; ++c)
+                for (int c = std::max(1, loadedLinesEntryColumn()); c < MarkColumn; ++c)
                     spread->clearText(c, row);
                 spread->setChecked(MarkColumn, row, false);
                 spread->activateCell(KeyColumn, row);

@@ -56,6 +56,8 @@ public:
 
     void AEDproc(const QString& operation) override;
     // Moves to column 1 of the line after `row`, or appends a new line when `row` is the last data line.
+    // A grid whose lines come only from loads (loadedLinesEntryColumn) moves to its entry column of the next
+    // line and never appends.
     void SetNextAddRow(int row);
 
     SpreadGrid* grid() const { return spread; }
@@ -88,6 +90,11 @@ protected:
     virtual int loadedKeyColumns() const { return 1; }
     // Moving into this column or a later one finishes the line: its row check runs (the delete mark).
     virtual int lineEndColumn() const { return MarkColumn; }
+    // Where the lines come from. 0 (the default): they are typed in; F4 and SetNextAddRow append a new last
+    // line and the cursor goes to its column 1. A column: every line comes from a load; F4 and SetNextAddRow
+    // never append, the cursor goes on to this column of the next line, the load leaves it there on line 1
+    // while adding, and Esc on a new last line empties only this column and those after it.
+    virtual int loadedLinesEntryColumn() const { return 0; }
     // The check of the cell being left, with its own messages; col/row the cell left, newCol/newRow the
     // cell entered (-1 when the focus leaves the grid).
     virtual bool ValidateCell(int col, int row, int newCol, int newRow, bool flag);

@@ -51,6 +51,9 @@ public:
     int loadedKeys = 1;      // the key columns of a loaded line
     int lineEnd = 0;         // the column that finishes a line (0: the delete mark)
     bool rentLookup = false; // F1 in the rent column lists the languages' DVD rents
+    int entryColumn = 0;     // lines come only from loads, entered at this column (0: typed in)
+
+    using GridEntryForm::setRowStatus;
 
 protected:
     Recordset BrowseQuery() override
@@ -91,6 +94,7 @@ protected:
     }
     int loadedKeyColumns() const override { return loadedKeys; }
     int lineEndColumn() const override { return lineEnd > 0 ? lineEnd : GridEntryForm::lineEndColumn(); }
+    int loadedLinesEntryColumn() const override { return entryColumn; }
     std::optional<GridLookup> columnLookup(int col, int row) const override
     {
         if (col == 2 && rentLookup)

@@ -261,6 +261,43 @@ private Q_SLOTS:
         QCOMPARE(active(), qMakePair(1, 4));
     }
 
+    // A grid whose lines come only from loads: the load leaves the cursor in the entry column of line 1, a
+    // line checked on leaving it hands the cursor to the next line's entry column, and neither F4 nor the
+    // end of the last line appends one; Esc on a new last line empties only the entered columns.
+    void linesComeOnlyFromLoads()
+    {
+        QVERIFY(start());
+        w->entryColumn = 2;
+        openCategory(Qt::Key_F4, QStringLiteral("D"));
+        QCOMPARE(grid->dataRowCount(), 2);
+        QCOMPARE(active(), qMakePair(2, 1));
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        key(Qt::Key_F2);
+        for (int i = 0; i < 5; ++i)
+            key(Qt::Key_Backspace);
+        f->type(QStringLiteral("15"));
+        key(Qt::Key_Down); // line 1 checked: on to the entry column of line 2
+        QCOMPARE(w->refusals, QStringList());
+        QCOMPARE(active(), qMakePair(2, 2));
+        key(Qt::Key_F4);
+        QCOMPARE(grid->dataRowCount(), 2);
+        QCOMPARE(active(), qMakePair(2, 2));
+        key(Qt::Key_F2);
+        f->type(QStringLiteral("9"));
+        key(Qt::Key_Tab); // into the mark column: the last line is checked and nothing is appended
+        QCOMPARE(w->refusals, QStringList());
+        QCOMPARE(grid->dataRowCount(), 2);
+        QCOMPARE(grid->maxRows(), 2);
+
+        w->setRowStatus(2, QStringLiteral("A"));
+        key(Qt::Key_Left);
+        key(Qt::Key_Escape);
+        QCOMPARE(grid->text(1, 2), QStringLiteral("HI"));
+        QCOMPARE(grid->text(2, 2), QString());
+        QCOMPARE(active(), qMakePair(1, 2));
+        QCOMPARE(grid->dataRowCount(), 2);
+    }
+
     void saveWritesTheLinesByStatusAndMark_data() { TestDatabase::addBackendRows(); }
     void saveWritesTheLinesByStatusAndMark()
     {

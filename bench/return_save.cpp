@@ -1,0 +1,218 @@
+// Times taking discs back over the benchmark shop: saving a return receipt of five discs against the bare
+// transaction that writes the same rows (the counter, five loans closed, five discs freed, five "D" rows),
+// and accepting a member with five discs out (the member, his outstanding and advance balances and the discs
+// out) against the bare statements it needs.
+// Run by hand: bench_return_save [shop options, see ShopGenerator.h] [--runs N]
+#include "BenchTiming.h"
+#include "Clock.h"
+#include "Connection.h"
+#include "DiscsOut.h"
+#include "OutstandingBalance.h"
+#include "ReturnMember.h"
+#include "ReturnReceiptSave.h"
+#include "ReturnReceipts.h"
+#include "ShopGenerator.h"
+#include "SqlValue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr int DiscsPerReturn = 5;
+
+struct Disc {
+    QString type;
+    QString code;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Lends five free discs to the member under a new document, issued three days before the receipt date.
+QList<ReturnLine> lend(Connection& db, const QString& member, const QString& docNo, const QList<Disc>& discs,
+                       QDate receiptDate)
+{
+    Transaction t(db);
+    QList<ReturnLine> lines;
+    for (const Disc& disc : discs) {
+        db.execute(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, "
+                           "FEMPCODE) VALUES (?, ?, ?, ?, ?, 10, 'D')"),
+            {docNo, member, disc.type, disc.code, SqlValue::date(receiptDate.addDays(-3))});
+        db.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
+                   {member, disc.type, disc.code});
+        lines.append(ReturnLine{docNo, disc.type, disc.code, 3, Money::fromPaise(3000), true,
+                                Money::fromPaise(2000), Money(), 40});
+    }
+    t.commit();
+    return lines;
+}
+
+// The same rows as the save writes, bare: the counter set, and per disc the loan, the disc and the row.
+void bareSave(Connection& db, qint64 number, const QString& member, const QList<ReturnLine>& lines,
+              QDate date)
+{
+    Transaction t(db);
+    db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(number)});
+    const QString receiptNo = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+    for (const ReturnLine& line : lines) {
+        db.execute(
+            QStringLiteral("UPDATE CIRCULATE SET FDOR = ?, FDAYS = ?, FFINE = ?, FRATING = ?, FUSERREC = ? "
+                           "WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? AND FDOCNO = ? "
+                           "AND FDOR IS NULL"),
+            {SqlValue::date(date), line.days, QVariant::fromValue(line.charge), 4, QStringLiteral("ADMIN"),
+             member, line.mediaCode, line.mediaType, line.docNo});
+        db.execute(
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ?"),
+            {line.mediaCode, line.mediaType});
+        db.execute(QStringLiteral(
+                       "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+                       "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'D', ?)"),
+                   {receiptNo, SqlValue::date(date), line.docNo, member, line.mediaType, line.mediaCode,
+                    QVariant::fromValue(line.charge), QVariant::fromValue(line.charge),
+                    QVariant::fromValue(line.discount), QVariant::fromValue(line.paid),
+                    QVariant::fromValue(line.balance()), QStringLiteral("ADMIN")});
+    }
+    t.commit();
+}
+
+// The statements accepting a member needs, bare: the member, the charges, the payments, the accrued rent,
+// the advances and the discs out.
+void bareAccept(Connection& db, const QString& member)
+{
+    db.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?"), {member});
+    db.scalar(QStringLiteral("SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?"), {member});
+    db.query(QStringLiteral("SELECT SUM(FPAID), SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?"), {member});
+    db.scalar(QStringLiteral("SELECT SUM(FRENT) FROM CIRCULATE WHERE FCUSTCODE = ? AND FDOR IS NULL"),
+              {member});
+    db.query(QStringLiteral("SELECT * FROM CIRCULATE C LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = C.FMEDIATYPE "
+                            "AND M.FMEDIACODE = C.FMEDIACODE WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL"),
+             {member});
+}
+
+// The balance part of the bare statements alone.
+void bareBalance(Connection& db, const QString& member)
+{
+    db.scalar(QStringLiteral("SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?"), {member});
+    db.query(QStringLiteral("SELECT SUM(FPAID), SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?"), {member});
+    db.scalar(QStringLiteral("SELECT SUM(FRENT) FROM CIRCULATE WHERE FCUSTCODE = ? AND FDOR IS NULL"),
+              {member});
+}
+
+void accept(Connection& db, const QString& member, QDate date)
+{
+    ReturnMember::accept(db, member, date, true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Clock::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    QStringList rest;
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const qsizetype runsAt = rest.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt >= 0 && runsAt + 1 < rest.size() ? rest.at(runsAt + 1).toInt() : 51;
+    try {
+        auto shop = ShopGenerator::openShop(options);
+        Connection& db = *shop;
+        std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
+
+        const QDate date = options.sizes.lastDay.isValid() ? options.sizes.lastDay : QDate::currentDate();
+        Recordset free =
+            db.query(QStringLiteral("SELECT FMEDIATYPE, FMEDIACODE FROM MASMEDIA WHERE FTAKEN IS NULL "
+                                    "OR FTAKEN = '' ORDER BY FMEDIACODE"));
+        Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+        QList<Disc> discs;
+        for (free.moveFirst(); !free.eof() && discs.size() < 2 * runs * DiscsPerReturn; free.moveNext())
+            discs.append({free.text(QStringLiteral("FMEDIATYPE")), free.text(QStringLiteral("FMEDIACODE"))});
+        QStringList codes;
+        for (members.moveFirst(); !members.eof(); members.moveNext())
+            codes << members.text(QStringLiteral("FCUSTCODE"));
+        if (discs.size() < 2 * runs * DiscsPerReturn || codes.size() < 2 * runs) {
+            std::fprintf(stderr, "the shop is too small for %d runs\n", runs);
+            return 1;
+        }
+
+        // The shop is kept for the next benchmark: what this one adds is taken out again at the end.
+        const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL"));
+        const auto restore = [&] {
+            Transaction t(db);
+            for (int i = 0; i < runs; ++i) {
+                for (const QString& docNo : {QStringLiteral("RB%1").arg(i), QStringLiteral("RC%1").arg(i)}) {
+                    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
+                    db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
+                }
+            }
+            db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {counterBefore});
+            t.commit();
+        };
+        restore();
+
+        std::vector<double> saves;
+        std::vector<double> bares;
+        std::vector<double> accepts;
+        std::vector<double> bareAccepts;
+        std::vector<double> balances;
+        std::vector<double> bareBalances;
+        QElapsedTimer timer;
+        for (int i = 0; i < runs; ++i) {
+            const QString member = codes.at((i * 997) % codes.size());
+            const QList<ReturnLine> lines = lend(db, member, QStringLiteral("RB%1").arg(i),
+                                                 discs.mid(2 * i * DiscsPerReturn, DiscsPerReturn), date);
+            timer.start();
+            accept(db, member, date);
+            accepts.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            bareAccept(db, member);
+            bareAccepts.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            OutstandingBalance(db, member);
+            balances.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            bareBalance(db, member);
+            bareBalances.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            timer.start();
+            {
+                Transaction t(db);
+                ReturnReceiptSave::add(t, {QString(), date, member, QStringLiteral("ADMIN")}, lines);
+                t.commit();
+            }
+            saves.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            const QString other = codes.at((i * 997 + 1) % codes.size());
+            const QList<ReturnLine> bareLines =
+                lend(db, other, QStringLiteral("RC%1").arg(i),
+                     discs.mid((2 * i + 1) * DiscsPerReturn, DiscsPerReturn), date);
+            const qint64 next = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong() + 1;
+            timer.start();
+            bareSave(db, next, other, bareLines, date);
+            bares.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        restore();
+        std::printf("return receipt of %d discs, median of %d\n", DiscsPerReturn, runs);
+        BenchTiming::printHeader();
+        BenchTiming::printLine(QStringLiteral("save (counter, loans, discs, \"D\" rows)"), median(saves),
+                               median(bares));
+        BenchTiming::printLine(QStringLiteral("accept a member (balances, discs out)"), median(accepts),
+                               median(bareAccepts));
+        BenchTiming::printLine(QStringLiteral("  of which the outstanding balance"), median(balances),
+                               median(bareBalances));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "DiscsOut.h"
+
+#include "Connection.h"
+#include "Recordset.h"
+#include "ReturnCharge.h"
+#include "fields/BlankText.h"
+
+QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE, C.FDOI, C.FRENT, C.FEMPCODE, "
+                       "M.FMEDIANAME, M.FACTOR, M.FLOCATION "
+                       "FROM CIRCULATE C LEFT JOIN MASMEDIA M "
+                       "ON M.FMEDIATYPE = C.FMEDIATYPE AND M.FMEDIACODE = C.FMEDIACODE "
+                       "WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL "
+                       "ORDER BY C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE"),
+        {trimBlanks(custCode)});
+    QList<DiscOut> discs;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        discs.append(DiscOut{rs.text(QStringLiteral("FDOCNO")), rs.text(QStringLiteral("FMEDIATYPE")),
+                             rs.text(QStringLiteral("FMEDIACODE")), rs.text(QStringLiteral("FMEDIANAME")),
+                             rs.text(QStringLiteral("FACTOR")), rs.text(QStringLiteral("FLOCATION")),
+                             rs.dateTime(QStringLiteral("FDOI")).date(), rs.money(QStringLiteral("FRENT")),
+                             rs.text(QStringLiteral("FEMPCODE"))});
+    }
+    return discs;
+}
+
+QList<ChargedDisc> chargeDiscs(const QList<DiscOut>& discs, QDate receiptDate)
+{
+    QList<ChargedDisc> charged;
+    charged.reserve(discs.size());
+    for (const DiscOut& disc : discs) {
+        const int days = RentalDays(disc.issued, receiptDate);
+        charged.append(ChargedDisc{disc, days, ReturnCharge(disc.rentPerDay, days)});
+    }
+    return charged;
+}
+
+QString homeDeliveryMark(const QList<DiscOut>& discs)
+{
+    const bool any =
+        std::any_of(discs.cbegin(), discs.cend(), [](const DiscOut& d) { return d.isHomeDelivery(); });
+    return any ? QStringLiteral("HD") : QString();
+}

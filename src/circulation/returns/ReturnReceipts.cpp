@@ -1,0 +1,73 @@
+#include "ReturnReceipts.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "fields/BlankText.h"
+
+namespace ReturnReceipts
+{
+
+Recordset browse(Connection& connection)
+{
+    return connection.query(QStringLiteral("SELECT * FROM CONTROL WHERE 1 = 2"));
+}
+
+Recordset acceptedMember(Connection& connection, const QString& custCode)
+{
+    return connection.query(
+        QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ? AND COALESCE(FSUSPEND, 'F') <> 'T'"),
+        {trimBlanks(custCode)});
+}
+
+QString holderOf(Connection& connection, const QString& mediaCode)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT FCUSTCODE FROM CIRCULATE WHERE FMEDIACODE = ? AND FDOR IS NULL"),
+                {mediaCode})
+        .toString();
+}
+
+bool receiptExists(Connection& connection, const QString& receiptNo)
+{
+    return !connection.query(QStringLiteral("SELECT FRECNO FROM RECDETL WHERE FRECNO = ?"), {receiptNo})
+                .isEmpty();
+}
+
+LookupRequest memberLookup(bool adding)
+{
+    const QString returned = adding ? QStringLiteral("FDOR IS NULL") : QStringLiteral("FDOR IS NOT NULL");
+    return LookupRequest{QStringLiteral("MASCUST, CIRCULATE"),
+                         {QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("FCUSTCODE")},
+                         {QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("FCUSTNAME")},
+                         {QStringLiteral("MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE AND ") + returned +
+                              QStringLiteral(" AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' "
+                                             "AND CIRCULATE.FDOCNO IS NOT NULL"),
+                          {}}};
+}
+
+LookupRequest receiptLookup(const Dialect& dialect)
+{
+    return LookupRequest{
+        QStringLiteral("RECDETL, MASCUST, CIRCULATE"),
+        {QStringLiteral("RECDETL.FRECNO"), QStringLiteral("FRECNO")},
+        {dialect.concat({QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("' - ['"),
+                         QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("']'")}),
+         QStringLiteral("FCUSTNAME")},
+        {QStringLiteral("MASCUST.FCUSTCODE = RECDETL.FCUSTCODE AND CIRCULATE.FDOR IS NOT NULL "
+                        "AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' AND CIRCULATE.FDOCNO = RECDETL.FDOCNO "
+                        "AND CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
+                        "AND CIRCULATE.FMEDIATYPE = RECDETL.FMEDIATYPE "
+                        "AND CIRCULATE.FMEDIACODE = RECDETL.FMEDIACODE"),
+         {}}};
+}
+
+LookupRequest discOutLookup()
+{
+    return LookupRequest{
+        QStringLiteral("MASMEDIA, CIRCULATE"),
+        {QStringLiteral("MASMEDIA.FMEDIACODE"), QStringLiteral("FMEDIACODE")},
+        {QStringLiteral("MASMEDIA.FMEDIANAME"), QStringLiteral("FMEDIANAME")},
+        {QStringLiteral("MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE AND CIRCULATE.FDOR IS NULL"), {}}};
+}
+
+} // namespace ReturnReceipts

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Recordset.h"
+#include "lookup/LookupRequest.h"
+
+#include <QString>
+
+class Connection;
+class Dialect;
+
+// The statements and lookups of the return window RETURN1 besides the member load and the save.
+namespace ReturnReceipts
+{
+
+inline const QString KeyPlaceholder = QStringLiteral("RECNO");
+
+// The browse recordset: the window does not browse, so it holds no rows.
+Recordset browse(Connection& connection);
+// The member by code (trimmed) unless suspended (FSUSPEND "T"); cancelled and blacklisted members are found.
+Recordset acceptedMember(Connection& connection, const QString& custCode);
+// The member holding the disc with this media code on an open loan; empty when it is in the shop or unknown.
+QString holderOf(Connection& connection, const QString& mediaCode);
+// Whether some ledger row carries the receipt number exactly as typed ("00042", not "42").
+bool receiptExists(Connection& connection, const QString& receiptNo);
+
+// F1 in the member-code box: members who are not suspended with a disc out (adding), or with a disc
+// returned (changing and calling up).
+LookupRequest memberLookup(bool adding);
+// F1 in the receipt-number box: receipts of discs returned by members who are not suspended, with the
+// member's name and code "NAME - [CODE]".
+LookupRequest receiptLookup(const Dialect& dialect);
+// F1 in the movie-id box: discs out on an open loan, with their titles.
+LookupRequest discOutLookup();
+
+} // namespace ReturnReceipts

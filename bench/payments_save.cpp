@@ -1,5 +1,10 @@
-// Times the save of an advance receipt on a shop ten years old (50,000 members, 2 million ledger rows)
-// against the bare transaction that writes the same rows: the counter update and one insert.
+// Times, on a shop ten years old (50,000 members, 2 million ledger rows):
+// - the save of an advance receipt against the bare transaction that writes the same rows: the counter
+//   update and one insert;
+// - the save of a five-line balance receipt against the bare transaction writing the same rows: the
+//   counter update, the five rows and the blacklist update;
+// - a member's open items against one indexed point query, and the balance window's member lookup
+//   against one scan of the ledger.
 //
 // Run by hand: bench_payments_save [sqlite|postgres] [members] [ledger rows] [saves]
 // PostgreSQL: a test server named by KZ4_TEST_PG_SERVER ("host:port") and KZ4_TEST_PG_PASSWORD, as
@@ -8,6 +13,8 @@
 #include "Connection.h"
 #include "SqlValue.h"
 #include "advance/AdvanceReceipts.h"
+#include "balance/BalanceCollection.h"
+#include "lookup/LookupQuery.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QCoreApplication>
@@ -78,6 +85,94 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double millisecondsOf(QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void printRatio(const char* what, const std::vector<double>& measured, const char* against,
+                const std::vector<double>& reference)
+{
+    const double m = median(measured);
+    const double r = median(reference);
+    std::printf("%s: median %.3f ms; %s: median %.3f ms; ratio %.2f (%zu runs each)\n", what, m, against, r,
+                r > 0 ? m / r : 0.0, measured.size());
+}
+
+// Balance receipts of five open items each, on members spread over the shop.
+void benchBalanceReceipts(Connection& db, int members, int saves)
+{
+    const QDate date(2024, 3, 15);
+    std::vector<double> load;
+    std::vector<double> point;
+    std::vector<double> save;
+    std::vector<double> bare;
+    qint64 next = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong();
+    QElapsedTimer timer;
+    for (int i = 0; i < saves; ++i) {
+        const QString member = QStringLiteral("C%1").arg(1 + (i * 137 + 7) % members);
+        timer.start();
+        QList<CollectionLine> lines = BalanceCollection::openLines(db, member);
+        load.push_back(millisecondsOf(timer));
+
+        timer.start();
+        db.query(QStringLiteral("SELECT * FROM RECDETL WHERE FRECNO = ?"), {QString::number(i * 977 + 5)});
+        point.push_back(millisecondsOf(timer));
+
+        if (lines.size() < 5)
+            continue;
+        lines = lines.mid(0, 5);
+        for (CollectionLine& line : lines)
+            line.paid = Money::fromPaise(100);
+        CollectionSave request;
+        request.header = {QString(), date, member, QStringLiteral("ADMIN")};
+        request.lines = lines;
+        timer.start();
+        if (BalanceCollection::save(db, request).outcome != CollectionSaveResult::Outcome::Saved)
+            std::printf("balance save refused for %s\n", qPrintable(member));
+        save.push_back(millisecondsOf(timer));
+        next += 2;
+
+        // The same rows written bare.
+        QStringList groups;
+        QVariantList params;
+        for (const CollectionLine& line : lines) {
+            groups << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'B', 'ADMIN')");
+            params << QString::number(next) << SqlValue::date(date) << line.item.docNo << member
+                   << line.item.mediaType << line.item.mediaCode << QVariant::fromValue(line.amount)
+                   << QVariant::fromValue(line.payable) << QVariant::fromValue(line.paid)
+                   << QVariant::fromValue(line.balance());
+        }
+        timer.start();
+        {
+            Transaction t(db);
+            db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(next)});
+            db.execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
+                                      "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
+                                      "FUSERNAME) VALUES ") +
+                           groups.join(QLatin1String(", ")),
+                       params);
+            db.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"), {member});
+            t.commit();
+        }
+        bare.push_back(millisecondsOf(timer));
+    }
+    printRatio("5-line balance save", save, "bare transaction", bare);
+    printRatio("open items load", load, "indexed point query", point);
+
+    std::vector<double> lookup;
+    std::vector<double> scan;
+    for (int i = 0; i < 5; ++i) {
+        timer.start();
+        runLookup(db, BalanceCollection::memberLookup(true));
+        lookup.push_back(millisecondsOf(timer));
+        timer.start();
+        db.scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL"));
+        scan.push_back(millisecondsOf(timer));
+    }
+    printRatio("member lookup (adding)", lookup, "one ledger scan", scan);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +237,7 @@ int main(int argc, char** argv)
         std::printf(
             "advance save: median %.3f ms; bare transaction: median %.3f ms; ratio %.2f (%d saves each)\n",
             saved, plain, plain > 0 ? saved / plain : 0.0, saves);
+        benchBalanceReceipts(*db, members, saves);
         if (postgres) {
             db.reset();
             serverDatabase(false).reset();

@@ -145,12 +145,24 @@ bool ReceiptDateCheck(Connection& connection, const QString& dateText)
 
 // ---- open items
 
-QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
+QString openBalanceExpression()
 {
     // The open balance is rounded to the paisa before it is compared, so sums of exact amounts that the
     // embedded database adds as binary fractions never leave a residue open.
-    static const QString open = QStringLiteral(
+    return QStringLiteral(
         "ROUND(COALESCE(FAMOUNT, 0) - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)");
+}
+
+QString openItemMembersCondition()
+{
+    return QStringLiteral("FCUSTCODE IN (SELECT FCUSTCODE FROM RECDETL "
+                          "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FAMOUNT HAVING %1 > 0)")
+        .arg(openBalanceExpression());
+}
+
+QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
+{
+    static const QString open = openBalanceExpression();
     const QString statement =
         QStringLiteral("SELECT I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FCUSTCODE, I.FAMOUNT, I.FOPEN, "
                        "M.FMEDIANAME, M.FACTOR FROM "

@@ -125,6 +125,12 @@ struct OpenItem {
     QString actors;    // MASMEDIA.FACTOR, trimmed
 };
 
+// An item's open balance over its ledger rows grouped by FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE and
+// FAMOUNT, rounded to the paisa; the item is open while it is above 0.
+QString openBalanceExpression();
+// "FCUSTCODE IN (...)": the members with at least one open item, by the same rule as ItemBalance.
+QString openItemMembersCondition();
+
 // The member's open items, by document, category and media code (ItemBalance above 0), read in one
 // statement with their titles.
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode);

@@ -1,0 +1,271 @@
+#include "BalanceCollection.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "fields/BlankText.h"
+
+#include <QHash>
+
+namespace BalanceCollection
+{
+
+namespace
+{
+
+QString itemKey(const LedgerItem& item, Money amount)
+{
+    return QStringList{item.docNo, item.mediaType, item.mediaCode, amount.plainText()}.join(QChar(0));
+}
+
+bool sameItem(const LedgerItem& a, const LedgerItem& b)
+{
+    return a.docNo == b.docNo && a.mediaType == b.mediaType && a.mediaCode == b.mediaCode;
+}
+
+LedgerItem trimmedItem(const LedgerItem& item)
+{
+    return {trimBlanks(item.docNo), trimBlanks(item.mediaType), trimBlanks(item.mediaCode)};
+}
+
+// The lines the save books: those holding a "Movie Id.", keys trimmed.
+QList<CollectionLine> bookedLines(const QList<CollectionLine>& lines)
+{
+    QList<CollectionLine> booked;
+    for (CollectionLine line : lines) {
+        line.item = trimmedItem(line.item);
+        if (!line.item.mediaCode.isEmpty())
+            booked << line;
+    }
+    return booked;
+}
+
+// Adding: every line's payable must still be its item's open balance (0 once it is closed). Read under
+// the receipt lock, so no other counter books against these items until this save ends.
+bool balancesUnchanged(Connection& connection, const QString& custCode, const QList<CollectionLine>& lines)
+{
+    QHash<QString, Money> open;
+    for (const OpenItem& item : ItemBalance(connection, custCode))
+        open.insert(itemKey(item.item, item.amount), item.openBalance);
+    for (const CollectionLine& line : lines) {
+        if (open.value(itemKey(line.item, line.amount)) != line.payable)
+            return false;
+    }
+    return true;
+}
+
+void add(Transaction& transaction, ReceiptHeader header, const QList<CollectionLine>& lines)
+{
+    QList<LedgerRow> rows;
+    const CollectionLine* previous = nullptr;
+    for (const CollectionLine& line : lines) {
+        if (previous != nullptr && sameItem(previous->item, line.item))
+            continue;
+        rows << LedgerRow::balancePayment(header, line.item, line.amount, line.payable, line.paid,
+                                          line.discount);
+        previous = &line;
+    }
+    insertLedgerRows(transaction, rows);
+}
+
+// Changing: each line rewrites this receipt's row of its item, found as it was loaded.
+bool change(Transaction& transaction, const QString& receiptNo, const QList<CollectionLine>& lines,
+            const QList<CollectionLine>& loaded)
+{
+    if (lines.size() != loaded.size())
+        return false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CollectionLine& line = lines.at(i);
+        const CollectionLine& before = loaded.at(i);
+        const int changed = transaction.connection().execute(
+            QStringLiteral("UPDATE RECDETL SET FAMOUNT = ?, FPAYABLE = ?, FDISCOUNT = ?, FPAID = ?, "
+                           "FBALANCE = ? WHERE FRECNO = ? AND FENTMODE = 'B' AND FDOCNO = ? "
+                           "AND FMEDIATYPE = ? AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? "
+                           "AND COALESCE(FDISCOUNT, 0) = ? AND COALESCE(FPAYABLE, 0) = ?"),
+            {QVariant::fromValue(line.amount), QVariant::fromValue(line.payable),
+             QVariant::fromValue(line.discount), QVariant::fromValue(line.paid),
+             QVariant::fromValue(line.balance()), receiptNo, line.item.docNo, line.item.mediaType,
+             line.item.mediaCode, QVariant::fromValue(before.paid), QVariant::fromValue(before.discount),
+             QVariant::fromValue(before.payable)});
+        if (changed < 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- loading
+
+Recordset browse(Connection& connection)
+{
+    return connection.query(QStringLiteral("SELECT * FROM CONTROL WHERE 1 = 2"));
+}
+
+Recordset member(Connection& connection, const QString& custCode)
+{
+    return connection.query(
+        QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ? AND COALESCE(FSUSPEND, 'F') <> 'T'"),
+        {trimBlanks(custCode)});
+}
+
+bool isBlacklisted(const Recordset& member)
+{
+    return !member.isEmpty() && member.text(QStringLiteral("FDELETED")) == QLatin1String("B");
+}
+
+QList<CollectionLine> openLines(Connection& connection, const QString& custCode)
+{
+    QList<CollectionLine> lines;
+    for (const OpenItem& item : ItemBalance(connection, custCode))
+        lines << CollectionLine{item.item, item.title, item.actors, item.amount, item.openBalance, {}, {}};
+    return lines;
+}
+
+bool balanceReceiptExists(Connection& connection, const QString& receiptNo)
+{
+    return !connection
+                .query(QStringLiteral("SELECT FRECNO FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'B'"),
+                       {receiptNo})
+                .isEmpty();
+}
+
+BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
+{
+    Recordset rs = connection.query(
+        QStringLiteral("SELECT R.FRECNO, R.FRECDATE, R.FDOCNO, R.FCUSTCODE, R.FMEDIATYPE, R.FMEDIACODE, "
+                       "COALESCE(R.FAMOUNT, 0) AS FAMOUNT, COALESCE(R.FPAYABLE, 0) AS FPAYABLE, "
+                       "COALESCE(R.FPAID, 0) AS FPAID, COALESCE(R.FDISCOUNT, 0) AS FDISCOUNT, "
+                       "C.FCUSTNAME, C.FDELETED, M.FMEDIANAME, M.FACTOR FROM RECDETL R "
+                       "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
+                       "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = R.FMEDIATYPE AND M.FMEDIACODE = R.FMEDIACODE "
+                       "WHERE R.FRECNO = ? ORDER BY R.FRECNO, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE"),
+        {receiptNo});
+    BalanceReceipt receipt;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (receipt.lines.isEmpty()) {
+            receipt.receiptNo = rs.text(QStringLiteral("FRECNO"));
+            receipt.receiptDate = rs.dateTime(QStringLiteral("FRECDATE")).date();
+            receipt.custCode = rs.text(QStringLiteral("FCUSTCODE"));
+            receipt.custName = rs.text(QStringLiteral("FCUSTNAME"));
+            receipt.blacklisted = rs.text(QStringLiteral("FDELETED")) == QLatin1String("B");
+        }
+        receipt.lines << CollectionLine{{rs.text(QStringLiteral("FDOCNO")),
+                                         rs.text(QStringLiteral("FMEDIATYPE")),
+                                         rs.text(QStringLiteral("FMEDIACODE"))},
+                                        rs.text(QStringLiteral("FMEDIANAME")),
+                                        trimBlanks(rs.text(QStringLiteral("FACTOR"))),
+                                        rs.money(QStringLiteral("FAMOUNT")),
+                                        rs.money(QStringLiteral("FPAYABLE")),
+                                        rs.money(QStringLiteral("FPAID")),
+                                        rs.money(QStringLiteral("FDISCOUNT"))};
+    }
+    return receipt;
+}
+
+LookupRequest memberLookup(bool adding)
+{
+    return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
+                             QStringLiteral("FCUSTNAME"),
+                             adding ? SqlCondition{openItemMembersCondition(), {}} : SqlCondition{});
+}
+
+LookupRequest receiptLookup(const Dialect& dialect)
+{
+    return LookupRequest{
+        QStringLiteral("RECDETL, MASCUST"),
+        {QStringLiteral("RECDETL.FRECNO"), QStringLiteral("FRECNO")},
+        {dialect.concat({QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("' - ['"),
+                         QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("']'")}),
+         QStringLiteral("FCUSTNAME")},
+        {QStringLiteral("MASCUST.FCUSTCODE = RECDETL.FCUSTCODE AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' "
+                        "AND RECDETL.FENTMODE = 'B'"),
+         {}}};
+}
+
+// ---- the grid's arithmetic
+
+bool recalculates(int leftColumn, int row, int newRow)
+{
+    constexpr int PaidColumn = 8;
+    constexpr int DiscountColumn = 9;
+    return (leftColumn == PaidColumn || leftColumn == DiscountColumn) && newRow >= row;
+}
+
+Money columnSum(const QStringList& cells)
+{
+    Money sum;
+    for (const QString& cell : cells)
+        sum += Money::leadingNumber(cell);
+    return sum;
+}
+
+Money balanceTotal(Money totalPayable, Money discountTotal, Money paidTotal)
+{
+    return totalPayable - discountTotal - paidTotal;
+}
+
+CollectionTotals totals(const QList<CollectionLine>& lines)
+{
+    CollectionTotals sums;
+    for (const CollectionLine& line : lines) {
+        sums.payable += line.payable;
+        sums.paid += line.paid;
+        sums.discount += line.discount;
+        sums.balance += line.balance();
+    }
+    return sums;
+}
+
+bool acceptsAmount(const QString& text)
+{
+    const QString trimmed = trimBlanks(text);
+    if (trimmed.isEmpty())
+        return true;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    return ok && value >= 0 && value <= 9999;
+}
+
+// ---- the save
+
+bool hasItemLine(const QList<CollectionLine>& lines)
+{
+    return !bookedLines(lines).isEmpty();
+}
+
+CollectionSaveResult save(Connection& connection, const CollectionSave& request)
+{
+    CollectionSaveResult result;
+    ReceiptHeader header = request.header;
+    header.custCode = trimBlanks(header.custCode);
+    const QList<CollectionLine> lines = bookedLines(request.lines);
+
+    Transaction transaction(connection);
+    switch (request.mode) {
+    case CollectionSave::Mode::Add:
+        header.receiptNo = drawReceiptNumber(transaction);
+        result.receiptNo = header.receiptNo;
+        if (!balancesUnchanged(connection, header.custCode, lines)) {
+            result.outcome = CollectionSaveResult::Outcome::BalanceChanged;
+            return result;
+        }
+        add(transaction, header, lines);
+        break;
+    case CollectionSave::Mode::Change:
+        lockReceiptCounter(transaction);
+        if (!change(transaction, trimBlanks(header.receiptNo), lines, bookedLines(request.loaded))) {
+            result.outcome = CollectionSaveResult::Outcome::ReceiptChanged;
+            return result;
+        }
+        break;
+    case CollectionSave::Mode::Delete:
+        break;
+    }
+    if (!request.blacklisted)
+        connection.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"),
+                           {header.custCode});
+    transaction.commit();
+    return result;
+}
+
+} // namespace BalanceCollection

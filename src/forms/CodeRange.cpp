@@ -32,14 +32,18 @@ KeyFilters CodeRange::keyFilters() const
 {
     KeyFilters filters;
     filters.apostropheRule = m_boxes.apostropheRule;
-    filters.upperCaseBoxes = {m_boxes.fromIndex, m_boxes.toIndex};
+    if (m_boxes.upperCase)
+        filters.upperCaseBoxes = {m_boxes.fromIndex, m_boxes.toIndex};
     return filters;
 }
 
 void CodeRange::lookup(int textIndex)
 {
-    ShowLookupList(m_boxes.lookup);
-    (textIndex == m_boxes.fromIndex ? m_from : m_to)->setText(LookupCode);
+    LookupRequest request = m_boxes.lookup;
+    if (m_boxes.lookupFilter)
+        request.filter = m_boxes.lookupFilter();
+    ShowLookupList(request);
+    (textIndex == m_boxes.fromIndex ? m_from : m_to)->setText(m_boxes.receivesName ? LookupName : LookupCode);
     LookupName.clear();
     LookupCode.clear();
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class ReportForm;
 
@@ -24,7 +26,11 @@ public:
         QString toToolTip;
         int maxLength = 15;
         bool apostropheRule = false; // a typed apostrophe becomes a backquote
+        bool upperCase = true;       // typed letters become capitals
         LookupRequest lookup;        // the pick-list of F1
+        // When set, the pick-list's filter as it stands when F1 is pressed (it may read other boxes).
+        std::function<SqlCondition()> lookupFilter;
+        bool receivesName = false; // F1 puts the chosen row's name into the box instead of its code
     };
 
     CodeRange(ReportForm& form, Boxes boxes);

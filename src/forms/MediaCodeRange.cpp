@@ -3,9 +3,9 @@
 #include <QLineEdit>
 
 MediaCodeRange::MediaCodeRange(ReportForm& form, Options options)
-    : CodeRange(form,
-                Boxes{options.fromIndex, options.toIndex, options.label, QStringLiteral("From Movie ID."),
-                      QStringLiteral("To Movie ID."), options.maxLength, false, options.lookup}),
+    : CodeRange(form, Boxes{options.fromIndex, options.toIndex, options.label, options.fromToolTip,
+                            options.toToolTip, options.maxLength, false, options.upperCase, options.lookup,
+                            options.lookupFilter, options.receivesName}),
       m_rangeStart(options.rangeStart), m_rangeEnd(options.rangeEnd)
 {
 }

@@ -3,9 +3,17 @@
 #include <QLineEdit>
 
 MemberCodeRange::MemberCodeRange(ReportForm& form, Options options)
-    : CodeRange(form,
-                Boxes{options.fromIndex, options.toIndex, options.label, QStringLiteral("From Customer Code"),
-                      QStringLiteral("To Customer Code"), options.maxLength, true, options.lookup}),
+    : CodeRange(form, Boxes{options.fromIndex,
+                            options.toIndex,
+                            options.label,
+                            QStringLiteral("From Customer Code"),
+                            QStringLiteral("To Customer Code"),
+                            options.maxLength,
+                            true,
+                            true,
+                            options.lookup,
+                            {},
+                            false}),
       m_rangeEnd(options.rangeEnd)
 {
 }

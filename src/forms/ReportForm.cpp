@@ -368,6 +368,8 @@ bool ReportForm::eventFilter(QObject* watched, QEvent* event)
                 showFieldHint(static_cast<QLineEdit*>(control), QStringLiteral(", Maximum length "));
             else if (ref->kind == FieldRef::Text)
                 showFieldHint(static_cast<QLineEdit*>(control), QStringLiteral(",Maximum length "));
+            else if (ref->kind == FieldRef::Check && !control->toolTip().isEmpty())
+                setStatusPanelText(control->toolTip());
         }
         break;
     default:

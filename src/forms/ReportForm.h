@@ -38,7 +38,8 @@ class ReportTextBoxes;
 //   and, when set, the focus into the activation-focus control;
 // - Enter or Down in a date box, a list or a text box moves one step along FocusOrder, Up one step back
 //   (in a list only while its first item is chosen);
-// - entering a date or text box selects its text and shows its hint; leaving a date box checks it
+// - entering a date or text box selects its text and shows its hint, entering a check box shows its
+//   hint when it has one; leaving a date box checks it
 //   ("Information should be entered", "Invalid date format", "From Date should be < To Date");
 // - VPSproc: the required-box check for every word; "preview" then checks that the date boxes hold
 //   dates, runs the generator and shows the file when it was written;

@@ -4,9 +4,36 @@
 #include "TestReportWindow.h"
 
 #include "DateBox.h"
+#include "MediaCodeRange.h"
 #include "mainwindow/CommandDispatch.h"
 
 #include <QLineEdit>
+
+// The test window with a bounded range of names in text(4) and text(5) whose pick-list offers the discs
+// of the category typed into text(0).
+class NamesWindow : public TestReportWindow
+{
+public:
+    explicit NamesWindow(QWidget* parent) : TestReportWindow(parent)
+    {
+        MediaCodeRange::Options options;
+        options.fromIndex = 4;
+        options.toIndex = 5;
+        options.label = QStringLiteral("Names");
+        options.fromToolTip = QStringLiteral("From Name");
+        options.toToolTip = QStringLiteral("To Name");
+        options.rangeStart = QStringLiteral("0000");
+        options.rangeEnd = QStringLiteral("ZZZZ");
+        options.upperCase = false;
+        options.receivesName = true;
+        options.lookupFilter = [this] {
+            return SqlCondition{QStringLiteral("FMEDIATYPE = ?"), {text(0)->text()}};
+        };
+        names = std::make_unique<MediaCodeRange>(*this, options);
+        order = QStringLiteral("M0,M1,C0,T0,T1,T2,T3,T4,T5,H0");
+    }
+    std::unique_ptr<MediaCodeRange> names;
+};
 
 class tst_reportform : public QObject
 {
@@ -162,6 +189,37 @@ private Q_SLOTS:
         w->text(0)->setFocus();
         f->press(Qt::Key_Return); // 0007 has a number: To stays as the lookup left it
         QCOMPARE(w->text(1)->text(), QString());
+    }
+
+    // A bounded range of its own: hints, bounds and typing case as given, a pick-list filter read from
+    // another box when F1 is pressed, and boxes that receive the chosen name.
+    void boundedRangeOptions()
+    {
+        QVERIFY(start());
+        QPointer<NamesWindow> n = f->open<NamesWindow>(
+            QStringLiteral("TST2"), [](QWidget* parent) -> QWidget* { return new NamesWindow(parent); });
+        QVERIFY(n);
+
+        LookupStub lookup;
+        lookup.choose(QStringLiteral("D0007"), QStringLiteral("Deewaar"));
+        n->text(0)->setText(QStringLiteral("O'B"));
+        n->text(5)->setFocus();
+        QCOMPARE(n->statusPanelText(), QStringLiteral("To Name,Maximum length 7"));
+        f->press(Qt::Key_F1);
+        QCOMPARE(n->text(5)->text(), QStringLiteral("Deewaar"));
+        QCOMPARE(lookup.requests().constFirst().filter.text, QStringLiteral("FMEDIATYPE = ?"));
+        QCOMPARE(lookup.requests().constFirst().filter.params, QVariantList{QStringLiteral("O'B")});
+
+        n->text(4)->setFocus();
+        QTest::keyClicks(n->text(4), QStringLiteral("ab"));
+        QCOMPARE(n->text(4)->text(), QStringLiteral("ab"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(n->text(5)->text(), QStringLiteral("ab"));
+        n->text(4)->setFocus();
+        n->text(4)->setText(QStringLiteral("0"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(n->text(4)->text(), QStringLiteral("0000"));
+        QCOMPARE(n->text(5)->text(), QStringLiteral("ZZZZ"));
     }
 
     // A window chooses its generator; the template reads the dates once and binds them as dates.

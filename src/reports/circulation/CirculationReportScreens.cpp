@@ -2,6 +2,7 @@
 
 #include "homedelivery/HDISSUELIST.h"
 #include "issued/ISSUEDDATEWISE.h"
+#include "listing/MASMEDIALIST.h"
 #include "mainwindow/ScreenRegistry.h"
 #include "media/MediaIssuesForm.h"
 #include "returned/RETURNDATEWISE.h"
@@ -19,6 +20,8 @@ void registerCirculationReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new MEDIAHIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N38"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new MEDIAWISELIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N164"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MASMEDIALIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N29"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new EXPORTWEB(parent); });
 }

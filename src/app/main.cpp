@@ -5,6 +5,7 @@
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
+#include "MemberReportScreens.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
 #include "StartupSequence.h"
@@ -47,5 +48,6 @@ int main(int argc, char* argv[])
     registerPaymentScreens();
     registerAdminScreens();
     registerCollectionReportScreens();
+    registerMemberReportScreens();
     return runProgram();
 }

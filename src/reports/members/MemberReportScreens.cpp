@@ -1,0 +1,14 @@
+#include "MemberReportScreens.h"
+
+#include "homedelivery/HOMEDELLIST.h"
+#include "mainwindow/ScreenRegistry.h"
+#include "registrations/MASCUSTCANLIST.h"
+
+// The member history window (HISTCUSTWISE) is on no menu, as designed.
+void registerMemberReportScreens()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("N3A"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MASCUSTCANLIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N3C"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new HOMEDELLIST(parent); });
+}

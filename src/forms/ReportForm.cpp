@@ -307,7 +307,7 @@ ReportDates ReportForm::reportDates() const
     return dates;
 }
 
-void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage)
+void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage, Messages::Icon emptyIcon)
 {
     ReportWritten = false;
     WaitCursor hourglass;
@@ -315,7 +315,7 @@ void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessag
         const QString path = m_fileName->path();
         if (!write(path)) {
             hourglass.restore();
-            Messages::show(emptyMessage, QString(), Messages::Icon::Information);
+            Messages::show(emptyMessage, QString(), emptyIcon);
             QWidget* first = mskdt(0);
             if (!first)
                 first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Messages.h"
 #include "ReportDates.h"
 #include "fields/ControlArrays.h"
 #include "mainwindow/CommandTarget.h"
@@ -122,10 +123,11 @@ protected:
     // Writes the window's report file: `write` gets the file's path and writes the whole report there
     // (nothing appears under that name unless it completes), answering false when no row matched. The
     // frame clears ReportWritten, shows the hourglass, names the file when this activation has not yet,
-    // and sets ReportWritten when the report was written. No row: the empty-data message (information
+    // and sets ReportWritten when the report was written. No row: the empty-data message (with the given
     // icon) and the focus into the first date box. A failure: the report writers' error message.
     using ReportWriter = std::function<bool(const QString& path)>;
-    void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage);
+    void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage,
+                   Messages::Icon emptyIcon = Messages::Icon::Information);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).

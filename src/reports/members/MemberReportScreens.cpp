@@ -3,6 +3,7 @@
 #include "homedelivery/HOMEDELLIST.h"
 #include "mainwindow/ScreenRegistry.h"
 #include "registrations/MASCUSTCANLIST.h"
+#include "walkin/CUSTWALKIN.h"
 
 // The member history window (HISTCUSTWISE) is on no menu, as designed.
 void registerMemberReportScreens()
@@ -11,4 +12,6 @@ void registerMemberReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new MASCUSTCANLIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3C"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new HOMEDELLIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N3D"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new CUSTWALKIN(parent); });
 }

@@ -441,7 +441,9 @@ bool ReportForm::textKeyDown(QLineEdit* box, int index, QKeyEvent* key)
 
 void ReportForm::boxLeft(QWidget* box)
 {
-    if (m_unloading)
+    // While the window is hidden (the MDI area hides it for a moment when it maximises it on opening and
+    // moves the focus on) no operator left the box.
+    if (m_unloading || !isVisible())
         return;
     const std::optional<FieldRef> ref = m_arrays.referenceOf(box);
     if (!ref)

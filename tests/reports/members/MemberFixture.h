@@ -5,6 +5,11 @@
 
 #include "../collection/CollectionFixture.h"
 
+#include "ReportDates.h"
+#include "printing/ReportText.h"
+
+#include <QRegularExpression>
+
 namespace MemberFixture
 {
 using namespace CollectionFixture;

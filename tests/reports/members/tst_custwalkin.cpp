@@ -126,6 +126,8 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         rows();
+        // Opening the window with its first box empty shows no message; the focus is in that box.
+        QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(QApplication::focusWidget(), w->text(0));
         PreviewRecorder previews;
         QTest::keyClicks(w->text(0), QStringLiteral("9000"));

@@ -6,6 +6,7 @@
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
+#include "MemberReportScreens.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
 #include "StartupSequence.h"
@@ -49,5 +50,6 @@ int main(int argc, char* argv[])
     registerAdminScreens();
     registerCollectionReportScreens();
     registerCirculationReportScreens();
+    registerMemberReportScreens();
     return runProgram();
 }

@@ -307,27 +307,27 @@ ReportDates ReportForm::reportDates() const
     return dates;
 }
 
-void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage)
+void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage, Messages::Icon emptyIcon)
 {
     ReportWritten = false;
-    ReportWritten = runWriter([this] { return m_fileName->path(); }, write, emptyMessage);
+    ReportWritten = runWriter([this] { return m_fileName->path(); }, write, emptyMessage, emptyIcon);
 }
 
 bool ReportForm::runExport(const QString& path, const ReportWriter& write, const QString& emptyMessage)
 {
     ReportWritten = false;
-    return runWriter([&path] { return path; }, write, emptyMessage);
+    return runWriter([&path] { return path; }, write, emptyMessage, Messages::Icon::Information);
 }
 
 bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
-                           const QString& emptyMessage)
+                           const QString& emptyMessage, Messages::Icon emptyIcon)
 {
     WaitCursor hourglass;
     try {
         if (write(path()))
             return true;
         hourglass.restore();
-        Messages::show(emptyMessage, QString(), Messages::Icon::Information);
+        Messages::show(emptyMessage, QString(), emptyIcon);
         QWidget* first = mskdt(0);
         if (!first)
             first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));
@@ -453,7 +453,9 @@ bool ReportForm::textKeyDown(QLineEdit* box, int index, QKeyEvent* key)
 
 void ReportForm::boxLeft(QWidget* box)
 {
-    if (m_unloading)
+    // While the window is hidden (the MDI area hides it for a moment when it maximises it on opening and
+    // moves the focus on) no operator left the box.
+    if (m_unloading || !isVisible())
         return;
     const std::optional<FieldRef> ref = m_arrays.referenceOf(box);
     if (!ref)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Messages.h"
 #include "ReportDates.h"
 #include "fields/ControlArrays.h"
 #include "mainwindow/CommandTarget.h"
@@ -123,10 +124,11 @@ protected:
     // Writes the window's report file: `write` gets the file's path and writes the whole report there
     // (nothing appears under that name unless it completes), answering false when no row matched. The
     // frame clears ReportWritten, shows the hourglass, names the file when this activation has not yet,
-    // and sets ReportWritten when the report was written. No row: the empty-data message (information
+    // and sets ReportWritten when the report was written. No row: the empty-data message (with the given
     // icon) and the focus into the first date box. A failure: the report writers' error message.
     using ReportWriter = std::function<bool(const QString& path)>;
-    void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage);
+    void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage,
+                   Messages::Icon emptyIcon = Messages::Icon::Information);
     // The same frame for a file of the window's own that is no report file (an export): the file is the
     // given path, and ReportWritten stays false, so nothing is previewed and closing leaves the file. True
     // when the file was written.
@@ -152,7 +154,7 @@ private:
     bool datesAreDates();
     ReportTextBoxes* partOf(int textIndex) const;
     bool runWriter(const std::function<QString()>& path, const ReportWriter& write,
-                   const QString& emptyMessage);
+                   const QString& emptyMessage, Messages::Icon emptyIcon);
 
     QString m_formName;
     ControlArrays m_arrays;

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void groupBreaksAndDoubleSpacedRows();
     void customPageTop();
     void linesAfterTheTitles();
+    void restartedPages();
     void longReportHasNoLineLimit();
 };
 
@@ -448,6 +449,37 @@ void tst_reportwriter::groupBreaksAndDoubleSpacedRows()
     QCOMPARE(secondEnd, firstEnd + 9 + 2 + 1);
     QCOMPARE(lines.at(secondEnd + 6), QString(38, u' ') + QStringLiteral("VCD"));
     QCOMPARE(lines.last(), QString(13, u'~') + QChar(12));
+}
+
+// Each part numbers its pages from 1 and begins under the previous part's last line, without a page break.
+void tst_reportwriter::restartedPages()
+{
+    TestEnv env;
+    openShopDatabase(Backend::Sqlite, env, Shop{});
+    const QString path = env.file(QStringLiteral("REP001.Prn"));
+    ReportLayout layout;
+    layout.detailLinesPerPage = 2;
+    TextReport report(path, layout);
+    for (const QString& part : {QStringLiteral("A"), QStringLiteral("B")}) {
+        report.restartPages();
+        report.setTitles({part});
+        for (int i = 0; i < 3; ++i)
+            report.addDetail({part + QString::number(i)});
+        report.writeLine(QStringLiteral("End of ") + part);
+    }
+    report.finish();
+    QCOMPARE(report.pageNumber(), 2);
+
+    const QStringList lines = linesOf(path);
+    QCOMPARE(lines.count(QString(80, u'=') + QChar(12)), 2);
+    const QStringList pages = lines.filter(QStringLiteral("Page No:"));
+    QCOMPARE(pages.size(), 4);
+    QVERIFY(pages.at(0).endsWith(QStringLiteral("Page No: 1")));
+    QVERIFY(pages.at(1).endsWith(QStringLiteral("Page No: 2")));
+    QVERIFY(pages.at(2).endsWith(QStringLiteral("Page No: 1")));
+    const qsizetype endOfA = lines.indexOf(QStringLiteral("End of A"));
+    QCOMPARE(lines.at(endOfA - 1), QStringLiteral("A2"));
+    QCOMPARE(lines.at(endOfA + 1), QString()); // the next part's page header begins at once
 }
 
 // A receipt's own page top: no shop header from the control table, 50 rows (of two lines) a page.

@@ -42,6 +42,12 @@ void TextReport::startNewPage()
         m_linesOnPage = m_layout.detailLinesPerPage;
 }
 
+void TextReport::restartPages()
+{
+    m_pageOpen = false;
+    m_pageNumber = 0;
+}
+
 void TextReport::beginPageIfDue()
 {
     if (m_pageOpen && m_linesOnPage > 0 && m_linesOnPage >= m_layout.detailLinesPerPage) {

@@ -62,6 +62,9 @@ public:
     void addDetail(const QStringList& lines, int countsAs = -1);
     // The next detail line begins a new page (with the page-break line when a page is open).
     void startNewPage();
+    // The next detail line begins a page numbered 1 again, directly under what was written last: no
+    // page-break line (reports whose every part, such as one member's list, numbers its own pages).
+    void restartPages();
 
     // Writes a line as it is, outside the paging (a report's own closing lines).
     void writeLine(const QString& text) { m_file.writeLine(text); }

@@ -1,0 +1,17 @@
+#include "MemberReportScreens.h"
+
+#include "homedelivery/HOMEDELLIST.h"
+#include "mainwindow/ScreenRegistry.h"
+#include "registrations/MASCUSTCANLIST.h"
+#include "walkin/CUSTWALKIN.h"
+
+// The member history window (HISTCUSTWISE) is on no menu, as designed.
+void registerMemberReportScreens()
+{
+    ScreenRegistry::registerScreen(QStringLiteral("N3A"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MASCUSTCANLIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N3C"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new HOMEDELLIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N3D"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new CUSTWALKIN(parent); });
+}

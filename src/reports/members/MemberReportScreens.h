@@ -1,0 +1,4 @@
+#pragma once
+
+// The member report windows on their menu items.
+void registerMemberReportScreens();

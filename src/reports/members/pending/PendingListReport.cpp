@@ -1,0 +1,170 @@
+#include "PendingListReport.h"
+
+#include "Connection.h"
+#include "fields/CodedComboItem.h"
+#include "printing/TextReport.h"
+
+namespace
+{
+
+enum Field {
+    DocNo,
+    CustCode,
+    CustName,
+    MediaCode,
+    MediaName,
+    Actor,
+    MediaType,
+    LangCode,
+    LangDesc,
+    IssueDate,
+    ReturnDate,
+    Amount,
+    Paid,
+    Discount
+};
+
+const QString Title = QStringLiteral("Customerwise History");
+const QString Heading1 =
+    QStringLiteral("Doc.   Media    Media            Language      Issued         Returned     "
+                   "Amount      Paid     Disc.      Bal.");
+const QString Heading2 =
+    QStringLiteral("No.    Code     Name                            Date            Date");
+constexpr int FigureWidth = 8;
+
+const QString Columns = QStringLiteral(
+    "CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
+    "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
+    "CIRCULATE.FDOR");
+const QString Joins =
+    QStringLiteral(" FROM CIRCULATE JOIN MASMEDIA ON CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE "
+                   "JOIN MASCUST ON CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
+                   "JOIN MASLANG ON MASMEDIA.FLANGCODE = MASLANG.FLANGCODE");
+
+QString totalLine(const Money& amount, const Money& paid, const Money& discount)
+{
+    using namespace ReportText;
+    return blanks(61) + fit(QStringLiteral("Total"), {10}) + blanks(2) + amountIn(amount, FigureWidth) +
+           blanks(2) + amountIn(paid, FigureWidth) + blanks(2) + amountIn(discount, FigureWidth) + blanks(2) +
+           amountIn(amount - paid - discount, FigureWidth);
+}
+
+} // namespace
+
+PendingListReport::PendingListReport(Connection& connection, Criteria criteria)
+    : m_connection(connection), m_criteria(std::move(criteria))
+{
+}
+
+bool PendingListReport::allCategories() const
+{
+    return CodedComboItem::meansAll(m_criteria.category) ||
+           m_criteria.category.toUpper() == QLatin1String("ALL");
+}
+
+QString PendingListReport::filter() const
+{
+    QString sql = QStringLiteral(" WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
+    if (!allCategories())
+        sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
+    return sql + QStringLiteral(" AND CIRCULATE.FCUSTCODE BETWEEN ? AND ?");
+}
+
+QString PendingListReport::statement() const
+{
+    const Dialect& d = m_connection.dialect();
+    // The discs still out carry no charge yet; the returned ones sum every ledger row of their item.
+    QString sql =
+        QStringLiteral("SELECT * FROM (SELECT ") + Columns +
+        QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Joins +
+        filter() + QStringLiteral(" AND CIRCULATE.FDOR IS NULL UNION SELECT ") + Columns +
+        QStringLiteral(", COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
+                       "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
+        Joins +
+        QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
+                       "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
+                       "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                       "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
+        filter() + QStringLiteral(" GROUP BY ") + Columns + QStringLiteral(", RECDETL.FAMOUNT");
+    if (m_criteria.pendingOnly)
+        sql += QStringLiteral(
+            " HAVING ROUND(RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
+    // Lines of one member and document follow in media-code order on both backends.
+    sql += QStringLiteral(") P ORDER BY %1, %2, %3")
+               .arg(d.textOrderKey(QStringLiteral("P.FCUSTCODE")), d.textOrderKey(QStringLiteral("P.FDOCNO")),
+                    d.textOrderKey(QStringLiteral("P.FMEDIACODE")));
+    return sql;
+}
+
+QVariantList PendingListReport::params() const
+{
+    QVariantList half = m_criteria.dates.bounds();
+    if (!allCategories())
+        half << m_criteria.category;
+    half << m_criteria.fromMember << m_criteria.toMember;
+    return half + half;
+}
+
+bool PendingListReport::write(const QString& path) const
+{
+    using namespace ReportText;
+    RowStream rows = m_connection.stream(statement(), params());
+    if (!rows.next())
+        return false;
+
+    ReportLayout layout;
+    layout.width = Width;
+    layout.titles = {Title, QStringLiteral("from ") + m_criteria.dates.fromText + QStringLiteral(" to ") +
+                                m_criteria.dates.toText};
+    layout.headings = {Heading1, Heading2};
+    layout.headingRule = u'-';
+    TextReport report(path, layout);
+
+    const QString dashes = rule(Width, u'-');
+    qint64 serial = 1;
+    QString member;
+    bool first = true;
+    Money amountTotal;
+    Money paidTotal;
+    Money discountTotal;
+    do {
+        QStringList lines;
+        const QString code = rows.text(CustCode);
+        if (first || code != member) {
+            if (!first)
+                lines << dashes << totalLine(amountTotal, paidTotal, discountTotal) << dashes;
+            first = false;
+            member = code;
+            // The serial keeps two places: from 100 on only its last two digits show.
+            const QString heading = right(blanks(2) + QString::number(serial), 2) + QStringLiteral(" ") +
+                                    code + QStringLiteral(" - ") + rows.text(CustName);
+            lines << QString() << heading << QString(length(heading), u'~');
+            ++serial;
+            amountTotal = paidTotal = discountTotal = Money();
+        }
+        const Money amount = rows.money(Amount);
+        const Money paid = rows.money(Paid);
+        const Money discount = rows.money(Discount);
+        const bool out = rows.isNull(ReturnDate);
+        QString line = fit(rows.text(DocNo), {5}) + blanks(2) + fit(rows.text(MediaCode), {7}) + blanks(2) +
+                       fit(rows.text(MediaName), {15}) + blanks(2) + fit(rows.text(LangDesc), {10}) +
+                       blanks(2) + fit(rows.text(IssueDate).left(10), {10}) + QStringLiteral(" (") +
+                       rows.text(MediaType) + QStringLiteral(")") + blanks(2) +
+                       fit(rows.text(ReturnDate).left(10), {10}) + blanks(2) + amountIn(amount, FigureWidth) +
+                       blanks(2) + amountIn(paid, FigureWidth) + blanks(2) + amountIn(discount, FigureWidth) +
+                       blanks(2) + amountIn(amount - paid - discount, FigureWidth);
+        if (out)
+            line += QStringLiteral("  ***");
+        lines << line;
+        report.addDetail(lines, 1);
+        amountTotal += amount;
+        paidTotal += paid;
+        discountTotal += discount;
+    } while (rows.next());
+
+    report.writeLine(dashes);
+    report.writeLine(totalLine(amountTotal, paidTotal, discountTotal));
+    report.writeTrailer();
+    report.commit();
+    return true;
+}

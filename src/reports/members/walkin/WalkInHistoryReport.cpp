@@ -1,0 +1,165 @@
+#include "WalkInHistoryReport.h"
+
+#include "Connection.h"
+#include "fields/BlankText.h"
+#include "printing/TextReport.h"
+
+namespace
+{
+
+enum Field { CustCode, CustName, Kind, Date, DocNo, MediaCode, MediaType, MediaName, Amount, Discount, Paid };
+
+const QString Title = QStringLiteral("Customerwise Walkin Details");
+const QString Heading1 = QStringLiteral("Tran. Doc.   Media    Media            Issued         Returned     "
+                                        "Amount      Paid     Disc.      Bal.");
+const QString Heading2 = QStringLiteral("Type  No.    Code     Name             Date            Date");
+constexpr int FigureWidth = 8;
+
+// One kind of row: the disc's name and category from MASMEDIA, matched on code and category.
+QString kindSelect(const QString& kind, const QString& source, const QString& date, const QString& figures,
+                   const QString& condition)
+{
+    return QStringLiteral("SELECT '%1' AS FTRANTYPE, A.FCUSTCODE, A.%2 AS FDOI, A.FDOCNO, A.FMEDIACODE, "
+                          "B.FMEDIATYPE, B.FMEDIANAME, %3 FROM %4 A JOIN MASMEDIA B "
+                          "ON A.FMEDIACODE = B.FMEDIACODE AND A.FMEDIATYPE = B.FMEDIATYPE "
+                          "WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ?")
+        .arg(kind, date, figures, source, condition);
+}
+
+QString figureOrBlank(const QVariant& value)
+{
+    return value.isNull() ? ReportText::blanks(FigureWidth)
+                          : ReportText::amountIn(Money::fromVariant(value), FigureWidth);
+}
+
+} // namespace
+
+WalkInHistoryReport::WalkInHistoryReport(Connection& connection, Criteria criteria)
+    : m_connection(connection), m_criteria(std::move(criteria))
+{
+}
+
+QString WalkInHistoryReport::statement() const
+{
+    const Dialect& d = m_connection.dialect();
+    const QString ledgerFigures = QStringLiteral("A.FAMOUNT, A.FDISCOUNT, A.FPAID, A.FBALANCE, A.FPAYABLE");
+    // The member code is among the united columns, so equal rows are dropped within a member only.
+    return QStringLiteral(
+               "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, U.FTRANTYPE, U.FDOI, U.FDOCNO, "
+               "U.FMEDIACODE, U.FMEDIATYPE, U.FMEDIANAME, U.FAMOUNT, U.FDISCOUNT, U.FPAID FROM (") +
+           kindSelect(
+               QStringLiteral("01"), QStringLiteral("CIRCULATE"), QStringLiteral("FDOI"),
+               QStringLiteral("0 AS FAMOUNT, 0 AS FDISCOUNT, 0 AS FPAID, 0 AS FBALANCE, 0 AS FPAYABLE"),
+               QStringLiteral("A.FDOR IS NULL")) +
+           QStringLiteral(" UNION ") +
+           kindSelect(QStringLiteral("02"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
+                      ledgerFigures, QStringLiteral("A.FENTMODE = 'D'")) +
+           QStringLiteral(" UNION ") +
+           kindSelect(QStringLiteral("03"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
+                      ledgerFigures, QStringLiteral("A.FENTMODE = 'B'")) +
+           QStringLiteral(") U JOIN MASCUST ON MASCUST.FCUSTCODE = U.FCUSTCODE ORDER BY ") +
+           d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")) + QStringLiteral(", ") +
+           d.orderNullsFirst(QStringLiteral("U.FDOI"), false) + QStringLiteral(", U.FTRANTYPE, ") +
+           d.textOrderKey(QStringLiteral("U.FDOCNO"));
+}
+
+QVariantList WalkInHistoryReport::params() const
+{
+    const QString from = trimBlanks(m_criteria.fromMember);
+    const QString to = trimBlanks(m_criteria.toMember);
+    return {from, to, from, to, from, to};
+}
+
+bool WalkInHistoryReport::write(const QString& path) const
+{
+    using namespace ReportText;
+    const QVariant members =
+        m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FCUSTCODE BETWEEN ? AND ?"),
+                            {trimBlanks(m_criteria.fromMember), trimBlanks(m_criteria.toMember)});
+    if (members.toLongLong() == 0)
+        return false;
+
+    ReportLayout layout;
+    layout.width = Width;
+    layout.headings = {Heading1, Heading2};
+    layout.headingRule = u'-';
+    TextReport report(path, layout);
+
+    const QString equals = rule(Width);
+    Money totalAmount;
+    Money totalPaid;
+    Money totalDiscount;
+    QString lastDateText; // lives for the whole run, across members and pages
+    QString member;
+    QString memberName;
+    bool inMember = false;
+    RowStream rows = m_connection.stream(statement(), params());
+    while (rows.next()) {
+        const QString code = rows.text(CustCode);
+        if (!inMember || code != member) {
+            if (inMember) {
+                report.writeLine(equals);
+                report.writeLine(QStringLiteral("End of Customer ") + member + QStringLiteral(" ") +
+                                 memberName);
+            }
+            inMember = true;
+            member = code;
+            memberName = rows.text(CustName);
+            report.restartPages();
+            report.setTitles(
+                {Title, QStringLiteral("Customer: ") + member + QStringLiteral(" ") + memberName});
+        }
+
+        QStringList lines;
+        const QString kind = rows.text(Kind);
+        const QString dateText = rows.isNull(Date) ? QString() : rows.text(Date).left(10);
+        if (!dateText.isEmpty() && dateText != lastDateText) {
+            const QString dateLine = QStringLiteral("Date: ") + dateText;
+            lines << dateLine << QString(length(dateLine), u'~');
+            lastDateText = dateText;
+        }
+        const bool returnLine = kind == QLatin1String("02");
+        const QVariant amount = rows.value(Amount);
+        const QVariant paid = rows.value(Paid);
+        const QVariant discount = rows.value(Discount);
+        const bool figuresKnown = !amount.isNull() && !paid.isNull() && !discount.isNull();
+        QString line = fit(returnLine                    ? QStringLiteral("RET")
+                           : kind == QLatin1String("01") ? QStringLiteral("ISS")
+                                                         : QStringLiteral("BAL"),
+                           {5}) +
+                       blanks(2) + fit(rows.text(DocNo), {5}) + blanks(2) + fit(rows.text(MediaCode), {7}) +
+                       blanks(2) + fit(rows.text(MediaName), {15}) + blanks(2) + fit(dateText, {10}) +
+                       QStringLiteral(" (") + rows.text(MediaType) + QStringLiteral(")") + blanks(2) +
+                       fit(returnLine ? dateText : QString(), {10}) + blanks(2) + figureOrBlank(amount) +
+                       blanks(2) + figureOrBlank(paid) + blanks(2) + figureOrBlank(discount) + blanks(2) +
+                       (figuresKnown ? amountIn(Money::fromVariant(amount) - Money::fromVariant(paid) -
+                                                    Money::fromVariant(discount),
+                                                FigureWidth)
+                                     : blanks(FigureWidth));
+        if (dateText.isEmpty())
+            line += QStringLiteral("  ***");
+        lines << line;
+        report.addDetail(lines, 1);
+
+        if (returnLine)
+            totalAmount += Money::fromVariant(amount);
+        totalPaid += Money::fromVariant(paid);
+        totalDiscount += Money::fromVariant(discount);
+    }
+    if (inMember) {
+        report.writeLine(equals);
+        report.writeLine(QStringLiteral("End of Customer ") + member + QStringLiteral(" ") + memberName);
+    }
+
+    // The trailer, written also when no member had a row.
+    report.writeLine(rule(Width, u'-'));
+    report.writeLine(blanks(61) + QStringLiteral("Total") + blanks(2) + amountIn(totalAmount, FigureWidth) +
+                     blanks(2) + amountIn(totalPaid, FigureWidth) + blanks(2) +
+                     amountIn(totalDiscount, FigureWidth) + blanks(2) +
+                     amountIn(totalAmount - totalPaid - totalDiscount, FigureWidth));
+    report.writeLine(equals);
+    report.writeLine(QStringLiteral("End of Report"));
+    report.writeLine(QString(13, u'~'));
+    report.commit();
+    return true;
+}

@@ -1,0 +1,143 @@
+// The pending list on both backends.
+
+#include "MemberFixture.h"
+
+#include "pending/PendingListReport.h"
+
+#include <QRegularExpression>
+
+using namespace MemberFixture;
+
+class tst_pendinglist : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+
+    void ledgerRow(const QString& recNo, int d, const QString& doc, const QString& cust, const QString& code,
+                   const QString& mode, const char* amount, const char* paid, const char* discount)
+    {
+        insert(*f, "RECDETL",
+               {"FRECNO", "FRECDATE", "FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FENTMODE",
+                "FAMOUNT", "FPAYABLE", "FPAID", "FDISCOUNT", "FUSERNAME"},
+               {recNo, day(d), doc, cust, code.left(1), code, mode, money(amount), money(amount), money(paid),
+                money(discount), "ADMIN"});
+    }
+
+    void returned(const QString& docNo, int d, const char* fine)
+    {
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FDOR = ?, FFINE = ? WHERE FDOCNO = ?"),
+                {day(d), money(fine), docNo});
+    }
+
+    // 0001: a charge of 50 settled in two collections (paid 20 + 20, 10 given off) and a disc still out.
+    // 0002: a VCD returned with 20 still open. 0003: a return without ledger rows. 99 members 1000 to 1098
+    // with one disc out each: the pages break at member changes, and the 100th heading shows "00".
+    void rows()
+    {
+        issue(*f, "1", "0001", "D", "D0001", "D", day(1));
+        returned("1", 3, "50");
+        ledgerRow("00001", 3, "1", "0001", "D0001", "D", "50", "20", "0");
+        ledgerRow("00002", 5, "1", "0001", "D0001", "B", "50", "20", "10");
+        ledgerRow("00003", 5, "XXXX", "0001", "X", "A", "0", "100", "0");
+        issue(*f, "2", "0001", "D", "D0002", "D", day(2));
+        issue(*f, "3", "0002", "V", "V0003", "D", day(2));
+        returned("3", 4, "30");
+        ledgerRow("00004", 4, "3", "0002", "V0003", "D", "30", "10", "0");
+        issue(*f, "4", "0003", "D", "D0004", "D", day(2));
+        returned("4", 4, "15");
+        for (int i = 0; i < 99; ++i) {
+            const QString code = QString::number(1000 + i);
+            insert(*f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"}, {code, QStringLiteral("Member %1").arg(i)});
+            issue(*f, QString::number(100 + i), code, "D", "D0004", "D", day(6));
+        }
+        issue(*f, "9", "0001", "D", "D0001", "D", day(11)); // after the range
+    }
+
+    QByteArray report(const QString& category, bool pendingOnly, const QString& from = QStringLiteral("0"))
+    {
+        const QString path = f->env.file(QStringLiteral("rep.prn"));
+        QFile::remove(path);
+        PendingListReport(f->db(), {march(1, 10), from, QStringLiteral("ZZZZZZZZ"), category, pendingOnly})
+            .write(path);
+        return readAll(path);
+    }
+
+    static int details(const QByteArray& text)
+    {
+        return countLines(text, QStringLiteral("^\\d+ +[A-Z]\\d{4}  "));
+    }
+
+private Q_SLOTS:
+    void cleanup() { f.reset(); }
+
+    void goldenReport_data() { TestDatabase::addBackendRows(); }
+    void goldenReport()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        rows();
+        const QByteArray produced = report(QStringLiteral("All"), false);
+        QVERIFY(sameAsGolden(produced, QStringLiteral("pendinglist.golden")));
+        const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
+        QVERIFY(lines.contains(ReportText::blanks(50) + "Customerwise History"));
+        QVERIFY(lines.contains(ReportText::blanks(46) + "from 01/03/2024 to 10/03/2024"));
+        QCOMPARE(details(produced), 102);
+        const QString settled = lines.filter(QRegularExpression(QStringLiteral("^1 +D0001 "))).value(0);
+        QCOMPARE(settled.mid(72).simplified(), QStringLiteral("50 40 10 0"));
+        const QString out = lines.filter(QRegularExpression(QStringLiteral("^2 +D0002 "))).value(0);
+        QCOMPARE(out.mid(72).simplified(), QStringLiteral("0 0 0 0 ***"));
+        QVERIFY(!lines.contains(QRegularExpression(QStringLiteral("^4 +D0004 ")))); // returned, no ledger row
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^00 1097 - Member 97$"))));
+        QVERIFY(lines.contains(QRegularExpression(QStringLiteral("^01 1098 - Member 98$"))));
+        // Both page breaks fall at a member change: the previous member's total follows the page head.
+        qsizetype pageBreak = -1;
+        for (int page = 0; page < 2; ++page) {
+            pageBreak = lines.indexOf(ReportText::rule(120) + QChar(12), pageBreak + 1);
+            QVERIFY(pageBreak > 0);
+            QCOMPARE(lines.at(pageBreak + 10), ReportText::rule(120, u'-'));
+            QCOMPARE(lines.at(pageBreak + 11), ReportText::rule(120, u'-'));
+            QVERIFY(lines.at(pageBreak + 12).startsWith(ReportText::blanks(61) + "Total     "));
+            QCOMPARE(lines.at(pageBreak + 14), QString());
+        }
+        // 0001's total: 50 charged, 40 paid, 10 given off.
+        QVERIFY(lines.contains(ReportText::blanks(61) + "Total     " + ReportText::blanks(8) + "50" +
+                               ReportText::blanks(8) + "40" + ReportText::blanks(8) + "10" +
+                               ReportText::blanks(9) + "0"));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("lines");
+        for (const Backend backend : TestDatabase::availableBackends()) {
+            const QByteArray b(TestDatabase::backendName(backend));
+            QTest::newRow(b + " all") << backend << "All" << false << "0" << 102;
+            QTest::newRow(b + " pending only") << backend << "All" << true << "0" << 101;
+            QTest::newRow(b + " V") << backend << "V" << false << "0" << 1;
+            QTest::newRow(b + " D pending") << backend << "D" << true << "0" << 100;
+            QTest::newRow(b + " from 0002") << backend << "All" << false << "0002" << 100;
+            QTest::newRow(b + " hostile") << backend << "All" << false << "x' OR '1'='1" << 0;
+            QTest::newRow(b + " hostile category") << backend << "x' OR '1'='1" << false << "0" << 0;
+        }
+    }
+    void filters()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, category);
+        QFETCH(bool, pending);
+        QFETCH(QString, from);
+        QFETCH(int, lines);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        rows();
+        QCOMPARE(details(report(category, pending, from)), lines);
+    }
+};
+
+QTEST_MAIN(tst_pendinglist)
+#include "tst_pendinglist.moc"

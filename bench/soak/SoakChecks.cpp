@@ -17,32 +17,50 @@ namespace
 struct Entry {
     QStringList fields; // after "P": DOC number member discs... or REC number mode member paise
     bool committed = false;
-    int logged = 0; // how many pending lines carried its number
 };
 
-QHash<QString, Entry> readLogs(const QStringList& logFiles, const QString& kind)
+// A number the logs name: the entry committed under it (a second one is a number drawn twice), else the
+// last one a killed worker left pending (its number drawn again by the next save, as it was rolled back).
+struct Logged {
+    Entry entry;
+    int committed = 0;
+};
+
+QHash<QString, Logged> readLogs(const QStringList& logFiles, const QString& kind)
 {
-    QHash<QString, Entry> entries;
+    QHash<QString, Logged> entries;
     for (const QString& path : logFiles) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         QString pending;
+        QStringList pendingFields;
+        const auto settle = [&](bool committed) {
+            if (pending.isEmpty())
+                return;
+            Logged& logged = entries[pending];
+            if (committed) {
+                logged.entry = Entry{pendingFields, true};
+                ++logged.committed;
+            } else if (logged.committed == 0) {
+                logged.entry = Entry{pendingFields, false};
+            }
+            pending.clear();
+        };
         while (!file.atEnd()) {
             const QStringList fields =
                 QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (fields.size() >= 3 && fields.at(0) == QLatin1String("P")) {
-                pending = fields.at(1) == kind ? fields.at(2) : QString();
-                if (!pending.isEmpty()) {
-                    Entry& entry = entries[pending];
-                    entry.fields = fields.mid(1);
-                    ++entry.logged;
+                settle(false);
+                if (fields.at(1) == kind) {
+                    pending = fields.at(2);
+                    pendingFields = fields.mid(1);
                 }
-            } else if (fields.size() == 2 && fields.at(0) == QLatin1String("C") && fields.at(1) == pending &&
-                       !pending.isEmpty()) {
-                entries[pending].committed = true;
+            } else if (fields.size() == 2 && fields.at(0) == QLatin1String("C") && fields.at(1) == pending) {
+                settle(true);
             }
         }
+        settle(false);
     }
     return entries;
 }
@@ -88,20 +106,20 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
         results << Result{QString::fromLatin1(name), violations};
     };
 
-    const QHash<QString, Entry> documents = readLogs(logFiles, QStringLiteral("DOC"));
-    const QHash<QString, Entry> receipts = readLogs(logFiles, QStringLiteral("REC"));
+    const QHash<QString, Logged> documents = readLogs(logFiles, QStringLiteral("DOC"));
+    const QHash<QString, Logged> receipts = readLogs(logFiles, QStringLiteral("REC"));
 
     // Numbers unique: no number logged twice, no document of two members, no receipt of two members or
     // modes, no member code twice.
     qint64 twice = 0;
-    for (const Entry& e : documents)
-        twice += e.logged > 1;
+    for (const Logged& l : documents)
+        twice += l.committed > 1;
     twice += count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT FDOCNO FROM CIRCULATE GROUP BY FDOCNO "
                                       "HAVING COUNT(DISTINCT FCUSTCODE) > 1) D"));
     add("document numbers unique", twice);
     twice = 0;
-    for (const Entry& e : receipts)
-        twice += e.logged > 1;
+    for (const Logged& l : receipts)
+        twice += l.committed > 1;
     twice +=
         count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT FRECNO FROM RECDETL GROUP BY FRECNO "
                                  "HAVING COUNT(DISTINCT FCUSTCODE) > 1 OR COUNT(DISTINCT FENTMODE) > 1) R"));
@@ -149,8 +167,9 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
             db.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(FPAID) AS PAID FROM RECDETL WHERE FRECNO = ?"),
                      {it.key()});
         const bool present = rows.value(QStringLiteral("N")).toLongLong() > 0;
-        const bool sameMoney = rows.money(QStringLiteral("PAID")).paise() == it->fields.value(4).toLongLong();
-        if (it->committed ? !(present && sameMoney) : (present && !sameMoney))
+        const bool sameMoney =
+            rows.money(QStringLiteral("PAID")).paise() == it->entry.fields.value(4).toLongLong();
+        if (it->entry.committed ? !(present && sameMoney) : (present && !sameMoney))
             ++receiptMoney;
     }
     for (Recordset rs = db.query(QStringLiteral("SELECT DISTINCT FRECNO FROM RECDETL WHERE FUSERNAME = ?"),
@@ -168,10 +187,10 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
             stored << rs.text(QStringLiteral("FCUSTCODE")).trimmed() + QLatin1Char('/') +
                           rs.text(QStringLiteral("FMEDIACODE")).trimmed();
         QStringList logged;
-        for (const QString& disc : it->fields.mid(3))
-            logged << it->fields.value(2) + QLatin1Char('/') + disc;
+        for (const QString& disc : it->entry.fields.mid(3))
+            logged << it->entry.fields.value(2) + QLatin1Char('/') + disc;
         const bool same = sorted(stored) == sorted(logged);
-        if (it->committed ? !same : !(same || stored.isEmpty()))
+        if (it->entry.committed ? !same : !(same || stored.isEmpty()))
             ++documentLines;
     }
     for (Recordset rs = db.query(QStringLiteral("SELECT DISTINCT FDOCNO FROM CIRCULATE WHERE FUSERISS = ?"),

@@ -24,13 +24,13 @@ double medianMs(int runs, const std::function<void()>& work)
 
 void printHeader()
 {
-    std::printf("%-44s %10s %10s %7s\n", "", "ms", "bare ms", "ratio");
+    std::printf("%-44s %10s %10s %7s  %-6s %s\n", "", "ms", "bare ms", "ratio", "target", "met");
 }
 
 void printLine(const QString& name, double ms, double bareMs, double allowedRatio)
 {
     const double ratio = bareMs > 0 ? ms / bareMs : 0;
-    std::printf("%-44s %10.2f %10.2f %6.2fx  %s\n", qPrintable(name), ms, bareMs, ratio,
+    std::printf("%-44s %10.2f %10.2f %6.2fx  %5.1fx %s\n", qPrintable(name), ms, bareMs, ratio, allowedRatio,
                 ratio <= allowedRatio ? "ok" : "SLOW");
     std::fflush(stdout);
 }

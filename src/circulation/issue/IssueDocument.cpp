@@ -10,9 +10,26 @@ namespace
 
 const CounterRef DocumentCounter{QStringLiteral("CONTROL"), QStringLiteral("FDOCNO"), {}, {}};
 
+#ifdef KZ_BROKEN_ISSUE_COUNTER
+// Deliberately broken, only for the soak's own check (bench_soak_broken): the counter is read through a
+// second connection, outside the saving transaction and its lock, and taken as it is, so two counters can
+// draw one number.
+qint64 drawOutsideTransaction(Transaction& transaction)
+{
+    const auto outside = Connection::open(transaction.connection().settings());
+    const qint64 drawn =
+        outside->scalar(QStringLiteral("SELECT FDOCNO FROM CONTROL")).toString().toLongLong() + 1;
+    writeCounter(transaction, DocumentCounter, drawn);
+    return drawn;
+}
+#endif
+
 // Draws the next document number that CIRCULATE does not hold yet and leaves it in the counter.
 QString drawDocumentNumber(Transaction& transaction)
 {
+#ifdef KZ_BROKEN_ISSUE_COUNTER
+    return IssueDocuments::formatNumber(drawOutsideTransaction(transaction));
+#endif
     Connection& connection = transaction.connection();
     const qint64 drawn = drawCounter(transaction, DocumentCounter);
     qint64 number = drawn;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+
+// One counter of the soak: a process that does a number of operations on the shared database through the
+// save classes the windows use, and logs each document and receipt it commits to its own file.
+//
+// The log has one line per event, written and flushed as it happens:
+//   "P DOC <number> <member> <disc> <disc> ..."  a document about to be committed
+//   "P REC <number> <mode> <member> <paise>"     a receipt about to be committed (paise paid on it)
+//   "C <number>"                                 the pending entry above was committed
+// A worker killed between the two leaves a pending entry that the database may or may not hold.
+namespace SoakWorker
+{
+
+struct Options {
+    ConnectionSettings database;
+    int operations = 1000;
+    bool sharedPool = false; // draw discs and members from the small pool every shared worker uses
+    quint32 seed = 1;
+    QString logFile;
+};
+
+// What one worker saw; printed by the worker as its last line ("done <saved> <refused> <errors>").
+struct Tally {
+    int saved = 0;
+    int refused = 0; // a correct refusal: the disc was taken meanwhile, the member or employee gone
+    int errors = 0;  // a database error that rolled the save back
+};
+
+// The user name the soak's saves are booked under.
+inline const QString User = QStringLiteral("SOAK");
+
+// The shared pool: the first 20 discs that are not suspended and the first 10 members who may borrow, in code
+// order.
+QStringList poolDiscs(Connection& connection);
+QStringList poolMembers(Connection& connection);
+
+// Runs the operations; prints "op" on standard output after each one (the parent counts them).
+Tally run(const Options& options);
+
+} // namespace SoakWorker

@@ -4,9 +4,10 @@
 
 ProfessionCodeRange::ProfessionCodeRange(ReportForm& form)
     : CodeRange(form, Boxes{0, 1, QStringLiteral("From Prof"), QStringLiteral("From Prof"),
-                            QStringLiteral("To Prof"), 15, false,
+                            QStringLiteral("To Prof"), 15, false, true,
                             LookupRequest::of(QStringLiteral("MASPROF"), QStringLiteral("FPROFCODE"),
-                                              QStringLiteral("FPROFDESC"))})
+                                              QStringLiteral("FPROFDESC")),
+                            {}, false})
 {
 }
 

@@ -309,13 +309,20 @@ ReportDates ReportForm::reportDates() const
 
 void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage)
 {
+    runReport(write, EmptyData{emptyMessage});
+}
+
+void ReportForm::runReport(const ReportWriter& write, const EmptyData& empty)
+{
     ReportWritten = false;
     WaitCursor hourglass;
     try {
         const QString path = m_fileName->path();
         if (!write(path)) {
             hourglass.restore();
-            Messages::show(emptyMessage, QString(), Messages::Icon::Information);
+            Messages::show(empty.message, QString(), empty.icon);
+            if (!empty.focusFirstBox)
+                return;
             QWidget* first = mskdt(0);
             if (!first)
                 first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));

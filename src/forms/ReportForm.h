@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Messages.h"
 #include "ReportDates.h"
 #include "fields/ControlArrays.h"
 #include "mainwindow/CommandTarget.h"
@@ -126,6 +127,13 @@ protected:
     // icon) and the focus into the first date box. A failure: the report writers' error message.
     using ReportWriter = std::function<bool(const QString& path)>;
     void runReport(const ReportWriter& write, const QString& emptyMessage = EmptyDataMessage);
+    // What a run that finds no row shows, and whether the focus then goes into the first date box.
+    struct EmptyData {
+        QString message = EmptyDataMessage;
+        Messages::Icon icon = Messages::Icon::Information;
+        bool focusFirstBox = true;
+    };
+    void runReport(const ReportWriter& write, const EmptyData& empty);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).

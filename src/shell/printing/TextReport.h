@@ -54,6 +54,8 @@ public:
 
     // Titles of the pages that begin from now on.
     void setTitles(const QStringList& titles) { m_layout.titles = titles; }
+    // Lines after the titles of the pages that begin from now on.
+    void setLinesAfterTitles(const QStringList& lines) { m_layout.linesAfterTitles = lines; }
 
     // One detail line made of values fitted to the layout's columns.
     void addRow(const QStringList& values);
@@ -62,6 +64,11 @@ public:
     void addDetail(const QStringList& lines, int countsAs = -1);
     // The next detail line begins a new page (with the page-break line when a page is open).
     void startNewPage();
+    // True when the next detail line begins a new page after ending the open one.
+    bool pageBreakDue() const;
+    // A new section: a line holding only a form feed ends the open page, and the next detail line begins
+    // a page numbered 1 again.
+    void startSection();
 
     // Writes a line as it is, outside the paging (a report's own closing lines).
     void writeLine(const QString& text) { m_file.writeLine(text); }

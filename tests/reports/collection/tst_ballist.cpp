@@ -210,12 +210,17 @@ private Q_SLOTS:
         QCOMPARE(report(criteria("All", "0005", "0009"), false), QByteArray());
         QCOMPARE(report(criteria("All", "0005", "0009"), true), QByteArray());
 
-        // 0001 gets 44 more items: its 47 counted lines (3 + 44 + 2 earlier) and 0002's change make page 1
-        // end after 0002's first item with 56 counted lines.
-        for (int i = 0; i < 43; ++i)
+        // 0001 gets 44 more items: 49 counted lines when 0002 starts, whose change and item make 56 on page 1;
+        // 0003 then begins page 2 with 0002's total block.
+        for (int i = 0; i < 44; ++i)
             item(QStringLiteral("%1").arg(100 + i), "0001", "D0004", "D", 8, 100 + i, 0);
-        QVERIFY(sameAsGolden(report(criteria("All", "0001", "0002"), false),
-                             QStringLiteral("ballist_pages.golden")));
+        const QByteArray pages = report(criteria("All", "0001", "0003"), false);
+        QVERIFY(sameAsGolden(pages, QStringLiteral("ballist_pages.golden")));
+        const QList<QByteArray> lines = pages.split('\n');
+        const qsizetype pageEnd = lines.indexOf(QByteArray(120, '=') + "\f\r");
+        QVERIFY(pageEnd > 0);
+        QVERIFY(lines.at(pageEnd - 1).startsWith("5      D0004"));
+        QVERIFY(lines.at(pageEnd + 12).trimmed().startsWith("Total"));
     }
 
     // The window: Save off at first, on after a Listing with rows and after another window was active;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TestReportWindow : public ReportForm
 {
@@ -38,6 +39,10 @@ public:
     QStringList lines{QStringLiteral("a line")};
     QStringList generatorsRun;
     QList<ReportDates> datesSeen;
+
+    // What a run without rows shows; the template's default when not set.
+    using ReportForm::EmptyData;
+    std::optional<EmptyData> empty;
 
     using ReportForm::setActivationFocus;
 
@@ -72,14 +77,16 @@ private:
     {
         generatorsRun << generator;
         datesSeen << reportDates();
-        runReport([this](const QString& path) {
-            if (lines.isEmpty())
-                return false;
-            ReportFile file(path);
-            for (const QString& line : std::as_const(lines))
-                file.writeLine(line);
-            file.commit();
-            return true;
-        });
+        runReport(
+            [this](const QString& path) {
+                if (lines.isEmpty())
+                    return false;
+                ReportFile file(path);
+                for (const QString& line : std::as_const(lines))
+                    file.writeLine(line);
+                file.commit();
+                return true;
+            },
+            empty.value_or(EmptyData{}));
     }
 };

@@ -247,6 +247,9 @@ private Q_SLOTS:
         QCOMPARE(w->list(0)->item(1)->checkState(), Qt::Checked);
         QCOMPARE(w->list(0)->item(5)->text().left(7), QStringLiteral("10000  "));
         QVERIFY(ToolbarButtonEnabled(CommandWords::Save));
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton); // again: the same rows, no message
+        QCOMPARE(w->list(0)->count(), 6);
+        QCOMPARE(w->list(0)->item(1)->checkState(), Qt::Checked);
         QVERIFY(f->env.messages().isEmpty());
 
         // Another window in front and back: Save stays on.

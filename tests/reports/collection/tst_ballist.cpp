@@ -210,8 +210,8 @@ private Q_SLOTS:
         QCOMPARE(report(criteria("All", "0005", "0009"), false), QByteArray());
         QCOMPARE(report(criteria("All", "0005", "0009"), true), QByteArray());
 
-        // 0001 gets 44 more items: 49 counted lines when 0002 starts, whose change and item make 56 on page 1;
-        // 0003 then begins page 2 with 0002's total block.
+        // 0001 gets 44 more items: 49 counted lines when 0002 starts, whose change and item make 56 on page
+        // 1; 0003 then begins page 2 with 0002's total block.
         for (int i = 0; i < 44; ++i)
             item(QStringLiteral("%1").arg(100 + i), "0001", "D0004", "D", 8, 100 + i, 0);
         const QByteArray pages = report(criteria("All", "0001", "0003"), false);

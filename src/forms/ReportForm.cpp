@@ -309,25 +309,32 @@ ReportDates ReportForm::reportDates() const
 
 void ReportForm::runReport(const ReportWriter& write, const QString& emptyMessage, Messages::Icon emptyIcon)
 {
+    runReport(write, EmptyData{emptyMessage, emptyIcon});
+}
+
+void ReportForm::runReport(const ReportWriter& write, const EmptyData& empty)
+{
     ReportWritten = false;
-    ReportWritten = runWriter([this] { return m_fileName->path(); }, write, emptyMessage, emptyIcon);
+    ReportWritten = runWriter([this] { return m_fileName->path(); }, write, empty);
 }
 
 bool ReportForm::runExport(const QString& path, const ReportWriter& write, const QString& emptyMessage)
 {
     ReportWritten = false;
-    return runWriter([&path] { return path; }, write, emptyMessage, Messages::Icon::Information);
+    return runWriter([&path] { return path; }, write, EmptyData{emptyMessage});
 }
 
 bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
-                           const QString& emptyMessage, Messages::Icon emptyIcon)
+                           const EmptyData& empty)
 {
     WaitCursor hourglass;
     try {
         if (write(path()))
             return true;
         hourglass.restore();
-        Messages::show(emptyMessage, QString(), emptyIcon);
+        Messages::show(empty.message, QString(), empty.icon);
+        if (!empty.focusFirstBox)
+            return false;
         QWidget* first = mskdt(0);
         if (!first)
             first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));

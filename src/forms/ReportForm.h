@@ -133,6 +133,13 @@ protected:
     // given path, and ReportWritten stays false, so nothing is previewed and closing leaves the file. True
     // when the file was written.
     bool runExport(const QString& path, const ReportWriter& write, const QString& emptyMessage);
+    // What a run that finds no row shows, and whether the focus then goes into the first date box.
+    struct EmptyData {
+        QString message = EmptyDataMessage;
+        Messages::Icon icon = Messages::Icon::Information;
+        bool focusFirstBox = true;
+    };
+    void runReport(const ReportWriter& write, const EmptyData& empty);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).
@@ -153,8 +160,7 @@ private:
     void dateBoxLeft(DateBox* box, int index);
     bool datesAreDates();
     ReportTextBoxes* partOf(int textIndex) const;
-    bool runWriter(const std::function<QString()>& path, const ReportWriter& write,
-                   const QString& emptyMessage, Messages::Icon emptyIcon);
+    bool runWriter(const std::function<QString()>& path, const ReportWriter& write, const EmptyData& empty);
 
     QString m_formName;
     ControlArrays m_arrays;

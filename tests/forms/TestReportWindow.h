@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TestReportWindow : public ReportForm
 {
@@ -41,6 +42,10 @@ public:
     QString exportPath;
     bool exported = false;
     QList<ReportDates> datesSeen;
+
+    // What a run without rows shows; the template's default when not set.
+    using ReportForm::EmptyData;
+    std::optional<EmptyData> empty;
 
     using ReportForm::setActivationFocus;
 
@@ -85,7 +90,7 @@ private:
             return true;
         };
         if (exportPath.isEmpty())
-            runReport(writeLines);
+            runReport(writeLines, empty.value_or(EmptyData{}));
         else
             exported = runExport(exportPath, writeLines, QStringLiteral("Nothing to export"));
     }

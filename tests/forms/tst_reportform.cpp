@@ -265,6 +265,30 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path));
     }
 
+    // A run without rows: the window's message and icon; the focus into the first date box unless the
+    // window keeps it where it is.
+    void emptyData()
+    {
+        QVERIFY(start());
+        PreviewRecorder previews;
+        w->lines.clear();
+        w->mskdt(0)->setMaskedText(QStringLiteral("01/03/2024"));
+        w->text(0)->setFocus();
+        preview();
+        QCOMPARE(f->env.messageTexts(), QStringList{ReportForm::EmptyDataMessage});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        f->env.clearMessages();
+        w->empty = TestReportWindow::EmptyData{QStringLiteral("No records found"),
+                                               Messages::Icon::Exclamation, false};
+        w->text(0)->setFocus();
+        preview();
+        QCOMPARE(f->env.messageTexts(), QStringList{"No records found"});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Exclamation);
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(previews.count(), 0);
+    }
+
     // A window without dates and lists: the template sets no date and walks only what the window has;
     // the activation focus goes where the window asked, at every activation.
     void activationFocus()

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void customPageTop();
     void linesAfterTheTitles();
     void restartedPages();
+    void sectionsAndPageBreakDue();
     void longReportHasNoLineLimit();
 };
 
@@ -523,6 +524,41 @@ void tst_reportwriter::linesAfterTheTitles()
     QCOMPARE(lines.value(9), QStringLiteral("Emp.  Employee                             Desig."));
     QCOMPARE(lines.value(62), QString(80, u'=') + QChar(12));
     QCOMPARE(lines.mid(67, 5), pageTop);
+}
+
+// A section starts after a line holding only a form feed, with its pages numbered from 1 again and the
+// lines after the titles set for it; pageBreakDue tells ahead when the next detail line turns the page.
+void tst_reportwriter::sectionsAndPageBreakDue()
+{
+    TestEnv env;
+    openShopDatabase(Backend::Sqlite, env, GalaxyShop);
+    const QString path = env.file(QStringLiteral("REP001.Prn"));
+    ReportLayout layout;
+    layout.width = 40;
+    layout.detailLinesPerPage = 2;
+    layout.linesAfterTitles = {QStringLiteral("Opening: 5")};
+    TextReport report(path, layout);
+    QVERIFY(!report.pageBreakDue());
+    report.addDetail({QStringLiteral("a1")});
+    QVERIFY(!report.pageBreakDue());
+    report.addDetail({QStringLiteral("a2")});
+    QVERIFY(report.pageBreakDue());
+    report.addDetail({QStringLiteral("a3")});
+    QCOMPARE(report.pageNumber(), 2);
+    report.startSection();
+    report.setLinesAfterTitles({QStringLiteral("Opening: 7")});
+    report.addDetail({QStringLiteral("b1")});
+    QCOMPARE(report.pageNumber(), 1);
+    report.commit();
+
+    const QStringList lines = linesOf(path);
+    QCOMPARE(lines.count(QStringLiteral("Opening: 5")), 2);
+    QCOMPARE(lines.count(QString(40, u'=') + QChar(12)), 1);
+    const qsizetype feed = lines.indexOf(QString(QChar(12)));
+    QCOMPARE(lines.at(feed - 1), QStringLiteral("a3"));
+    QVERIFY(lines.at(feed + 4).endsWith(QStringLiteral("Page No: 1")));
+    QCOMPARE(lines.at(feed + 5), QStringLiteral("Opening: 7"));
+    QCOMPARE(lines.last(), QStringLiteral("b1"));
 }
 
 void tst_reportwriter::longReportHasNoLineLimit()

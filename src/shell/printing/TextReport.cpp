@@ -48,9 +48,22 @@ void TextReport::restartPages()
     m_pageNumber = 0;
 }
 
+bool TextReport::pageBreakDue() const
+{
+    return m_pageOpen && m_linesOnPage > 0 && m_linesOnPage >= m_layout.detailLinesPerPage;
+}
+
+void TextReport::startSection()
+{
+    if (m_pageOpen)
+        m_file.writeLine(QString(FormFeed));
+    m_pageOpen = false;
+    m_pageNumber = 0;
+}
+
 void TextReport::beginPageIfDue()
 {
-    if (m_pageOpen && m_linesOnPage > 0 && m_linesOnPage >= m_layout.detailLinesPerPage) {
+    if (pageBreakDue()) {
         m_file.writeLine(ReportText::rule(m_layout.width) + FormFeed);
         m_pageOpen = false;
     }

@@ -54,6 +54,8 @@ public:
 
     // Titles of the pages that begin from now on.
     void setTitles(const QStringList& titles) { m_layout.titles = titles; }
+    // Lines after the titles of the pages that begin from now on.
+    void setLinesAfterTitles(const QStringList& lines) { m_layout.linesAfterTitles = lines; }
 
     // One detail line made of values fitted to the layout's columns.
     void addRow(const QStringList& values);
@@ -65,6 +67,11 @@ public:
     // The next detail line begins a page numbered 1 again, directly under what was written last: no
     // page-break line (reports whose every part, such as one member's list, numbers its own pages).
     void restartPages();
+    // True when the next detail line begins a new page after ending the open one.
+    bool pageBreakDue() const;
+    // A new section: a line holding only a form feed ends the open page, and the next detail line begins
+    // a page numbered 1 again.
+    void startSection();
 
     // Writes a line as it is, outside the paging (a report's own closing lines).
     void writeLine(const QString& text) { m_file.writeLine(text); }

@@ -160,6 +160,13 @@ const QList<SchemaIndex>& SearchIndexes()
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FMEDIATYPE"), QStringLiteral("FLANGCODE"), QStringLiteral("FMEDIANAME NULLS FIRST"),
           QStringLiteral("FMEDIACODE")}},
+        // A member's ledger and advances in receipt order; the earliest advance and the advance rows.
+        {QStringLiteral("IX_RECDETL_FCUSTCODE_FRECDATE"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FRECDATE"), QStringLiteral("FRECNO")}},
+        {QStringLiteral("IX_RECDETL_FENTMODE_FRECDATE"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FENTMODE"), QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_MASMEDIA_FDOP_DESC"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FDOP DESC NULLS LAST"), QStringLiteral("FMEDIACODE DESC")}},

@@ -3,11 +3,18 @@
 #include <QLineEdit>
 
 ProfessionCodeRange::ProfessionCodeRange(ReportForm& form)
-    : CodeRange(form, Boxes{0, 1, QStringLiteral("From Prof"), QStringLiteral("From Prof"),
-                            QStringLiteral("To Prof"), 15, false, true,
+    : CodeRange(form, Boxes{0,
+                            1,
+                            QStringLiteral("From Prof"),
+                            QStringLiteral("From Prof"),
+                            QStringLiteral("To Prof"),
+                            15,
+                            false,
+                            true,
                             LookupRequest::of(QStringLiteral("MASPROF"), QStringLiteral("FPROFCODE"),
                                               QStringLiteral("FPROFDESC")),
-                            {}, false})
+                            {},
+                            false})
 {
 }
 

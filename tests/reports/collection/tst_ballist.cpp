@@ -1,0 +1,314 @@
+// The balance list window, its check-list and blacklist save, and its printouts on both backends.
+
+#include "CollectionFixture.h"
+#include "PreviewRecorder.h"
+
+#include "CollectionReportScreens.h"
+#include "DateBox.h"
+#include "balance/BALLIST.h"
+#include "balance/BalanceListReport.h"
+#include "balance/BalanceListing.h"
+#include "balance/BlacklistSave.h"
+#include "mainwindow/CommandDispatch.h"
+#include "mainwindow/CommandWords.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace CollectionFixture;
+using Type = BalanceCriteria::Type;
+
+class tst_ballist : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    int m_receipt = 0;
+
+    // An issue row returned on the 11th with its "D" ledger row; optional balance payments follow.
+    void item(const QString& doc, const QString& cust, const QString& code, const QVariant& employee,
+              int issued, qint64 charge, qint64 paid, qint64 discount = 0, const QVariant& returned = day(11))
+    {
+        const QString type = code.startsWith(u'V') ? QStringLiteral("V") : QStringLiteral("D");
+        insert(*f, "CIRCULATE",
+               {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FEMPCODE", "FDOI", "FDOR"},
+               {doc, cust, type, code, employee, day(issued), returned});
+        ledger(*f, {QStringLiteral("%1").arg(++m_receipt, 5, 10, QLatin1Char('0')), day(11), doc, cust, type,
+                    code, "D", QVariant::fromValue(Money::fromPaise(charge)),
+                    QVariant::fromValue(Money::fromPaise(paid)),
+                    QVariant::fromValue(Money::fromPaise(discount)), "ADMIN"});
+    }
+    void payment(const QString& doc, const QString& cust, const QString& code, qint64 charge, qint64 paid,
+                 qint64 discount)
+    {
+        ledger(*f, {QStringLiteral("%1").arg(++m_receipt, 5, 10, QLatin1Char('0')), day(12), doc, cust, "D",
+                    code, "B", QVariant::fromValue(Money::fromPaise(charge)),
+                    QVariant::fromValue(Money::fromPaise(paid)),
+                    QVariant::fromValue(Money::fromPaise(discount)), "ADMIN"});
+    }
+    void mark(const QString& cust, const QVariant& mark)
+    {
+        f->exec(QStringLiteral("UPDATE MASCUST SET FDELETED = ? WHERE FCUSTCODE = ?"), {mark, cust});
+    }
+    QVariant markOf(const QString& cust)
+    {
+        return f->scalar(QStringLiteral("SELECT FDELETED FROM MASCUST WHERE FCUSTCODE = ?"), {cust});
+    }
+
+    // Members 0001 (two open items at the counter, one closed), 0002 (blacklisted; delivered by E1; a disc
+    // still out), 0003 (no employee; an issue outside the dates), 0004 (mark ""; a VCD at the counter),
+    // 10000 and 100000 (delivered by E2).
+    void shop()
+    {
+        masters(*f);
+        insert(*f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"}, {"10000", "Ten Thousand"});
+        insert(*f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"},
+               {"100000", "Hundred Thousand and a very long name"});
+        item("1", "0001", "D0001", "D", 2, 4000, 500);
+        payment("1", "0001", "D0001", 4000, 500, 0);
+        item("2", "0001", "D0002", "D", 3, 2550, 0, 500);
+        item("3", "0001", "V0003", "D", 3, 110, 100, 10); // paid off to the paisa
+        item("4", "0002", "D0001", "E1", 4, 0, 0, 0, QVariant());
+        item("5", "0002", "D0004", "E1", 4, 3000, 0);
+        item("6", "0003", "D0002", QVariant(), 5, 2000, 0);
+        item("7", "0003", "D0001", QVariant(), 12, 9900, 0); // issued after the To date
+        item("8", "0004", "V0003", "D", 6, 1500, 0);
+        item("9", "100000", "D0001", "E2", 6, 1200, 0);
+        item("10", "10000", "D0004", "E9", 7, 700, 100); // an employee MASEMP lacks
+        mark("0002", "B");
+        mark("0004", "");
+    }
+
+    BalanceCriteria criteria(const QString& category = "All", const QString& from = "0",
+                             const QString& to = "ZZZZZZZZ", bool homeDelivery = false, Type type = Type::All)
+    {
+        return {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)},
+                category,
+                from,
+                to,
+                homeDelivery,
+                type};
+    }
+
+    QByteArray report(const BalanceCriteria& c, bool summary, const QString& categoryText = "All")
+    {
+        const BalanceListReport r(f->db(), c, categoryText);
+        const QString path = f->env.file(QStringLiteral("bal.prn"));
+        QFile::remove(path);
+        return (summary ? r.writeSummary(path) : r.writeDetail(path)) ? readAll(path) : QByteArray();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        f.reset();
+        m_receipt = 0;
+    }
+
+    void listing_data() { TestDatabase::addBackendRows(); }
+    void listing()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        shop();
+        struct Case {
+            const char* name;
+            BalanceCriteria criteria;
+            QStringList codes;
+        };
+        const QList<Case> cases{
+            {"all", criteria(), {"0001", "0002", "0003", "0004", "10000", "100000"}},
+            {"dvd", criteria("D"), {"0001", "0002", "0003", "10000", "100000"}},
+            {"vcd", criteria("v"), {"0004"}},
+            {"home delivery", criteria("All", "0", "ZZZZZZZZ", true), {"0002", "0003", "10000", "100000"}},
+            {"blacklisted", criteria("All", "0", "ZZZZZZZZ", false, Type::Blacklisted), {"0002"}},
+            {"regular",
+             criteria("All", "0", "ZZZZZZZZ", false, Type::Regular),
+             {"0001", "0003", "0004", "10000", "100000"}},
+            {"codes", criteria("All", "0002", "0003"), {"0002", "0003"}},
+            {"inverted codes", criteria("All", "0003", "0002"), {}},
+        };
+        for (const Case& c : cases) {
+            QStringList codes;
+            const QList<ListedMember> members = BalanceListing::members(f->db(), c.criteria);
+            for (const ListedMember& m : members) {
+                codes << m.code;
+                QCOMPARE(m.blacklisted, m.code == QLatin1String("0002"));
+                QCOMPARE(BalanceListing::rowText(m).size(), 77);
+            }
+            QVERIFY2(codes == c.codes, c.name);
+            if (!members.isEmpty() && members.first().code == QLatin1String("0001"))
+                QCOMPARE(
+                    BalanceListing::rowText(members.first()),
+                    QStringLiteral(
+                        "0001   Asha Rao                            65.5        10         5      50.5"));
+        }
+    }
+
+    void save_data() { TestDatabase::addBackendRows(); }
+    // Ticks become marks ("B" or "", never null); the six-character code is the row's own; a mark changed
+    // elsewhere since the Listing is kept and named; a failure in the second statement changes nothing.
+    void save()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        shop();
+        mark("0003", QVariant());
+        const QList<BlacklistRow> rows{{"0001", false, true},
+                                       {"0002", true, false},
+                                       {"0003", false, false},
+                                       {"0004", false, false},
+                                       {"100000", false, true}};
+
+        int updates = 0;
+        f->db().setFailureInjector([&updates](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("UPDATE MASCUST")) && ++updates == 2)
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
+            return std::nullopt;
+        });
+        QVERIFY_THROWS_EXCEPTION(DbError, BlacklistSave::save(f->db(), rows));
+        f->db().setFailureInjector({});
+        QCOMPARE(markOf("0001").toString(), QString());
+        QCOMPARE(markOf("0002").toString(), QStringLiteral("B"));
+        QVERIFY(markOf("0003").isNull());
+        QVERIFY(markOf("100000").isNull());
+
+        auto other = Connection::open(f->db().settings());
+        other->execute(QStringLiteral("UPDATE MASCUST SET FDELETED = 'B' WHERE FCUSTCODE = '0004'"));
+        QCOMPARE(BlacklistSave::save(f->db(), rows), QStringList{"0004"});
+        QCOMPARE(markOf("0001").toString(), QStringLiteral("B"));
+        QCOMPARE(markOf("0002").toString(), QString());
+        QVERIFY(!markOf("0002").isNull());
+        QVERIFY(!markOf("0003").isNull());
+        QCOMPARE(markOf("0003").toString(), QString());
+        QCOMPARE(markOf("0004").toString(), QStringLiteral("B"));
+        QCOMPARE(markOf("100000").toString(), QStringLiteral("B"));
+        QVERIFY(markOf("10000").isNull());
+    }
+
+    void goldenReports_data() { TestDatabase::addBackendRows(); }
+    // Detail: members numbered by their first item, total blocks, the employee of a deleted employee blank;
+    // home delivery 130 wide; the summary with "B*" and the Type; a long category with home delivery; a
+    // detail whose page turns where a member change makes 56 counted lines.
+    void goldenReports()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        shop();
+        QVERIFY(sameAsGolden(report(criteria(), false), QStringLiteral("ballist_detail.golden")));
+        QVERIFY(sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", true), false),
+                             QStringLiteral("ballist_homedelivery.golden")));
+        QVERIFY(sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", false, Type::Blacklisted), true) +
+                                 report(criteria("All", "0", "ZZZZZZZZ", false, Type::All), true) +
+                                 report(criteria("D", "0", "ZZZZZZZZ", true, Type::Regular), true,
+                                        QStringLiteral("Digital Versatile Discs of every kind ")),
+                             QStringLiteral("ballist_summary.golden")));
+        QCOMPARE(report(criteria("All", "0005", "0009"), false), QByteArray());
+        QCOMPARE(report(criteria("All", "0005", "0009"), true), QByteArray());
+
+        // 0001 gets 44 more items: 49 counted lines when 0002 starts, whose change and item make 56 on page
+        // 1; 0003 then begins page 2 with 0002's total block.
+        for (int i = 0; i < 44; ++i)
+            item(QStringLiteral("%1").arg(100 + i), "0001", "D0004", "D", 8, 100 + i, 0);
+        const QByteArray pages = report(criteria("All", "0001", "0003"), false);
+        QVERIFY(sameAsGolden(pages, QStringLiteral("ballist_pages.golden")));
+        const QList<QByteArray> lines = pages.split('\n');
+        const qsizetype pageEnd = lines.indexOf(QByteArray(120, '=') + "\f\r");
+        QVERIFY(pageEnd > 0);
+        QVERIFY(lines.at(pageEnd - 1).startsWith("5      D0004"));
+        QVERIFY(lines.at(pageEnd + 12).trimmed().startsWith("Total"));
+    }
+
+    // The window: Save off at first, on after a Listing with rows and after another window was active;
+    // the Listing's rows, ticks and codes; a failed save keeps marks and ticks; a Listing that finds nothing
+    // keeps the rows; Save with an empty list runs no statement; changed marks are named.
+    void window()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        shop();
+        QVERIFY(f->showMainWindow());
+        registerCollectionReportScreens();
+        auto* w = f->open<BALLIST>(QStringLiteral("N3B"));
+        QVERIFY(w);
+        QVERIFY(!ToolbarButtonEnabled(CommandWords::Save));
+        QCOMPARE(w->cmb(0)->currentText().left(3), QStringLiteral("All"));
+        QCOMPARE(w->cmb(1)->currentText(), QStringLiteral("All"));
+        w->mskdt(0)->setMaskedText(QStringLiteral("01/03/2024"));
+        w->mskdt(1)->setMaskedText(QStringLiteral("10/03/2024"));
+        w->text(0)->setText(QStringLiteral("0"));
+        w->text(1)->setText(QStringLiteral("ZZZZZZZZ"));
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton);
+        QCOMPARE(w->list(0)->count(), 6);
+        QCOMPARE(w->lblhdr()->text(), BalanceListing::Heading);
+        QCOMPARE(w->list(0)->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(w->list(0)->item(5)->text().left(7), QStringLiteral("10000  "));
+        QVERIFY(ToolbarButtonEnabled(CommandWords::Save));
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton); // again: the same rows, no message
+        QCOMPARE(w->list(0)->count(), 6);
+        QCOMPARE(w->list(0)->item(1)->checkState(), Qt::Checked);
+        QVERIFY(f->env.messages().isEmpty());
+
+        // Another window in front and back: Save stays on.
+        auto* other = f->open<QWidget>(QStringLiteral("N3F"));
+        QVERIFY(other);
+        QVERIFY(!ToolbarButtonEnabled(CommandWords::Save));
+        f->open<BALLIST>(QStringLiteral("N3B"));
+        QVERIFY(ToolbarButtonEnabled(CommandWords::Save));
+
+        // A Listing that finds nothing keeps the rows and their ticks.
+        w->list(0)->item(0)->setCheckState(Qt::Checked);
+        w->text(0)->setText(QStringLiteral("0005"));
+        w->text(1)->setText(QStringLiteral("0009"));
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton);
+        QCOMPARE(f->env.messageTexts(), QStringList{BALLIST::NoRowsMessage});
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Information);
+        f->env.clearMessages();
+        QCOMPARE(w->list(0)->count(), 6);
+        QCOMPARE(w->list(0)->item(0)->checkState(), Qt::Checked);
+
+        // A failed save: marks and ticks as they were, the error shown by the dispatcher.
+        f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("UPDATE MASCUST SET FDELETED")))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
+            return std::nullopt;
+        });
+        f->press(Qt::Key_F6);
+        f->db().setFailureInjector({});
+        QCOMPARE(f->env.messages().size(), 1);
+        QVERIFY(f->env.messageTexts().first().contains(QStringLiteral("disk full")));
+        f->env.clearMessages();
+        QCOMPARE(w->list(0)->count(), 6);
+        QCOMPARE(w->list(0)->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(markOf("0001").toString(), QString());
+
+        // The real save: one changed elsewhere is named, the list is emptied.
+        mark("0003", "B");
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{BALLIST::ChangedElsewhereMessage + QStringLiteral("0003")});
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Exclamation);
+        QCOMPARE(markOf("0001").toString(), QStringLiteral("B"));
+        QCOMPARE(markOf("0003").toString(), QStringLiteral("B"));
+        QCOMPARE(w->list(0)->count(), 0);
+        QVERIFY(ToolbarButtonEnabled(CommandWords::Save));
+        f->env.clearMessages();
+
+        // An empty list saves nothing.
+        int statements = 0;
+        f->db().setFailureInjector([&statements](const QString&) -> std::optional<DbError> {
+            ++statements;
+            return std::nullopt;
+        });
+        f->press(Qt::Key_F6);
+        f->db().setFailureInjector({});
+        QCOMPARE(statements, 0);
+        QVERIFY(f->env.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_ballist)
+#include "tst_ballist.moc"

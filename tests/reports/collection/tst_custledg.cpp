@@ -1,0 +1,103 @@
+// The member ledger window and report on both backends.
+
+#include "CollectionFixture.h"
+#include "PreviewRecorder.h"
+
+#include "CollectionReportScreens.h"
+#include "DateBox.h"
+#include "ledger/CUSTLEDG.h"
+#include "ledger/MemberLedgerReport.h"
+
+#include <QLineEdit>
+
+using namespace CollectionFixture;
+
+class tst_custledg : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    int m_receipt = 0;
+
+    void entry(const QString& cust, const char* mode, int d, const QString& code, qint64 amount, qint64 paid)
+    {
+        const bool advance = QLatin1String(mode) == QLatin1String("A");
+        ledger(*f, {QStringLiteral("%1").arg(++m_receipt, 5, 10, QLatin1Char('0')), day(d),
+                    advance ? "XXXX" : "7", cust, advance ? "X" : "D", code, QString::fromLatin1(mode),
+                    QVariant::fromValue(Money::fromPaise(amount)),
+                    QVariant::fromValue(Money::fromPaise(paid)), QVariant(), "ADMIN"});
+    }
+
+    QByteArray run(const QString& from, const QString& to)
+    {
+        const MemberLedgerReport report(
+            f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, from, to});
+        const QString path = f->env.file(QStringLiteral("ledger.prn"));
+        QFile::remove(path);
+        return report.write(path) ? readAll(path) : QByteArray();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        f.reset();
+        m_receipt = 0;
+    }
+
+    // Member 0001: an advance, a return of an issued disc (issue date and days to the fixed 15/03/2024), a
+    // return of a disc missing from MASMEDIA and 48 balance rows: 51 rows, so page 2 repeats the head.
+    // Member 0002 after a form-feed line, pages from 1; its row dated before the ledger's earliest advance
+    // counts nowhere.
+    void goldenReports_data() { TestDatabase::addBackendRows(); }
+    void goldenReports()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        QCOMPARE(run("0", "ZZZZZZZZ"), QByteArray()); // no ledger at all
+        entry("0001", "D", 3, "D0001", 4000, 2500);
+        QCOMPARE(run("0", "ZZZZZZZZ"), QByteArray()); // no advance in the ledger
+        entry("0002", "D", 1, "D0002", 9900, 9900);   // before the earliest advance
+        entry("0001", "A", 2, "X", 50000, 50000);
+        issue(*f, "7", "0001", "D", "D0001", "D", day(1));
+        issue(*f, "7", "0001", "D", "D0001", "D", day(2, 2)); // the earliest issue row counts
+        entry("0001", "D", 3, "D0099", 1250, 1250);
+        for (int i = 0; i < 48; ++i)
+            entry("0001", "B", 4 + i % 6, "D0004", 100, 10 + i);
+        entry("0002", "A", 6, "X", 20000, 20000);
+        entry("0002", "D", 7, "D0002", 3000, 3000);
+        entry("0003", "A", 11, "X", 1000, 1000); // after the To date
+        QVERIFY(sameAsGolden(run("0", "ZZZZZZZZ"), QStringLiteral("custledg.golden")));
+        QCOMPARE(run("0003", "0004"), QByteArray());
+    }
+
+    // The window: nothing found gives "No records found" with the exclamation icon and the focus in the From
+    // date; with rows the ledger is previewed.
+    void window()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
+        QVERIFY(f->showMainWindow());
+        registerCollectionReportScreens();
+        auto* w = f->open<CUSTLEDG>(QStringLiteral("N3E"));
+        QVERIFY(w);
+        PreviewRecorder previews;
+        w->text(0)->setText(QStringLiteral("0"));
+        w->text(1)->setText(QStringLiteral("ZZZZZZZZ"));
+        w->text(1)->setFocus();
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(previews.count(), 0);
+        QCOMPARE(f->env.messageTexts(), QStringList{"No records found"});
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Exclamation);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+
+        ledger(*f, {"00001", QDateTime(QDate(2024, 3, 15), QTime()), "XXXX", "0003", "X", "X", "A",
+                    money("200"), money("200"), QVariant(), "ADMIN"});
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(previews.count(), 1);
+        QVERIFY(previews.lastLines().contains(QStringLiteral("Opening Bal.: 200")));
+    }
+};
+
+QTEST_MAIN(tst_custledg)
+#include "tst_custledg.moc"

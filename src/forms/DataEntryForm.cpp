@@ -458,6 +458,19 @@ void DataEntryForm::CmdSave_Click()
     ResetForm();
 }
 
+void DataEntryForm::takeFoundRecord(Recordset& found)
+{
+    SetFieldColours(QStringLiteral("D"));
+    QString word = QStringLiteral("edit");
+    display_record(found, word);
+    if (FormMode == QLatin1String("D")) {
+        DeleteRecord();
+        return;
+    }
+    SetFieldColours(QStringLiteral("D"));
+    setStatusPanelText(2, QString());
+}
+
 bool DataEntryForm::requiredFieldsFilled()
 {
     return CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount);

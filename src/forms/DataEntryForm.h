@@ -191,6 +191,10 @@ protected:
     // Called by the screen's check of a text box when it refuses the box: a save that began by checking
     // the focused box stops there (other screens' saves go on whatever their checks show).
     void markFieldRefused() { m_fieldRefused = true; }
+    // The record a key box found: shown for editing, or, while deleting, handed to DeleteRecord.
+    void takeFoundRecord(Recordset& found);
+    // Deletes the record on display after its question (screens that delete from their key box).
+    virtual void DeleteRecord() {}
     // The control of this window that holds (or last held) the focus.
     QWidget* activeControl() const;
 

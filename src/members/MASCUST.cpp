@@ -379,15 +379,7 @@ void MASCUST::checkMemberCode()
         refuse(text(0), QStringLiteral("Invalid Customer Id."));
         return;
     }
-    SetFieldColours(QStringLiteral("D"));
-    QString word = QStringLiteral("edit");
-    display_record(CheckRecordset, word);
-    if (FormMode == QLatin1String("D")) {
-        DeleteRecord();
-        return;
-    }
-    SetFieldColours(QStringLiteral("D"));
-    setStatusPanelText(2, QString());
+    takeFoundRecord(CheckRecordset);
 }
 
 void MASCUST::checkProfession()

@@ -27,7 +27,7 @@ public:
     void firstActivation() override;
     void display_record(Recordset& rsdisp, QString& tagname) override;
     // The confirmed delete of the member on display.
-    void DeleteRecord();
+    void DeleteRecord() override;
 
     QLabel* Pic(int index) const { return index == 0 ? m_memberPhoto : m_referrerPhoto; }
     QLabel* lbrem() const { return m_remarks; }

@@ -278,15 +278,7 @@ void MASMEDIA::checkMediaCode()
         refuse(text(0), QStringLiteral("Invalid Movie Id."));
         return;
     }
-    SetFieldColours(QStringLiteral("D"));
-    QString word = QStringLiteral("edit");
-    display_record(CheckRecordset, word);
-    if (FormMode == QLatin1String("D")) {
-        DeleteRecord();
-        return;
-    }
-    SetFieldColours(QStringLiteral("D"));
-    setStatusPanelText(2, QString());
+    takeFoundRecord(CheckRecordset);
 }
 
 void MASMEDIA::checkCategory()

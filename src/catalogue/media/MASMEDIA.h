@@ -24,7 +24,7 @@ public:
     QString formName() const override { return QStringLiteral("MASMEDIA"); }
     void display_record(Recordset& rsdisp, QString& tagname) override;
     // The confirmed delete of the disc on display.
-    void DeleteRecord();
+    void DeleteRecord() override;
 
 protected:
     Recordset BrowseQuery() override;

@@ -159,15 +159,7 @@ void CUSTADV::checkReceiptNumber()
         refuse(text(0), QStringLiteral("Invalid Receipt no."), Messages::Icon::Exclamation);
         return;
     }
-    SetFieldColours(QStringLiteral("D"));
-    QString word = QStringLiteral("edit");
-    display_record(CheckRecordset, word);
-    if (FormMode == QLatin1String("D")) {
-        DeleteRecord();
-        return;
-    }
-    SetFieldColours(QStringLiteral("D"));
-    setStatusPanelText(2, QString());
+    takeFoundRecord(CheckRecordset);
 }
 
 void CUSTADV::checkMember()

@@ -22,7 +22,7 @@ public:
     QString formName() const override { return QStringLiteral("CUSTADV"); }
     void display_record(Recordset& rsdisp, QString& tagname) override;
     // Asks, then deletes the advance on display.
-    void DeleteRecord();
+    void DeleteRecord() override;
 
 protected:
     Recordset BrowseQuery() override;

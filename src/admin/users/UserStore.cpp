@@ -8,7 +8,7 @@ namespace UserStore
 
 Recordset browse(Connection& connection)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASUSER ORDER BY FUSERNAME"));
+    return connection.query(QStringLiteral("SELECT FUSERNAME FROM MASUSER ORDER BY FUSERNAME"));
 }
 
 Recordset byName(Connection& connection, const QString& name)

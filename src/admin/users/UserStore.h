@@ -12,7 +12,7 @@ namespace UserStore
 inline constexpr const char* Table = "MASUSER";
 inline constexpr const char* NameColumn = "FUSERNAME";
 
-// Every user, in name order (the browse list).
+// The names of every user, in name order (the browse list); a user's row is read by byName.
 Recordset browse(Connection& connection);
 // The user's row (empty when there is none).
 Recordset byName(Connection& connection, const QString& name);

@@ -17,6 +17,51 @@ const QString FreeDisc =
     QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
                    "AND (FTAKEN IS NULL OR FTAKEN = '' OR FTAKEN = ?)");
 
+// ---- changing a saved receipt
+
+const QString ReceiptMember =
+    QStringLiteral("SELECT FCUSTCODE FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' ORDER BY FCUSTCODE");
+
+const QString MemberMobile = QStringLiteral("SELECT FMOBILE FROM MASCUST WHERE FCUSTCODE = ?");
+
+// The disc's "D" row as it was loaded takes the new paid amount and discount; its charge stays.
+const QString RewriteReturnRow = QStringLiteral(
+    "UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = ROUND(COALESCE(FAMOUNT, 0) - ?, 2) "
+    "WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
+    "AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+
+// The closed loan takes the rating, the confirming user and the return date; days and charge stay.
+const QString RestampLoan = QStringLiteral(
+    "UPDATE CIRCULATE SET FRATING = ?, FUSERREC = ?, FDOR = ? "
+    "WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? AND FDOCNO = ? AND FDOR IS NOT NULL");
+
+// A row of the same item (document, category, code, member and charge) on another receipt: a later
+// balance receipt has booked money on the disc.
+const QString RowsOnOtherReceipts = QStringLiteral(
+    "SELECT COUNT(*) FROM RECDETL WHERE FRECNO <> ? AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
+    "AND FCUSTCODE = ? AND COALESCE(FAMOUNT, 0) = ("
+    "SELECT MAX(COALESCE(FAMOUNT, 0)) FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? "
+    "AND FMEDIATYPE = ? AND FMEDIACODE = ?)");
+
+const QString DeleteReturnRow = QStringLiteral(
+    "DELETE FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? AND FMEDIATYPE = ? "
+    "AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+
+// The disc goes back out with the member only while it is in the shop: no holder and no open loan.
+const QString GiveDiscBack =
+    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
+                   "AND (FTAKEN IS NULL OR FTAKEN = '') AND NOT EXISTS (SELECT 1 FROM CIRCULATE "
+                   "WHERE CIRCULATE.FMEDIACODE = ? AND CIRCULATE.FMEDIATYPE = ? AND CIRCULATE.FDOR IS NULL)");
+
+const QString ReopenLoan = QStringLiteral(
+    "UPDATE CIRCULATE SET FDOR = NULL, FDAYS = NULL, FFINE = 0, FPAID = 0, FADJUSTAMT = 0 "
+    "WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? AND FDOCNO = ? AND FDOR IS NOT NULL");
+
+QVariant money(Money amount)
+{
+    return QVariant::fromValue(amount);
+}
+
 QVariant rating(int tenths)
 {
     return QVariant::fromValue(Money::fromPaise(static_cast<qint64>(tenths) * 10));
@@ -69,6 +114,112 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         totals.paid += line.paid;
         totals.discount += line.discount;
         totals.balance += line.balance();
+    }
+    return outcome;
+}
+
+QString ReturnReceiptSave::ChangeOutcome::message() const
+{
+    switch (refusal) {
+    case Refusal::None:
+        return QString();
+    case Refusal::NotReturnReceipt:
+        return NotReturnReceiptMessage;
+    case Refusal::InvalidMember:
+        return InvalidMemberMessage;
+    case Refusal::NoDiscReturned:
+        return NoDiscReturnedMessage;
+    case Refusal::ChangedElsewhere:
+        return ChangedElsewhereMessage;
+    case Refusal::MoneyBooked:
+        return QStringLiteral("Money is booked on CD ") + mediaCode +
+               QStringLiteral(", it cannot be taken off the Receipt");
+    case Refusal::TakenElsewhere:
+        return TakenElsewhereMessage;
+    }
+    return QString();
+}
+
+bool ReturnReceiptSave::isReturnReceipt(Connection& connection, const QString& receiptNo)
+{
+    return !connection.scalar(ReceiptMember, {receiptNo}).isNull();
+}
+
+ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transaction,
+                                                           const ReceiptHeader& header,
+                                                           const QList<ReturnLine>& lines)
+{
+    Connection& connection = transaction.connection();
+    ChangeOutcome outcome;
+    lockReceiptCounter(transaction);
+    const auto refuse = [&outcome](Refusal refusal, const QString& mediaCode = QString()) {
+        outcome.refusal = refusal;
+        outcome.mediaCode = mediaCode;
+        return outcome;
+    };
+
+    const QString receiptNo = header.receiptNo;
+    const QVariant member = connection.scalar(ReceiptMember, {receiptNo});
+    if (member.isNull())
+        return refuse(Refusal::NotReturnReceipt);
+    const QString custCode = trimBlanks(member.toString());
+    if (custCode.compare(trimBlanks(header.custCode), Qt::CaseInsensitive) != 0)
+        return refuse(Refusal::InvalidMember);
+
+    QList<ReturnLine> onReceipt;
+    for (ReturnLine line : lines) {
+        line.docNo = trimBlanks(line.docNo);
+        line.mediaType = trimBlanks(line.mediaType);
+        line.mediaCode = trimBlanks(line.mediaCode);
+        if (!line.mediaCode.isEmpty() && line.loaded.returning)
+            onReceipt << line;
+    }
+    if (!hasReturnedDisc(onReceipt))
+        return refuse(Refusal::NoDiscReturned);
+
+    outcome.sms = ReturnSmsSettings::read(connection);
+    outcome.memberMobile = connection.scalar(MemberMobile, {custCode}).toString();
+    const QVariant returnDate = SqlValue::date(header.receiptDate);
+
+    for (const ReturnLine& line : onReceipt) {
+        const QVariantList loan{custCode, line.mediaCode, line.mediaType, line.docNo};
+        if (line.returning) {
+            const int rewritten = connection.execute(
+                RewriteReturnRow, {money(line.discount), money(line.paid), money(line.discount + line.paid),
+                                   receiptNo, line.docNo, line.mediaType, line.mediaCode,
+                                   money(line.loaded.paid), money(line.loaded.discount)});
+            if (rewritten != 1)
+                return refuse(Refusal::ChangedElsewhere);
+            if (connection.execute(RestampLoan,
+                                   QVariantList{rating(line.ratingTenths), header.userName, returnDate} +
+                                       loan) != 1)
+                return refuse(Refusal::ChangedElsewhere);
+
+            ReturnTotals& totals = outcome.totals;
+            ++totals.discs;
+            totals.amount += line.charge;
+            totals.paid += line.paid;
+            totals.discount += line.discount;
+            totals.balance += line.balance();
+            continue;
+        }
+
+        const bool moneyHere = !line.loaded.paid.isZero() || !line.loaded.discount.isZero() ||
+                               !line.paid.isZero() || !line.discount.isZero();
+        if (moneyHere || connection
+                                 .scalar(RowsOnOtherReceipts,
+                                         {receiptNo, line.docNo, line.mediaType, line.mediaCode, custCode,
+                                          receiptNo, line.docNo, line.mediaType, line.mediaCode})
+                                 .toInt() > 0)
+            return refuse(Refusal::MoneyBooked, line.mediaCode);
+        if (connection.execute(DeleteReturnRow, {receiptNo, line.docNo, line.mediaType, line.mediaCode,
+                                                 money(line.loaded.paid), money(line.loaded.discount)}) != 1)
+            return refuse(Refusal::ChangedElsewhere);
+        if (connection.execute(GiveDiscBack, {custCode, line.mediaCode, line.mediaType, line.mediaCode,
+                                              line.mediaType}) != 1)
+            return refuse(Refusal::TakenElsewhere);
+        if (connection.execute(ReopenLoan, loan) != 1)
+            return refuse(Refusal::ChangedElsewhere);
     }
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class Connection;
 class Transaction;
 
 // One line of the return grid as the save reads it.
@@ -22,13 +23,22 @@ struct ReturnLine {
     Money discount;
     int ratingTenths = 0; // "Rating / 5" in tenths (35 is 3.5); 0 when left empty
 
+    // A line of a called-up receipt: what it held when the receipt was loaded. A change matches the
+    // ledger row against it, so a receipt changed at another counter meanwhile is not overwritten.
+    struct Loaded {
+        Money paid;
+        Money discount;
+        bool returning = true; // every line of a called-up receipt starts ticked
+    };
+    Loaded loaded;
+
     Money balance() const { return charge - discount - paid; }
 };
 
-// Booking a new return receipt. Inside the caller's transaction: the receipt number is drawn first, then for
-// each ticked disc its loan is closed (only while it is still open), the disc is freed (unless another
-// member holds it meanwhile) and its "D" row is written. A line left unticked writes nothing: its disc stays
-// out as it is. The statements are fixed texts run once per disc.
+// Booking a new return receipt, or changing a saved one (change). Inside the caller's transaction: the
+// receipt number is drawn first, then for each ticked disc its loan is closed (only while it is still open),
+// the disc is freed (unless another member holds it meanwhile) and its "D" row is written. A line left
+// unticked writes nothing: its disc stays out as it is. The statements are fixed texts run once per disc.
 class ReturnReceiptSave
 {
 public:
@@ -47,8 +57,62 @@ public:
     // transaction with "No CD is marked as returned".
     static bool hasReturnedDisc(const QList<ReturnLine>& lines);
 
+    // Why a change of a saved receipt was refused; every refusal rolls the whole change back.
+    enum class Refusal {
+        None,
+        NotReturnReceipt, // the number holds no "D" row (a balance or advance receipt)
+        InvalidMember,    // the member code is not the receipt's member
+        NoDiscReturned,   // no line carrying a media code is left ticked
+        ChangedElsewhere, // a row no longer stands as it was loaded
+        MoneyBooked,      // an unticked disc has money on it, here or on a later receipt
+        TakenElsewhere,   // an unticked disc is out again, or another member holds it
+    };
+
+    struct ChangeOutcome {
+        Refusal refusal = Refusal::None;
+        QString mediaCode;     // the disc a MoneyBooked refusal names
+        ReturnTotals totals;   // over the discs left ticked
+        ReturnSmsSettings sms; // read inside the transaction
+        QString memberMobile;  // the receipt's own member's mobile (MASCUST.FMOBILE, null as empty)
+
+        bool saved() const { return refusal == Refusal::None; }
+        // The text the window shows for the refusal: "Only a return receipt can be changed here",
+        // "Invalid Customer Id.", "No CD is marked as returned", "This receipt was changed at another
+        // counter. Load it again.", "Money is booked on CD " + code + ", it cannot be taken off the
+        // Receipt", "You cant make changes for this CD as it is already taken by another customer".
+        QString message() const;
+    };
+
+    inline static const QString NotReturnReceiptMessage =
+        QStringLiteral("Only a return receipt can be changed here");
+    inline static const QString InvalidMemberMessage = QStringLiteral("Invalid Customer Id.");
+    inline static const QString NoDiscReturnedMessage = QStringLiteral("No CD is marked as returned");
+    inline static const QString ChangedElsewhereMessage =
+        QStringLiteral("This receipt was changed at another counter. Load it again.");
+    inline static const QString TakenElsewhereMessage =
+        QStringLiteral("You cant make changes for this CD as it is already taken by another customer");
+
+    // Whether the receipt number, exactly as typed, holds a "D" row: only a return receipt is changed
+    // here. The window asks before its confirm dialog.
+    static bool isReturnReceipt(Connection& connection, const QString& receiptNo);
+
     // Books the receipt: header's number is ignored (drawn), its date is the return date of every closed
     // loan, its user the confirmed user. When a loan is found closed already, the outcome names its disc and
     // the caller must roll the transaction back. Throws DbError on any database failure.
     static Outcome add(Transaction& transaction, ReceiptHeader header, const QList<ReturnLine>& lines);
+
+    // Changes a saved return receipt inside the caller's transaction, after taking the receipt counter's
+    // lock, so no ledger writer interleaves. header: the receipt's number as loaded, the date box (the
+    // return date of the ticked discs), the member-code box and the confirmed user. Per line carrying a
+    // media code and ticked when loaded:
+    // - still ticked: this receipt's "D" row of the disc, found with the paid amount and discount it was
+    //   loaded with, takes the new paid amount, discount and FBALANCE = its FAMOUNT - discount - paid;
+    //   the loan takes the rating, FUSERREC and FDOR. The charge (FAMOUNT, FPAYABLE, FDAYS, FFINE), the
+    //   receipt's date, member and user, and the disc's holder stay as saved.
+    // - unticked: refused when money is booked on the disc (paid or discount here, or a row of the item
+    //   on another receipt) or when the disc is not in the shop (held, or out on another loan);
+    //   otherwise the "D" row is deleted, the disc is given back to the member and the loan reopened.
+    // Every statement must change exactly one row. On a refusal the caller rolls back. Throws DbError.
+    static ChangeOutcome change(Transaction& transaction, const ReceiptHeader& header,
+                                const QList<ReturnLine>& lines);
 };

@@ -51,7 +51,7 @@ QList<ReturnLine> lend(Connection& db, const QString& member, const QString& doc
         db.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
                    {member, disc.type, disc.code});
         lines.append(ReturnLine{docNo, disc.type, disc.code, 3, Money::fromPaise(3000), true,
-                                Money::fromPaise(2000), Money(), 40});
+                                Money::fromPaise(2000), Money(), 40, {}});
     }
     t.commit();
     return lines;

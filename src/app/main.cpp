@@ -9,6 +9,7 @@
 #include "MemberReportScreens.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
+#include "ReturnScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     registerCatalogueScreens();
     registerMemberScreens();
     registerIssueScreens();
+    registerReturnScreens();
     registerPaymentScreens();
     registerAdminScreens();
     registerCollectionReportScreens();

@@ -607,14 +607,14 @@ bool DataEntryForm::dateBoxLeft(DateBox* box)
         return true;
     if (verdict == LeaveVerdict::Refused)
         return false;
-    if (ref->index != 0 || box->isBlank())
+    if (!formatCheckedDate(ref->index) || box->isBlank())
         return true;
     if (!IsValidDate(box->maskedText())) {
         Messages::show(QStringLiteral("Invalid date format"), QString(), Messages::Icon::Exclamation);
         box->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return DateRule(box);
+    return ref->index == 0 ? DateRule(box) : true;
 }
 
 bool DataEntryForm::DateRule(DateBox*)

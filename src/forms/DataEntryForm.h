@@ -145,6 +145,9 @@ protected:
     // A further check of date box 0 once its own date checks passed; false after its own message, with
     // the focus sent back (accepts).
     virtual bool DateRule(DateBox* box);
+    // Whether date box `index`, left forward or back with a text that is no date, shows "Invalid date
+    // format" and keeps the focus (date box 0 only).
+    virtual bool formatCheckedDate(int index) const { return index == 0; }
     // F1 in text(index): the list to show, or nothing when the box has no lookup in the current mode.
     virtual std::optional<FieldLookup> lookupFor(int textIndex) const;
     // The screen's checks of text(index) once the shared leave check passed (none). A check that refuses

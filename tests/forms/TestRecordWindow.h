@@ -89,6 +89,7 @@ public:
     QStringList shown;                // display_record calls, by word
     QList<int> fieldChecks;           // the screen's own leave checks that ran, by box
     bool refuseChecks = false;        // the screen's own leave checks refuse their box
+    QList<int> formatChecked{0};      // the date boxes with the "Invalid date format" test
     std::function<void()> onRollback; // runs when a rolled-back save is reported to the screen
     int activations = 0;              // browse lists read
     int rowsRead = 0;                 // records read by their code
@@ -135,6 +136,7 @@ protected:
     QWidget* keyBox() const override { return text(0); }
     QString lookupHintText() const override { return QStringLiteral(", Press F1 for Help"); }
     void FocusOrderEnd() override { chk(0)->setFocus(); }
+    bool formatCheckedDate(int index) const override { return formatChecked.contains(index); }
     void checkField(int textIndex) override
     {
         fieldChecks << textIndex;

@@ -155,6 +155,20 @@ private Q_SLOTS:
         }
     }
 
+    // A screen can take the date-format test off a box (or put it on others).
+    void aDateBoxWithoutTheFormatTest()
+    {
+        QVERIFY(start());
+        startAddingFilled();
+        w->useLists(QStringLiteral("T2"), 1);
+        w->formatChecked.clear();
+        w->mskdt(0)->setMaskedText(QStringLiteral("31/02/2024"));
+        w->mskdt(0)->setFocus();
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("T6")));
+    }
+
     void leavingARequiredBox()
     {
         QVERIFY(start());

@@ -71,7 +71,8 @@ ReturnLine line(const QString& code, bool returning, Money paid = {}, Money disc
                       returning,
                       paid,
                       discount,
-                      rating};
+                      rating,
+                      {}};
 }
 
 ReceiptHeader header(const QString& member = QStringLiteral("0001"))

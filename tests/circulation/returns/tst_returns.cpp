@@ -2,12 +2,14 @@
 // charge and the old balance it shows, the rows its save writes, the write-off inside the save, and the
 // refusals.
 
+#include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 
 #include "DateBox.h"
 #include "RETURNS.h"
 #include "ReturnScreens.h"
+#include "lookup/LookupQuery.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -337,6 +339,42 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(loan("DK1").date("FDOR"), QDate(2024, 3, 14));
         QCOMPARE(loan("DK1").money("FFINE"), rupees("30")); // days counted to the workstation's date
+    }
+
+    void lookupAndKeys_data() { TestDatabase::addBackendRows(); }
+    void lookupAndKeys()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        LookupStub lookup;
+        const auto listed = [&] {
+            QStringList rows;
+            for (const LookupRow& row : runLookup(f->db(), lookup.requests().constLast()))
+                rows << row.code + QLatin1Char('|') + row.name;
+            return rows;
+        };
+        f->press(Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), w->text(6));
+        QCOMPARE(w->mskdt(1)->maskedText(), QStringLiteral("15/03/2025")); // a year ahead until a disc loads
+        f->press(Qt::Key_Up);                                              // the first box keeps the focus
+        QCOMPARE(QApplication::focusWidget(), w->text(6));
+        f->type(QStringLiteral("d"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        lookup.choose(QStringLiteral("DK1"), QStringLiteral("ALPHA [0001]"));
+        f->press(Qt::Key_F1);
+        QCOMPARE(listed(), (QStringList{"DK1|ALPHA [0001]", "SUS|GONE [0001]"})); // discs out
+        QCOMPARE(w->text(0)->text(), QStringLiteral("DK1"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("ALPHA [0001]"));
+        f->press(Qt::Key_Escape);
+
+        f->press(Qt::Key_F5);
+        f->type(QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_F1);                               // Esc empties both boxes
+        QCOMPARE(listed(), QStringList{"DK2|BETA [0001]"}); // discs returned
+        QCOMPARE(w->text(0)->text(), QString());
+        QCOMPARE(w->text(1)->text(), QString());
     }
 
     void pendingList_data() { TestDatabase::addBackendRows(); }

@@ -1,21 +1,29 @@
 // Times taking discs back over the benchmark shop: saving a return receipt of five discs against the bare
 // transaction that writes the same rows (the counter, five loans closed, five discs freed, five "D" rows),
 // and accepting a member with five discs out (the member, his outstanding and advance balances and the discs
-// out) against the bare statements it needs.
+// out) against the bare statements it needs. Then the saved receipts: calling one up against its bare
+// statement, saving a change of its five paid amounts against the bare transaction (the receipt lock, five
+// ledger rows and five loans rewritten), and writing "Recpt.prn" of a receipt of 50 discs against one read
+// of its rows.
 // Run by hand: bench_return_save [shop options, see ShopGenerator.h] [--runs N]
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DiscsOut.h"
 #include "OutstandingBalance.h"
+#include "ReceiptLedger.h"
+#include "ReceiptPrintout.h"
 #include "ReturnMember.h"
+#include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
 #include "ReturnReceipts.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +33,7 @@ namespace
 {
 
 constexpr int DiscsPerReturn = 5;
+constexpr int PrintedItems = 50;
 
 struct Disc {
     QString type;
@@ -37,7 +46,7 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Lends five free discs to the member under a new document, issued three days before the receipt date.
+// Lends the free discs to the member under a new document, issued three days before the receipt date.
 QList<ReturnLine> lend(Connection& db, const QString& member, const QString& docNo, const QList<Disc>& discs,
                        QDate receiptDate)
 {
@@ -50,8 +59,16 @@ QList<ReturnLine> lend(Connection& db, const QString& member, const QString& doc
             {docNo, member, disc.type, disc.code, SqlValue::date(receiptDate.addDays(-3))});
         db.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
                    {member, disc.type, disc.code});
-        lines.append(ReturnLine{docNo, disc.type, disc.code, 3, Money::fromPaise(3000), true,
-                                Money::fromPaise(2000), Money(), 40, {}});
+        lines.append(ReturnLine{docNo,
+                                disc.type,
+                                disc.code,
+                                3,
+                                Money::fromPaise(3000),
+                                true,
+                                Money::fromPaise(2000),
+                                Money(),
+                                40,
+                                {}});
     }
     t.commit();
     return lines;
@@ -109,6 +126,57 @@ void bareBalance(Connection& db, const QString& member)
               {member});
 }
 
+// Calling a receipt up, bare: its rows joined to their loans, member and discs.
+void bareLoad(Connection& db, const QString& receiptNo)
+{
+    db.query(
+        QStringLiteral("SELECT C.FDOCNO, C.FCUSTCODE, C.FMEDIACODE, C.FDOI, C.FDOR, C.FDAYS, R.FAMOUNT, "
+                       "R.FPAID, R.FDISCOUNT, C.FEMPCODE, C.FMEDIATYPE, C.FRENT, R.FRECNO, R.FRECDATE, "
+                       "R.FENTMODE, U.FCUSTNAME, M.FMEDIANAME, M.FACTOR, M.FLOCATION, C.FRATING "
+                       "FROM CIRCULATE C, MASCUST U, MASMEDIA M, RECDETL R "
+                       "WHERE C.FMEDIACODE = M.FMEDIACODE AND C.FCUSTCODE = U.FCUSTCODE "
+                       "AND C.FDOCNO = R.FDOCNO AND C.FCUSTCODE = R.FCUSTCODE "
+                       "AND C.FMEDIATYPE = R.FMEDIATYPE AND C.FMEDIACODE = R.FMEDIACODE AND R.FRECNO = ?"),
+        {receiptNo});
+}
+
+// A change of the receipt's paid amounts, bare: the receipt lock, then per disc its "D" row and its loan.
+void bareChange(Connection& db, const QString& receiptNo, const QString& member,
+                const QList<ReturnLine>& lines, QDate date)
+{
+    Transaction t(db);
+    lockReceiptCounter(t);
+    for (const ReturnLine& line : lines) {
+        db.execute(QStringLiteral(
+                       "UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = FAMOUNT - ? "
+                       "WHERE FRECNO = ? AND COALESCE(FENTMODE, '') = 'D' AND FDOCNO = ? AND FMEDIATYPE = ? "
+                       "AND FMEDIACODE = ?"),
+                   {QVariant::fromValue(line.discount),
+                    QVariant::fromValue(line.paid + Money::fromPaise(500)),
+                    QVariant::fromValue(line.discount + line.paid + Money::fromPaise(500)), receiptNo,
+                    line.docNo, line.mediaType, line.mediaCode});
+        db.execute(
+            QStringLiteral("UPDATE CIRCULATE SET FRATING = ?, FUSERREC = ?, FDOR = ? WHERE FCUSTCODE = ? "
+                           "AND FMEDIACODE = ? AND FMEDIATYPE = ? AND FDOCNO = ?"),
+            {4, QStringLiteral("ADMIN"), SqlValue::date(date), member, line.mediaCode, line.mediaType,
+             line.docNo});
+    }
+    t.commit();
+}
+
+// Writing the receipt file, bare: one read of the rows it prints.
+void bareReceiptRead(Connection& db, const QString& receiptNo)
+{
+    db.query(
+        QStringLiteral("SELECT R.FRECNO, R.FRECDATE, R.FCUSTCODE, U.FCUSTNAME, R.FMEDIACODE, M.FMEDIANAME, "
+                       "L.FLANGDESC, R.FPAID FROM RECDETL R "
+                       "LEFT JOIN MASCUST U ON U.FCUSTCODE = R.FCUSTCODE "
+                       "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = R.FMEDIATYPE AND M.FMEDIACODE = R.FMEDIACODE "
+                       "LEFT JOIN MASLANG L ON L.FLANGCODE = M.FLANGCODE WHERE R.FRECNO = ? "
+                       "ORDER BY R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE"),
+        {receiptNo});
+}
+
 void accept(Connection& db, const QString& member, QDate date)
 {
     ReturnMember::accept(db, member, date, true);
@@ -135,12 +203,13 @@ int main(int argc, char** argv)
                                     "OR FTAKEN = '' ORDER BY FMEDIACODE"));
         Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
         QList<Disc> discs;
-        for (free.moveFirst(); !free.eof() && discs.size() < 2 * runs * DiscsPerReturn; free.moveNext())
+        const int discsNeeded = 2 * runs * DiscsPerReturn + PrintedItems;
+        for (free.moveFirst(); !free.eof() && discs.size() < discsNeeded; free.moveNext())
             discs.append({free.text(QStringLiteral("FMEDIATYPE")), free.text(QStringLiteral("FMEDIACODE"))});
         QStringList codes;
         for (members.moveFirst(); !members.eof(); members.moveNext())
             codes << members.text(QStringLiteral("FCUSTCODE"));
-        if (discs.size() < 2 * runs * DiscsPerReturn || codes.size() < 2 * runs) {
+        if (discs.size() < discsNeeded || codes.size() < 2 * runs) {
             std::fprintf(stderr, "the shop is too small for %d runs\n", runs);
             return 1;
         }
@@ -149,11 +218,12 @@ int main(int argc, char** argv)
         const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL"));
         const auto restore = [&] {
             Transaction t(db);
-            for (int i = 0; i < runs; ++i) {
-                for (const QString& docNo : {QStringLiteral("RB%1").arg(i), QStringLiteral("RC%1").arg(i)}) {
-                    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
-                    db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
-                }
+            QStringList docNos{QStringLiteral("RP")};
+            for (int i = 0; i < runs; ++i)
+                docNos << QStringLiteral("RB%1").arg(i) << QStringLiteral("RC%1").arg(i);
+            for (const QString& docNo : docNos) {
+                db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
+                db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
             }
             db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {counterBefore});
             t.commit();
@@ -166,6 +236,10 @@ int main(int argc, char** argv)
         std::vector<double> bareAccepts;
         std::vector<double> balances;
         std::vector<double> bareBalances;
+        std::vector<double> loads;
+        std::vector<double> bareLoads;
+        std::vector<double> changes;
+        std::vector<double> bareChanges;
         QElapsedTimer timer;
         for (int i = 0; i < runs; ++i) {
             const QString member = codes.at((i * 997) % codes.size());
@@ -185,12 +259,44 @@ int main(int argc, char** argv)
             bareBalances.push_back(double(timer.nsecsElapsed()) / 1e6);
 
             timer.start();
+            QString receiptNo;
             {
                 Transaction t(db);
-                ReturnReceiptSave::add(t, {QString(), date, member, QStringLiteral("ADMIN")}, lines);
+                receiptNo =
+                    ReturnReceiptSave::add(t, {QString(), date, member, QStringLiteral("ADMIN")}, lines)
+                        .receiptNo;
                 t.commit();
             }
             saves.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            timer.start();
+            const LoadedReturnReceipt loaded = ReturnReceiptLoad::load(db, receiptNo);
+            loads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            bareLoad(db, receiptNo);
+            bareLoads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (loaded.lines.size() != DiscsPerReturn) {
+                std::fprintf(stderr, "receipt %s called up with %d discs\n", qPrintable(receiptNo),
+                             int(loaded.lines.size()));
+                return 1;
+            }
+            QList<ReturnLine> changed;
+            for (const LoadedReturnLine& line : loaded.lines) {
+                changed << line.asReturnLine();
+                changed.last().paid += Money::fromPaise(500);
+            }
+            timer.start();
+            {
+                Transaction t(db);
+                const ReturnReceiptSave::ChangeOutcome outcome =
+                    ReturnReceiptSave::change(t, {receiptNo, date, member, QStringLiteral("ADMIN")}, changed);
+                if (!outcome.saved()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(outcome.message()));
+                    return 1;
+                }
+                t.commit();
+            }
+            changes.push_back(double(timer.nsecsElapsed()) / 1e6);
 
             const QString other = codes.at((i * 997 + 1) % codes.size());
             const QList<ReturnLine> bareLines =
@@ -200,7 +306,29 @@ int main(int argc, char** argv)
             timer.start();
             bareSave(db, next, other, bareLines, date);
             bares.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            bareChange(db, receiptNumberText(next), other, bareLines, date);
+            bareChanges.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+
+        // A receipt of 50 discs, written to a file of its own.
+        const QString printMember = codes.at(codes.size() / 2);
+        const QList<ReturnLine> printLines = lend(db, printMember, QStringLiteral("RP"),
+                                                  discs.mid(2 * runs * DiscsPerReturn, PrintedItems), date);
+        QString printedNo;
+        {
+            Transaction t(db);
+            printedNo =
+                ReturnReceiptSave::add(t, {QString(), date, printMember, QStringLiteral("ADMIN")}, printLines)
+                    .receiptNo;
+            t.commit();
+        }
+        const QString printPath = QDir::temp().filePath(
+            QStringLiteral("Recpt-bench-%1.prn").arg(QCoreApplication::applicationPid()));
+        const double printMs =
+            BenchTiming::medianMs(runs, [&] { ReceiptPrintout::write(db, printedNo, printPath); });
+        const double bareReadMs = BenchTiming::medianMs(runs, [&] { bareReceiptRead(db, printedNo); });
+        QFile::remove(printPath);
         restore();
         std::printf("return receipt of %d discs, median of %d\n", DiscsPerReturn, runs);
         BenchTiming::printHeader();
@@ -210,6 +338,12 @@ int main(int argc, char** argv)
                                median(bareAccepts));
         BenchTiming::printLine(QStringLiteral("  of which the outstanding balance"), median(balances),
                                median(bareBalances));
+        BenchTiming::printLine(QStringLiteral("call a receipt up (one statement)"), median(loads),
+                               median(bareLoads));
+        BenchTiming::printLine(QStringLiteral("save a change (lock, rows, loans)"), median(changes),
+                               median(bareChanges));
+        BenchTiming::printLine(QStringLiteral("Recpt.prn of %1 items").arg(PrintedItems), printMs,
+                               bareReadMs);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 1;

@@ -19,16 +19,26 @@ const QString FreeDisc =
 
 // ---- changing a saved receipt
 
-const QString ReceiptMember =
-    QStringLiteral("SELECT FCUSTCODE FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' ORDER BY FCUSTCODE");
+// A receipt's "D" rows are found by the receipt number's index: the entry mode is compared as an expression,
+// so no index on it (which matches most of the ledger) is taken instead.
+const QString ReturnRowsOfReceipt = QStringLiteral("FRECNO = ? AND COALESCE(FENTMODE, '') = 'D'");
 
-const QString MemberMobile = QStringLiteral("SELECT FMOBILE FROM MASCUST WHERE FCUSTCODE = ?");
+const QString ReceiptMember = QStringLiteral("SELECT FCUSTCODE FROM RECDETL WHERE ") + ReturnRowsOfReceipt +
+                              QStringLiteral(" ORDER BY FCUSTCODE");
+
+// The receipt's member with his mobile number, in one read.
+const QString ReceiptMemberMobile = QStringLiteral(
+    "SELECT R.FCUSTCODE, C.FMOBILE FROM RECDETL R LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
+    "WHERE R.FRECNO = ? AND COALESCE(R.FENTMODE, '') = 'D' ORDER BY R.FCUSTCODE");
 
 // The disc's "D" row as it was loaded takes the new paid amount and discount; its charge stays.
-const QString RewriteReturnRow = QStringLiteral(
-    "UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = ROUND(COALESCE(FAMOUNT, 0) - ?, 2) "
-    "WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
-    "AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+const QString RewriteReturnRow =
+    QStringLiteral(
+        "UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = ROUND(COALESCE(FAMOUNT, 0) - ?, 2) "
+        "WHERE ") +
+    ReturnRowsOfReceipt +
+    QStringLiteral(" AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
+                   "AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
 
 // The closed loan takes the rating, the confirming user and the return date; days and charge stay.
 const QString RestampLoan = QStringLiteral(
@@ -37,15 +47,19 @@ const QString RestampLoan = QStringLiteral(
 
 // A row of the same item (document, category, code, member and charge) on another receipt: a later
 // balance receipt has booked money on the disc.
-const QString RowsOnOtherReceipts = QStringLiteral(
-    "SELECT COUNT(*) FROM RECDETL WHERE FRECNO <> ? AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
-    "AND FCUSTCODE = ? AND COALESCE(FAMOUNT, 0) = ("
-    "SELECT MAX(COALESCE(FAMOUNT, 0)) FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? "
-    "AND FMEDIATYPE = ? AND FMEDIACODE = ?)");
+const QString RowsOnOtherReceipts =
+    QStringLiteral(
+        "SELECT COUNT(*) FROM RECDETL WHERE FRECNO <> ? AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
+        "AND FCUSTCODE = ? AND COALESCE(FAMOUNT, 0) = ("
+        "SELECT MAX(COALESCE(FAMOUNT, 0)) FROM RECDETL WHERE ") +
+    ReturnRowsOfReceipt +
+    QStringLiteral(" AND FDOCNO = ? "
+                   "AND FMEDIATYPE = ? AND FMEDIACODE = ?)");
 
-const QString DeleteReturnRow = QStringLiteral(
-    "DELETE FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'D' AND FDOCNO = ? AND FMEDIATYPE = ? "
-    "AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+const QString DeleteReturnRow =
+    QStringLiteral("DELETE FROM RECDETL WHERE ") + ReturnRowsOfReceipt +
+    QStringLiteral(" AND FDOCNO = ? AND FMEDIATYPE = ? "
+                   "AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
 
 // The disc goes back out with the member only while it is in the shop: no holder and no open loan.
 const QString GiveDiscBack =
@@ -159,10 +173,10 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
     };
 
     const QString receiptNo = header.receiptNo;
-    const QVariant member = connection.scalar(ReceiptMember, {receiptNo});
-    if (member.isNull())
+    const Recordset member = connection.query(ReceiptMemberMobile, {receiptNo});
+    if (member.isEmpty())
         return refuse(Refusal::NotReturnReceipt);
-    const QString custCode = trimBlanks(member.toString());
+    const QString custCode = trimBlanks(member.text(QStringLiteral("FCUSTCODE")));
     if (custCode.compare(trimBlanks(header.custCode), Qt::CaseInsensitive) != 0)
         return refuse(Refusal::InvalidMember);
 
@@ -178,7 +192,7 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
         return refuse(Refusal::NoDiscReturned);
 
     outcome.sms = ReturnSmsSettings::read(connection);
-    outcome.memberMobile = connection.scalar(MemberMobile, {custCode}).toString();
+    outcome.memberMobile = member.text(QStringLiteral("FMOBILE"));
     const QVariant returnDate = SqlValue::date(header.receiptDate);
 
     for (const ReturnLine& line : onReceipt) {

@@ -13,10 +13,15 @@ Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
      must end the same way. Drive with s.keys("ctrl+m", "F4"), s.type("TEXT"); wait for a dialog with
      s.wait_window(r"^Title$") (a window that was not on the screen before), then s.focus(it) before
-     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. A child window opened
-     from the menu shows in the main window's title: s.wait_main_title(r"\[Caption \. \. \.\]$"). Check
-     rows with s.rows("SELECT ...") (the same SQL on both backends) and s.poll(lambda: ..., "what") for
-     anything that takes time; never sleep for a fixed time.
+     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. A maximised child
+     window opened from the menu shows in the main window's title: s.wait_main_title(r"\[Caption \. \.
+     \.\]$"); one that is not maximised (the administration windows) shows nowhere outside the program,
+     but the program takes the keys in order, so the keys for it follow the menu's at once and the
+     scenario waits on what they do. s.menu("alt+r", 3) chooses a menu's fourth item; s.confirm_user()
+     answers the confirm-user dialog; s.wait_preview(...) and s.close_preview(...) handle a preview and
+     its report file. Check rows with s.rows("SELECT ...") (the same SQL on both backends) and
+     s.poll(lambda: ..., "what") for anything that takes time; never sleep for a fixed time. With --keep a
+     failed run keeps the screen at the failure as failure.xwd in the program folder.
   2. Put the rows it needs into SEED (they are inserted before the signed-in session starts), or make them
      through the windows in the scenario itself.
   3. Append it to SCENARIOS; they run in order in one signed-in session of the program.
@@ -25,6 +30,7 @@ from outside, so a scenario checks what the answer to a box does.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -241,15 +247,22 @@ class Sqlite:
     def settings(self):
         return {"DBASEPATH": "ACCESS"}
 
+    # Each connection is closed before the call returns: one left to the garbage collector would keep its
+    # lock on the database file, and the program's restore refuses a database in use.
     def rows(self, sql, params=()):
         if not os.path.exists(self.path):
             return []
-        with sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=10) as db:
+        with contextlib.closing(sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=10)) as db:
             return [tuple("" if v is None else str(v) for v in row) for row in db.execute(sql, params)]
 
     def execute(self, sql):
-        with sqlite3.connect(self.path, timeout=10) as db:
+        with contextlib.closing(sqlite3.connect(self.path, timeout=10)) as db, db:
             db.execute(sql)
+
+    def index_mark(self):
+        """Changes when the indexes are rebuilt: the database's files are written."""
+        return [(os.stat(f).st_mtime_ns, os.stat(f).st_size) for f in (self.path, self.path + "-wal")
+                if os.path.exists(f)]
 
 
 class Postgres:
@@ -277,6 +290,11 @@ class Postgres:
 
     def execute(self, sql):
         self.psql("KZ4", sql)
+
+    def index_mark(self):
+        """Changes when the indexes are rebuilt: each gets a new file."""
+        return self.rows("SELECT relname, relfilenode FROM pg_class WHERE relkind = 'i' "
+                         "AND relnamespace = 'public'::regnamespace ORDER BY relname")
 
 
 def number(text):
@@ -637,6 +655,81 @@ def scenario_user_is_created_with_a_right(s):
     s.keys("ctrl+t")
 
 
+def scenario_control_record_is_saved(s):
+    """Utilities, Control: the shop's name typed over, Alt+S: the control row holds it and the window
+    closes."""
+    s.keys("alt+u", "c")  # a window that is not maximised: see the header
+    s.keys("ctrl+a")  # the focus starts in "Org. Name"
+    s.type("GALAXY VIDEOS")
+    s.keys("alt+s")
+    s.poll(lambda: s.rows("SELECT FUNIVNAME FROM CONTROL") == [("GALAXY VIDEOS",)], "the shop's new name")
+
+
+def scenario_project_settings_back_to_the_defaults(s):
+    """Utilities, Project Settings: Default writes the default colours over a changed screen colour; OK
+    closes the dialog."""
+    s.db.execute("UPDATE CONTROL SET FSCOL = '255'")
+    s.menu("alt+u", 7)
+    dialog = s.wait_window(r"^Project Settings \. \. \.$")
+    s.focus(dialog)
+    s.keys("alt+d")
+    s.poll(lambda: s.rows("SELECT FSCOL, FFONT FROM CONTROL") == [("&H808000", "Tahoma")],
+           "the default settings in the control row")
+    s.keys("alt+o")
+    s.wait_gone(dialog)
+    s.focus_main()
+
+
+def scenario_tables_are_indexed(s):
+    """Utilities, Index Tables: all tables ticked, Index: the window closes by itself when done."""
+    before = s.db.index_mark()
+    s.keys("alt+u", "i", "alt+a", "alt+i")
+    s.poll(lambda: s.db.index_mark() != before, "the indexes to be rebuilt")
+    s.expect_no_window(PROGRAM_TITLE, 0.3)
+
+
+def scenario_general_sms_is_refused_while_sms_is_off(s):
+    """Transactions, SMS, SMS General: a number and a message, Alt+S: with SMS not activated nothing is
+    queued; Ctrl+F4 closes the window."""
+    s.menu("alt+t", 9, "Down", "Return")
+    s.type("9876543210")
+    s.keys("Tab")
+    s.type("NEW ARRIVALS TODAY")
+    s.keys("alt+s")
+    s.answer_box("Return")  # "SMS is not activated!!. Contact Administrator"
+    s.focus_main()
+    queued = s.rows("SELECT COUNT(*) FROM TMPSENDSMS")
+    if queued != [("0",)]:
+        raise Failure(f"messages queued while SMS is off: {queued}")
+    s.keys("ctrl+F4")
+
+
+def change_password(s, old, new):
+    s.menu("alt+u", 1)  # "&Password" shares its letter with "&Project Settings"
+    s.type(old)
+    s.keys("Return")
+    s.type(new)
+    s.keys("Return")
+    s.type(new)
+    s.keys("Return", "space")  # on to OK, and OK
+    s.answer_box("Return")  # "Password has been changed Successfully"
+    s.focus_main()
+    s.keys("alt+c")  # Cancel closes the window
+
+
+def scenario_password_is_changed_and_back(s):
+    """Utilities, Password: the old password, the new one twice, OK; then the same back, which the
+    window accepts only when the new one was stored."""
+    before = s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'")
+    change_password(s, PASSWORD, "other22")
+    changed = s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'")
+    if changed == before or not changed[0][0].startswith("pbkdf2-sha256$"):
+        raise Failure(f"the stored password did not change: {changed}")
+    change_password(s, "other22", PASSWORD)
+    if s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'") == changed:
+        raise Failure("the password did not change back")
+
+
 def scenario_backup_writes_the_days_file(s):
     """Utilities, Backup Database: "Backup Taken Successfully" and the day's file in Bkp."""
     s.keys("alt+u", "b")
@@ -647,6 +740,26 @@ def scenario_backup_writes_the_days_file(s):
         if os.path.isdir(folder) else []
     if len(files) != 1 or os.path.getsize(os.path.join(folder, files[0])) == 0:
         raise Failure(f"backup files: {files}")
+
+
+def scenario_restore_brings_back_the_backup(s):
+    """Utilities, Restore Database: the day's backup file typed in, Alt+R, Yes to overwriting: the program
+    tells the restore and ends; a change made after the backup is gone, and the program signs in again."""
+    s.db.execute("UPDATE MASLANG SET FLANGDESC = 'CHANGED' WHERE FLANGCODE = 'MR'")
+    folder = s.file("Bkp")
+    (backup,) = [name for name in os.listdir(folder) if re.fullmatch(r"KZ4\d{8}\.bak", name)]
+    s.menu("alt+u", 5)
+    dialog = s.wait_window(r"^Restore Database \. \. \.$")
+    s.focus(dialog)
+    s.type(os.path.join(folder, backup))
+    s.keys("alt+r")
+    s.answer_box("y")  # "Database already exists!!. Do you want to overwrite the existing one"
+    s.answer_box("Return")  # "Restored Database Successfully!!. System will restart now!!"
+    s.wait_exit(0)
+    languages = s.rows("SELECT FLANGDESC FROM MASLANG WHERE FLANGCODE = 'MR'")
+    if languages != [("MARATHI",)]:
+        raise Failure(f"the language changed after the backup, after the restore: {languages}")
+    sign_in(s)
 
 
 def scenario_exit_through_the_menu(s):
@@ -675,7 +788,13 @@ SCENARIOS = [
     scenario_report_windows_preview,
     scenario_web_export_writes_its_file,
     scenario_user_is_created_with_a_right,
+    scenario_control_record_is_saved,
+    scenario_project_settings_back_to_the_defaults,
+    scenario_tables_are_indexed,
+    scenario_general_sms_is_refused_while_sms_is_off,
+    scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
+    scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 

@@ -58,13 +58,15 @@ class Failure(Exception):
 class Display:
     """An Xvfb server on a display number of its own choosing."""
 
-    def __init__(self, screen_folder=None):
-        """screen_folder: where Xvfb keeps its screen as the file Xvfb_screen0 (an XWD image), if anywhere."""
+    def __init__(self, folder, keep_screen=False):
+        """Xvfb's messages go to xvfb.log in the folder; with keep_screen Xvfb keeps its screen there as the
+        file Xvfb_screen0 (an XWD image)."""
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"] +
-            (["-fbdir", screen_folder] if screen_folder else []),
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(folder, "xvfb.log"), "ab") as log:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"] +
+                (["-fbdir", folder] if keep_screen else []),
+                pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -224,6 +226,9 @@ class Session:
             result = condition()
             if result:
                 return result
+            if self.display.process.poll() is not None:
+                raise Failure(f"the virtual display ended (Xvfb's code {self.display.process.returncode}) "
+                              f"while waiting for {what}")
             if self.process is not None and self.process.poll() is not None and what != "program end":
                 raise Failure(f"the program ended while waiting for {what}")
             if time.monotonic() > end:
@@ -419,15 +424,11 @@ def scenario_preview_of_a_list(s):
     """Masters, Employees, Ctrl+W: the list in the preview; Esc closes the preview and its file goes."""
     s.keys("alt+m", "e")
     s.wait_main_title(r"\[Employees \. \. \.\]$")
+    before = s.report_files()
     s.keys("ctrl+w")
-    preview = s.wait_window(r"^Preview \. \. \.$")
-    reports = [name for name in os.listdir(s.folder) if re.fullmatch(r"REP\d{3}\.Prn", name)]
-    if len(reports) != 1:
-        raise Failure(f"report files while the preview is open: {reports}")
-    s.focus(preview)
-    s.keys("Escape")
-    s.wait_gone(preview)
-    s.poll(lambda: not os.path.exists(s.file(reports[0])), "the report file to be deleted")
+    preview, report, _ = s.wait_preview(before)  # one new report file
+    s.close_preview(preview)
+    s.poll(lambda: not os.path.exists(s.file(report)), "the report file to be deleted")
     s.expect_no_window(PROGRAM_TITLE, 0.5)
     s.focus_main()
     s.keys("ctrl+t")
@@ -606,7 +607,6 @@ def scenario_report_windows_preview(s):
     """Every report window on a menu: opened by the menu's keys, a range typed, Ctrl+W; its preview comes
     up with the report, Esc closes it, Ctrl+T the window."""
     for menu_item, title, keys, carried in REPORTS:
-        where = f"{title}: "
         try:
             before = s.report_files()
             s.menu(*menu_item)
@@ -622,7 +622,7 @@ def scenario_report_windows_preview(s):
             s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
             s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
         except Failure as failure:
-            raise Failure(where + str(failure))
+            raise Failure(f"{title}: {failure}")
 
 
 def scenario_web_export_writes_its_file(s):
@@ -818,7 +818,7 @@ def main():
         return SKIP
 
     folder = tempfile.mkdtemp(prefix=f"kz4-e2e-{args.backend}-")
-    display = Display(folder if args.keep else None)  # a kept folder keeps the last screen too
+    display = Display(folder, keep_screen=args.keep)  # a kept folder keeps the failure's screen too
     session = None
     step = "setting up"
     started = time.monotonic()
@@ -842,10 +842,10 @@ def main():
             if args.keep and os.path.exists(session.file("Xvfb_screen0")):
                 shutil.copyfile(session.file("Xvfb_screen0"), session.file("failure.xwd"))
             session.kill()
-            log = session.file("program.log")
-            if os.path.exists(log):
-                with open(log, errors="replace") as output:
-                    print("---- program output\n" + output.read()[-4000:])
+            for log, title in (("program.log", "program"), ("xvfb.log", "Xvfb")):
+                if os.path.exists(session.file(log)):
+                    with open(session.file(log), errors="replace") as output:
+                        print(f"---- {title} output\n" + output.read()[-4000:])
         return 1
     finally:
         if session is not None:

@@ -13,10 +13,15 @@ Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
      must end the same way. Drive with s.keys("ctrl+m", "F4"), s.type("TEXT"); wait for a dialog with
      s.wait_window(r"^Title$") (a window that was not on the screen before), then s.focus(it) before
-     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. A child window opened
-     from the menu shows in the main window's title: s.wait_main_title(r"\[Caption \. \. \.\]$"). Check
-     rows with s.rows("SELECT ...") (the same SQL on both backends) and s.poll(lambda: ..., "what") for
-     anything that takes time; never sleep for a fixed time.
+     keys go to it, s.wait_gone(it) after; s.focus_main() once a dialog has closed. A maximised child
+     window opened from the menu shows in the main window's title: s.wait_main_title(r"\[Caption \. \.
+     \.\]$"); one that is not maximised (the administration windows) shows nowhere outside the program,
+     but the program takes the keys in order, so the keys for it follow the menu's at once and the
+     scenario waits on what they do. s.menu("alt+r", 3) chooses a menu's fourth item; s.confirm_user()
+     answers the confirm-user dialog; s.wait_preview(...) and s.close_preview(...) handle a preview and
+     its report file. Check rows with s.rows("SELECT ...") (the same SQL on both backends) and
+     s.poll(lambda: ..., "what") for anything that takes time; never sleep for a fixed time. With --keep a
+     failed run keeps the screen at the failure as failure.xwd in the program folder.
   2. Put the rows it needs into SEED (they are inserted before the signed-in session starts), or make them
      through the windows in the scenario itself.
   3. Append it to SCENARIOS; they run in order in one signed-in session of the program.
@@ -25,6 +30,7 @@ from outside, so a scenario checks what the answer to a box does.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -52,11 +58,15 @@ class Failure(Exception):
 class Display:
     """An Xvfb server on a display number of its own choosing."""
 
-    def __init__(self):
+    def __init__(self, folder, keep_screen=False):
+        """Xvfb's messages go to xvfb.log in the folder; with keep_screen Xvfb keeps its screen there as the
+        file Xvfb_screen0 (an XWD image)."""
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(folder, "xvfb.log"), "ab") as log:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"] +
+                (["-fbdir", folder] if keep_screen else []),
+                pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -172,6 +182,42 @@ class Session:
         self.keys(*keys)
         self.wait_gone(box)
 
+    def menu(self, opener, index, *then):
+        """Opens a main-menu title by its key (e.g. "alt+r") and chooses its item at the index (0 the first,
+        separators not counted) with Down and Enter; `then` are keys for a submenu opened that way."""
+        self.keys(opener, *(["Down"] * index), "Return", *then)
+
+    def confirm_user(self, password=PASSWORD):
+        """The confirm-user dialog before a save: the signed-in user as proposed, the password, OK."""
+        dialog = self.wait_window(r"^Confirm Password \. \. \.$")
+        self.focus(dialog)
+        self.keys("Return")  # the user list: on to the password
+        self.type(password)
+        self.keys("Return", "Return")  # on to OK, and OK
+        self.wait_gone(dialog)
+
+    # -- report files and the preview
+
+    def report_files(self):
+        return {name for name in os.listdir(self.folder) if re.fullmatch(r"REP\d{3}\.Prn", name)}
+
+    def wait_preview(self, before=None, name=None):
+        """The preview window of a report: the window, the report file's name and its lines. The file is the
+        one named, or else the one REPnnn.Prn written since `before` (report_files() then)."""
+        preview = self.wait_window(r"^Preview \. \. \.$")
+        if name is None:
+            written = self.poll(lambda: self.report_files() - before, "the report file")
+            if len(written) != 1:
+                raise Failure(f"report files written for one preview: {sorted(written)}")
+            name = written.pop()
+        with open(self.file(name), encoding="latin-1") as report:
+            return preview, name, report.read().splitlines()
+
+    def close_preview(self, preview):
+        self.focus(preview)
+        self.keys("Escape")
+        self.wait_gone(preview)
+
     # -- checks
 
     def poll(self, condition, what, timeout=TIMEOUT):
@@ -180,6 +226,9 @@ class Session:
             result = condition()
             if result:
                 return result
+            if self.display.process.poll() is not None:
+                raise Failure(f"the virtual display ended (Xvfb's code {self.display.process.returncode}) "
+                              f"while waiting for {what}")
             if self.process is not None and self.process.poll() is not None and what != "program end":
                 raise Failure(f"the program ended while waiting for {what}")
             if time.monotonic() > end:
@@ -203,15 +252,22 @@ class Sqlite:
     def settings(self):
         return {"DBASEPATH": "ACCESS"}
 
+    # Each connection is closed before the call returns: one left to the garbage collector would keep its
+    # lock on the database file, and the program's restore refuses a database in use.
     def rows(self, sql, params=()):
         if not os.path.exists(self.path):
             return []
-        with sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=10) as db:
+        with contextlib.closing(sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=10)) as db:
             return [tuple("" if v is None else str(v) for v in row) for row in db.execute(sql, params)]
 
     def execute(self, sql):
-        with sqlite3.connect(self.path, timeout=10) as db:
+        with contextlib.closing(sqlite3.connect(self.path, timeout=10)) as db, db:
             db.execute(sql)
+
+    def index_mark(self):
+        """Changes when the indexes are rebuilt: the database's files are written."""
+        return [(os.stat(f).st_mtime_ns, os.stat(f).st_size) for f in (self.path, self.path + "-wal")
+                if os.path.exists(f)]
 
 
 class Postgres:
@@ -240,6 +296,11 @@ class Postgres:
     def execute(self, sql):
         self.psql("KZ4", sql)
 
+    def index_mark(self):
+        """Changes when the indexes are rebuilt: each gets a new file."""
+        return self.rows("SELECT relname, relfilenode FROM pg_class WHERE relkind = 'i' "
+                         "AND relnamespace = 'public'::regnamespace ORDER BY relname")
+
 
 def number(text):
     return float(text) if text else 0.0
@@ -255,6 +316,25 @@ SEED = [
     "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('HI', 'HINDI', 'H')",
     "INSERT INTO MASPREFIX (FCATCODE, FCATPREFIX, FPREFIX, FLASTNO) VALUES ('D', 'D', 'H', 11)",
     "INSERT INTO MASEMP (FEMPCODE, FEMPNAME, FDESGCODE) VALUES ('E1', 'RAVI', 'CLERK')",
+    "INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('ENG', 'ENGINEER')",
+    "INSERT INTO RENTDET (FCATCODE, FLANGCODE, FRENT) VALUES ('D', 'HI', 10)",
+    # Three discs bought in March 2024; GUIDE was lent to ASHA then and has come back.
+    *(f"INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE, FDOP) "
+      f"VALUES ('{code}', '{name}', 'D', 'AC', 'HI', '2024-03-01 00:00:00')"
+      for code, name in [("DH00001", "DEEWAR"), ("DH00002", "LAGAAN"), ("DH00003", "GUIDE")]),
+    # Members as the register stores them: empty phones are empty texts (a search never finds a member
+    # whose three phones are all null).
+    *(f"INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FADDR1, FPHONER, FPHONEO, FMOBILE, FPROFCODE, FDOM, FDEPOSIT) "
+      f"VALUES ('{code}', '{name}', '1 MG ROAD', '', '', '', 'ENG', '2024-03-01 00:00:00', 500)"
+      for code, name in [("0101", "ASHA"), ("0102", "BALA")]),
+    "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', '0101')",
+    "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', '0102')",
+    "INSERT INTO CIRCULATE (FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR, FDAYS, FRENT, FFINE, FMISCFINE, FPAID, "
+    "FDOCNO, FEMPCODE, FUSERISS, FUSERREC) VALUES ('0101', 'D', 'DH00003', '2024-03-01 00:00:00', "
+    "'2024-03-04 00:00:00', 3, 30, 0, 0, 20, '09001', 'E1', 'ADMIN', 'ADMIN')",
+    "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FRECDATE, FAMOUNT, FDISCOUNT, FPAID, FBALANCE, "
+    "FDOCNO, FENTMODE, FPAYABLE, FUSERNAME) VALUES ('09001', '0101', 'D', 'DH00003', '2024-03-04 00:00:00', 30, 0, "
+    "20, 10, '09001', 'D', 30, 'ADMIN')",
 ]
 
 
@@ -315,7 +395,7 @@ def scenario_media_register_pick_list_and_new_disc(s):
     s.answer_box("Return")  # "D No. is: DH00012"
     s.focus_main()
     discs = s.rows("SELECT FMEDIACODE, FMEDIATYPE, FMEDIANAME, FMOVIETYPE, FLANGCODE, FACTOR, FUSERNAME "
-                   "FROM MASMEDIA")
+                   "FROM MASMEDIA WHERE FMEDIANAME = 'SHOLAY'")
     if discs != [("DH00012", "D", "SHOLAY", "AC", "HI", "AMITABH", "ADMIN")]:
         raise Failure(f"discs after the save: {discs}")
     counters = [number(v) for (v,) in s.rows("SELECT FLASTNO FROM MASPREFIX")]
@@ -344,18 +424,342 @@ def scenario_preview_of_a_list(s):
     """Masters, Employees, Ctrl+W: the list in the preview; Esc closes the preview and its file goes."""
     s.keys("alt+m", "e")
     s.wait_main_title(r"\[Employees \. \. \.\]$")
+    before = s.report_files()
     s.keys("ctrl+w")
-    preview = s.wait_window(r"^Preview \. \. \.$")
-    reports = [name for name in os.listdir(s.folder) if re.fullmatch(r"REP\d{3}\.Prn", name)]
-    if len(reports) != 1:
-        raise Failure(f"report files while the preview is open: {reports}")
-    s.focus(preview)
-    s.keys("Escape")
-    s.wait_gone(preview)
-    s.poll(lambda: not os.path.exists(s.file(reports[0])), "the report file to be deleted")
+    preview, report, _ = s.wait_preview(before)  # one new report file
+    s.close_preview(preview)
+    s.poll(lambda: not os.path.exists(s.file(report)), "the report file to be deleted")
     s.expect_no_window(PROGRAM_TITLE, 0.5)
     s.focus_main()
     s.keys("ctrl+t")
+
+
+def scenario_member_register_adds_a_member(s):
+    """Ctrl+U, F4: a new member typed box by box, DVD ticked in the membership list with Space, F6: the
+    member is saved under a drawn code with his category row."""
+    s.keys("ctrl+u")
+    s.wait_main_title(r"\[Customer Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("KIRAN")
+    s.keys("Return")
+    s.type("7 PARK STREET")
+    s.keys(*["Return"] * 8)  # the other address lines, the phones and the e-mail: on to the profession
+    s.type("ENG")
+    s.keys("Return")  # the profession is checked; the deposit takes the focus
+    s.type("250")
+    s.keys("Return", "Down")  # the membership date as proposed; on to the list
+    s.keys("space", "F6")  # "DVD", the first row
+    s.answer_box("Return")  # "New Customer Id. is : 0001"
+    s.focus_main()
+    members = s.rows("SELECT FCUSTCODE, FADDR1, FPROFCODE, FDEPOSIT FROM MASCUST WHERE FCUSTNAME = 'KIRAN'")
+    if [(c, a, p, number(d)) for c, a, p, d in members] != [("0001", "7 PARK STREET", "ENG", 250.0)]:
+        raise Failure(f"the new member: {members}")
+    categories = s.rows("SELECT FCATCODE FROM MEMTYPE WHERE FCUSTCODE = '0001'")
+    if categories != [("D",)]:
+        raise Failure(f"the new member's categories: {categories}")
+    s.keys("ctrl+t")
+
+
+def scenario_member_search_edits_a_member(s):
+    """Ctrl+F1: a search of every member type by part of the name, the row chosen with Space, F2 opens the member's edit dialog;
+    a new name saved with Alt+S is in the member's row."""
+    s.keys("ctrl+F1")
+    dialog = s.wait_window(r"^Customer Search \. \. \.$")
+    s.focus(dialog)
+    s.keys("A", "Return", "Return")  # the member type "All"; no code: on to the name
+    s.type("ASH")
+    s.keys("Return", "Return")  # on to the contact number, and the search runs
+    s.keys("shift+Tab", "space", "F2")  # into the list, ASHA chosen, edited
+    edit = s.wait_window(r"^Update Customer Details \. \. \.$")
+    s.focus(edit)
+    s.keys("Return")  # from the code on to the name, selected
+    s.type("ASHA RANI")
+    s.keys("alt+s")
+    s.wait_gone(edit)
+    names = s.rows("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = '0101'")
+    if names != [("ASHA RANI",)]:
+        raise Failure(f"the edited member's name: {names}")
+    s.focus(dialog)
+    s.keys("Escape")
+    s.wait_gone(dialog)
+    s.focus_main()
+
+
+def scenario_issue_lends_two_discs(s):
+    """Ctrl+I, F4: the member (his edit dialog comes up and is left with Esc), the employee, two discs in
+    the grid; F6 asks the confirm-user dialog, and the document's loans are saved and the discs marked out."""
+    s.keys("ctrl+i")
+    s.wait_main_title(r"\[Issue \. \. \.\]$")
+    s.keys("F4", "Return")  # the date as proposed; on to the member
+    s.type("0101")
+    s.keys("Return")
+    edit = s.wait_window(r"^Update Customer Details \. \. \.$")
+    s.focus(edit)
+    s.keys("Escape")
+    s.wait_gone(edit)
+    s.focus_main()
+    s.type("E1")
+    s.keys("Return")  # the employee: the cursor goes into the grid
+    for code in ("DH00001", "DH00002"):
+        s.type("D")
+        s.keys("Tab")
+        s.type(code)
+        s.keys(*["Tab"] * 5)  # on past the name, the days, the rent and the location to the next line
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    loans = s.poll(lambda: s.rows("SELECT FCUSTCODE, FMEDIACODE, FEMPCODE, FUSERISS, FDOCNO FROM CIRCULATE "
+                                  "WHERE FDOR IS NULL ORDER BY FMEDIACODE"), "the loans")
+    if [row[:4] for row in loans] != [("0101", "DH00001", "E1", "ADMIN"), ("0101", "DH00002", "E1", "ADMIN")] \
+            or loans[0][4] != loans[1][4] or not loans[0][4]:
+        raise Failure(f"the loans after the save: {loans}")
+    taken = s.rows("SELECT FMEDIACODE, FTAKEN FROM MASMEDIA WHERE FTAKEN IS NOT NULL AND FTAKEN <> '' "
+                   "ORDER BY FMEDIACODE")
+    if taken != [("DH00001", "0101"), ("DH00002", "0101")]:
+        raise Failure(f"the discs out after the save: {taken}")
+    s.keys("ctrl+t")
+
+
+def scenario_pending_search_prints_a_members_list(s):
+    """Ctrl+F6: today's range; Enter in the to date searches; a click on a row previews that member's
+    pending list."""
+    if os.path.exists(s.file("SearchPend.prn")):
+        os.remove(s.file("SearchPend.prn"))
+    s.keys("ctrl+F6")
+    dialog = s.wait_window(r"^Search Pending CDs \. \. \.$")
+    s.focus(dialog)
+    s.keys("Return", "Return")  # today to today, and the search runs
+    s.xdotool("mousemove", "--window", dialog, "300", "58", "click", "1")  # the first row, under the heading
+    preview, _, lines = s.wait_preview(name="SearchPend.prn")
+    if not any("Pending CDs from ASHA RANI - [0101]" in line for line in lines):
+        raise Failure(f"the pending list's heading is missing: {lines[:8]}")
+    s.close_preview(preview)
+    s.focus(dialog)
+    s.keys("Escape")
+    s.wait_gone(dialog)
+    s.focus_main()
+
+
+def scenario_advance_is_taken(s):
+    """Ctrl+D, F4: the date as proposed, the member, the amount; F6 asks the confirm-user dialog and tells
+    the new receipt's number; the advance is one ledger row of mode "A"."""
+    s.keys("ctrl+d")
+    s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    s.keys("F4", "Return")
+    s.type("0101")
+    s.keys("Return")
+    s.type("300")
+    s.keys("F6")
+    s.confirm_user()
+    s.answer_box("Return")  # "New Receipt No. is : ..."
+    s.focus_main()
+    rows = s.rows("SELECT FCUSTCODE, FAMOUNT, FUSERNAME FROM RECDETL WHERE FENTMODE = 'A'")
+    if [(c, number(a), u) for c, a, u in rows] != [("0101", 300.0, "ADMIN")]:
+        raise Failure(f"the advance rows: {rows}")
+    s.keys("ctrl+t")
+
+
+def scenario_membership_is_cancelled(s):
+    """Transactions, Membership Cancellation: F5, the member, the reason, F6."""
+    s.keys("alt+t", "m")
+    s.wait_main_title(r"\[Cancel Receipt \. \. \.\]$")
+    s.keys("F5")
+    s.type("0102")
+    s.keys("Return")  # the member is shown; the reason takes the focus
+    s.type("MOVED AWAY")
+    s.keys("F6")
+    s.answer_box("Return")  # "This Membership is Cancelled Successfully!!"
+    s.focus_main()
+    rows = s.rows("SELECT FCANCEL, FCANREM, FCANUSER FROM MASCUST WHERE FCUSTCODE = '0102'")
+    if rows != [("C", "MOVED AWAY", "ADMIN")]:
+        raise Failure(f"the cancelled member: {rows}")
+    s.keys("ctrl+t")
+
+
+# The report windows: how each is opened, what is typed into its boxes (the focus starts in its first box),
+# and a text its report carries. Dates "01012024" to today take in March 2024's loan, return and receipt
+# and today's issue, advance and cancellation; "0" in a "from" code box makes the range every code.
+FROM_2024 = [*"01012024", "Return", "Return"]  # keys: one character each
+EVERY_MEMBER = ["0", "Return", "Return"]
+EVERY_DISC = ["0", "Return", "Return"]
+REPORTS = [
+    # ((menu opener, item, keys in its submenu), title, keys, a text the report carries)
+    (("alt+r", 0), "Datewise Issued List", FROM_2024, "DH00001"),
+    (("alt+r", 1), "Datewise Returned List", FROM_2024, "DH00003"),
+    (("alt+r", 3), "Mediawise List", FROM_2024 + ["Return"] + EVERY_DISC, "DH00002"),
+    (("alt+r", 4), "Mediawise History", FROM_2024 + ["Return"] + EVERY_DISC, "DH00003"),
+    (("alt+r", 5), "Daily Collection", FROM_2024, None),
+    (("alt+r", 6), "Home Delivery Customers List", FROM_2024 + EVERY_MEMBER, None),
+    (("alt+r", 7), r"Home Delivery List \(Issued\)\. \. \.", FROM_2024 + ["Return", "R"], "DH00001"),
+    (("alt+r", 8), r"Home Delivery List \(Received\)", FROM_2024 + ["Return", "R"], None),
+    (("alt+r", 9), "Mediawise Profit List", FROM_2024 + ["A", "Return"] + EVERY_DISC, None),
+    (("alt+r", 10), "Customerwise Balance List", FROM_2024 + EVERY_MEMBER, None),
+    (("alt+r", 11), "Membership Cancelled List", FROM_2024 + ["0", "Return", "Return"], "MOVED AWAY"),
+    (("alt+r", 12), "Customerwise Walk In Details", EVERY_MEMBER, None),
+    (("alt+r", 13), "Customer Advance List", FROM_2024 + EVERY_MEMBER, "ASHA RANI"),
+    (("alt+r", 14), "Customer Ledger", FROM_2024 + EVERY_MEMBER, None),
+    (("alt+m", 10, "Down", "Down", "Down", "Return"), "Movie Listing",
+     ["D", "Return"] + EVERY_DISC + EVERY_DISC + EVERY_DISC + EVERY_DISC + ["N"], "LAGAAN"),
+]
+
+
+def scenario_report_windows_preview(s):
+    """Every report window on a menu: opened by the menu's keys, a range typed, Ctrl+W; its preview comes
+    up with the report, Esc closes it, Ctrl+T the window."""
+    for menu_item, title, keys, carried in REPORTS:
+        try:
+            before = s.report_files()
+            s.menu(*menu_item)
+            s.wait_main_title(rf"\[{title}( \. \. \.)?\]$")
+            s.keys(*keys)
+            s.keys("ctrl+w")
+            preview, name, lines = s.wait_preview(before)
+            if carried and not any(carried in line for line in lines):
+                raise Failure(f"{carried} is not in the report: {lines[:12]}")
+            s.close_preview(preview)
+            s.focus_main()
+            s.keys("ctrl+t")
+            s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+            s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
+        except Failure as failure:
+            raise Failure(f"{title}: {failure}")
+
+
+def scenario_web_export_writes_its_file(s):
+    """Transactions, Export to Web: the purchase range, Ctrl+W; the file is written and told."""
+    s.keys("alt+t", "e")
+    s.wait_main_title(r"\[Export to Web \. \. \.\]$")
+    s.keys(*FROM_2024, "ctrl+w")
+    s.answer_box("Return")  # "Export Data Generated Successfully"
+    s.focus_main()
+    with open(s.file("WEBEXPORT.csv"), encoding="latin-1") as export:
+        text = export.read()
+    if "DH00001" not in text or "LAGAAN" not in text:
+        raise Failure(f"the export: {text[:300]}")
+    s.keys("ctrl+t")
+
+
+def scenario_user_is_created_with_a_right(s):
+    """Utilities, Security: F4, the name, the section, the first right ticked with Space, F6."""
+    s.keys("alt+u", "s")
+    s.wait_main_title(r"\[Permissions \. \. \.\]$")
+    s.keys("F4")
+    s.type("CLERK")
+    s.keys("Return")
+    s.type("COUNTER")
+    s.keys("Return", "space", "F6")  # "Masters", the tree's first item, with all below it
+    users = s.poll(lambda: s.rows("SELECT FSECTION, FPERMISSION FROM MASUSER WHERE FUSERNAME = 'CLERK'"),
+                   "the new user's row")
+    if users[0][0] != "COUNTER" or not users[0][1].startswith("N1*") or "N19*" not in users[0][1]:
+        raise Failure(f"the new user: {users}")
+    s.keys("ctrl+t")
+
+
+def scenario_control_record_is_saved(s):
+    """Utilities, Control: the shop's name typed over, Alt+S: the control row holds it and the window
+    closes."""
+    s.keys("alt+u", "c")  # a window that is not maximised: see the header
+    s.keys("ctrl+a")  # the focus starts in "Org. Name"
+    s.type("GALAXY VIDEOS")
+    s.keys("alt+s")
+    s.poll(lambda: s.rows("SELECT FUNIVNAME FROM CONTROL") == [("GALAXY VIDEOS",)], "the shop's new name")
+
+
+def scenario_project_settings_back_to_the_defaults(s):
+    """Utilities, Project Settings: Default writes the default colours over a changed screen colour; OK
+    closes the dialog."""
+    s.db.execute("UPDATE CONTROL SET FSCOL = '255'")
+    s.menu("alt+u", 7)
+    dialog = s.wait_window(r"^Project Settings \. \. \.$")
+    s.focus(dialog)
+    s.keys("alt+d")
+    s.poll(lambda: s.rows("SELECT FSCOL, FFONT FROM CONTROL") == [("&H808000", "Tahoma")],
+           "the default settings in the control row")
+    s.keys("alt+o")
+    s.wait_gone(dialog)
+    s.focus_main()
+
+
+def scenario_tables_are_indexed(s):
+    """Utilities, Index Tables: all tables ticked, Index: the window closes by itself when done."""
+    before = s.db.index_mark()
+    s.keys("alt+u", "i", "alt+a", "alt+i")
+    s.poll(lambda: s.db.index_mark() != before, "the indexes to be rebuilt")
+    s.expect_no_window(PROGRAM_TITLE, 0.3)
+
+
+def scenario_general_sms_is_refused_while_sms_is_off(s):
+    """Transactions, SMS, SMS General: a number and a message, Alt+S: with SMS not activated nothing is
+    queued; Ctrl+F4 closes the window."""
+    s.menu("alt+t", 9, "Down", "Return")
+    s.type("9876543210")
+    s.keys("Tab")
+    s.type("NEW ARRIVALS TODAY")
+    s.keys("alt+s")
+    s.answer_box("Return")  # "SMS is not activated!!. Contact Administrator"
+    s.focus_main()
+    queued = s.rows("SELECT COUNT(*) FROM TMPSENDSMS")
+    if queued != [("0",)]:
+        raise Failure(f"messages queued while SMS is off: {queued}")
+    s.keys("ctrl+F4")
+
+
+def change_password(s, old, new):
+    s.menu("alt+u", 1)  # "&Password" shares its letter with "&Project Settings"
+    s.type(old)
+    s.keys("Return")
+    s.type(new)
+    s.keys("Return")
+    s.type(new)
+    s.keys("Return", "space")  # on to OK, and OK
+    s.answer_box("Return")  # "Password has been changed Successfully"
+    s.focus_main()
+    s.keys("alt+c")  # Cancel closes the window
+
+
+def scenario_password_is_changed_and_back(s):
+    """Utilities, Password: the old password, the new one twice, OK; then the same back, which the
+    window accepts only when the new one was stored."""
+    before = s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'")
+    change_password(s, PASSWORD, "other22")
+    changed = s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'")
+    if changed == before or not changed[0][0].startswith("pbkdf2-sha256$"):
+        raise Failure(f"the stored password did not change: {changed}")
+    change_password(s, "other22", PASSWORD)
+    if s.rows("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = 'ADMIN'") == changed:
+        raise Failure("the password did not change back")
+
+
+def scenario_backup_writes_the_days_file(s):
+    """Utilities, Backup Database: "Backup Taken Successfully" and the day's file in Bkp."""
+    s.keys("alt+u", "b")
+    s.answer_box("Return")
+    s.focus_main()
+    folder = s.file("Bkp")
+    files = [name for name in os.listdir(folder) if re.fullmatch(r"KZ4\d{8}\.bak", name)] \
+        if os.path.isdir(folder) else []
+    if len(files) != 1 or os.path.getsize(os.path.join(folder, files[0])) == 0:
+        raise Failure(f"backup files: {files}")
+
+
+def scenario_restore_brings_back_the_backup(s):
+    """Utilities, Restore Database: the day's backup file typed in, Alt+R, Yes to overwriting: the program
+    tells the restore and ends; a change made after the backup is gone, and the program signs in again."""
+    s.db.execute("UPDATE MASLANG SET FLANGDESC = 'CHANGED' WHERE FLANGCODE = 'MR'")
+    folder = s.file("Bkp")
+    (backup,) = [name for name in os.listdir(folder) if re.fullmatch(r"KZ4\d{8}\.bak", name)]
+    s.menu("alt+u", 5)
+    dialog = s.wait_window(r"^Restore Database \. \. \.$")
+    s.focus(dialog)
+    s.type(os.path.join(folder, backup))
+    s.keys("alt+r")
+    s.answer_box("y")  # "Database already exists!!. Do you want to overwrite the existing one"
+    s.answer_box("Return")  # "Restored Database Successfully!!. System will restart now!!"
+    s.wait_exit(0)
+    languages = s.rows("SELECT FLANGDESC FROM MASLANG WHERE FLANGCODE = 'MR'")
+    if languages != [("MARATHI",)]:
+        raise Failure(f"the language changed after the backup, after the restore: {languages}")
+    sign_in(s)
 
 
 def scenario_exit_through_the_menu(s):
@@ -375,6 +779,22 @@ SCENARIOS = [
     scenario_media_register_pick_list_and_new_disc,
     scenario_code_table_saves_a_row,
     scenario_preview_of_a_list,
+    scenario_member_register_adds_a_member,
+    scenario_member_search_edits_a_member,
+    scenario_issue_lends_two_discs,
+    scenario_pending_search_prints_a_members_list,
+    scenario_advance_is_taken,
+    scenario_membership_is_cancelled,
+    scenario_report_windows_preview,
+    scenario_web_export_writes_its_file,
+    scenario_user_is_created_with_a_right,
+    scenario_control_record_is_saved,
+    scenario_project_settings_back_to_the_defaults,
+    scenario_tables_are_indexed,
+    scenario_general_sms_is_refused_while_sms_is_off,
+    scenario_password_is_changed_and_back,
+    scenario_backup_writes_the_days_file,
+    scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 
@@ -398,7 +818,7 @@ def main():
         return SKIP
 
     folder = tempfile.mkdtemp(prefix=f"kz4-e2e-{args.backend}-")
-    display = Display()
+    display = Display(folder, keep_screen=args.keep)  # a kept folder keeps the failure's screen too
     session = None
     step = "setting up"
     started = time.monotonic()
@@ -419,11 +839,13 @@ def main():
         print(f"FAIL {step}: {failure}")
         if session is not None:
             print(f"windows on the screen: {session.window_titles()}")
+            if args.keep and os.path.exists(session.file("Xvfb_screen0")):
+                shutil.copyfile(session.file("Xvfb_screen0"), session.file("failure.xwd"))
             session.kill()
-            log = session.file("program.log")
-            if os.path.exists(log):
-                with open(log, errors="replace") as output:
-                    print("---- program output\n" + output.read()[-4000:])
+            for log, title in (("program.log", "program"), ("xvfb.log", "Xvfb")):
+                if os.path.exists(session.file(log)):
+                    with open(session.file(log), errors="replace") as output:
+                        print(f"---- {title} output\n" + output.read()[-4000:])
         return 1
     finally:
         if session is not None:

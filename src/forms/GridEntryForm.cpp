@@ -508,7 +508,9 @@ void GridEntryForm::spread_KeyDown(int key)
         const bool newLastLine = row == spread->dataRowCount() && rowStatus(row) == StatusAdded;
         switch (key) {
         case Qt::Key_Space:
-            if (row > 1 && isBlank(spread->text(col, row)))
+            // Into a cell the operator types in: Space ticks a check box, and display cells stay as loaded.
+            if (row > 1 && isBlank(spread->text(col, row)) && spread->columnFormat(col).isTypeable() &&
+                spread->isCellEditable(col, row))
                 spread->setText(col, row, spread->text(col, row - 1));
             break;
         case Qt::Key_Escape:

@@ -178,6 +178,19 @@ private Q_SLOTS:
         QCOMPARE(trimBlanks(grid->text(1, 1)), QString());
     }
 
+    // A check box below a ticked one is ticked by Space, not given the tick above and then toggled off.
+    void spaceTicksACheckBoxWithoutCopying()
+    {
+        QVERIFY(start());
+        openCategory(Qt::Key_F5, QStringLiteral("D"));
+        grid->setChecked(3, 1, true);
+        grid->activateCell(3, 2);
+        grid->setFocus();
+        key(Qt::Key_Space);
+        QVERIFY(w->isRowMarked(2));
+        QVERIFY(w->isRowMarked(1));
+    }
+
     void f4RightAfterAnAppendReturnsToThatLine()
     {
         QVERIFY(start());

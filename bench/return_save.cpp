@@ -112,6 +112,8 @@ void bareAccept(Connection& db, const QString& member)
     db.query(QStringLiteral("SELECT SUM(FPAID), SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?"), {member});
     db.scalar(QStringLiteral("SELECT SUM(FRENT) FROM CIRCULATE WHERE FCUSTCODE = ? AND FDOR IS NULL"),
               {member});
+    db.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FCUSTCODE = ? AND FENTMODE = 'A'"),
+              {member});
     db.query(QStringLiteral("SELECT * FROM CIRCULATE C LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = C.FMEDIATYPE "
                             "AND M.FMEDIACODE = C.FMEDIACODE WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL"),
              {member});

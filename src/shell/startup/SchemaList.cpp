@@ -164,6 +164,11 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FCUSTCODE_FRECDATE"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FRECDATE"), QStringLiteral("FRECNO")}},
+        // A member's rows of one entry mode: his charges ("D", FEEBALV) and his earliest advance. Without
+        // it SQLite reads a member's charges through the entry-mode index, every "D" row of the shop.
+        {QStringLiteral("IX_RECDETL_FCUSTCODE_FENTMODE_FRECDATE"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FENTMODE"), QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_RECDETL_FENTMODE_FRECDATE"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FENTMODE"), QStringLiteral("FRECDATE")}},

@@ -97,11 +97,14 @@ bool ReturnReceiptSave::hasReturnedDisc(const QList<ReturnLine>& lines)
 }
 
 ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, ReceiptHeader header,
-                                                  const QList<ReturnLine>& lines)
+                                                  const QList<ReturnLine>& lines,
+                                                  const std::function<void(const QString&)>& numberDrawn)
 {
     Connection& connection = transaction.connection();
     Outcome outcome;
     outcome.receiptNo = drawReceiptNumber(transaction);
+    if (numberDrawn)
+        numberDrawn(outcome.receiptNo);
     outcome.sms = ReturnSmsSettings::read(connection);
     header.receiptNo = outcome.receiptNo;
     header.custCode = trimBlanks(header.custCode);

@@ -33,6 +33,16 @@ bool receiptExists(Connection& connection, const QString& receiptNo)
                 .isEmpty();
 }
 
+std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode)
+{
+    const Recordset disc = connection.query(
+        QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
+        {mediaType, mediaCode});
+    if (disc.isEmpty())
+        return std::nullopt;
+    return disc.text(QStringLiteral("FMEDIANAME"));
+}
+
 LookupRequest memberLookup(bool adding)
 {
     const QString returned = adding ? QStringLiteral("FDOR IS NULL") : QStringLiteral("FDOR IS NOT NULL");

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Connection;
 class Dialect;
 
@@ -22,6 +24,9 @@ Recordset acceptedMember(Connection& connection, const QString& custCode);
 QString holderOf(Connection& connection, const QString& mediaCode);
 // Whether some ledger row carries the receipt number exactly as typed ("00042", not "42").
 bool receiptExists(Connection& connection, const QString& receiptNo);
+// The title of the disc with this category and media code (empty when it has none); nothing when no such
+// disc is registered.
+std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode);
 
 // F1 in the member-code box: members who are not suspended with a disc out (adding), or with a disc
 // returned (changing and calling up).

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the windows of the returns subsystem. The single-item return window is registered under its
-// own name, "RETURNS": no menu item opens it.
+// Registers the windows of the returns subsystem: the return window under its main-window menu item, the
+// single-item return window under its own name, "RETURNS" (no menu item opens it).
 void registerReturnScreens();

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "GridEntryForm.h"
+#include "ReturnReceiptSave.h"
+
+class QPushButton;
+struct ReturnMember;
+struct SavedReturnReceipt;
+
+// The return window: takes discs back from one member on one numbered receipt. Header: text(2) the receipt
+// number ("RECNO" while a new one is made; the save draws it), mskdt(0) the receipt date, text(7) a media
+// code that finds the member holding the disc, text(0) the member with his name in text(1). Grid: one line
+// per disc the member holds (a new receipt) or per disc of a saved receipt; columns 1 document, 2 category,
+// 3 media code, 4 title, 5 actors, 6 location, 7 issue date, 8 days, 9 charge, 10 "Rec?", 11 paid,
+// 12 discount, 13 balance, 14 rating, 15 the delete mark, 16 the hidden line status. frame(2) the totals
+// text(5) charge, text(3) paid, text(4) discount, text(6) balance; frame(3) the balance panel shown once a
+// member is accepted: text(10) his outstanding balance (red above 0), text(11) his advance, cmd(0) his "CDs
+// Balance List"; cmd(1) below the grid prints his payment details.
+//
+// Lines come only from the member load and the receipt call-up. The statements are in ReturnMember,
+// ReturnReceipts, SavedReturnReceipt and ReturnReceiptSave, the printouts in ReceiptPrintout and
+// DuesPrintouts. A new receipt is saved only for the member whose discs were loaded.
+class RETURN1 : public GridEntryForm
+{
+    Q_OBJECT
+public:
+    static constexpr int DeleteMarkColumn = 15;
+    enum Column {
+        DocNoColumn = 1,
+        TypeColumn,
+        MediaCodeColumn,
+        TitleColumn,
+        ActorsColumn,
+        LocationColumn,
+        IssueDateColumn,
+        DaysColumn,
+        AmountColumn,
+        ReturningColumn,
+        PaidColumn,
+        DiscountColumn,
+        BalanceColumn,
+        RatingColumn,
+    };
+
+    explicit RETURN1(QWidget* parent = nullptr);
+
+    QString formName() const override { return QStringLiteral("RETURN1"); }
+    void activated() override;
+    void CmdSave_Click() override;
+    void display_record(Recordset& rsdisp, QString& tagname) override;
+    void VPSproc(QString& operation) override;
+
+    QPushButton* cmd(int index) const;
+    QString homeDeliveryMark() const { return HomeDeliveryMark; }
+    QString memberMobile() const { return MemberMobile; }
+    void Gen_Report_Data();
+    void Gen_Report_Data_Prev_Pay();
+    void Gen_Report_Data_Receipt();
+
+protected:
+    Recordset BrowseQuery() override;
+    void SetFieldLists() override;
+    StagePaint fieldStage(const QString& stage) const override;
+    KeyFilters keyFilters() const override;
+    std::optional<FieldLookup> lookupFor(int textIndex) const override;
+    void checkField(int textIndex) override;
+    void modeSteps(const QString& mode) override;
+    void resetExtras() override;
+    void browseToolbarExtras() override;
+    bool beforeSaveTransaction() override;
+    bool saveStatements(Transaction& transaction) override;
+    void saveRolledBack() override;
+    void afterSaveCommitted() override;
+
+    QString columnPrompt(int col) const override;
+    QString keyColumnPrompt(KeyPrompt place) const override;
+    int loadedKeyColumns() const override { return MediaCodeColumn; }
+    int loadedLinesEntryColumn() const override { return ReturningColumn; }
+    // The line's arithmetic when a cell is left (RecalcLine): the grid has no cell to refuse.
+    bool ValidateCell(int col, int row, int newCol, int newRow, bool flag) override;
+    bool ValidateRow(int row) override;
+
+private:
+    bool checkReceiptNumber();
+    void findHolder();
+    bool acceptMember();
+    void showBalances(const ReturnMember& member);
+    void showLines(const ReturnMember& member);
+    void showReceipt(const SavedReturnReceipt& receipt);
+    void clearLinesAndTotals();
+    void RecalcLine(int col, int row, int newRow);
+    Money columnSum(int col) const;
+    bool hasDataLines() const;
+    QList<ReturnLine> gridLines() const;
+    void showTotals(const ReturnTotals& totals);
+    QString cell(int col, int row) const;
+
+    QPushButton* m_cmd[2] = {};
+    QString HomeDeliveryMark;
+    QString MemberMobile;
+    QString m_linesMember;                // the member whose discs the grid holds (trimmed); empty when none
+    ReturnReceiptSave::Outcome m_outcome; // of the save under way, until its commit or rollback
+};

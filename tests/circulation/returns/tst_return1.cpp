@@ -1,0 +1,629 @@
+// The return window driven by keys on an offscreen main window: the member load with its days, charges and
+// totals, the refusals of the save in their order, a new receipt saved, two windows on two connections
+// taking back one disc, calling a saved receipt up, and the printouts.
+
+#include "ConfirmUserStub.h"
+#include "DateBox.h"
+#include "PreviewRecorder.h"
+#include "ScreenFixture.h"
+
+#include "Dialect.h"
+#include "OutstandingBalance.h"
+#include "RETURN1.h"
+#include "ReturnScreens.h"
+#include "SpreadGrid.h"
+#include "SqlValue.h"
+#include "mainwindow/CommandWords.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <memory>
+
+namespace
+{
+
+const QString Asha =
+    QStringLiteral("0001"); // DK1 issued 3 days before at 10, DK2 today at 15 (home delivery)
+const QString Ravi = QStringLiteral("0002");   // nothing out
+const QString Bala = QStringLiteral("0003");   // suspended
+const QString Chitra = QStringLiteral("0004"); // cancelled, DK6 out
+const QString Dev = QStringLiteral("0005");    // DK3, DK4, DK5 issued 3 days before at 10
+const QString Kiran = QStringLiteral("0006");  // blacklisted, DK7 out
+
+} // namespace
+
+class tst_return1 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<ConfirmUserStub> confirm;
+    QPointer<RETURN1> w;
+    SpreadGrid* grid = nullptr;
+    QDate today;
+    QPointer<QMdiSubWindow> elsewhere; // another window to switch to
+
+    // The window's dates are the server's: a receipt must carry the server's date.
+    bool start(Backend backend = Backend::Sqlite)
+    {
+        f = std::make_unique<ScreenFixture>(backend);
+        const QDateTime now =
+            SqlValue::toDateTime(f->scalar(QStringLiteral("SELECT ") + f->db().dialect().serverNow()));
+        today = now.date();
+        f->env.setNow(QDateTime(today, QTime(10, 30)));
+        seed();
+        confirm = std::make_unique<ConfirmUserStub>();
+        if (!f->showMainWindow())
+            return false;
+        registerReturnScreens();
+        w = f->open<RETURN1>(QStringLiteral("N22"));
+        grid = w ? w->grid() : nullptr;
+        return w != nullptr;
+    }
+
+    void seed()
+    {
+        f->exec(QStringLiteral("UPDATE CONTROL SET FRECNO = '41', FSMSMOBILENO = '9812345678'"));
+        f->exec(QStringLiteral(
+            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE, FSUSPEND, FCANCEL, FDELETED) VALUES "
+            "('0001', 'ASHA', '9876543210', NULL, NULL, NULL), ('0002', 'RAVI', NULL, NULL, NULL, NULL), "
+            "('0003', 'BALA', NULL, 'T', NULL, NULL), ('0004', 'CHITRA', NULL, NULL, 'C', NULL), "
+            "('0005', 'DEV', '98765', NULL, NULL, NULL), ('0006', 'KIRAN', NULL, NULL, NULL, 'B')"));
+        f->exec(QStringLiteral("INSERT INTO MASLANG (FLANGCODE, FLANGDESC) VALUES ('EN', 'English')"));
+        for (int i = 1; i <= 7; ++i)
+            f->exec(
+                QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FACTOR, FLOCATION, "
+                               "FLANGCODE, FTAKEN) VALUES ('D', ?, ?, ?, ?, 'EN', ?)"),
+                {QStringLiteral("DK%1").arg(i), QStringLiteral("TITLE %1").arg(i),
+                 QStringLiteral("ACTOR %1").arg(i), QStringLiteral("R%1").arg(i),
+                 i <= 2   ? Asha
+                 : i <= 5 ? Dev
+                 : i == 6 ? Chitra
+                          : Kiran});
+        lend(QStringLiteral("00007"), Asha, QStringLiteral("DK1"), -3, QStringLiteral("10"),
+             QStringLiteral("D"));
+        lend(QStringLiteral("00007"), Asha, QStringLiteral("DK2"), 0, QStringLiteral("15"),
+             QStringLiteral("E1"));
+        for (const char* code : {"DK3", "DK4", "DK5"})
+            lend(QStringLiteral("00008"), Dev, QString::fromLatin1(code), -3, QStringLiteral("10"),
+                 QStringLiteral("D"));
+        lend(QStringLiteral("00009"), Chitra, QStringLiteral("DK6"), -1, QStringLiteral("10"),
+             QStringLiteral("D"));
+        lend(QStringLiteral("00010"), Kiran, QStringLiteral("DK7"), -1, QStringLiteral("10"),
+             QStringLiteral("D"));
+    }
+
+    void lend(const QString& doc, const QString& member, const QString& code, int days, const QString& rent,
+              const QString& emp)
+    {
+        f->exec(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, "
+                           "FEMPCODE) VALUES (?, ?, 'D', ?, ?, ?, ?)"),
+            {doc, member, code, QDateTime(today.addDays(days), QTime(18, 45)), rent, emp});
+    }
+
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { f->press(k, modifiers); }
+    void type(const QString& text) { f->type(text); }
+    // Add, the date as proposed, no movie id, the member and Enter.
+    void addFor(const QString& member)
+    {
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(member);
+        key(Qt::Key_Return);
+    }
+    // In the active line: ticked, paid and discount typed, then Tab on past the rating into the mark column,
+    // which checks the line and moves to the next line's "Rec?".
+    void returnLine(const QString& paid, const QString& discount = QString())
+    {
+        key(Qt::Key_Space);
+        key(Qt::Key_Tab);
+        type(paid);
+        key(Qt::Key_Tab);
+        type(discount);
+        for (int col = RETURN1::DiscountColumn; col < RETURN1::DeleteMarkColumn; ++col)
+            key(Qt::Key_Tab);
+    }
+    // The operator switches to another window and back: the activation offers Preview again.
+    void reactivate(RETURN1* window)
+    {
+        QMdiArea* area = MdiMainMenu::instance()->mdiArea();
+        if (!elsewhere) {
+            elsewhere = area->addSubWindow(new QWidget);
+            elsewhere->show();
+        }
+        area->setActiveSubWindow(elsewhere);
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    }
+    void preview() { MdiMainMenu::instance()->toolbarButton(CommandWords::Preview)->trigger(); }
+    QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
+    QString box(int index) const { return w->text(index)->text(); }
+    int count(const QString& sql) { return f->scalar(sql).toInt(); }
+    int ledgerRows() { return count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")); }
+    QString counter() { return f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(); }
+    // Nothing written by a save: no ledger row, the counter and every loan as seeded.
+    void verifyNothingWritten()
+    {
+        QCOMPARE(ledgerRows(), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FDOR IS NOT NULL")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN IS NULL")), 0);
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        w.clear();
+        f.reset();
+        confirm.reset();
+    }
+
+    void freshWindowAndAdd()
+    {
+        QVERIFY(start());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Return . . ."));
+        QVERIFY(!w->frame(0)->isEnabled());
+        QVERIFY(!w->frame(1)->isEnabled());
+        QVERIFY(!w->frame(2)->isEnabled());
+        QVERIFY(!w->frame(3)->isVisible());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::ResetHint);
+        QVERIFY(MdiMainMenu::instance()->toolbarButton(CommandWords::Preview)->isEnabled());
+        key(Qt::Key_F4);
+        QCOMPARE(box(2), QStringLiteral("RECNO"));
+        QVERIFY(!w->text(2)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(w->mskdt(0)->maskedText(), today.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(w->rowStatus(1), QStringLiteral("A"));
+        key(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        key(Qt::Key_Return);
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Movie Id.,Maximum length 10"));
+        // A movie id out on loan finds its holder; his discs come when the member box is left.
+        type(QStringLiteral("dk4"));
+        key(Qt::Key_Return);
+        QCOMPARE(box(0), Dev);
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QString());
+        key(Qt::Key_Return);
+        QCOMPARE(grid->dataRowCount(), 3);
+        QVERIFY(w->frame(3)->isVisible());
+    }
+
+    void memberLoad_data() { TestDatabase::addBackendRows(); }
+    void memberLoad()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        PreviewRecorder previews;
+        // Asha has paid an advance of 500 and been charged 650 since: her advance box shows -150.
+        f->exec(QStringLiteral(
+                    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+                    "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES "
+                    "('00030', ?, 'XXXX', '0001', 'X', 'X', 500, 500, 0, 500, 0, 'A', 'ADMIN'), "
+                    "('00031', ?, '00005', '0001', 'D', 'DK9', 650, 650, 0, 500, 150, 'D', 'ADMIN')"),
+                {SqlValue::date(today.addDays(-20)), SqlValue::date(today.addDays(-10))});
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(Asha);
+        // The member box left by the "Prev. Payment Details" button: the discs load and the printout runs.
+        QTest::mouseClick(w->cmd(1), Qt::LeftButton);
+        QCOMPARE(grid->dataRowCount(), 2);
+        QCOMPARE(grid->text(RETURN1::DocNoColumn, 1), QStringLiteral("00007"));
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QStringLiteral("DK1"));
+        QCOMPARE(grid->text(RETURN1::TitleColumn, 1), QStringLiteral("TITLE 1"));
+        QCOMPARE(grid->text(RETURN1::IssueDateColumn, 1),
+                 today.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(grid->text(RETURN1::DaysColumn, 1), QStringLiteral("3"));
+        QCOMPARE(grid->text(RETURN1::DaysColumn, 2), QStringLiteral("1"));
+        QCOMPARE(grid->text(RETURN1::AmountColumn, 1), QStringLiteral("30"));
+        QCOMPARE(grid->text(RETURN1::AmountColumn, 2), QStringLiteral("15"));
+        QCOMPARE(box(5), QStringLiteral("45"));
+        QCOMPARE(box(1), QStringLiteral("ASHA"));
+        QCOMPARE(w->rowStatus(1), QStringLiteral("A"));
+        QCOMPARE(w->rowStatus(2), QString());
+        QCOMPARE(active(), qMakePair(int(RETURN1::ReturningColumn), 1));
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QCOMPARE(w->homeDeliveryMark(), QStringLiteral("HD"));
+        QCOMPARE(w->memberMobile(), QStringLiteral("9876543210"));
+        QVERIFY(w->frame(3)->isVisible());
+        // Old balance: 650 charged less 1000 paid plus 45 accrued is below 0: the box stays empty.
+        QCOMPARE(box(10), QString());
+        QCOMPARE(box(11), QStringLiteral("-150"));
+        QCOMPARE(f->env.messageTexts(), QStringList{"No Details found for the given Customer"});
+
+        // Left a second time (the header open again): the grid and Tot. Amt. start afresh, nothing doubles.
+        w->frame(0)->setEnabled(true);
+        w->text(0)->setFocus();
+        key(Qt::Key_Return);
+        QCOMPARE(box(5), QStringLiteral("45"));
+        QCOMPARE(grid->dataRowCount(), 2);
+
+        // A member without discs out: an empty grid and empty totals; the previous lines are gone.
+        w->frame(0)->setEnabled(true);
+        w->text(0)->setFocus();
+        w->text(0)->selectAll();
+        f->env.clearMessages();
+        type(Ravi);
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"No CDs pending from the customer"});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(grid->dataRowCount(), 1); // the "A" of the new receipt's first line only
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QString());
+        for (int index : {5, 3, 4, 6})
+            QCOMPARE(box(index), QString());
+        QCOMPARE(box(1), QStringLiteral("RAVI"));
+
+        // Suspended refused; cancelled and blacklisted accepted.
+        const struct {
+            QString member;
+            QString message;
+            int lines;
+        } members[] = {{Bala, "Invalid Customer Id.", 1}, {Chitra, QString(), 1}, {Kiran, QString(), 1}};
+        for (const auto& m : members) {
+            w->frame(0)->setEnabled(true);
+            w->text(0)->setFocus();
+            w->text(0)->selectAll();
+            f->env.clearMessages();
+            type(m.member);
+            key(Qt::Key_Return);
+            QCOMPARE(f->env.lastMessage(), m.message);
+            QCOMPARE(grid->dataRowCount(), m.lines);
+        }
+    }
+
+    void oldBalanceOnRed()
+    {
+        QVERIFY(start());
+        addFor(Dev); // 90 accrued
+        QCOMPARE(box(10), QStringLiteral("90"));
+        QCOMPARE(w->text(10)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(box(11), QString()); // no advance
+    }
+
+    void refusalsInOrder_data() { TestDatabase::addBackendRows(); }
+    void refusalsInOrder()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const auto save = [this](const QStringList& expected) {
+            f->env.clearMessages();
+            key(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), expected);
+        };
+
+        // Deleting mode: nothing to save, ever.
+        key(Qt::Key_F7);
+        save({"A return receipt cannot be deleted"});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Information);
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+
+        // Required boxes.
+        key(Qt::Key_F4);
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messages().size(), 1);
+        QVERIFY(f->env.lastMessage().startsWith(QLatin1String("Values of the following field(s)")));
+
+        // A member without discs: the grid holds no line.
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(Ravi);
+        key(Qt::Key_Return);
+        key(Qt::Key_Up); // back to the movie-id box, no check
+        save({"No student Details found"});
+        QVERIFY(grid->hasFocus() || grid->owns(QApplication::focusWidget()));
+
+        // Another member in the box than the one whose discs are listed.
+        w->frame(0)->setEnabled(true);
+        w->text(0)->setFocus();
+        w->text(0)->selectAll();
+        type(Dev);
+        key(Qt::Key_Return);
+        QCOMPARE(grid->dataRowCount(), 3);
+        w->frame(0)->setEnabled(true);
+        w->text(0)->setFocus();
+        w->text(0)->selectAll();
+        type(Bala);
+        key(Qt::Key_Return); // refused: Dev's lines stay
+        key(Qt::Key_Up);
+        save({"Invalid Customer Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+
+        // A refused box with the focus stops the save at its own message.
+        save({"Invalid Customer Id."});
+
+        // Dev again: no disc ticked.
+        w->text(0)->selectAll();
+        type(Dev);
+        key(Qt::Key_Return);
+        save({"No CD is marked as returned"});
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+
+        // A date other than the server's.
+        key(Qt::Key_Space);
+        w->mskdt(0)->setMaskedText(today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+        save({"System date is not matching the Server date. You cannot create a receipt"});
+        QCOMPARE(confirm->calls(), 0);
+
+        // The confirm-user dialog cancelled: no message.
+        w->mskdt(0)->setMaskedText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        confirm->cancel();
+        save({});
+        QCOMPARE(confirm->calls(), 1);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        verifyNothingWritten();
+    }
+
+    void savingThreeDiscsTwoTicked_data() { TestDatabase::addBackendRows(); }
+    void savingThreeDiscsTwoTicked()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T'"));
+        const Money before = OutstandingBalance(f->db(), Dev);
+        addFor(Dev);
+        returnLine(QStringLiteral("30"), QStringLiteral("5"));
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-5"));
+        QCOMPARE(box(3), QStringLiteral("30"));
+        QCOMPARE(box(4), QStringLiteral("5"));
+        QCOMPARE(box(6), QStringLiteral("55"));
+        QCOMPARE(active(), qMakePair(int(RETURN1::ReturningColumn), 2));
+        key(Qt::Key_Space);
+        key(Qt::Key_Tab);
+        type(QStringLiteral("20"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        type(QStringLiteral("4.5"));
+        QCOMPARE(box(3), QStringLiteral("50"));
+        QVERIFY(f->env.messages().isEmpty());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.answer(Messages::Answer::No); // no SMS
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(counter(), QStringLiteral("42"));
+
+        const Recordset loans = f->db().query(
+            QStringLiteral("SELECT FMEDIACODE, FDOR, FDAYS, FFINE, FRATING, FUSERREC FROM CIRCULATE "
+                           "WHERE FCUSTCODE = '0005' ORDER BY FMEDIACODE"));
+        QCOMPARE(loans.recordCount(), 3);
+        QCOMPARE(loans.date("FDOR"), today);
+        QCOMPARE(loans.value("FDAYS").toInt(), 3);
+        QCOMPARE(loans.money("FFINE"), Money::fromPaise(3000));
+        QCOMPARE(loans.money("FRATING"), Money()); // left empty: 0
+        QCOMPARE(loans.text("FUSERREC"), QStringLiteral("CLERK"));
+        Recordset second = loans;
+        second.moveNext();
+        QCOMPARE(second.money("FRATING"), Money::fromPaise(450));
+        second.moveNext();
+        QVERIFY(second.isNull("FDOR"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN IS NULL")), 2);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK5'")).toString(),
+                 Dev);
+
+        const Recordset rows = f->db().query(QStringLiteral(
+            "SELECT FRECNO, FMEDIACODE, FAMOUNT, FPAYABLE, FPAID, FDISCOUNT, FBALANCE, FENTMODE, "
+            "FUSERNAME FROM RECDETL ORDER BY FMEDIACODE"));
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.text("FRECNO"), QStringLiteral("00042"));
+        QCOMPARE(rows.money("FBALANCE"), Money::fromPaise(-500));
+        QCOMPARE(rows.text("FUSERNAME"), QStringLiteral("CLERK"));
+        Recordset row2 = rows;
+        row2.moveNext();
+        QCOMPARE(row2.money("FBALANCE"), Money::fromPaise(1000));
+        QCOMPARE(row2.money("FPAID"), Money::fromPaise(2000));
+        QCOMPARE(OutstandingBalance(f->db(), Dev), before - Money::fromPaise(5500));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
+    }
+
+    void anInjectedFailureRollsBack()
+    {
+        QVERIFY(start());
+        addFor(Dev);
+        returnLine(QStringLiteral("30"));
+        returnLine(QStringLiteral("20"));
+        int inserts = 0;
+        f->db().setFailureInjector([&inserts](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")) && ++inserts == 2)
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
+            return std::nullopt;
+        });
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messages().size(), 1);
+        QVERIFY(f->env.lastMessage().endsWith(QLatin1String("disk full")));
+        QCOMPARE(box(2), QStringLiteral("00042"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        f->db().setFailureInjector({});
+        verifyNothingWritten();
+        // The window kept its entries: saved again, the same number.
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FRECNO) FROM RECDETL")).toString(),
+                 QStringLiteral("00042"));
+        QCOMPARE(ledgerRows(), 2);
+    }
+
+    void twoWindowsTakeBackOneDisc_data() { TestDatabase::addBackendRows(); }
+    void twoWindowsTakeBackOneDisc()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        std::unique_ptr<Connection> otherCounter = Connection::open(f->db().settings());
+        Connection* own = DbConnection;
+        QPointer<RETURN1> first = w;
+        addFor(Dev);
+        returnLine(QStringLiteral("30"));
+
+        // The second counter, on its own connection, loads the same member.
+        DbConnection = otherCounter.get();
+        QPointer<RETURN1> second = f->open<RETURN1>(
+            QStringLiteral("N22X"), [](QWidget* parent) -> QWidget* { return new RETURN1(parent); });
+        QVERIFY(second && second != first);
+        w = second;
+        grid = second->grid();
+        addFor(Dev);
+        returnLine(QStringLiteral("10"));
+
+        // The first saves.
+        DbConnection = own;
+        reactivate(first);
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        first->grid()->setFocus();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(first->formMode(), QStringLiteral("Z"));
+
+        // The second is refused and writes nothing.
+        DbConnection = otherCounter.get();
+        // (One program keeps one toolbar state per window name, so the other counter's Save is called as
+        // its own toolbar would.)
+        reactivate(second);
+        confirm->confirmAs(QStringLiteral("RAVI"));
+        second->CmdSave_Click();
+        QCOMPARE(f->env.messageTexts(), QStringList{"CD DK3 has already been received on another receipt"});
+        QCOMPARE(second->formMode(), QStringLiteral("A"));
+        DbConnection = own;
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(counter(), QStringLiteral("42"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FDOR IS NOT NULL")), 1);
+        QCOMPARE(
+            f->scalar(QStringLiteral("SELECT FUSERREC FROM CIRCULATE WHERE FMEDIACODE = 'DK3'")).toString(),
+            QStringLiteral("CLERK"));
+        second->cmdExit_Click();
+    }
+
+    void callingUp_data() { TestDatabase::addBackendRows(); }
+    void callingUp()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        PreviewRecorder previews;
+        // Receipt 00042: Dev's three discs charged 30, 30, 15, paid 20, 30, 0, 5 off the first; DK5's rating
+        // null, DK4's 0. Receipt 00043: Asha's DK1. Receipt 00044: an advance.
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FDOR = ?, FDAYS = 3, FRATING = 0 WHERE FCUSTCODE IN "
+                               "('0005', '0001')"),
+                {SqlValue::date(today)});
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = NULL WHERE FMEDIACODE = 'DK5'"));
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = 4.5 WHERE FMEDIACODE = 'DK3'"));
+        const QString insert = QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, "
+                                              "FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+                                              "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES (?, "
+                                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'ADMIN')");
+        const QVariant date = SqlValue::date(today);
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK3", 30, 30, 5, 20, 5, "D"});
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK4", 30, 30, 0, 30, 0, "D"});
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK5", 15, 15, 0, 0, 15, "D"});
+        f->exec(insert, {"00043", QVariant(), "00007", Asha, "D", "DK1", 30, 30, 0, 10, 20, "D"});
+        f->exec(insert, {"00044", date, "XXXX", Asha, "X", "X", 300, 300, 0, 300, 0, "A"});
+
+        key(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        type(QStringLiteral("42"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Rec. No."});
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+
+        f->env.clearMessages();
+        w->text(2)->selectAll();
+        type(QStringLiteral("00042"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(box(2), QStringLiteral("00042"));
+        QCOMPARE(w->mskdt(0)->maskedText(), today.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(box(0), Dev);
+        QCOMPARE(box(1), QStringLiteral("DEV"));
+        QCOMPARE(grid->dataRowCount(), 3);
+        const QStringList balances{"5", "0", "15"};
+        for (int row = 1; row <= 3; ++row) {
+            QVERIFY(grid->isChecked(RETURN1::ReturningColumn, row));
+            QCOMPARE(grid->text(RETURN1::BalanceColumn, row), balances.at(row - 1));
+            QCOMPARE(w->rowStatus(row), QStringLiteral("E"));
+            for (int col = RETURN1::DocNoColumn; col <= RETURN1::MediaCodeColumn; ++col)
+                QVERIFY(grid->isLocked(col, row));
+        }
+        QCOMPARE(parseScaledNumber(grid->text(RETURN1::RatingColumn, 1), 1), 45);
+        QCOMPARE(parseScaledNumber(grid->text(RETURN1::RatingColumn, 2), 1), 0);
+        QCOMPARE(parseScaledNumber(grid->text(RETURN1::RatingColumn, 3), 1), 10);
+        QCOMPARE(grid->text(RETURN1::DaysColumn, 1), QStringLiteral("3"));
+        QCOMPARE(box(5), QStringLiteral("75"));
+        QCOMPARE(box(3), QStringLiteral("50"));
+        QCOMPARE(box(4), QStringLiteral("5"));
+        QCOMPARE(box(6), QStringLiteral("20"));
+        QCOMPARE(w->homeDeliveryMark(), QString());
+
+        // Preview prints the receipt called up.
+        reactivate(w);
+        preview();
+        QCOMPARE(previews.count(), 1);
+        QCOMPARE(previews.lastFile(), f->env.file(QStringLiteral("Recpt.prn")));
+
+        // A second receipt replaces every box, line and total; its null date shows the empty mask.
+        QTest::mouseClick(w->text(2), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        w->text(2)->selectAll();
+        type(QStringLiteral("00043"));
+        key(Qt::Key_Return);
+        QCOMPARE(box(0), Asha);
+        QCOMPARE(w->mskdt(0)->maskedText(), QStringLiteral("__/__/____"));
+        QCOMPARE(grid->dataRowCount(), 1);
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QStringLiteral("DK1"));
+        QCOMPARE(box(5), QStringLiteral("30"));
+        QCOMPARE(box(3), QStringLiteral("10"));
+        QCOMPARE(box(4), QStringLiteral("0"));
+        QCOMPARE(box(6), QStringLiteral("20"));
+        QCOMPARE(w->homeDeliveryMark(), QString());
+
+        // An advance receipt's number exists, but lists nothing.
+        key(Qt::Key_Up);
+        w->text(2)->selectAll();
+        type(QStringLiteral("00044"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"No records found"});
+        QCOMPARE(box(0), Asha); // the window keeps what it showed
+    }
+
+    void previewAndButtons()
+    {
+        QVERIFY(start());
+        PreviewRecorder previews;
+        // Idle: the required-field message, no file, the focus where it was.
+        QWidget* focused = QApplication::focusWidget();
+        MdiMainMenu::instance()->toolbarButton(CommandWords::Preview)->trigger();
+        QCOMPARE(f->env.messages().size(), 1);
+        QVERIFY(f->env.lastMessage().startsWith(QLatin1String("Values of the following field(s)")));
+        QVERIFY(previews.isEmpty());
+        QVERIFY(!QFile::exists(f->env.file(QStringLiteral("Recpt.prn"))));
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // Adding: nothing saved under "RECNO".
+        addFor(Dev);
+        f->env.clearMessages();
+        reactivate(w);
+        preview();
+        QCOMPARE(f->env.messageTexts(), QStringList{"No pending media with this Customer"});
+        QVERIFY(previews.isEmpty());
+
+        // The two buttons print the member's dues from this window's boxes, mode and grid untouched.
+        QTest::mouseClick(w->cmd(0), Qt::LeftButton);
+        QCOMPARE(previews.lastFile(), f->env.file(QStringLiteral("ballist.prn")));
+        QVERIFY(previews.lastContent().contains("DK3"));
+        QTest::mouseClick(w->cmd(1), Qt::LeftButton);
+        QCOMPARE(f->env.lastMessage(), QStringLiteral("No Details found for the given Customer"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(grid->dataRowCount(), 3);
+    }
+};
+
+QTEST_MAIN(tst_return1)
+#include "tst_return1.moc"

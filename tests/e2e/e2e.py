@@ -762,6 +762,58 @@ def scenario_restore_brings_back_the_backup(s):
     sign_in(s)
 
 
+# A member with two discs out for the return window, made when its scenario starts.
+RETURN_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R001', 'ASHA')",
+    "INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+    "VALUES ('D', 'DR00001', 'ANAND', 'HI', 'R001')",
+    "INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+    "VALUES ('D', 'DR00002', 'DEEWAR', 'HI', 'R001')",
+    "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
+    "VALUES ('00001', 'R001', 'D', 'DR00001', '2024-03-12 00:00:00', 10, 'D')",
+    "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
+    "VALUES ('00001', 'R001', 'D', 'DR00002', '2024-03-12 00:00:00', 10, 'D')",
+]
+
+
+def scenario_return_of_one_disc(s):
+    """Ctrl+R, F4, the date as proposed, the member code: his two discs are listed; the first ticked with
+    20 paid, F6, the confirm-user dialog answered by keys: one "D" row, the loan closed, the disc freed,
+    the other disc still out."""
+    for sql in RETURN_ROWS:
+        s.db.execute(sql)
+    counter = int(number(s.rows("SELECT FRECNO FROM CONTROL")[0][0]))
+    receipt = f"{counter + 1:05d}"
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F4", "Return", "Return")
+    s.type("r001")
+    s.keys("Return")  # the discs are listed and the grid takes the focus on the first "Rec?"
+    s.keys("space", "Tab")
+    s.type("20")
+    s.keys("Tab", "F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: s.rows("SELECT FRECNO, FCUSTCODE, FMEDIACODE, FENTMODE, FUSERNAME FROM RECDETL "
+                          "WHERE FCUSTCODE = 'R001'")
+           == [(receipt, "R001", "DR00001", "D", "ADMIN")], "the receipt's ledger row")
+    paid = [number(v) for (v,) in s.rows("SELECT FPAID FROM RECDETL WHERE FCUSTCODE = 'R001'")]
+    if paid != [20.0]:
+        raise Failure(f"paid on the receipt: {paid}")
+    open_loans = s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R001' AND FDOR IS NULL")
+    if open_loans != [("DR00002",)]:
+        raise Failure(f"loans still open after the return: {open_loans}")
+    holders = s.rows("SELECT FMEDIACODE, COALESCE(FTAKEN, '-') FROM MASMEDIA "
+                     "WHERE FMEDIACODE IN ('DR00001', 'DR00002') ORDER BY FMEDIACODE")
+    if holders != [("DR00001", "-"), ("DR00002", "R001")]:
+        raise Failure(f"holders after the return: {holders}")
+    counters = [number(v) for (v,) in s.rows("SELECT FRECNO FROM CONTROL")]
+    if counters != [counter + 1.0]:
+        raise Failure(f"receipt counter after the save: {counters}")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_exit_through_the_menu(s):
     """E&xit asks "Are You Sure About Quiting ?": No (the default) keeps the program, Yes ends it."""
     s.keys("alt+x")
@@ -784,6 +836,7 @@ SCENARIOS = [
     scenario_issue_lends_two_discs,
     scenario_pending_search_prints_a_members_list,
     scenario_advance_is_taken,
+    scenario_return_of_one_disc,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
     scenario_web_export_writes_its_file,

@@ -4,6 +4,7 @@
 
 #include "ConfirmUserStub.h"
 #include "DateBox.h"
+#include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 
@@ -275,6 +276,43 @@ private Q_SLOTS:
         }
     }
 
+    // F1 fills the box and (for members and receipts) the name box; Esc in the list empties them. The
+    // movie-id box has a list only while adding; the grid has none.
+    void lookups()
+    {
+        QVERIFY(start());
+        LookupStub lookup;
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        lookup.choose(QStringLiteral("DK4"), QStringLiteral("TITLE 4"));
+        key(Qt::Key_F1);
+        QCOMPARE(box(7), QStringLiteral("DK4"));
+        QCOMPARE(box(1), QString());
+        key(Qt::Key_Return);
+        QCOMPARE(box(0), Dev);
+        lookup.choose(Asha, QStringLiteral("ASHA"));
+        key(Qt::Key_F1);
+        QCOMPARE(box(1), QStringLiteral("ASHA"));
+        QVERIFY(lookup.requests().constLast().filter.text.contains(QLatin1String("FDOR IS NULL")));
+        lookup.escape();
+        key(Qt::Key_F1);
+        QCOMPARE(box(0), QString());
+        QCOMPARE(box(1), QString());
+        type(Dev);
+        key(Qt::Key_Return);
+        key(Qt::Key_F1);
+        QCOMPARE(lookup.calls(), 3);
+
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        key(Qt::Key_F5);
+        lookup.choose(QStringLiteral("00042"), QStringLiteral("DEV - [0005]"));
+        key(Qt::Key_F1);
+        QCOMPARE(box(2), QStringLiteral("00042"));
+        QCOMPARE(box(1), QStringLiteral("DEV - [0005]"));
+        QCOMPARE(lookup.requests().constLast().table, QStringLiteral("RECDETL, MASCUST, CIRCULATE"));
+    }
+
     void oldBalanceOnRed()
     {
         QVERIFY(start());
@@ -421,6 +459,25 @@ private Q_SLOTS:
         QCOMPARE(row2.money("FPAID"), Money::fromPaise(2000));
         QCOMPARE(OutstandingBalance(f->db(), Dev), before - Money::fromPaise(5500));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
+    }
+
+    // The message after the commit: a mobile of 11 characters is refused once the receipt is saved.
+    void invalidMobileAfterTheCommit()
+    {
+        QVERIFY(start());
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T'"));
+        f->exec(QStringLiteral("UPDATE MASCUST SET FMOBILE = '98765432101' WHERE FCUSTCODE = '0005'"));
+        addFor(Dev);
+        returnLine(QStringLiteral("30"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(),
+                 (QStringList{"Do you want to send SMS to the Customer", "Invalid Mobile No."}));
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
+        QCOMPARE(w->statusPanelText(1), QString());
     }
 
     void anInjectedFailureRollsBack()

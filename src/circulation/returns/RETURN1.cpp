@@ -213,6 +213,14 @@ void RETURN1::browseToolbarExtras()
     SetCommandEnabled(CommandWords::Preview, true);
 }
 
+// The end of the focus walk: the grid and the totals are open again.
+void RETURN1::FocusOrderEnd()
+{
+    frame(1)->setEnabled(true);
+    frame(2)->setEnabled(true);
+    GridEntryForm::FocusOrderEnd();
+}
+
 void RETURN1::modeSteps(const QString& mode)
 {
     frame(2)->setEnabled(true);

@@ -67,6 +67,7 @@ protected:
     void modeSteps(const QString& mode) override;
     void resetExtras() override;
     void browseToolbarExtras() override;
+    void FocusOrderEnd() override;
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;

@@ -645,10 +645,10 @@ bool RETURN1::beforeSaveTransaction()
             return false;
         }
     } else if (FormMode == QLatin1String("E")) {
-        if (!ReceiptEditRight(CurrentUser)) {
+        // A called-up receipt is shown and printed; it is not saved again here.
+        if (!ReceiptEditRight(CurrentUser))
             refuse(QStringLiteral("You dont have permission to modify the Receipt"));
-            return false;
-        }
+        return false;
     }
     return SaveConfirmation();
 }

@@ -648,6 +648,18 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(f->env.messageTexts(), QStringList{"No records found"});
         QCOMPARE(box(0), Asha); // the window keeps what it showed
+
+        // "delete" calls a receipt up the same way; nothing removes it.
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        key(Qt::Key_F7);
+        type(QStringLiteral("00042"));
+        key(Qt::Key_Return);
+        QCOMPARE(grid->dataRowCount(), 3);
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"A return receipt cannot be deleted"});
+        QCOMPARE(ledgerRows(), 5);
     }
 
     void previewAndButtons()

@@ -558,11 +558,23 @@ void DataEntryForm::browseRecordDeleted(const QString& code)
 
 // ---- stages and the focus walk
 
+QColor DataEntryForm::idleFieldColour()
+{
+    return fieldColour(IdleFieldColour, QStringLiteral("&HC0FFFF"));
+}
+
+void DataEntryForm::paintBackground(QWidget* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
 void DataEntryForm::SetFieldColours(const QString& stage)
 {
     const StagePaint paint = fieldStage(stage);
     const QColor entry = fieldColour(EntryFieldColour, QStringLiteral("&HFFFFFF"));
-    const QColor idle = fieldColour(IdleFieldColour, QStringLiteral("&HC0FFFF"));
+    const QColor idle = idleFieldColour();
     for (const QString& ref : paint.entry) {
         if (QWidget* box = m_arrays.widget(ref))
             paintBox(box, entry, false);

@@ -5,6 +5,7 @@
 #include "lookup/LookupRequest.h"
 #include "mainwindow/CommandTarget.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -101,6 +102,10 @@ protected:
     QFrame* addFrame();
     const ControlArrays& arrays() const { return m_arrays; }
     void setStatusPanelText(int panel, const QString& text);
+    // The idle field colour (OpenFieldColour) of the control row, its default when it holds none.
+    static QColor idleFieldColour();
+    // Paints a box's background, leaving its font as it is.
+    static void paintBackground(QWidget* box, const QColor& colour);
 
     // ---- hooks every screen supplies
     // The browse list (NavRecordset): the codes of the window's records in the designed order, the code

@@ -8,8 +8,6 @@
 #include "fields/FieldChecks.h"
 #include "fields/FieldLeave.h"
 #include "fields/FormClearing.h"
-#include "fields/ThemeColour.h"
-#include "fields/ThemeError.h"
 #include "lookup/ShowLookupList.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"
@@ -32,15 +30,6 @@ const QString StatusLoaded = QStringLiteral("E");
 const QString StatusUpdated = QStringLiteral("U");
 const QString HelpHint = QStringLiteral(", F1-Help");
 constexpr int KeyColumn = 1;
-
-QColor idleColour()
-{
-    try {
-        return colourFromText(IdleFieldColour.isEmpty() ? QStringLiteral("&HC0FFFF") : IdleFieldColour);
-    } catch (const ThemeError&) {
-        return colourFromText(QStringLiteral("&HC0FFFF"));
-    }
-}
 
 bool isBlank(const QString& text)
 {
@@ -102,7 +91,7 @@ bool GridEntryForm::isLineBlank(int row) const
 void GridEntryForm::showLoadedLine(int row)
 {
     setRowStatus(row, StatusLoaded);
-    const QColor idle = idleColour();
+    const QColor idle = idleFieldColour();
     for (int col = KeyColumn; col <= loadedKeyColumns(); ++col) {
         spread->setLocked(col, row, true);
         spread->setBackColor(col, row, idle);
@@ -138,7 +127,7 @@ QColor GridEntryForm::windowBackground()
 void GridEntryForm::lockKeyCell(int row)
 {
     spread->setLocked(KeyColumn, row, true);
-    spread->setBackColor(KeyColumn, row, idleColour());
+    spread->setBackColor(KeyColumn, row, idleFieldColour());
 }
 
 void GridEntryForm::showKeyPrompt(KeyPrompt place, const QString& modeHint)
@@ -282,7 +271,7 @@ void GridEntryForm::AEDproc(const QString& operation)
             }
         } else if (operation == QLatin1String("delete")) {
             spread->setLocked(KeyColumn, -1, true);
-            spread->setBackColor(KeyColumn, -1, idleColour());
+            spread->setBackColor(KeyColumn, -1, idleFieldColour());
             FormMode = QStringLiteral("D");
             if (headerHolds)
                 frame(1)->setEnabled(false);
@@ -549,7 +538,7 @@ void GridEntryForm::closeLineWithF4()
             spread->setFocus(Qt::OtherFocusReason);
             return;
         }
-        spread->setBackColor(KeyColumn, row, idleColour());
+        spread->setBackColor(KeyColumn, row, idleFieldColour());
         showKeyPrompt(KeyPrompt::RowClosedByF4, EditHint);
         spread->setFocus(Qt::OtherFocusReason);
         RowEditPending = false;

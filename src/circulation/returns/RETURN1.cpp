@@ -19,8 +19,6 @@
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
-#include "fields/ThemeColour.h"
-#include "fields/ThemeError.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"
 
@@ -38,22 +36,6 @@ namespace
 const QString MessageCaption = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 constexpr double LineHeight = 25;
-
-QColor idleColour()
-{
-    try {
-        return colourFromText(IdleFieldColour.isEmpty() ? QStringLiteral("&HC0FFFF") : IdleFieldColour);
-    } catch (const ThemeError&) {
-        return colourFromText(QStringLiteral("&HC0FFFF"));
-    }
-}
-
-void paintBase(QWidget* box, const QColor& colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
-}
 
 bool refuse(const QString& message, const QString& caption = QString())
 {
@@ -228,13 +210,13 @@ void RETURN1::modeSteps(const QString& mode)
     if (mode == QLatin1String("A")) {
         text(2)->setText(ReturnReceipts::KeyPlaceholder);
         text(2)->setEnabled(false);
-        paintBase(text(2), idleColour());
+        paintBackground(text(2), idleFieldColour());
         mskdt(0)->setMaskedText(Clock::today().toString(DateFormat));
         mskdt(0)->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (mode == QLatin1String("D"))
-        spread->setBackColor(-1, -1, idleColour());
+        spread->setBackColor(-1, -1, idleFieldColour());
     frame(0)->setEnabled(true);
     text(2)->setEnabled(true);
     text(2)->setFocus(Qt::OtherFocusReason);
@@ -361,9 +343,9 @@ void RETURN1::showBalances(const ReturnMember& member)
     frame(3)->setVisible(true);
     if (member.oldBalance > Money()) {
         text(10)->setText(member.oldBalance.plainText());
-        paintBase(text(10), QColor(255, 0, 0));
+        paintBackground(text(10), QColor(255, 0, 0));
     } else {
-        paintBase(text(10), idleColour());
+        paintBackground(text(10), idleFieldColour());
     }
     if (member.advance)
         text(11)->setText(member.advance->plainText());

@@ -461,6 +461,28 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
     }
 
+    // "Paid" and "Disc." take whole amounts from 0 to 9999; "Rating / 5" 1 to 5 with one decimal.
+    void cellsTakeWholeAmountsOnly()
+    {
+        QVERIFY(start());
+        addFor(Dev);
+        key(Qt::Key_Tab);
+        const struct {
+            int col;
+            QString typed;
+            QString kept;
+        } cases[] = {{RETURN1::PaidColumn, "-7", "7"},       {RETURN1::PaidColumn, "12.5", "125"},
+                     {RETURN1::PaidColumn, "10000", "1000"}, {RETURN1::DiscountColumn, "9999", "9999"},
+                     {RETURN1::RatingColumn, "6", ""},       {RETURN1::RatingColumn, "4.55", "4.5"}};
+        for (const auto& c : cases) {
+            grid->clearText(c.col, 1);
+            grid->activateCell(c.col, 1);
+            type(c.typed);
+            key(Qt::Key_Left);
+            QCOMPARE(trimBlanks(grid->text(c.col, 1)), c.kept);
+        }
+    }
+
     // The message after the commit: a mobile of 11 characters is refused once the receipt is saved.
     void invalidMobileAfterTheCommit()
     {

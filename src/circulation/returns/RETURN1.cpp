@@ -11,7 +11,6 @@
 #include "ReturnMember.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
-#include "SavedReturnReceipt.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
@@ -188,6 +187,7 @@ void RETURN1::resetExtras()
     frame(2)->setEnabled(false);
     frame(3)->setVisible(false);
     m_linesMember.clear();
+    m_receipt = LoadedReturnReceipt();
 }
 
 void RETURN1::browseToolbarExtras()
@@ -207,6 +207,7 @@ void RETURN1::modeSteps(const QString& mode)
 {
     frame(2)->setEnabled(true);
     m_linesMember.clear();
+    m_receipt = LoadedReturnReceipt();
     if (mode == QLatin1String("A")) {
         text(2)->setText(ReturnReceipts::KeyPlaceholder);
         text(2)->setEnabled(false);
@@ -392,16 +393,17 @@ void RETURN1::display_record(Recordset& rsdisp, QString&)
     WaitCursor hourglass;
     try {
         HomeDeliveryMark.clear();
-        const std::optional<SavedReturnReceipt> receipt =
-            SavedReturnReceipt::load(*DbConnection, rsdisp.text(QStringLiteral("FRECNO")));
-        if (!receipt) {
+        LoadedReturnReceipt receipt =
+            ReturnReceiptLoad::load(*DbConnection, rsdisp.text(QStringLiteral("FRECNO")));
+        if (receipt.isEmpty()) {
             hourglass.restore();
             refuse(QStringLiteral("No records found"), MessageCaption);
             text(0)->setFocus(Qt::OtherFocusReason);
             return;
         }
         setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
-        showReceipt(*receipt);
+        showReceipt(receipt);
+        m_receipt = std::move(receipt);
     } catch (const std::exception& e) {
         hourglass.restore();
         Messages::show(errorText(e), MessageCaption, Messages::Icon::Critical);
@@ -409,7 +411,7 @@ void RETURN1::display_record(Recordset& rsdisp, QString&)
     setStatusPanelText(1, QString());
 }
 
-void RETURN1::showReceipt(const SavedReturnReceipt& receipt)
+void RETURN1::showReceipt(const LoadedReturnReceipt& receipt)
 {
     frame(1)->setEnabled(true);
     frame(2)->setEnabled(true);
@@ -423,7 +425,7 @@ void RETURN1::showReceipt(const SavedReturnReceipt& receipt)
     text(1)->setText(receipt.custName);
     spread->setMaxRows(static_cast<int>(receipt.lines.size()));
     int row = 0;
-    for (const SavedReceiptLine& line : receipt.lines) {
+    for (const LoadedReturnLine& line : receipt.lines) {
         spread->setRowHeightPoints(++row, LineHeight);
         spread->setText(DocNoColumn, row, line.docNo);
         spread->setText(TypeColumn, row, line.mediaType);
@@ -439,14 +441,14 @@ void RETURN1::showReceipt(const SavedReturnReceipt& receipt)
         spread->setText(PaidColumn, row, line.paid.plainText());
         spread->setText(DiscountColumn, row, line.discount.plainText());
         spread->setText(BalanceColumn, row, line.balance().plainText());
-        spread->setText(RatingColumn, row, line.rating.plainText());
+        spread->setText(RatingColumn, row, Money::fromPaise(line.ratingTenths * 10).plainText());
         showLoadedLine(row);
     }
-    text(3)->setText(receipt.totalPaid().plainText());
-    text(4)->setText(receipt.totalDiscount().plainText());
-    text(5)->setText(receipt.totalAmount().plainText());
-    text(6)->setText(receipt.totalBalance().plainText());
-    HomeDeliveryMark = receipt.homeDeliveryMark();
+    text(3)->setText(receipt.totalPaid.plainText());
+    text(4)->setText(receipt.totalDiscount.plainText());
+    text(5)->setText(receipt.totalAmount.plainText());
+    text(6)->setText(receipt.totalBalance.plainText());
+    HomeDeliveryMark = receipt.homeDeliveryMark;
     m_linesMember = trimBlanks(receipt.custCode);
     spread->setVisible(true);
 }
@@ -597,6 +599,21 @@ QList<ReturnLine> RETURN1::gridLines() const
     return lines;
 }
 
+QList<ReturnLine> RETURN1::changedLines() const
+{
+    QList<ReturnLine> lines;
+    const QList<ReturnLine> grid = gridLines();
+    for (qsizetype i = 0; i < m_receipt.lines.size() && i < grid.size(); ++i) {
+        ReturnLine line = m_receipt.lines.at(i).asReturnLine();
+        line.returning = grid.at(i).returning;
+        line.paid = grid.at(i).paid;
+        line.discount = grid.at(i).discount;
+        line.ratingTenths = grid.at(i).ratingTenths;
+        lines << line;
+    }
+    return lines;
+}
+
 // The checks before the transaction, in their order; each stops the save with nothing written.
 bool RETURN1::beforeSaveTransaction()
 {
@@ -615,24 +632,42 @@ bool RETURN1::beforeSaveTransaction()
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (FormMode == QLatin1String("A")) {
-        if (!ReturnReceiptSave::hasReturnedDisc(gridLines())) {
-            refuse(QStringLiteral("No CD is marked as returned"), MessageCaption);
-            spread->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        if (!ReceiptDateCheck(*DbConnection, mskdt(0)->maskedText())) {
-            refuse(
-                QStringLiteral("System date is not matching the Server date. You cannot create a receipt"));
-            return false;
-        }
-    } else if (FormMode == QLatin1String("E")) {
-        // A called-up receipt is shown and printed; it is not saved again here.
-        if (!ReceiptEditRight(CurrentUser))
-            refuse(QStringLiteral("You dont have permission to modify the Receipt"));
+    const bool checked = FormMode == QLatin1String("A") ? checkNewReceipt() : checkChange();
+    return checked && SaveConfirmation();
+}
+
+bool RETURN1::checkNewReceipt()
+{
+    if (!ReturnReceiptSave::hasReturnedDisc(gridLines())) {
+        refuse(QStringLiteral("No CD is marked as returned"), MessageCaption);
+        spread->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return SaveConfirmation();
+    if (!ReceiptDateCheck(*DbConnection, mskdt(0)->maskedText())) {
+        refuse(QStringLiteral("System date is not matching the Server date. You cannot create a receipt"));
+        return false;
+    }
+    return true;
+}
+
+// A change: only "ADMIN" signed in, only a receipt that took discs back, and never one left without a
+// returned disc (receipts are not deleted).
+bool RETURN1::checkChange()
+{
+    if (!ReceiptEditRight(CurrentUser)) {
+        refuse(QStringLiteral("You dont have permission to modify the Receipt"));
+        return false;
+    }
+    if (!m_receipt.isReturnReceipt()) {
+        refuse(ReturnReceiptSave::NotReturnReceiptMessage);
+        return false;
+    }
+    if (!ReturnReceiptSave::hasReturnedDisc(changedLines())) {
+        refuse(ReturnReceiptSave::NoDiscReturnedMessage, MessageCaption);
+        spread->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void RETURN1::showTotals(const ReturnTotals& totals)
@@ -646,10 +681,15 @@ void RETURN1::showTotals(const ReturnTotals& totals)
 bool RETURN1::saveStatements(Transaction& transaction)
 {
     m_outcome = ReturnReceiptSave::Outcome();
-    if (FormMode != QLatin1String("A"))
-        return false;
-    const ReceiptHeader header{QString(), dateFromText(mskdt(0)->maskedText()), text(0)->text(),
-                               ConfirmedUser};
+    m_change = ReturnReceiptSave::ChangeOutcome();
+    const QDate date = dateFromText(mskdt(0)->maskedText());
+    if (FormMode == QLatin1String("E")) {
+        const ReceiptHeader header{m_receipt.receiptNo, date, text(0)->text(), ConfirmedUser};
+        m_change = ReturnReceiptSave::change(transaction, header, changedLines());
+        showTotals(m_change.totals);
+        return m_change.saved();
+    }
+    const ReceiptHeader header{QString(), date, text(0)->text(), ConfirmedUser};
     m_outcome = ReturnReceiptSave::add(transaction, header, gridLines(),
                                        [this](const QString& number) { text(2)->setText(number); });
     showTotals(m_outcome.totals);
@@ -660,16 +700,36 @@ bool RETURN1::saveStatements(Transaction& transaction)
 // drawn.
 void RETURN1::saveRolledBack()
 {
+    using Refusal = ReturnReceiptSave::Refusal;
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
+    const ReturnReceiptSave::ChangeOutcome change =
+        std::exchange(m_change, ReturnReceiptSave::ChangeOutcome());
     if (!outcome.saved())
         refuse(outcome.refusal());
+    else if (!change.saved())
+        refuse(change.message(),
+               change.refusal == Refusal::ChangedElsewhere || change.refusal == Refusal::NoDiscReturned
+                   ? MessageCaption
+                   : QString());
 }
 
-// The return message, after the commit; a failure is shown by the template and the window is reset.
+// The return message after the commit, to the receipt's member; a failure is shown by the template and the
+// window is reset.
 void RETURN1::afterSaveCommitted()
 {
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
-    const ReturnSmsRecipient recipient{trimBlanks(text(0)->text()), text(1)->text(), MemberMobile,
+    const ReturnReceiptSave::ChangeOutcome change =
+        std::exchange(m_change, ReturnReceiptSave::ChangeOutcome());
+    if (FormMode == QLatin1String("E"))
+        sendReturnMessage(change.sms, change.memberMobile, change.totals);
+    else
+        sendReturnMessage(outcome.sms, MemberMobile, outcome.totals);
+}
+
+void RETURN1::sendReturnMessage(const ReturnSmsSettings& settings, const QString& mobile,
+                                const ReturnTotals& totals)
+{
+    const ReturnSmsRecipient recipient{trimBlanks(text(0)->text()), text(1)->text(), mobile,
                                        HomeDeliveryMark == QLatin1String("HD")};
     const ReturnSms::Prompts prompts{[] {
                                          return Messages::show(
@@ -678,8 +738,8 @@ void RETURN1::afterSaveCommitted()
                                                     Messages::Buttons::YesNo) == Messages::Answer::Yes;
                                      },
                                      [this](const QString& status) { setStatusPanelText(1, status); }};
-    const ReturnSmsOutcome sent = ReturnSms::afterCommit(*DbConnection, outcome.sms, recipient,
-                                                         outcome.totals, mskdt(0)->maskedText(), prompts);
+    const ReturnSmsOutcome sent =
+        ReturnSms::afterCommit(*DbConnection, settings, recipient, totals, mskdt(0)->maskedText(), prompts);
     setStatusPanelText(1, QString());
     if (sent == ReturnSmsOutcome::InvalidMobile)
         refuse(QStringLiteral("Invalid Mobile No."));

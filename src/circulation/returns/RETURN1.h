@@ -1,11 +1,11 @@
 #pragma once
 
 #include "GridEntryForm.h"
+#include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
 
 class QPushButton;
 struct ReturnMember;
-struct SavedReturnReceipt;
 
 // The return window: takes discs back from one member on one numbered receipt. Header: text(2) the receipt
 // number ("RECNO" while a new one is made; the save draws it), mskdt(0) the receipt date, text(7) a media
@@ -18,8 +18,9 @@ struct SavedReturnReceipt;
 // Balance List"; cmd(1) below the grid prints his payment details.
 //
 // Lines come only from the member load and the receipt call-up. The statements are in ReturnMember,
-// ReturnReceipts, SavedReturnReceipt and ReturnReceiptSave, the printouts in ReceiptPrintout and
-// DuesPrintouts. A new receipt is saved only for the member whose discs were loaded.
+// ReturnReceipts, ReturnReceiptLoad and ReturnReceiptSave, the printouts in ReceiptPrintout and
+// DuesPrintouts. A new receipt is saved only for the member whose discs were loaded, a change only for the
+// receipt's own member.
 class RETURN1 : public GridEntryForm
 {
     Q_OBJECT
@@ -87,12 +88,18 @@ private:
     bool acceptMember();
     void showBalances(const ReturnMember& member);
     void showLines(const ReturnMember& member);
-    void showReceipt(const SavedReturnReceipt& receipt);
+    void showReceipt(const LoadedReturnReceipt& receipt);
     void clearLinesAndTotals();
     void RecalcLine(int col, int row, int newRow);
     Money columnSum(int col) const;
     bool hasDataLines() const;
     QList<ReturnLine> gridLines() const;
+    // The called-up receipt's lines with the grid's "Rec?", "Paid", "Disc." and "Rating / 5" over them.
+    QList<ReturnLine> changedLines() const;
+    bool checkNewReceipt();
+    bool checkChange();
+    void sendReturnMessage(const ReturnSmsSettings& settings, const QString& mobile,
+                           const ReturnTotals& totals);
     void showTotals(const ReturnTotals& totals);
     QString cell(int col, int row) const;
 
@@ -100,5 +107,7 @@ private:
     QString HomeDeliveryMark;
     QString MemberMobile;
     QString m_linesMember;                // the member whose discs the grid holds (trimmed); empty when none
+    LoadedReturnReceipt m_receipt;        // the receipt called up (edit and delete)
     ReturnReceiptSave::Outcome m_outcome; // of the save under way, until its commit or rollback
+    ReturnReceiptSave::ChangeOutcome m_change;
 };

@@ -155,6 +155,27 @@ class tst_return1 : public QObject
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN IS NULL")), 0);
     }
 
+    // Receipt 00042: Dev's three discs charged 30, 30, 15, paid 20, 30, 0, 5 off the first; DK5's rating
+    // null, DK4's 0. Receipt 00043: Asha's DK1, no date. Receipt 00044: an advance.
+    void seedReceipts()
+    {
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FDOR = ?, FDAYS = 3, FRATING = 0 WHERE FCUSTCODE IN "
+                               "('0005', '0001')"),
+                {SqlValue::date(today)});
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = NULL WHERE FMEDIACODE = 'DK5'"));
+        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = 4.5 WHERE FMEDIACODE = 'DK3'"));
+        const QString insert = QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, "
+                                              "FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+                                              "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES (?, "
+                                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'ADMIN')");
+        const QVariant date = SqlValue::date(today);
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK3", 30, 30, 5, 20, 5, "D"});
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK4", 30, 30, 0, 30, 0, "D"});
+        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK5", 15, 15, 0, 0, 15, "D"});
+        f->exec(insert, {"00043", QVariant(), "00007", Asha, "D", "DK1", 30, 30, 0, 10, 20, "D"});
+        f->exec(insert, {"00044", date, "XXXX", Asha, "X", "X", 300, 300, 0, 300, 0, "A"});
+    }
+
 private Q_SLOTS:
     void cleanup()
     {
@@ -587,23 +608,7 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         PreviewRecorder previews;
-        // Receipt 00042: Dev's three discs charged 30, 30, 15, paid 20, 30, 0, 5 off the first; DK5's rating
-        // null, DK4's 0. Receipt 00043: Asha's DK1. Receipt 00044: an advance.
-        f->exec(QStringLiteral("UPDATE CIRCULATE SET FDOR = ?, FDAYS = 3, FRATING = 0 WHERE FCUSTCODE IN "
-                               "('0005', '0001')"),
-                {SqlValue::date(today)});
-        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = NULL WHERE FMEDIACODE = 'DK5'"));
-        f->exec(QStringLiteral("UPDATE CIRCULATE SET FRATING = 4.5 WHERE FMEDIACODE = 'DK3'"));
-        const QString insert = QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, "
-                                              "FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
-                                              "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES (?, "
-                                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'ADMIN')");
-        const QVariant date = SqlValue::date(today);
-        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK3", 30, 30, 5, 20, 5, "D"});
-        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK4", 30, 30, 0, 30, 0, "D"});
-        f->exec(insert, {"00042", date, "00008", Dev, "D", "DK5", 15, 15, 0, 0, 15, "D"});
-        f->exec(insert, {"00043", QVariant(), "00007", Asha, "D", "DK1", 30, 30, 0, 10, 20, "D"});
-        f->exec(insert, {"00044", date, "XXXX", Asha, "X", "X", 300, 300, 0, 300, 0, "A"});
+        seedReceipts();
 
         key(Qt::Key_F5);
         QCOMPARE(QApplication::focusWidget(), w->text(2));
@@ -681,6 +686,47 @@ private Q_SLOTS:
         f->env.clearMessages();
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList{"A return receipt cannot be deleted"});
+        QCOMPARE(ledgerRows(), 5);
+    }
+
+    void changingASavedReceipt_data() { TestDatabase::addBackendRows(); }
+    void changingASavedReceipt()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        seedReceipts();
+        CurrentUser = QStringLiteral("CLERK");
+        key(Qt::Key_F5);
+        type(QStringLiteral("00042"));
+        for (int box = 0; box < 4; ++box)
+            key(Qt::Key_Return); // date, movie id, member: into the grid
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        grid->activateCell(RETURN1::PaidColumn, 1);
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Backspace);
+        type(QStringLiteral("30"));
+        key(Qt::Key_Tab);
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-5"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"You dont have permission to modify the Receipt"});
+        QCOMPARE(confirm->calls(), 0);
+
+        CurrentUser = QStringLiteral("ADMIN");
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        const Recordset row = f->db().query(QStringLiteral(
+            "SELECT FPAID, FDISCOUNT, FBALANCE, FAMOUNT, FUSERNAME FROM RECDETL WHERE FMEDIACODE = 'DK3'"));
+        QCOMPARE(row.money("FPAID"), Money::fromPaise(3000));
+        QCOMPARE(row.money("FBALANCE"), Money::fromPaise(-500));
+        QCOMPARE(row.money("FAMOUNT"), Money::fromPaise(3000));
+        QCOMPARE(row.text("FUSERNAME"), QStringLiteral("ADMIN"));
+        QCOMPARE(
+            f->scalar(QStringLiteral("SELECT FUSERREC FROM CIRCULATE WHERE FMEDIACODE = 'DK3'")).toString(),
+            QStringLiteral("CLERK"));
+        QCOMPARE(counter(), QStringLiteral("41"));
         QCOMPARE(ledgerRows(), 5);
     }
 

@@ -247,6 +247,8 @@ int main(int argc, char** argv)
             const QString member = codes.at((i * 997) % codes.size());
             const QList<ReturnLine> lines = lend(db, member, QStringLiteral("RB%1").arg(i),
                                                  discs.mid(2 * i * DiscsPerReturn, DiscsPerReturn), date);
+            // The first reads after the lend pay for bringing its pages in; both sides are timed warm.
+            bareAccept(db, member);
             timer.start();
             accept(db, member, date);
             accepts.push_back(double(timer.nsecsElapsed()) / 1e6);

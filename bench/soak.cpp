@@ -59,7 +59,7 @@ int runWorker(QStringList arguments)
     options.logFile = take(arguments, QStringLiteral("--log"));
     try {
         const SoakWorker::Tally tally = SoakWorker::run(options);
-        std::printf("done %d %d %d\n", tally.saved, tally.refused, tally.errors);
+        std::printf("%s\n", qPrintable(tally.line()));
         return 0;
     } catch (const DbError& e) {
         std::fprintf(stderr, "worker: %s\n", qPrintable(e.numberAndText()));
@@ -74,7 +74,8 @@ struct Slot {
     int done = 0;
     int started = 0;
     QByteArray pending; // output not yet a whole line
-    int saved = 0, refused = 0, errors = 0, killed = 0;
+    SoakWorker::Tally tally;
+    int killed = 0;
 };
 
 } // namespace
@@ -156,14 +157,10 @@ int main(int argc, char** argv)
         while ((end = slot.pending.indexOf('\n')) >= 0) {
             const QByteArray line = slot.pending.left(end);
             slot.pending.remove(0, end + 1);
-            if (line == "op") {
+            if (line == "op")
                 ++slot.done;
-            } else if (line.startsWith("done ")) {
-                const QList<QByteArray> n = line.split(' ');
-                slot.saved += n.value(1).toInt();
-                slot.refused += n.value(2).toInt();
-                slot.errors += n.value(3).toInt();
-            }
+            else
+                slot.tally.addLine(line);
         }
     };
 
@@ -215,21 +212,28 @@ int main(int argc, char** argv)
         }
     }
 
-    int saved = 0, refused = 0, errors = 0, killed = 0;
+    SoakWorker::Tally tally;
+    int killed = 0;
     for (const Slot& slot : counters) {
-        saved += slot.saved;
-        refused += slot.refused;
-        errors += slot.errors;
+        tally.addLine(slot.tally.line().toLatin1());
         killed += slot.killed;
     }
+    int saved = 0, refused = 0;
+    for (int i = 0; i < SoakWorker::OperationCount; ++i) {
+        saved += tally.saved[i];
+        refused += tally.refused[i];
+    }
     std::printf("%.1f s: %d saved, %d refused correctly, %d database errors, %d workers killed, %d failed\n",
-                double(timer.elapsed()) / 1000, saved, refused, errors, killed, failedWorkers);
+                double(timer.elapsed()) / 1000, saved, refused, tally.errors, killed, failedWorkers);
+    for (int i = 0; i < SoakWorker::OperationCount; ++i)
+        std::printf("  %-8s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
+                    tally.refused[i]);
     std::printf("(saved and refused count only the workers that finished)\n\n");
 
     qint64 total = 0;
     try {
         for (const SoakChecks::Result& r : SoakChecks::check(*db, logFiles)) {
-            std::printf("%-66s %6lld\n", qPrintable(r.invariant), r.violations);
+            std::printf("%-70s %6lld\n", qPrintable(r.invariant), r.violations);
             total += r.violations;
         }
     } catch (const DbError& e) {

@@ -2,7 +2,10 @@
 
 #include "Clock.h"
 #include "IssueDocument.h"
+#include "ReturnMember.h"
+#include "ReturnReceiptSave.h"
 #include "advance/AdvanceReceipts.h"
+#include "balance/BalanceCollection.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -65,10 +68,14 @@ public:
     {
         for (int op = 0; op < m_options.operations; ++op) {
             try {
-                if (m_random.bounded(3) == 0)
+                const quint32 pick = m_random.bounded(100u);
+                const bool done = pick < 30   ? issueDocument()
+                                  : pick < 55 ? returnDiscs()
+                                  : pick < 65 ? takeAdvance()
+                                  : pick < 85 ? collectBalance()
+                                              : changeBalanceReceipt();
+                if (!done && !issueDocument())
                     takeAdvance();
-                else
-                    issueDocument();
             } catch (const DbError& e) {
                 ++m_tally.errors;
                 std::fprintf(stderr, "database error: %s\n", qPrintable(e.numberAndText()));
@@ -81,6 +88,53 @@ public:
 
 private:
     QString anyOf(const QStringList& list) { return list.at(int(m_random.bounded(quint32(list.size())))); }
+    bool chance(quint32 oneIn) { return m_random.bounded(oneIn) == 0; }
+    Money rupees(qint64 from, qint64 to) // a whole number of rupees from..to
+    {
+        return Money::fromPaise(100 * (from + qint64(m_random.bounded(quint32(to - from + 1)))));
+    }
+
+    // What a clerk types in "Paid" and "Disc." against what is open on an item: all of it, part of it,
+    // nothing, now and then a rupee allowed, and now and then deliberately more than is open.
+    void settle(Money open, Money& paid, Money& discount)
+    {
+        const qint64 whole = std::max<qint64>(0, open.paise() / 100);
+        discount = whole > 1 && chance(10) ? Money::fromPaise(100) : Money();
+        const qint64 left = whole - discount.paise() / 100;
+        switch (m_random.bounded(20u)) {
+        case 0:
+            paid = rupees(left + 1, left + 20);
+            break;
+        case 1:
+        case 2:
+        case 3:
+            paid = Money();
+            break;
+        default:
+            paid = chance(2) ? Money::fromPaise(100 * left) : rupees(0, left);
+        }
+    }
+
+    // The over-payment of a line, logged for the pending entry: what it pays beyond what was open.
+    void logOverPayment(const LedgerItem& item, Money open, Money paid, Money discount)
+    {
+        const Money beyond = paid + discount - open;
+        if (beyond > Money())
+            m_log.write(QStringLiteral("O %1 %2 %3 %4")
+                            .arg(item.docNo, item.mediaType, item.mediaCode)
+                            .arg(beyond.paise()));
+    }
+
+    // The members of this worker who hold a disc, or who owe on an item.
+    QStringList membersAmong(const QString& sql)
+    {
+        QStringList found;
+        const QStringList all = column(*m_db, sql);
+        for (const QString& member : std::as_const(m_members))
+            if (all.contains(member))
+                found << member;
+        return found;
+    }
 
     // The discs to offer: the pool's, or a few of the shop's free ones read just now (another counter may
     // still take them first).
@@ -93,11 +147,11 @@ private:
         return free.mid(std::max(0, from - 10), 20);
     }
 
-    void issueDocument()
+    bool issueDocument()
     {
         QStringList candidates = candidateDiscs();
         if (candidates.isEmpty())
-            return takeAdvance();
+            return false;
         const int lines = 1 + int(m_random.bounded(5u));
         IssueDocument document;
         document.header.issueDate = Clock::today();
@@ -120,18 +174,70 @@ private:
         Transaction t(*m_db);
         const IssueSaveOutcome outcome = IssueDocuments::save(t, document, true, SoakWorker::User);
         if (outcome.kind != IssueSaveOutcome::Kind::Saved) {
-            ++m_tally.refused; // rolled back as the transaction goes
-            return;
+            ++m_tally.refused[SoakWorker::Issue]; // rolled back as the transaction goes
+            return true;
         }
         m_log.write(
             QStringLiteral("P DOC %1 %2 %3")
                 .arg(outcome.documentNumber, document.header.customerCode, chosen.join(QLatin1Char(' '))));
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(outcome.documentNumber));
-        ++m_tally.saved;
+        ++m_tally.saved[SoakWorker::Issue];
+        return true;
     }
 
-    void takeAdvance()
+    // A return receipt: some of a member's discs taken back, each paid in full, in part or not at all.
+    bool returnDiscs()
+    {
+        const QStringList holders =
+            membersAmong(QStringLiteral("SELECT DISTINCT FCUSTCODE FROM CIRCULATE WHERE FDOR IS NULL"));
+        if (holders.isEmpty())
+            return false;
+        const QString custCode = anyOf(holders);
+        const QDate today = Clock::today();
+        const std::optional<ReturnMember> member = ReturnMember::accept(*m_db, custCode, today, true);
+        if (!member || member->discs.isEmpty())
+            return false;
+        QList<ReturnLine> lines;
+        for (const ChargedDisc& charged : member->discs) {
+            ReturnLine line;
+            line.docNo = charged.disc.docNo;
+            line.mediaType = charged.disc.mediaType;
+            line.mediaCode = charged.disc.mediaCode;
+            line.days = charged.days;
+            line.charge = charged.charge;
+            line.returning = !chance(3);
+            if (line.returning)
+                settle(line.charge, line.paid, line.discount);
+            lines << line;
+        }
+        if (!ReturnReceiptSave::hasReturnedDisc(lines))
+            lines.first().returning = true;
+
+        ReceiptHeader header;
+        header.receiptDate = today;
+        header.custCode = custCode;
+        header.userName = SoakWorker::User;
+        Transaction t(*m_db);
+        const ReturnReceiptSave::Outcome outcome = ReturnReceiptSave::add(t, header, lines);
+        if (!outcome.saved()) {
+            ++m_tally.refused[SoakWorker::Return]; // loan returned at another counter meanwhile
+            return true;
+        }
+        m_log.write(QStringLiteral("P REC %1 D %2 %3")
+                        .arg(outcome.receiptNo, custCode)
+                        .arg(outcome.totals.paid.paise()));
+        for (const ReturnLine& line : std::as_const(lines))
+            if (line.returning)
+                logOverPayment({line.docNo, line.mediaType, line.mediaCode}, line.charge, line.paid,
+                               line.discount);
+        t.commit();
+        m_log.write(QStringLiteral("C %1").arg(outcome.receiptNo));
+        ++m_tally.saved[SoakWorker::Return];
+        return true;
+    }
+
+    bool takeAdvance()
     {
         ReceiptHeader header;
         header.receiptDate = Clock::today();
@@ -143,7 +249,98 @@ private:
         m_log.write(QStringLiteral("P REC %1 A %2 %3").arg(number, header.custCode).arg(amount.paise()));
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(number));
-        ++m_tally.saved;
+        ++m_tally.saved[SoakWorker::Advance];
+        return true;
+    }
+
+    // The balance save commits by itself: the pending entry is logged before it without its number, and
+    // "C <number>" or "R" after it.
+    CollectionSaveResult saveLogged(const CollectionSave& request, const QString& pending)
+    {
+        CollectionSaveResult result;
+        try {
+            result = BalanceCollection::save(*m_db, request);
+        } catch (const DbError&) {
+            m_log.write(QStringLiteral("R"));
+            throw;
+        }
+        const bool saved = result.outcome == CollectionSaveResult::Outcome::Saved;
+        m_log.write(saved ? QStringLiteral("C %1").arg(pending.isEmpty() ? result.receiptNo : pending)
+                          : QStringLiteral("R"));
+        return result;
+    }
+
+    // A balance receipt on a member's open items, as the balance window loads them.
+    bool collectBalance()
+    {
+        const QStringList owing =
+            membersAmong(QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE ") + openItemMembersCondition());
+        if (owing.isEmpty())
+            return false;
+        CollectionSave request;
+        request.header.receiptDate = Clock::today();
+        request.header.custCode = anyOf(owing);
+        request.header.userName = SoakWorker::User;
+        const Recordset member = BalanceCollection::member(*m_db, request.header.custCode);
+        if (member.isEmpty())
+            return false;
+        request.blacklisted = BalanceCollection::isBlacklisted(member);
+        request.lines = BalanceCollection::openLines(*m_db, request.header.custCode);
+        if (!BalanceCollection::hasItemLine(request.lines))
+            return false;
+        Money paid;
+        for (CollectionLine& line : request.lines) {
+            settle(line.payable, line.paid, line.discount);
+            paid += line.paid;
+        }
+        m_log.write(QStringLiteral("P REC - B %1 %2").arg(request.header.custCode).arg(paid.paise()));
+        for (const CollectionLine& line : std::as_const(request.lines))
+            logOverPayment(line.item, line.payable, line.paid, line.discount);
+        const CollectionSaveResult result = saveLogged(request, {});
+        if (result.outcome != CollectionSaveResult::Outcome::Saved) {
+            ++m_tally.refused[SoakWorker::Balance]; // the member's balance changed at another counter
+            return true;
+        }
+        m_balanceReceipts << result.receiptNo;
+        ++m_tally.saved[SoakWorker::Balance];
+        return true;
+    }
+
+    // A balance receipt this worker booked, brought up again and changed: part of what one line paid is
+    // allowed as discount instead. What each item owes stays as it was, so no later row's balance goes
+    // stale; the money the receipt took changes.
+    bool changeBalanceReceipt()
+    {
+        if (m_balanceReceipts.isEmpty())
+            return false;
+        const QString number = anyOf(m_balanceReceipts);
+        const BalanceReceipt receipt = BalanceCollection::loadReceipt(*m_db, number);
+        QList<int> paying;
+        for (int i = 0; i < receipt.lines.size(); ++i)
+            if (receipt.lines.at(i).paid.paise() >= 100)
+                paying << i;
+        if (paying.isEmpty())
+            return false;
+        CollectionSave request;
+        request.mode = CollectionSave::Mode::Change;
+        request.header = {receipt.receiptNo, receipt.receiptDate, receipt.custCode, SoakWorker::User};
+        request.blacklisted = receipt.blacklisted;
+        request.loaded = receipt.lines;
+        request.lines = receipt.lines;
+        CollectionLine& line = request.lines[paying.at(int(m_random.bounded(quint32(paying.size()))))];
+        const Money moved = rupees(1, line.paid.paise() / 100);
+        line.paid -= moved;
+        line.discount += moved;
+        Money paid;
+        for (const CollectionLine& each : std::as_const(request.lines))
+            paid += each.paid;
+        m_log.write(QStringLiteral("P CHG %1 %2").arg(number).arg(paid.paise()));
+        if (saveLogged(request, number).outcome != CollectionSaveResult::Outcome::Saved) {
+            ++m_tally.refused[SoakWorker::Change]; // changed at another counter meanwhile
+            return true;
+        }
+        ++m_tally.saved[SoakWorker::Change];
+        return true;
     }
 
     SoakWorker::Options m_options;
@@ -153,6 +350,7 @@ private:
     QString m_employee;
     QStringList m_discs;
     QStringList m_members;
+    QStringList m_balanceReceipts; // booked by this process
     SoakWorker::Tally m_tally;
 };
 
@@ -172,6 +370,27 @@ QStringList poolDiscs(Connection& connection)
 QStringList poolMembers(Connection& connection)
 {
     return column(connection, Borrowers + connection.dialect().limit(10));
+}
+
+QString Tally::line() const
+{
+    QString text = QStringLiteral("done %1").arg(errors);
+    for (int i = 0; i < OperationCount; ++i)
+        text += QStringLiteral(" %1 %2").arg(saved[i]).arg(refused[i]);
+    return text;
+}
+
+bool Tally::addLine(const QByteArray& line)
+{
+    const QList<QByteArray> n = line.split(' ');
+    if (n.size() != 2 + 2 * OperationCount || n.at(0) != "done")
+        return false;
+    errors += n.at(1).toInt();
+    for (int i = 0; i < OperationCount; ++i) {
+        saved[i] += n.at(2 + 2 * i).toInt();
+        refused[i] += n.at(3 + 2 * i).toInt();
+    }
+    return true;
 }
 
 Tally run(const Options& options)

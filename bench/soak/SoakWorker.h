@@ -9,9 +9,16 @@
 //
 // The log has one line per event, written and flushed as it happens:
 //   "P DOC <number> <member> <disc> <disc> ..."  a document about to be committed
-//   "P REC <number> <mode> <member> <paise>"     a receipt about to be committed (paise paid on it)
+//   "P REC <number> <mode> <member> <paise>"     a receipt about to be committed (paise paid on it); the
+//                                                number is "-" when the save commits by itself and tells
+//                                                its number only afterwards
+//   "P CHG <number> <paise>"                     a change of a receipt of this worker about to be committed
+//                                                (paise paid on it afterwards)
+//   "O <document> <category> <disc> <paise>"     the pending entry pays the item this much beyond what is
+//                                                open on it, on purpose
 //   "C <number>"                                 the pending entry above was committed
-// A worker killed between the two leaves a pending entry that the database may or may not hold.
+//   "R"                                          the pending entry above was refused: nothing was kept
+// A worker killed between "P" and "C" leaves a pending entry that the database may or may not hold.
 namespace SoakWorker
 {
 
@@ -23,11 +30,23 @@ struct Options {
     QString logFile;
 };
 
-// What one worker saw; printed by the worker as its last line ("done <saved> <refused> <errors>").
+// The operations a worker draws from.
+enum Operation { Issue, Return, Advance, Balance, Change, OperationCount };
+inline constexpr const char* OperationNames[OperationCount] = {"issue", "return", "advance", "balance",
+                                                               "change"};
+
+// What one worker saw; printed by the worker as its last line ("done <errors>" and then the saved and the
+// refused count of each operation).
 struct Tally {
-    int saved = 0;
-    int refused = 0; // a correct refusal: the disc was taken meanwhile, the member or employee gone
-    int errors = 0;  // a database error that rolled the save back
+    int saved[OperationCount] = {};
+    int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
+                                      // the member's balance or the receipt changed at another counter, the
+                                      // member or employee gone
+    int errors = 0;                   // a database error that rolled the save back
+
+    QString line() const;
+    // Adds a "done" line's counts; false when the line is not one.
+    bool addLine(const QByteArray& line);
 };
 
 // The user name the soak's saves are booked under.

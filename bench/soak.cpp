@@ -228,7 +228,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < SoakWorker::OperationCount; ++i)
         std::printf("  %-8s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
                     tally.refused[i]);
-    std::printf("(saved and refused count only the workers that finished)\n\n");
+    std::printf("(saved and refused count only the workers that finished)\n");
+    if (kill)
+        std::printf("%d saves left pending by killed workers\n", SoakChecks::pendingEntries(logFiles));
+    std::printf("\n");
 
     qint64 total = 0;
     try {

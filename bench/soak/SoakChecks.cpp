@@ -321,4 +321,13 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
     return results;
 }
 
+int pendingEntries(const QStringList& logFiles)
+{
+    int pending = 0;
+    for (const QString& path : logFiles)
+        for (const Entry& entry : readLog(path))
+            pending += entry.state == Entry::State::Pending;
+    return pending;
+}
+
 } // namespace SoakChecks

@@ -136,13 +136,18 @@ private:
         return found;
     }
 
-    // The discs to offer: the pool's, or a few of the shop's free ones read just now (another counter may
-    // still take them first).
+    // The discs to offer: the pool's that were free just now (all of the pool when none was), or a few of
+    // the shop's free ones read just now. Another counter may still take them first.
     QStringList candidateDiscs()
     {
-        if (m_options.sharedPool)
-            return m_discs;
         const QStringList free = column(*m_db, FreeDiscs);
+        if (m_options.sharedPool) {
+            QStringList offered;
+            for (const QString& disc : std::as_const(m_discs))
+                if (free.contains(disc))
+                    offered << disc;
+            return offered.isEmpty() ? m_discs : offered;
+        }
         const int from = free.isEmpty() ? 0 : int(m_random.bounded(quint32(free.size())));
         return free.mid(std::max(0, from - 10), 20);
     }

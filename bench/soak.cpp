@@ -58,8 +58,7 @@ int runWorker(QStringList arguments)
     options.seed = take(arguments, QStringLiteral("--seed")).toUInt();
     options.logFile = take(arguments, QStringLiteral("--log"));
     try {
-        const SoakWorker::Tally tally = SoakWorker::run(options);
-        std::printf("%s\n", qPrintable(tally.line()));
+        SoakWorker::run(options);
         return 0;
     } catch (const DbError& e) {
         std::fprintf(stderr, "worker: %s\n", qPrintable(e.numberAndText()));
@@ -157,10 +156,8 @@ int main(int argc, char** argv)
         while ((end = slot.pending.indexOf('\n')) >= 0) {
             const QByteArray line = slot.pending.left(end);
             slot.pending.remove(0, end + 1);
-            if (line == "op")
+            if (slot.tally.count(line))
                 ++slot.done;
-            else
-                slot.tally.addLine(line);
         }
     };
 
@@ -215,7 +212,11 @@ int main(int argc, char** argv)
     SoakWorker::Tally tally;
     int killed = 0;
     for (const Slot& slot : counters) {
-        tally.addLine(slot.tally.line().toLatin1());
+        for (int i = 0; i < SoakWorker::OperationCount; ++i) {
+            tally.saved[i] += slot.tally.saved[i];
+            tally.refused[i] += slot.tally.refused[i];
+        }
+        tally.errors += slot.tally.errors;
         killed += slot.killed;
     }
     int saved = 0, refused = 0;
@@ -228,7 +229,6 @@ int main(int argc, char** argv)
     for (int i = 0; i < SoakWorker::OperationCount; ++i)
         std::printf("  %-8s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
                     tally.refused[i]);
-    std::printf("(saved and refused count only the workers that finished)\n");
     if (kill)
         std::printf("%d saves left pending by killed workers\n", SoakChecks::pendingEntries(logFiles));
     std::printf("\n");

@@ -211,18 +211,20 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
                                  "M.FTAKEN = C.FCUSTCODE)")));
 
     add("returned loan without exactly one \"D\" row of its charge",
-        count(db, QStringLiteral(
-                      "SELECT COUNT(*) FROM CIRCULATE C LEFT JOIN (SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, "
-                      "COUNT(*) AS N, MIN(FAMOUNT) AS AMOUNT FROM RECDETL WHERE FENTMODE = 'D' GROUP BY "
-                      "FDOCNO, FMEDIATYPE, FMEDIACODE) D ON D.FDOCNO = C.FDOCNO AND D.FMEDIATYPE = "
-                      "C.FMEDIATYPE AND D.FMEDIACODE = C.FMEDIACODE WHERE C.FDOR IS NOT NULL AND (D.N IS NULL "
-                      "OR D.N <> 1 OR D.AMOUNT <> C.FFINE)")));
+        count(db,
+              QStringLiteral(
+                  "SELECT COUNT(*) FROM CIRCULATE C LEFT JOIN (SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, "
+                  "COUNT(*) AS N, MIN(FAMOUNT) AS AMOUNT FROM RECDETL WHERE FENTMODE = 'D' GROUP BY "
+                  "FDOCNO, FMEDIATYPE, FMEDIACODE) D ON D.FDOCNO = C.FDOCNO AND D.FMEDIATYPE = "
+                  "C.FMEDIATYPE AND D.FMEDIACODE = C.FMEDIACODE WHERE C.FDOR IS NOT NULL AND (D.N IS NULL "
+                  "OR D.N <> 1 OR D.AMOUNT <> C.FFINE)")));
     add("loan returned twice",
         count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT FDOCNO FROM RECDETL WHERE FENTMODE = 'D' "
                                  "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE HAVING COUNT(*) > 1) D")) +
-            count(db, QStringLiteral("SELECT COUNT(*) FROM RECDETL R WHERE R.FENTMODE = 'D' AND NOT EXISTS "
-                                     "(SELECT 1 FROM CIRCULATE C WHERE C.FDOCNO = R.FDOCNO AND C.FMEDIACODE = "
-                                     "R.FMEDIACODE AND C.FMEDIATYPE = R.FMEDIATYPE AND C.FDOR IS NOT NULL)")));
+            count(db,
+                  QStringLiteral("SELECT COUNT(*) FROM RECDETL R WHERE R.FENTMODE = 'D' AND NOT EXISTS "
+                                 "(SELECT 1 FROM CIRCULATE C WHERE C.FDOCNO = R.FDOCNO AND C.FMEDIACODE = "
+                                 "R.FMEDIACODE AND C.FMEDIATYPE = R.FMEDIATYPE AND C.FDOR IS NOT NULL)")));
 
     // Every logged receipt holds the money its worker last logged for it; one a killed worker left pending
     // (or a change left pending) may also stand as it was before, or be absent. A soak receipt no log names
@@ -292,9 +294,9 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
         Money latestBalance;
     };
     QHash<QString, Item> items;
-    for (Recordset rs = db.query(
-             QStringLiteral("SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FRECNO, FAMOUNT, FPAID, FDISCOUNT, "
-                            "FBALANCE FROM RECDETL WHERE FENTMODE IN ('D', 'B')"));
+    for (Recordset rs = db.query(QStringLiteral(
+             "SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FRECNO, FAMOUNT, FPAID, FDISCOUNT, "
+             "FBALANCE FROM RECDETL WHERE FENTMODE IN ('D', 'B')"));
          !rs.eof(); rs.moveNext()) {
         const QString key = QStringList{rs.value(0).toString().trimmed(), rs.value(1).toString().trimmed(),
                                         rs.value(2).toString().trimmed(), rs.value(3).toString().trimmed()}

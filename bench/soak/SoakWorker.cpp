@@ -64,9 +64,10 @@ public:
         }
     }
 
-    SoakWorker::Tally run()
+    void run()
     {
         for (int op = 0; op < m_options.operations; ++op) {
+            m_outcome = "op error";
             try {
                 const quint32 pick = m_random.bounded(100u);
                 const bool done = pick < 30   ? issueDocument()
@@ -77,17 +78,19 @@ public:
                 if (!done && !issueDocument())
                     takeAdvance();
             } catch (const DbError& e) {
-                ++m_tally.errors;
                 std::fprintf(stderr, "database error: %s\n", qPrintable(e.numberAndText()));
             }
-            std::printf("op\n");
+            std::printf("%s\n", m_outcome.constData());
             std::fflush(stdout);
         }
-        return m_tally;
     }
 
 private:
     QString anyOf(const QStringList& list) { return list.at(int(m_random.bounded(quint32(list.size())))); }
+    void ended(const char* how, SoakWorker::Operation operation)
+    {
+        m_outcome = QByteArray("op ") + how + ' ' + SoakWorker::OperationNames[operation];
+    }
     bool chance(quint32 oneIn) { return m_random.bounded(oneIn) == 0; }
     Money rupees(qint64 from, qint64 to) // a whole number of rupees from..to
     {
@@ -179,7 +182,7 @@ private:
         Transaction t(*m_db);
         const IssueSaveOutcome outcome = IssueDocuments::save(t, document, true, SoakWorker::User);
         if (outcome.kind != IssueSaveOutcome::Kind::Saved) {
-            ++m_tally.refused[SoakWorker::Issue]; // rolled back as the transaction goes
+            ended("refused", SoakWorker::Issue); // rolled back as the transaction goes
             return true;
         }
         m_log.write(
@@ -187,7 +190,7 @@ private:
                 .arg(outcome.documentNumber, document.header.customerCode, chosen.join(QLatin1Char(' '))));
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(outcome.documentNumber));
-        ++m_tally.saved[SoakWorker::Issue];
+        ended("saved", SoakWorker::Issue);
         return true;
     }
 
@@ -226,7 +229,7 @@ private:
         Transaction t(*m_db);
         const ReturnReceiptSave::Outcome outcome = ReturnReceiptSave::add(t, header, lines);
         if (!outcome.saved()) {
-            ++m_tally.refused[SoakWorker::Return]; // loan returned at another counter meanwhile
+            ended("refused", SoakWorker::Return); // loan returned at another counter meanwhile
             return true;
         }
         m_log.write(QStringLiteral("P REC %1 D %2 %3")
@@ -238,7 +241,7 @@ private:
                                line.discount);
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(outcome.receiptNo));
-        ++m_tally.saved[SoakWorker::Return];
+        ended("saved", SoakWorker::Return);
         return true;
     }
 
@@ -254,7 +257,7 @@ private:
         m_log.write(QStringLiteral("P REC %1 A %2 %3").arg(number, header.custCode).arg(amount.paise()));
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(number));
-        ++m_tally.saved[SoakWorker::Advance];
+        ended("saved", SoakWorker::Advance);
         return true;
     }
 
@@ -303,11 +306,11 @@ private:
             logOverPayment(line.item, line.payable, line.paid, line.discount);
         const CollectionSaveResult result = saveLogged(request, {});
         if (result.outcome != CollectionSaveResult::Outcome::Saved) {
-            ++m_tally.refused[SoakWorker::Balance]; // the member's balance changed at another counter
+            ended("refused", SoakWorker::Balance); // the member's balance changed at another counter
             return true;
         }
         m_balanceReceipts << result.receiptNo;
-        ++m_tally.saved[SoakWorker::Balance];
+        ended("saved", SoakWorker::Balance);
         return true;
     }
 
@@ -341,10 +344,10 @@ private:
             paid += each.paid;
         m_log.write(QStringLiteral("P CHG %1 %2").arg(number).arg(paid.paise()));
         if (saveLogged(request, number).outcome != CollectionSaveResult::Outcome::Saved) {
-            ++m_tally.refused[SoakWorker::Change]; // changed at another counter meanwhile
+            ended("refused", SoakWorker::Change); // changed at another counter meanwhile
             return true;
         }
-        ++m_tally.saved[SoakWorker::Change];
+        ended("saved", SoakWorker::Change);
         return true;
     }
 
@@ -356,7 +359,7 @@ private:
     QStringList m_discs;
     QStringList m_members;
     QStringList m_balanceReceipts; // booked by this process
-    SoakWorker::Tally m_tally;
+    QByteArray m_outcome;          // the line the current operation ends with
 };
 
 } // namespace
@@ -377,30 +380,27 @@ QStringList poolMembers(Connection& connection)
     return column(connection, Borrowers + connection.dialect().limit(10));
 }
 
-QString Tally::line() const
+bool Tally::count(const QByteArray& line)
 {
-    QString text = QStringLiteral("done %1").arg(errors);
-    for (int i = 0; i < OperationCount; ++i)
-        text += QStringLiteral(" %1 %2").arg(saved[i]).arg(refused[i]);
-    return text;
-}
-
-bool Tally::addLine(const QByteArray& line)
-{
-    const QList<QByteArray> n = line.split(' ');
-    if (n.size() != 2 + 2 * OperationCount || n.at(0) != "done")
+    const QList<QByteArray> words = line.split(' ');
+    if (words.value(0) != "op")
         return false;
-    errors += n.at(1).toInt();
-    for (int i = 0; i < OperationCount; ++i) {
-        saved[i] += n.at(2 + 2 * i).toInt();
-        refused[i] += n.at(3 + 2 * i).toInt();
+    if (words.value(1) == "error") {
+        ++errors;
+        return true;
     }
-    return true;
+    for (int i = 0; i < OperationCount; ++i) {
+        if (words.value(2) == OperationNames[i]) {
+            ++(words.value(1) == "saved" ? saved : refused)[i];
+            return true;
+        }
+    }
+    return false;
 }
 
-Tally run(const Options& options)
+void run(const Options& options)
 {
-    return Worker(options).run();
+    Worker(options).run();
 }
 
 } // namespace SoakWorker

@@ -35,8 +35,9 @@ enum Operation { Issue, Return, Advance, Balance, Change, OperationCount };
 inline constexpr const char* OperationNames[OperationCount] = {"issue", "return", "advance", "balance",
                                                                "change"};
 
-// What one worker saw; printed by the worker as its last line ("done <errors>" and then the saved and the
-// refused count of each operation).
+// What the workers did. Each worker prints one line per operation on standard output, as it ends:
+// "op saved <operation>", "op refused <operation>" or "op error"; the parent counts them, so the work of a
+// worker it kills is counted too.
 struct Tally {
     int saved[OperationCount] = {};
     int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
@@ -44,11 +45,9 @@ struct Tally {
                                       // member or employee gone
     int errors = 0;                   // a database error that rolled the save back
 
-    QString line() const;
-    // Adds a "done" line's counts; false when the line is not one.
-    bool addLine(const QByteArray& line);
+    // Counts an operation line; false when the line is not one.
+    bool count(const QByteArray& line);
 };
-
 // The user name the soak's saves are booked under.
 inline const QString User = QStringLiteral("SOAK");
 
@@ -57,7 +56,7 @@ inline const QString User = QStringLiteral("SOAK");
 QStringList poolDiscs(Connection& connection);
 QStringList poolMembers(Connection& connection);
 
-// Runs the operations; prints "op" on standard output after each one (the parent counts them).
-Tally run(const Options& options);
+// Runs the operations, printing a line after each one (see Tally).
+void run(const Options& options);
 
 } // namespace SoakWorker

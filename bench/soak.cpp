@@ -227,7 +227,7 @@ int main(int argc, char** argv)
     std::printf("%.1f s: %d saved, %d refused correctly, %d database errors, %d workers killed, %d failed\n",
                 double(timer.elapsed()) / 1000, saved, refused, tally.errors, killed, failedWorkers);
     for (int i = 0; i < SoakWorker::OperationCount; ++i)
-        std::printf("  %-8s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
+        std::printf("  %-14s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
                     tally.refused[i]);
     if (kill)
         std::printf("%d saves left pending by killed workers\n", SoakChecks::pendingEntries(logFiles));

@@ -344,10 +344,10 @@ private:
             paid += each.paid;
         m_log.write(QStringLiteral("P CHG %1 %2").arg(number).arg(paid.paise()));
         if (saveLogged(request, number).outcome != CollectionSaveResult::Outcome::Saved) {
-            ended("refused", SoakWorker::Change); // changed at another counter meanwhile
+            ended("refused", SoakWorker::BalanceChange); // changed at another counter meanwhile
             return true;
         }
-        ended("saved", SoakWorker::Change);
+        ended("saved", SoakWorker::BalanceChange);
         return true;
     }
 

@@ -9,7 +9,10 @@
 #include "startup/SchemaBuilder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
 
 namespace
 {
@@ -57,7 +60,22 @@ class TestSoakChecks : public QObject
 private slots:
     void countsWhatIsWrong_data();
     void countsWhatIsWrong();
+
+private:
+    // One fixture per backend, made at its first row; each row's damage is rolled back after it.
+    Connection& database(Backend backend);
+
+    QTemporaryDir m_folder;
+    std::map<Backend, std::unique_ptr<Connection>> m_databases;
 };
+
+Connection& TestSoakChecks::database(Backend backend)
+{
+    std::unique_ptr<Connection>& db = m_databases[backend];
+    if (!db)
+        db = soakDatabase(backend, m_folder.path());
+    return *db;
+}
 
 void TestSoakChecks::countsWhatIsWrong_data()
 {
@@ -136,9 +154,10 @@ void TestSoakChecks::countsWhatIsWrong()
     QFETCH(QStringList, broken);
 
     TestEnv env;
-    auto db = soakDatabase(backend, env.folder());
+    Connection& db = database(backend);
+    Transaction damaged(db);
     if (!damage.isEmpty())
-        db->execute(damage);
+        db.execute(damage);
     QStringList files;
     for (const QString& log : std::as_const(logs)) {
         QFile file(env.file(QStringLiteral("worker-%1.log").arg(files.size())));
@@ -148,7 +167,7 @@ void TestSoakChecks::countsWhatIsWrong()
     }
 
     QStringList found;
-    for (const SoakChecks::Result& result : SoakChecks::check(*db, files)) {
+    for (const SoakChecks::Result& result : SoakChecks::check(db, files)) {
         if (result.violations != 0)
             found << result.invariant;
     }

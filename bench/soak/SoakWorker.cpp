@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "IssueDocument.h"
 #include "ReturnMember.h"
+#include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
 #include "advance/AdvanceReceipts.h"
 #include "balance/BalanceCollection.h"
@@ -74,7 +75,8 @@ public:
                                   : pick < 55 ? returnDiscs()
                                   : pick < 65 ? takeAdvance()
                                   : pick < 85 ? collectBalance()
-                                              : changeBalanceReceipt();
+                                  : pick < 93 ? changeBalanceReceipt()
+                                              : changeReturnReceipt();
                 if (!done && !issueDocument())
                     takeAdvance();
             } catch (const DbError& e) {
@@ -241,6 +243,7 @@ private:
                                line.discount);
         t.commit();
         m_log.write(QStringLiteral("C %1").arg(outcome.receiptNo));
+        m_returnReceipts << outcome.receiptNo;
         ended("saved", SoakWorker::Return);
         return true;
     }
@@ -351,6 +354,52 @@ private:
         return true;
     }
 
+    // A return receipt this worker booked, called up again and changed the way the return window changes
+    // it: part of what a disc paid is allowed as discount instead, or a disc on which nothing is booked is
+    // taken off the receipt (its loan reopened, the disc given back to the member). What each item owes
+    // stays as it was, or the item goes with its only row.
+    bool changeReturnReceipt()
+    {
+        if (m_returnReceipts.isEmpty())
+            return false;
+        const QString number = anyOf(m_returnReceipts);
+        const LoadedReturnReceipt receipt = ReturnReceiptLoad::load(*m_db, number);
+        QList<ReturnLine> lines;
+        QList<int> paying;
+        QList<int> unpaid;
+        for (const LoadedReturnLine& loaded : receipt.lines) {
+            if (loaded.paid.paise() >= 100)
+                paying << int(lines.size());
+            else if (loaded.paid.isZero() && loaded.discount.isZero())
+                unpaid << int(lines.size());
+            lines << loaded.asReturnLine();
+        }
+        if (!unpaid.isEmpty() && lines.size() > 1 && (paying.isEmpty() || chance(2))) {
+            lines[unpaid.at(int(m_random.bounded(quint32(unpaid.size()))))].returning = false;
+        } else if (!paying.isEmpty()) {
+            ReturnLine& line = lines[paying.at(int(m_random.bounded(quint32(paying.size()))))];
+            const Money moved = rupees(1, line.paid.paise() / 100);
+            line.paid -= moved;
+            line.discount += moved;
+        } else {
+            return false;
+        }
+
+        const ReceiptHeader header{receipt.receiptNo, receipt.receiptDate, receipt.custCode,
+                                   SoakWorker::User};
+        Transaction t(*m_db);
+        const ReturnReceiptSave::ChangeOutcome outcome = ReturnReceiptSave::change(t, header, lines);
+        if (!outcome.saved()) {
+            ended("refused", SoakWorker::ReturnChange); // changed, paid on or taken again at another counter
+            return true;
+        }
+        m_log.write(QStringLiteral("P CHG %1 %2").arg(number).arg(outcome.totals.paid.paise()));
+        t.commit();
+        m_log.write(QStringLiteral("C %1").arg(number));
+        ended("saved", SoakWorker::ReturnChange);
+        return true;
+    }
+
     SoakWorker::Options m_options;
     QRandomGenerator m_random;
     Log m_log;
@@ -359,6 +408,7 @@ private:
     QStringList m_discs;
     QStringList m_members;
     QStringList m_balanceReceipts; // booked by this process
+    QStringList m_returnReceipts;  // booked by this process
     QByteArray m_outcome;          // the line the current operation ends with
 };
 

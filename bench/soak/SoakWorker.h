@@ -31,9 +31,9 @@ struct Options {
 };
 
 // The operations a worker draws from.
-enum Operation { Issue, Return, Advance, Balance, BalanceChange, OperationCount };
-inline constexpr const char* OperationNames[OperationCount] = {"issue", "return", "advance", "balance",
-                                                               "balance-change"};
+enum Operation { Issue, Return, Advance, Balance, BalanceChange, ReturnChange, OperationCount };
+inline constexpr const char* OperationNames[OperationCount] = {"issue",   "return",         "advance",
+                                                               "balance", "balance-change", "return-change"};
 
 // What the workers did. Each worker prints one line per operation on standard output, as it ends:
 // "op saved <operation>", "op refused <operation>" or "op error"; the parent counts them, so the work of a

@@ -58,8 +58,7 @@ int runWorker(QStringList arguments)
     options.seed = take(arguments, QStringLiteral("--seed")).toUInt();
     options.logFile = take(arguments, QStringLiteral("--log"));
     try {
-        const SoakWorker::Tally tally = SoakWorker::run(options);
-        std::printf("done %d %d %d\n", tally.saved, tally.refused, tally.errors);
+        SoakWorker::run(options);
         return 0;
     } catch (const DbError& e) {
         std::fprintf(stderr, "worker: %s\n", qPrintable(e.numberAndText()));
@@ -74,7 +73,8 @@ struct Slot {
     int done = 0;
     int started = 0;
     QByteArray pending; // output not yet a whole line
-    int saved = 0, refused = 0, errors = 0, killed = 0;
+    SoakWorker::Tally tally;
+    int killed = 0;
 };
 
 } // namespace
@@ -156,14 +156,8 @@ int main(int argc, char** argv)
         while ((end = slot.pending.indexOf('\n')) >= 0) {
             const QByteArray line = slot.pending.left(end);
             slot.pending.remove(0, end + 1);
-            if (line == "op") {
+            if (slot.tally.count(line))
                 ++slot.done;
-            } else if (line.startsWith("done ")) {
-                const QList<QByteArray> n = line.split(' ');
-                slot.saved += n.value(1).toInt();
-                slot.refused += n.value(2).toInt();
-                slot.errors += n.value(3).toInt();
-            }
         }
     };
 
@@ -215,21 +209,34 @@ int main(int argc, char** argv)
         }
     }
 
-    int saved = 0, refused = 0, errors = 0, killed = 0;
+    SoakWorker::Tally tally;
+    int killed = 0;
     for (const Slot& slot : counters) {
-        saved += slot.saved;
-        refused += slot.refused;
-        errors += slot.errors;
+        for (int i = 0; i < SoakWorker::OperationCount; ++i) {
+            tally.saved[i] += slot.tally.saved[i];
+            tally.refused[i] += slot.tally.refused[i];
+        }
+        tally.errors += slot.tally.errors;
         killed += slot.killed;
     }
+    int saved = 0, refused = 0;
+    for (int i = 0; i < SoakWorker::OperationCount; ++i) {
+        saved += tally.saved[i];
+        refused += tally.refused[i];
+    }
     std::printf("%.1f s: %d saved, %d refused correctly, %d database errors, %d workers killed, %d failed\n",
-                double(timer.elapsed()) / 1000, saved, refused, errors, killed, failedWorkers);
-    std::printf("(saved and refused count only the workers that finished)\n\n");
+                double(timer.elapsed()) / 1000, saved, refused, tally.errors, killed, failedWorkers);
+    for (int i = 0; i < SoakWorker::OperationCount; ++i)
+        std::printf("  %-14s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
+                    tally.refused[i]);
+    if (kill)
+        std::printf("%d saves left pending by killed workers\n", SoakChecks::pendingEntries(logFiles));
+    std::printf("\n");
 
     qint64 total = 0;
     try {
         for (const SoakChecks::Result& r : SoakChecks::check(*db, logFiles)) {
-            std::printf("%-66s %6lld\n", qPrintable(r.invariant), r.violations);
+            std::printf("%-70s %6lld\n", qPrintable(r.invariant), r.violations);
             total += r.violations;
         }
     } catch (const DbError& e) {

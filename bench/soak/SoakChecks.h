@@ -18,4 +18,8 @@ struct Result {
 
 QList<Result> check(Connection& connection, const QStringList& logFiles);
 
+// The log entries that killed workers left between "P" and its "C" or "R": the saves whose fate only the
+// database tells.
+int pendingEntries(const QStringList& logFiles);
+
 } // namespace SoakChecks

@@ -9,9 +9,16 @@
 //
 // The log has one line per event, written and flushed as it happens:
 //   "P DOC <number> <member> <disc> <disc> ..."  a document about to be committed
-//   "P REC <number> <mode> <member> <paise>"     a receipt about to be committed (paise paid on it)
+//   "P REC <number> <mode> <member> <paise>"     a receipt about to be committed (paise paid on it); the
+//                                                number is "-" when the save commits by itself and tells
+//                                                its number only afterwards
+//   "P CHG <number> <paise>"                     a change of a receipt of this worker about to be committed
+//                                                (paise paid on it afterwards)
+//   "O <document> <category> <disc> <paise>"     the pending entry pays the item this much beyond what is
+//                                                open on it, on purpose
 //   "C <number>"                                 the pending entry above was committed
-// A worker killed between the two leaves a pending entry that the database may or may not hold.
+//   "R"                                          the pending entry above was refused: nothing was kept
+// A worker killed between "P" and "C" leaves a pending entry that the database may or may not hold.
 namespace SoakWorker
 {
 
@@ -23,13 +30,24 @@ struct Options {
     QString logFile;
 };
 
-// What one worker saw; printed by the worker as its last line ("done <saved> <refused> <errors>").
-struct Tally {
-    int saved = 0;
-    int refused = 0; // a correct refusal: the disc was taken meanwhile, the member or employee gone
-    int errors = 0;  // a database error that rolled the save back
-};
+// The operations a worker draws from.
+enum Operation { Issue, Return, Advance, Balance, BalanceChange, ReturnChange, OperationCount };
+inline constexpr const char* OperationNames[OperationCount] = {"issue",   "return",         "advance",
+                                                               "balance", "balance-change", "return-change"};
 
+// What the workers did. Each worker prints one line per operation on standard output, as it ends:
+// "op saved <operation>", "op refused <operation>" or "op error"; the parent counts them, so the work of a
+// worker it kills is counted too.
+struct Tally {
+    int saved[OperationCount] = {};
+    int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
+                                      // the member's balance or the receipt changed at another counter, the
+                                      // member or employee gone
+    int errors = 0;                   // a database error that rolled the save back
+
+    // Counts an operation line; false when the line is not one.
+    bool count(const QByteArray& line);
+};
 // The user name the soak's saves are booked under.
 inline const QString User = QStringLiteral("SOAK");
 
@@ -38,7 +56,7 @@ inline const QString User = QStringLiteral("SOAK");
 QStringList poolDiscs(Connection& connection);
 QStringList poolMembers(Connection& connection);
 
-// Runs the operations; prints "op" on standard output after each one (the parent counts them).
-Tally run(const Options& options);
+// Runs the operations, printing a line after each one (see Tally).
+void run(const Options& options);
 
 } // namespace SoakWorker

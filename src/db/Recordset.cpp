@@ -204,7 +204,17 @@ void Recordset::insertRow(int index, const Row& values)
     Row row = values;
     row.resize(m_fields.size());
     m_rows.insert(index, row);
-    rebuildVisible();
+    // As rebuildVisible would leave them, without asking the filter again about every row: the visible
+    // rows at or after the new one move one place on, and the new row joins them when the filter keeps it.
+    for (int& visible : m_visible) {
+        if (visible >= index)
+            ++visible;
+    }
+    if (!m_filter || m_filter(*this, m_rows[index]))
+        m_visible.insert(std::lower_bound(m_visible.begin(), m_visible.end(), index) - m_visible.begin(),
+                         index);
+    m_currentDeleted = false;
+    m_position = m_visible.isEmpty() ? -1 : 0;
 }
 
 void Recordset::deleteCurrent()
@@ -247,6 +257,7 @@ void Recordset::clearFilter()
 void Recordset::rebuildVisible()
 {
     m_visible.clear();
+    m_visible.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
         if (!m_filter || m_filter(*this, m_rows[i]))
             m_visible.append(i);

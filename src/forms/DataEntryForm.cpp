@@ -518,7 +518,7 @@ Recordset DataEntryForm::browseRow(const QString&)
     return Recordset();
 }
 
-int DataEntryForm::browsePlace(const QString&)
+int DataEntryForm::browsePlace(const Recordset&, const QString&)
 {
     return -1;
 }
@@ -533,7 +533,7 @@ Recordset DataEntryForm::recordOnDisplay(const Recordset& rsdisp)
 void DataEntryForm::browseRecordAdded(const QString& code)
 {
     NavRecordset = Recordset(); // the list's rows change without a copy
-    const int place = browsePlace(code);
+    const int place = browsePlace(m_browseList, code);
     if (place < 0 || place > m_browseList.rows().size()) {
         requeryNavRecordset();
         return;

@@ -126,9 +126,10 @@ protected:
     // The row of the record of a code, one point query (display_record reads it through
     // recordOnDisplay); an empty recordset by default.
     virtual Recordset browseRow(const QString& code);
-    // The number of records before this code in the browse order, or -1 (the default) when the screen
-    // cannot tell: the browse list is then read again.
-    virtual int browsePlace(const QString& code);
+    // The number of records before this code in the browse order of the list (the window's browse codes
+    // as they stand before the code is added), or -1 (the default) when the screen cannot tell: the
+    // browse list is then read again.
+    virtual int browsePlace(const Recordset& browseList, const QString& code);
     // The code of the record the save just wrote, or empty (the default): the browse list is then read
     // again after every save. An added code is put into the list at its place; an edited record keeps
     // its place.

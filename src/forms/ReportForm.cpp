@@ -324,8 +324,15 @@ bool ReportForm::runExport(const QString& path, const ReportWriter& write, const
     return runWriter([&path] { return path; }, write, EmptyData{emptyMessage});
 }
 
+bool ReportForm::runExport(const QString& path, const ReportWriter& write, const EmptyData& empty,
+                           FailureMessage failure)
+{
+    ReportWritten = false;
+    return runWriter([&path] { return path; }, write, empty, failure);
+}
+
 bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
-                           const EmptyData& empty)
+                           const EmptyData& empty, FailureMessage failure)
 {
     WaitCursor hourglass;
     try {
@@ -342,7 +349,10 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
             first->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
         hourglass.restore();
-        showReportWriterError(errorNumber(e), errorText(e));
+        if (failure == FailureMessage::TextAlone)
+            Messages::show(errorText(e));
+        else
+            showReportWriterError(errorNumber(e), errorText(e));
     }
     return false;
 }

@@ -139,6 +139,11 @@ protected:
         Messages::Icon icon = Messages::Icon::Information;
         bool focusFirstBox = true;
     };
+    // How a failed run is reported: the report writers' error message, or the error's text alone (no
+    // icon, no title of its own).
+    enum class FailureMessage { ReportWriterError, TextAlone };
+    bool runExport(const QString& path, const ReportWriter& write, const EmptyData& empty,
+                   FailureMessage failure);
     void runReport(const ReportWriter& write, const EmptyData& empty);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
@@ -160,7 +165,8 @@ private:
     void dateBoxLeft(DateBox* box, int index);
     bool datesAreDates();
     ReportTextBoxes* partOf(int textIndex) const;
-    bool runWriter(const std::function<QString()>& path, const ReportWriter& write, const EmptyData& empty);
+    bool runWriter(const std::function<QString()>& path, const ReportWriter& write, const EmptyData& empty,
+                   FailureMessage failure = FailureMessage::ReportWriterError);
 
     QString m_formName;
     ControlArrays m_arrays;

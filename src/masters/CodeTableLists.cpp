@@ -10,6 +10,8 @@ namespace
 const QString Title = QStringLiteral("Tax Details List");
 const QString Heading1 = QStringLiteral("Tax   Tax                                     Percentage");
 const QString Heading2 = QStringLiteral("Code  Desc.                                   ");
+// The third line of the code-table lists' title block.
+const QString TitleThirdLine = QStringLiteral("Quality Department");
 } // namespace
 
 namespace CodeTableLists
@@ -52,7 +54,7 @@ void writeSpreadsheet(Connection& connection, const CodeTableDefinition& definit
         ++sheetRow;
     }
     sheet.setPageSetup(SpreadsheetExport::pageSetup(
-        SpreadsheetExport::titleBlockFromControlRow(connection, spec.lastTitleLine)));
+        SpreadsheetExport::titleBlockFromControlRow(connection, TitleThirdLine, spec.lastTitleLine)));
     sheet.protect(SpreadsheetExport::sheetPassword());
     QString error;
     if (!sheet.save(&error))

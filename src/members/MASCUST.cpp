@@ -203,9 +203,9 @@ Recordset MASCUST::browseRow(const QString& code)
 }
 
 // The browse list is in code order: a new member's place is found in it, without counting the table.
-int MASCUST::browsePlace(const QString& code)
+int MASCUST::browsePlace(const Recordset& browseList, const QString& code)
 {
-    const QVector<Recordset::Row>& codes = NavRecordset.rows();
+    const QVector<Recordset::Row>& codes = browseList.rows();
     const auto place =
         std::lower_bound(codes.cbegin(), codes.cend(), code, [](const Recordset::Row& row, const QString& c) {
             return QString::compare(row.value(0).toString(), c, Qt::CaseInsensitive) < 0;

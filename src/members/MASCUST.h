@@ -37,7 +37,7 @@ public:
 protected:
     Recordset BrowseQuery() override;
     Recordset browseRow(const QString& code) override;
-    int browsePlace(const QString& code) override;
+    int browsePlace(const Recordset& browseList, const QString& code) override;
     QString savedRecordCode() const override;
     void SetFieldLists() override;
     StagePaint fieldStage(const QString& stage) const override;

@@ -8,7 +8,11 @@
 QString outstandingBalanceStatement(const Dialect& dialect)
 {
     const QString days = dialect.daysBetween(QStringLiteral("FDOI"), dialect.serverNow());
-    return QStringLiteral("SELECT (SELECT SUM(FAMOUNT) FROM FEEBALV WHERE FCUSTCODE = ?) AS FCHARGES, "
+    // The charges are FEEBALV's rows (the "D" ledger rows), summed from the member's ledger rows: read on
+    // IX_RECDETL_FCUSTCODE like the other two sums. Through the view the embedded database, which keeps no
+    // statistics, reads every "D" row of the shop on the entry-mode index instead.
+    return QStringLiteral("SELECT (SELECT SUM(CASE WHEN FENTMODE = 'D' THEN FAMOUNT END) FROM RECDETL "
+                          "WHERE FCUSTCODE = ?) AS FCHARGES, "
                           "(SELECT SUM(FPAID) FROM RECDETL WHERE FCUSTCODE = ?) AS FPAIDSUM, "
                           "(SELECT SUM(FDISCOUNT) FROM RECDETL WHERE FCUSTCODE = ?) AS FDISCOUNTSUM, "
                           "(SELECT SUM(FRENT * CASE WHEN %1 = 0 THEN 1 ELSE %1 END) FROM CIRCULATE "

@@ -23,11 +23,11 @@ SpreadsheetFile::~SpreadsheetFile()
     }
 }
 
-lxw_format* SpreadsheetFile::format(bool bold, bool centred)
+lxw_format* SpreadsheetFile::format(bool bold, Align align, bool textCells)
 {
     if (!m_workbook)
         return nullptr;
-    const int key = (bold ? 1 : 0) | (centred ? 2 : 0);
+    const int key = (bold ? 1 : 0) | (int(align) << 1) | (textCells ? 8 : 0);
     if (key == 0)
         return nullptr;
     if (lxw_format* existing = m_formats.value(key))
@@ -35,10 +35,32 @@ lxw_format* SpreadsheetFile::format(bool bold, bool centred)
     lxw_format* f = workbook_add_format(m_workbook);
     if (bold)
         format_set_bold(f);
-    if (centred)
+    if (align == Align::Left)
+        format_set_align(f, LXW_ALIGN_LEFT);
+    else if (align == Align::Centre)
         format_set_align(f, LXW_ALIGN_CENTER);
+    if (textCells)
+        format_set_num_format_index(f, 49); // the built-in "@"
     m_formats.insert(key, f);
     return f;
+}
+
+// A cell's own format replaces its column's, so a cell of a laid-out column repeats the column's settings.
+lxw_format* SpreadsheetFile::cellFormat(int column, bool bold, bool centred)
+{
+    const auto laidOut = m_columns.constFind(column);
+    if (laidOut == m_columns.cend())
+        return format(bold, centred ? Align::Centre : Align::General, false);
+    return format(bold, centred ? Align::Centre : laidOut->align, laidOut->textCells);
+}
+
+void SpreadsheetFile::setColumn(int column, const Column& layout)
+{
+    if (!m_sheet)
+        return;
+    m_columns.insert(column, layout);
+    worksheet_set_column(m_sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), layout.width,
+                         format(false, layout.align, layout.textCells));
 }
 
 void SpreadsheetFile::noteWidth(int column, int characters)
@@ -51,7 +73,7 @@ void SpreadsheetFile::writeText(int row, int column, const QString& text, bool b
     if (!m_sheet || text.isEmpty())
         return;
     worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), text.toUtf8().constData(),
-                           format(bold, centred));
+                           cellFormat(column, bold, centred));
     noteWidth(column, int(text.size()));
 }
 
@@ -59,7 +81,8 @@ void SpreadsheetFile::writeNumber(int row, int column, double value, bool bold, 
 {
     if (!m_sheet)
         return;
-    worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, format(bold, centred));
+    worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
+                           cellFormat(column, bold, centred));
     noteWidth(column, int(QString::number(value).size()));
 }
 
@@ -67,20 +90,18 @@ void SpreadsheetFile::setPageSetup(const PageSetup& setup)
 {
     if (!m_sheet)
         return;
-    QString header;
-    if (!setup.leftHeader.isEmpty())
-        header += QLatin1String("&L") + setup.leftHeader;
-    if (!setup.centerHeader.isEmpty())
-        header += QLatin1String("&C") + setup.centerHeader;
-    if (!setup.rightHeader.isEmpty())
-        header += QLatin1String("&R") + setup.rightHeader;
+    const QString header = headerString(setup);
     lxw_header_footer_options headerOptions{};
     headerOptions.margin = setup.headerMargin;
     const QByteArray headerBytes = header.toUtf8();
     worksheet_set_header_opt(m_sheet, headerBytes.constData(), &headerOptions);
     lxw_header_footer_options footerOptions{};
     footerOptions.margin = setup.footerMargin;
-    worksheet_set_footer_opt(m_sheet, "", &footerOptions);
+    const QByteArray footerBytes =
+        setup.centerFooter.isEmpty() ? QByteArray() : (QLatin1String("&C") + setup.centerFooter).toUtf8();
+    worksheet_set_footer_opt(m_sheet, footerBytes.constData(), &footerOptions);
+    if (setup.titleRows > 0)
+        worksheet_repeat_rows(m_sheet, 0, lxw_row_t(setup.titleRows - 1));
     if (setup.setOrientation) {
         if (setup.portrait)
             worksheet_set_portrait(m_sheet);
@@ -109,9 +130,12 @@ bool SpreadsheetFile::save(QString* error)
             *error = QStringLiteral("The spreadsheet %1 could not be created.").arg(m_path);
         return false;
     }
-    for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it)
+    for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it) {
+        if (m_columns.contains(it.key()))
+            continue;
         worksheet_set_column(m_sheet, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value() + 2.0,
                              nullptr);
+    }
     const lxw_error result = workbook_close(m_workbook);
     m_saved = true;
     if (result != LXW_NO_ERROR) {
@@ -137,4 +161,16 @@ QString SpreadsheetFile::headerText(const QString& text)
 {
     QString escaped = text;
     return escaped.replace(QLatin1String("&"), QLatin1String("&&"));
+}
+
+QString SpreadsheetFile::headerString(const PageSetup& setup)
+{
+    QString header;
+    if (!setup.leftHeader.isEmpty())
+        header += QLatin1String("&L") + setup.leftHeader;
+    if (!setup.centerHeader.isEmpty())
+        header += QLatin1String("&C") + setup.centerHeader;
+    if (!setup.rightHeader.isEmpty())
+        header += QLatin1String("&R") + setup.rightHeader;
+    return header;
 }

@@ -9,9 +9,9 @@ namespace
 {
 constexpr int PaperA4 = 9;
 
-QString headerValue(const QVariant& value)
+QString text(const QVariant& value)
 {
-    return value.isNull() ? QString() : SpreadsheetFile::headerText(value.toString());
+    return value.isNull() ? QString() : value.toString();
 }
 } // namespace
 
@@ -26,24 +26,33 @@ QString sheetPassword()
     return password.isEmpty() ? QLatin1String(DefaultPassword) : password;
 }
 
-QString titleBlock(const QVariant& shopName, const QVariant& address1, const QVariant& address2,
-                   const QString& lastTitleLine)
-{
-    const QChar lineFeed(10);
-    return QStringLiteral("&\"Arial,Bold\"&14") + headerValue(shopName) +
-           QStringLiteral("&\"Arial,Regular\"&10") + lineFeed + headerValue(address1) + QStringLiteral(", ") +
-           headerValue(address2) + QStringLiteral("&\"Arial,Bold\"&12") + lineFeed +
-           QStringLiteral("Quality Department") + QStringLiteral("&\"Arial,Regular\"&12") + lineFeed +
-           SpreadsheetFile::headerText(lastTitleLine);
-}
-
-std::optional<QString> titleBlockFromControlRow(Connection& connection, const QString& lastTitleLine)
+std::optional<ShopLines> shopLines(Connection& connection)
 {
     const Recordset control = connection.query(QStringLiteral("SELECT * FROM CONTROL"));
     if (control.isEmpty())
         return std::nullopt;
-    return titleBlock(control.value(QStringLiteral("FUNIVNAME")), control.value(QStringLiteral("FUNIVADD1")),
-                      control.value(QStringLiteral("FUNIVADD2")), lastTitleLine);
+    return ShopLines{text(control.value(QStringLiteral("FUNIVNAME"))),
+                     text(control.value(QStringLiteral("FUNIVADD1"))),
+                     text(control.value(QStringLiteral("FUNIVADD2")))};
+}
+
+QString titleBlock(const ShopLines& shop, const QString& thirdLine, const QString& lastTitleLine)
+{
+    const QChar lineFeed(10);
+    return QStringLiteral("&\"Arial,Bold\"&14") + SpreadsheetFile::headerText(shop.name) +
+           QStringLiteral("&\"Arial,Regular\"&10") + lineFeed + SpreadsheetFile::headerText(shop.address1) +
+           QStringLiteral(", ") + SpreadsheetFile::headerText(shop.address2) +
+           QStringLiteral("&\"Arial,Bold\"&12") + lineFeed + SpreadsheetFile::headerText(thirdLine) +
+           QStringLiteral("&\"Arial,Regular\"&12") + lineFeed + SpreadsheetFile::headerText(lastTitleLine);
+}
+
+std::optional<QString> titleBlockFromControlRow(Connection& connection, const QString& thirdLine,
+                                                const QString& lastTitleLine)
+{
+    const std::optional<ShopLines> shop = shopLines(connection);
+    if (!shop)
+        return std::nullopt;
+    return titleBlock(*shop, thirdLine, lastTitleLine);
 }
 
 SpreadsheetFile::PageSetup pageSetup(const std::optional<QString>& titleBlock)

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void deleteCurrentKeepsTheDeletedRowCurrent();
     void deleteEveryRowInALoop();
     void insertRowAtAnIndex();
+    void insertRowUnderAFilter();
     void deleteUnderAFilter();
     void fieldNamesWithoutRegardToCase();
     void unknownFieldIsAnError();
@@ -274,6 +275,27 @@ void tst_dbrecordset::insertRowAtAnIndex()
         codes << rs.text("FCODE") + rs.text("FNAME").left(2);
     QCOMPARE(codes, QStringList({"AAp", "BBl", "b  Ba", "CCh", "D"}));
     QCOMPARE(errorOf([&] { rs.insertRow(6, {QString("E")}); }), DbErrorNumber::InvalidArgument);
+}
+
+// Under a filter an inserted row is visible only when the filter keeps it, and the visible rows after it
+// keep their order; clearing the filter shows every row in place.
+void tst_dbrecordset::insertRowUnderAFilter()
+{
+    Recordset rs = threeRows();
+    rs.setFilter("FCODE", QString("B"));
+    const int before = rs.recordCount();
+    rs.insertRow(0, {QString("B"), QString("First")});
+    rs.insertRow(2, {QString("Z"), QString("Hidden")});
+    QCOMPARE(rs.recordCount(), before + 1);
+    QCOMPARE(rs.absolutePosition(), 1);
+    QCOMPARE(rs.text("FNAME"), QString("First"));
+    rs.clearFilter();
+    QStringList codes;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        codes << rs.text("FCODE");
+    QCOMPARE(codes.size(), 5);
+    QCOMPARE(codes.at(0), QString("B"));
+    QCOMPARE(codes.at(2), QString("Z"));
 }
 
 void tst_dbrecordset::deleteEveryRowInALoop()

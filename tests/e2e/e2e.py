@@ -40,6 +40,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
+import zipfile
 
 SKIP = 77
 PROGRAM_TITLE = r"^Discovane \. \. \.$"
@@ -93,8 +95,15 @@ class Session:
         self.main = None
         self.seen = set()  # every window id waited for so far
         shutil.copy2(program, os.path.join(folder, "discovane"))
+        # The desktop's opener stands in: it notes each document the program hands over (opened()).
+        tools = os.path.join(folder, "tools")
+        os.mkdir(tools)
+        with open(os.path.join(tools, "xdg-open"), "w") as opener:
+            opener.write(f'#!/bin/sh\necho "$1" >> "{os.path.join(folder, "opened.txt")}"\n')
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
         self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
-                        XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=folder))
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=folder),
+                        PATH=tools + os.pathsep + os.environ.get("PATH", ""))
         self.db = Sqlite(folder) if backend == "sqlite" else Postgres()
         with open(os.path.join(folder, "Quellbar.INI"), "w", newline="") as ini:
             ini.write("[APATH]\r\n" + "".join(f"{k}={v}\r\n" for k, v in self.db.settings().items()))
@@ -241,6 +250,14 @@ class Session:
     def file(self, name):
         return os.path.join(self.folder, name)
 
+    def opened(self):
+        """The paths of the documents handed to the desktop's opener so far."""
+        try:
+            with open(self.file("opened.txt")) as listing:
+                return [urllib.parse.unquote(urllib.parse.urlparse(line.strip()).path) for line in listing]
+        except FileNotFoundError:
+            return []
+
 
 # ---- the two backends: the settings file's lines and reading rows with the same SQL
 
@@ -335,6 +352,8 @@ SEED = [
     "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FRECDATE, FAMOUNT, FDISCOUNT, FPAID, FBALANCE, "
     "FDOCNO, FENTMODE, FPAYABLE, FUSERNAME) VALUES ('09001', '0101', 'D', 'DH00003', '2024-03-04 00:00:00', 30, 0, "
     "20, 10, '09001', 'D', 30, 'ADMIN')",
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('9001', 'ASHA RAO', '0982000001')",
+    "INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('9001', 'D')",
 ]
 
 
@@ -814,6 +833,28 @@ def scenario_return_of_one_disc(s):
     s.keys("ctrl+t")
 
 
+def scenario_member_list_spreadsheet(s):
+    """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
+    handed to the desktop's opener and "Generated Successfully" is shown."""
+    s.keys("alt+m", "Up", "Right", "Up", "Return")  # the last item of each menu
+    s.wait_main_title(r"\[Customers List \. \. \.\]$")
+    s.type("d")
+    s.keys("Return")
+    s.type("0")
+    s.keys("Return", "ctrl+w")
+    s.answer_box("Return")  # "Generated Successfully"
+    books = s.poll(lambda: s.opened(), "the spreadsheet to be opened")
+    if len(books) != 1 or not books[0].endswith(".xlsx"):
+        raise Failure(f"documents opened: {books}")
+    with zipfile.ZipFile(books[0]) as book:
+        strings = book.read("xl/sharedStrings.xml").decode()
+    for text in ("Sl.No.", "9001", "ASHA RAO", "0982000001"):
+        if text not in strings:
+            raise Failure(f"{text!r} is not in the sheet: {strings}")
+    s.focus_main()
+    s.keys("ctrl+t")
+
+
 def scenario_exit_through_the_menu(s):
     """E&xit asks "Are You Sure About Quiting ?": No (the default) keeps the program, Yes ends it."""
     s.keys("alt+x")
@@ -840,6 +881,7 @@ SCENARIOS = [
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
     scenario_web_export_writes_its_file,
+    scenario_member_list_spreadsheet,
     scenario_user_is_created_with_a_right,
     scenario_control_record_is_saved,
     scenario_project_settings_back_to_the_defaults,

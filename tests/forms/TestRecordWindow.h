@@ -105,7 +105,7 @@ protected:
         ++rowsRead;
         return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
     }
-    int browsePlace(const QString& code) override
+    int browsePlace(const Recordset&, const QString& code) override
     {
         return DbConnection
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVIETYPE WHERE FMOVIETYPE < ?"), {code})

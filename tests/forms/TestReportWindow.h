@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class TestReportWindow : public ReportForm
 {
@@ -46,6 +47,10 @@ public:
     // What a run without rows shows; the template's default when not set.
     using ReportForm::EmptyData;
     std::optional<EmptyData> empty;
+    // When set, the export reports a failure so; failWith makes the generator fail with that text.
+    using ReportForm::FailureMessage;
+    std::optional<FailureMessage> exportFailure;
+    QString failWith;
 
     using ReportForm::setActivationFocus;
 
@@ -81,6 +86,8 @@ private:
         generatorsRun << generator;
         datesSeen << reportDates();
         const auto writeLines = [this](const QString& path) {
+            if (!failWith.isEmpty())
+                throw std::runtime_error(failWith.toStdString());
             if (lines.isEmpty())
                 return false;
             ReportFile file(path);
@@ -91,6 +98,10 @@ private:
         };
         if (exportPath.isEmpty())
             runReport(writeLines, empty.value_or(EmptyData{}));
+        else if (exportFailure)
+            exported =
+                runExport(exportPath, writeLines,
+                          empty.value_or(EmptyData{QStringLiteral("Nothing to export")}), *exportFailure);
         else
             exported = runExport(exportPath, writeLines, QStringLiteral("Nothing to export"));
     }

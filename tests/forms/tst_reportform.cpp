@@ -265,6 +265,24 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path));
     }
 
+    // An export's failure: the report writers' message by default, or the error's text alone.
+    void exportFailure()
+    {
+        QVERIFY(start());
+        w->exportPath = f->env.file(QStringLiteral("OUT.csv"));
+        w->failWith = QStringLiteral("disk full");
+        preview();
+        QVERIFY(!w->exported);
+        QVERIFY(f->env.messageTexts().value(0).startsWith(QStringLiteral("Error Message  : Err No. ")));
+        f->env.clearMessages();
+        w->exportFailure = TestReportWindow::FailureMessage::TextAlone;
+        preview();
+        QVERIFY(!w->exported);
+        QCOMPARE(f->env.messageTexts(), QStringList{"disk full"});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::None);
+        QVERIFY(!QFile::exists(w->exportPath));
+    }
+
     // A run without rows: the window's message and icon; the focus into the first date box unless the
     // window keeps it where it is.
     void emptyData()

@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(w->text(0)->text(), QStringLiteral("0042"));
     }
 
+    // An added member takes his place in the browse list by code: after the members listed before him.
+    void anAddedMemberIsBrowsedInCodeOrder()
+    {
+        QVERIFY(start(Backend::Sqlite, [this] {
+            addMember(QStringLiteral("0007"), QStringLiteral("Seven"));
+            addMember(QStringLiteral("0100"), QStringLiteral("Hundred"));
+        }));
+        startAddingFilled();
+        tick(0);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
+        QStringList browsed;
+        for (const Recordset::Row& row : NavRecordset.rows())
+            browsed << row.value(0).toString();
+        QCOMPARE(browsed, (QStringList{"0007", "0042", "0100"}));
+    }
+
     void aFailedAddStoresNothingAndShowsThePlaceholder_data() { TestDatabase::addBackendRows(); }
     void aFailedAddStoresNothingAndShowsThePlaceholder()
     {

@@ -143,6 +143,10 @@ void tst_outstandingbalance::eachSumIsAnIndexRange()
     QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_RECDETL_FCUSTCODE")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_CIRCULATE_FCUSTCODE_FDOR")), qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("SCAN RECDETL")), qPrintable(all));
+    for (const QString& step : std::as_const(steps)) {
+        if (step.contains(QStringLiteral("RECDETL")))
+            QVERIFY2(step.contains(QStringLiteral("USING INDEX IX_RECDETL_FCUSTCODE ")), qPrintable(all));
+    }
     QVERIFY2(!all.contains(QStringLiteral("SCAN CIRCULATE")), qPrintable(all));
 }
 

@@ -327,6 +327,35 @@ private Q_SLOTS:
 
     // Leaving boxes by Tab and Shift+Tab, as an operator does: the watcher reports each box left, and the
     // shared leave check refuses a blank required box going forwards.
+    // The order found from the box outwards is the order of the window's tab ranks, for every pair of its
+    // controls under a tab order of its own; no control, or one of another window, comes before.
+    void tabOrderAgreesWithTabRanks()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QList<QWidget*> controls;
+        for (int i = 0; i < 5; ++i) {
+            controls << new QLineEdit(&window);
+            layout->addWidget(controls.last());
+        }
+        controls << new QPushButton(QStringLiteral("OK"), &window);
+        layout->addWidget(controls.last());
+        QWidget::setTabOrder(controls[4], controls[1]);
+        QWidget::setTabOrder(controls[5], controls[0]);
+        controls << &window;
+        for (QWidget* box : std::as_const(controls)) {
+            for (QWidget* target : std::as_const(controls)) {
+                if (box == &window)
+                    continue;
+                QCOMPARE(comesBeforeInTabOrder(target, box), tabRank(target) < tabRank(box));
+            }
+            QWidget other;
+            QLineEdit elsewhere(&other);
+            QVERIFY(comesBeforeInTabOrder(&elsewhere, box));
+            QVERIFY(comesBeforeInTabOrder(nullptr, box));
+        }
+    }
+
     void leavingBoxes()
     {
         TestEnv env;

@@ -107,7 +107,7 @@ Recordset MASMEDIA::browseRow(const QString& code)
     return MediaRegisterData::discByCode(*DbConnection, code);
 }
 
-int MASMEDIA::browsePlace(const QString& code)
+int MASMEDIA::browsePlace(const Recordset&, const QString& code)
 {
     return MediaRegisterData::browsePlace(*DbConnection, code);
 }

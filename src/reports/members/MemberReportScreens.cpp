@@ -2,12 +2,15 @@
 
 #include "homedelivery/HOMEDELLIST.h"
 #include "mainwindow/ScreenRegistry.h"
+#include "memberlist/MASCUSTLIST.h"
 #include "registrations/MASCUSTCANLIST.h"
 #include "walkin/CUSTWALKIN.h"
 
 // The member history window (HISTCUSTWISE) is on no menu, as designed.
 void registerMemberReportScreens()
 {
+    ScreenRegistry::registerScreen(QStringLiteral("N165"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new MASCUSTLIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3A"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new MASCUSTCANLIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3C"), ScreenKind::Child,

@@ -62,6 +62,38 @@ int tabRank(const QWidget* control)
     return -1;
 }
 
+bool comesBeforeInTabOrder(const QWidget* target, const QWidget* box)
+{
+    if (!box)
+        return false;
+    if (!target)
+        return true;
+    if (target == box)
+        return false;
+    const QWidget* window = box->window();
+    if (target == window)
+        return box != window;
+    const QWidget* forward = box;
+    const QWidget* backward = box;
+    bool forwardOpen = true;
+    bool backwardOpen = box != window;
+    while (forwardOpen || backwardOpen) {
+        if (forwardOpen) {
+            forward = forward->nextInFocusChain();
+            if (forward == target)
+                return false;
+            forwardOpen = forward != window && forward != box;
+        }
+        if (backwardOpen) {
+            backward = backward->previousInFocusChain();
+            if (backward == target)
+                return true;
+            backwardOpen = backward != window && backward != box;
+        }
+    }
+    return true; // outside the window's tab order
+}
+
 QWidget* activeForm()
 {
     QWidget* window = QApplication::activeWindow();
@@ -85,7 +117,7 @@ bool isFormOrMainWindowActive(const QWidget* form)
 FocusTarget FocusTarget::current()
 {
     QWidget* focus = QApplication::focusWidget();
-    return FocusTarget{focus, ::tabRank(focus), controlTag(focus)};
+    return FocusTarget{focus, controlTag(focus)};
 }
 
 namespace
@@ -116,8 +148,11 @@ LeaveVerdict checkBoxOnLeave(const ControlArrays& form, const QString& requiredF
     if (textBox && target.tag == FocusTag::Cancel)
         return LeaveVerdict::NotChecked;
 
-    if (!CheckFieldOnLeave(requiredFields, ref->kind, ref->index, tabRank(box), trimBlanks(boxText(box)),
-                           target.tabRank, target.tag)) {
+    // Only the order of the two places counts: 0 for a target before the box, 1 for the box and after.
+    const int boxPlace = 1;
+    const int targetPlace = comesBeforeInTabOrder(target.widget, box) ? 0 : 1;
+    if (!CheckFieldOnLeave(requiredFields, ref->kind, ref->index, boxPlace, trimBlanks(boxText(box)),
+                           targetPlace, target.tag)) {
         box->setFocus();
         Messages::show(QStringLiteral("Information should be entered"), QStringLiteral("Message"),
                        Messages::Icon::Information);

@@ -19,6 +19,11 @@ void setControlTag(QWidget* control, const QString& tag);
 // The tab index of a control: its place in the tab order of its window (0 for the window itself, -1 for
 // no control). Windows set their tab order with QWidget::setTabOrder.
 int tabRank(const QWidget* control);
+// Whether `target` comes before `box` in the tab order of the box's window, as tabRank would order them
+// (no target, or one outside that window's tab order, counts as before; the box itself does not). Found
+// by walking out from the box both ways, so it costs the distance between the two controls, not their
+// distance from the window's first control.
+bool comesBeforeInTabOrder(const QWidget* target, const QWidget* box);
 
 // The window the operator works in: the active child window's form inside the main window, or else the
 // active top-level window. nullptr when the program has no active window.
@@ -30,7 +35,6 @@ bool isFormOrMainWindowActive(const QWidget* form);
 // The control that has just received the focus, as a box's leave check sees it.
 struct FocusTarget {
     QPointer<QWidget> widget;
-    int tabRank = -1;
     QString tag;
 
     static FocusTarget current();

@@ -1,0 +1,66 @@
+#include "MASCUSTLIST.h"
+
+#include "MemberListBoxes.h"
+#include "MemberListSheet.h"
+#include "Messages.h"
+#include "OfficeDocument.h"
+#include "ProgramState.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace
+{
+// The status panel follows the run at most this often, so painting never slows it down.
+constexpr qint64 ProgressIntervalMs = 250;
+} // namespace
+
+MASCUSTLIST::MASCUSTLIST(QWidget* parent)
+    : ReportForm(QStringLiteral("MASCUSTLIST"), QStringLiteral("Customers List . . ."), parent)
+{
+    m_category = std::make_unique<MemberCategoryBox>(*this);
+    m_members = std::make_unique<MemberListRange>(*this);
+    addCheckBox(0, QStringLiteral("&All"));
+}
+
+MASCUSTLIST::~MASCUSTLIST() = default;
+
+void MASCUSTLIST::SetFieldLists()
+{
+    RequiredFields = QStringLiteral("T0,T2,T3");
+    RequiredCount = 3;
+    FocusOrder = QStringLiteral("T0,T2,T3");
+    FocusCount = 3;
+}
+
+void MASCUSTLIST::Gen_Report_Data()
+{
+    const MemberListSheet sheet(*DbConnection, {m_category->box()->text(), m_members->fromText(),
+                                                m_members->toText(), chk(0)->isChecked()});
+    QElapsedTimer sinceShown;
+    const MemberListSheet::Progress progress = [this, &sinceShown](const QString& code) {
+        if (sinceShown.isValid() && sinceShown.elapsed() < ProgressIntervalMs)
+            return;
+        sinceShown.start();
+        setStatusPanelText(QStringLiteral("Generating, Please Wait ...") + code);
+        repaint();
+    };
+    const QString path = OfficeDocument::newDocumentPath(FileName);
+    const bool written = runExport(
+        path, [&sheet, &progress](const QString& file) { return sheet.write(file, progress); },
+        EmptyData{QStringLiteral("No Records found for the given range"), Messages::Icon::Exclamation, false},
+        FailureMessage::TextAlone);
+    if (!written) {
+        // The run's own folder goes with it; it is empty, since a failed sheet leaves no file.
+        QDir().rmdir(QFileInfo(path).absolutePath());
+        return;
+    }
+    if (!OfficeDocument::open(path))
+        throw std::runtime_error("No program to open the spreadsheet could be started.");
+    Messages::show(QStringLiteral("Generated Successfully"), QString(), Messages::Icon::Information);
+}

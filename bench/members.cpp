@@ -6,7 +6,10 @@
 // Run by hand (offscreen by default): bench_members [shop options, see ShopGenerator.h]
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "Connection.h"
 #include "DateBox.h"
+#include "MemberCode.h"
+#include "MemberData.h"
 #include "MemberScreens.h"
 #include "Messages.h"
 #include "OutstandingBalance.h"
@@ -71,6 +74,23 @@ double medianSaveMs(int runs)
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
+}
+
+// The register's save transaction on its own: the member code drawn, the member and his categories
+// written through the statements the window's save runs.
+void saveNewMemberThroughRegister(Connection& db, const QStringList& categories)
+{
+    MemberRecord record;
+    record.name = QStringLiteral("BENCH MEMBER");
+    record.address[0] = QStringLiteral("1 Bench Road");
+    record.profession = QStringLiteral("P1");
+    record.deposit = Money::fromPaise(25000);
+    record.memberSince = QDate::currentDate();
+    Transaction transaction(db);
+    record.code = MemberCode::draw(transaction).code;
+    MemberData::insertMember(transaction, record);
+    MemberData::writeCategories(transaction, record.code, categories);
+    transaction.commit();
 }
 
 // The same rows written by bare statements in one transaction.
@@ -163,9 +183,13 @@ int main(int argc, char** argv)
             list << rows.text(QStringLiteral("FCATCODE"));
         return list;
     }();
-    const double save = medianSaveMs(runs);
-    BenchTiming::printLine(QStringLiteral("save a new member with three categories"), save,
-                           BenchTiming::medianMs(runs, [&] { saveNewMemberBare(db, firstThree); }));
+    // The save's transaction against the bare one; F6 in the window adds its checks and the reset of
+    // every box, shown beside it for the record.
+    const double bareSave = BenchTiming::medianMs(runs, [&] { saveNewMemberBare(db, firstThree); });
+    BenchTiming::printLine(QStringLiteral("save a new member with three categories"),
+                           BenchTiming::medianMs(runs, [&] { saveNewMemberThroughRegister(db, firstThree); }),
+                           bareSave);
+    std::printf("F6 in the window (checks, save, reset of the boxes): median %.2f ms\n", medianSaveMs(runs));
 
     // The customer search for "ra" in the name, any type, against one scan of MASCUST with that filter.
     std::printf("\nmember searches and cancellation, median of %d\n", runs);

@@ -255,6 +255,11 @@ SEED = [
     "INSERT INTO MASLANG (FLANGCODE, FLANGDESC, FPREFIX) VALUES ('HI', 'HINDI', 'H')",
     "INSERT INTO MASPREFIX (FCATCODE, FCATPREFIX, FPREFIX, FLASTNO) VALUES ('D', 'D', 'H', 11)",
     "INSERT INTO MASEMP (FEMPCODE, FEMPNAME, FDESGCODE) VALUES ('E1', 'RAVI', 'CLERK')",
+    # A member who still owes 30 of a charge of 50 from a return.
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0301', 'BALA')",
+    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+    "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
+    "VALUES ('00900', '2024-03-01', 'D0301', '0301', 'V', 'M301', 50, 50, 0, 20, 30, 'D', 'ADMIN')",
 ]
 
 
@@ -358,6 +363,36 @@ def scenario_preview_of_a_list(s):
     s.keys("ctrl+t")
 
 
+def scenario_balance_is_collected(s):
+    """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
+    allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
+    s.keys("ctrl+b")
+    s.wait_main_title(r"\[Collect Balance \. \. \.\]$")
+    s.keys("F4")
+    s.type("0301")
+    s.keys("Return")  # the open item is listed; the cursor stands on its "Paid" cell
+    s.type("20")
+    s.keys("Return")
+    s.type("5")
+    s.keys("Return", "F6")
+    dialog = s.wait_window(r"^Confirm Password \. \. \.$")
+    s.focus(dialog)
+    s.keys("Return")  # the signed-in user as proposed: on to the password
+    s.type(PASSWORD)
+    s.keys("Return", "Return")
+    s.wait_gone(dialog)
+    s.focus_main()
+    def booked():
+        rows = s.rows("SELECT FCUSTCODE, FDOCNO, FAMOUNT, FPAYABLE, FPAID, FDISCOUNT, FBALANCE, FUSERNAME "
+                      "FROM RECDETL WHERE FENTMODE = 'B'")
+        return [(c, d, number(a), number(p), number(pd), number(ds), number(b), u)
+                for c, d, a, p, pd, ds, b, u in rows]
+    s.poll(lambda: booked() == [("0301", "D0301", 50.0, 30.0, 20.0, 5.0, 5.0, "ADMIN")],
+           "the balance receipt's row")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_exit_through_the_menu(s):
     """E&xit asks "Are You Sure About Quiting ?": No (the default) keeps the program, Yes ends it."""
     s.keys("alt+x")
@@ -375,6 +410,7 @@ SCENARIOS = [
     scenario_media_register_pick_list_and_new_disc,
     scenario_code_table_saves_a_row,
     scenario_preview_of_a_list,
+    scenario_balance_is_collected,
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 

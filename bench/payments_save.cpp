@@ -184,7 +184,7 @@ int main(int argc, char** argv)
             std::sort(values.begin(), values.end());
             return values.empty() ? 0.0 : values[values.size() / 2];
         };
-        const LookupRequest lookup = BalanceCollection::memberLookup(true);
+        const LookupRequest lookup = BalanceCollection::memberLookup(true, db.dialect());
         const int scans = std::max(3, runs / 10);
         const double lookupMs = BenchTiming::medianMs(scans, [&] { runLookup(db, lookup); });
         const double scanMs = BenchTiming::medianMs(

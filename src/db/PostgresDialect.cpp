@@ -166,11 +166,12 @@ QStringList PostgresDialect::createTempTable(const QString& table, const QList<C
 }
 
 QString PostgresDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
-                                     bool unique) const
+                                     bool unique, const QString& condition) const
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
         .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
-             columns.join(QLatin1String(", ")));
+             columns.join(QLatin1String(", ")),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
 }
 
 QString PostgresDialect::reindexTable(const QString& table) const

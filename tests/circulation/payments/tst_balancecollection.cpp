@@ -194,12 +194,12 @@ void tst_balancecollection::openItemsAndMembers()
 
     // While adding, the lookup offers exactly the members with an open item (the suspended one too).
     QStringList codes;
-    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true)))
+    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true, db->dialect())))
         codes << row.code;
     codes.sort();
     QCOMPARE(codes, (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                                  QStringLiteral("0004")}));
-    QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false)).size(), 6);
+    QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false, db->dialect())).size(), 6);
     QVERIFY(BalanceCollection::browse(*db).isEmpty());
 }
 

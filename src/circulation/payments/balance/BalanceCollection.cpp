@@ -172,11 +172,11 @@ BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
     return receipt;
 }
 
-LookupRequest memberLookup(bool adding)
+LookupRequest memberLookup(bool adding, const Dialect& dialect)
 {
     return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
                              QStringLiteral("FCUSTNAME"),
-                             adding ? SqlCondition{openItemMembersCondition(), {}} : SqlCondition{});
+                             adding ? SqlCondition{openItemMembersCondition(dialect), {}} : SqlCondition{});
 }
 
 LookupRequest receiptLookup(const Dialect& dialect)

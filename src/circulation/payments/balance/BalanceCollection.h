@@ -100,7 +100,7 @@ bool balanceReceiptExists(Connection& connection, const QString& receiptNo);
 BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo);
 
 // F1 in the member-code box: while adding, the members with an open item; otherwise every member.
-LookupRequest memberLookup(bool adding);
+LookupRequest memberLookup(bool adding, const Dialect& dialect);
 // F1 in the receipt-number box: the balance receipts of members not suspended, "name - [code]" beside.
 LookupRequest receiptLookup(const Dialect& dialect);
 

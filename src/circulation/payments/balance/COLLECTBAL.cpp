@@ -244,7 +244,9 @@ void COLLECTBAL::FocusOrderEnd()
 std::optional<FieldLookup> COLLECTBAL::lookupFor(int textIndex) const
 {
     if (textIndex == 0)
-        return FieldLookup{BalanceCollection::memberLookup(FormMode == QLatin1String("A")), text(0), text(1)};
+        return FieldLookup{
+            BalanceCollection::memberLookup(FormMode == QLatin1String("A"), DbConnection->dialect()), text(0),
+            text(1)};
     if (textIndex == 2 && FormMode != QLatin1String("A"))
         return FieldLookup{BalanceCollection::receiptLookup(DbConnection->dialect()), text(2), text(1)};
     return std::nullopt;

@@ -78,7 +78,10 @@ QStringList PostgresDialect::sessionSetup() const
 {
     // The collation lives in the database. Two workstations starting at once on a new database may both
     // try to create it: the one that loses the race finds it made and carries on.
-    return {QStringLiteral("SET client_min_messages TO WARNING"),
+    // The counter's statements are short: compiling one to machine code (JIT) takes longer than running
+    // it, and the server decides to compile from its row estimates, which a subquery can inflate a
+    // hundredfold.
+    return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off"),
             QStringLiteral(
                 "DO $$ BEGIN "
                 "IF to_regcollation('%1') IS NULL THEN "

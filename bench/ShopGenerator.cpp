@@ -382,7 +382,7 @@ void createIndexes(Connection& db)
 {
     const Dialect& d = db.dialect();
     for (const SchemaIndex& index : SearchIndexes())
-        db.execute(d.createIndex(index.name, index.table, index.columns, false));
+        db.execute(d.createIndex(index.name, index.table, index.columns, false, index.condition));
     const SchemaIndex& unique = UniqueMediaCodeIndex();
     db.execute(d.createIndex(unique.name, unique.table, unique.columns, true));
 }

@@ -1,25 +1,24 @@
-// Times, on a shop ten years old (50,000 members, 2 million ledger rows):
+// Times the payment windows' work over the benchmark shop (50,000 members, 2 million ledger rows by
+// default), each beside the bare SQL doing the same work:
 // - the save of an advance receipt against the bare transaction that writes the same rows: the counter
 //   update and one insert;
 // - the save of a five-line balance receipt against the bare transaction writing the same rows: the
 //   counter update, the five rows and the blacklist update;
 // - a member's open items against one indexed point query, and the balance window's member lookup
 //   against one scan of the ledger.
+// The rows a run adds are taken out again at the end, so the shop serves the next benchmark as it was.
 //
-// Run by hand: bench_payments_save [sqlite|postgres] [members] [ledger rows] [saves]
-// PostgreSQL: a test server named by KZ4_TEST_PG_SERVER ("host:port") and KZ4_TEST_PG_PASSWORD, as
-// scripts/pg-test-server prints them; the benchmark makes its own database there and drops it again.
+// Run by hand: bench_payments_save [shop options, see ShopGenerator.h] [--runs N]
+#include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "ShopGenerator.h"
 #include "SqlValue.h"
 #include "advance/AdvanceReceipts.h"
 #include "balance/BalanceCollection.h"
 #include "lookup/LookupQuery.h"
-#include "startup/SchemaBuilder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,149 +27,62 @@
 namespace
 {
 
-const QString BenchDatabase = QStringLiteral("kz4_payments_bench");
+constexpr int LinesPerReceipt = 5;
+const QString BenchUser = QStringLiteral("BENCH");
 
-std::unique_ptr<Connection> serverDatabase(bool fresh)
-{
-    const QString server = qEnvironmentVariable("KZ4_TEST_PG_SERVER");
-    const QString password = qEnvironmentVariable("KZ4_TEST_PG_PASSWORD");
-    ConnectionSettings admin = ConnectionSettings::server(server, password);
-    admin.databaseName = QStringLiteral("postgres");
-    if (fresh) {
-        auto db = Connection::open(admin);
-        db->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(BenchDatabase));
-        db->execute(QStringLiteral("CREATE DATABASE %1").arg(BenchDatabase));
-    }
-    ConnectionSettings bench = admin;
-    bench.databaseName = BenchDatabase;
-    return Connection::open(bench);
-}
-
-QString numbers(int count)
-{
-    return QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) ")
-        .arg(count);
-}
-
-// Members, and a ledger of returns ("D", eight in ten), later payments ("B") and advances ("A") spread
-// over the members and ten years, a few rows to a receipt.
-void fill(Connection& db, int members, int ledgerRows)
+// Five charged discs the member owes on, under document `docNo`: charged 30, 10 paid at the return.
+void chargeItems(Connection& db, const QString& member, const QString& docNo, QDate date)
 {
     Transaction t(db);
-    db.execute(numbers(members) +
-               QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) "
-                              "SELECT 'C' || I, 'MEMBER ' || I, '98' || (10000000 + I) FROM N"));
-    const QString date = db.dialect().addDays(QStringLiteral("?"), QStringLiteral("(I % 3650)"));
-    db.execute(numbers(ledgerRows) +
-                   QStringLiteral(
-                       "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
-                       "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
-                       "SELECT '' || (I / 3), %1, "
-                       "CASE WHEN I % 10 = 9 THEN 'XXXX' ELSE '' || (I / 4) END, "
-                       "'C' || (1 + ((I % 65536) * 7919 + I / 65536) % %2), "
-                       "CASE WHEN I % 10 = 9 THEN 'X' ELSE 'D' END, "
-                       "CASE WHEN I % 10 = 9 THEN 'X' ELSE 'M' || (I % 100000) END, "
-                       "30, 30, 0, CASE WHEN I % 10 = 8 THEN 30 ELSE 20 END, 10, "
-                       "CASE I % 10 WHEN 9 THEN 'A' WHEN 8 THEN 'B' ELSE 'D' END, 'ADMIN' FROM N")
-                       .arg(date)
-                       .arg(members),
-               {SqlValue::date(QDate(2014, 1, 1))});
-    db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(ledgerRows)});
+    QStringList groups;
+    QVariantList params;
+    for (int k = 0; k < LinesPerReceipt; ++k) {
+        groups << QStringLiteral("('BENCH', ?, ?, ?, 'V', ?, 30, 30, 0, 10, 20, 'D', ?)");
+        params << SqlValue::date(date) << docNo << member << QStringLiteral("B%1").arg(k) << BenchUser;
+    }
+    db.execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
+                              "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
+                              "FUSERNAME) VALUES ") +
+                   groups.join(QLatin1String(", ")),
+               params);
     t.commit();
 }
 
-double median(std::vector<double> values)
+// The rows of a balance save written bare: the counter set, the five rows, the blacklist mark.
+void bareBalanceSave(Connection& db, qint64 number, const QString& member, const QList<CollectionLine>& lines,
+                     QDate date)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    QStringList groups;
+    QVariantList params;
+    const QString receiptNo = QString::number(number).rightJustified(5, QLatin1Char('0'));
+    for (const CollectionLine& line : lines) {
+        groups << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', ?)");
+        params << receiptNo << SqlValue::date(date) << line.item.docNo << member << line.item.mediaType
+               << line.item.mediaCode << QVariant::fromValue(line.amount) << QVariant::fromValue(line.payable)
+               << QVariant::fromValue(line.discount) << QVariant::fromValue(line.paid)
+               << QVariant::fromValue(line.balance()) << BenchUser;
+    }
+    Transaction t(db);
+    db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(number)});
+    db.execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
+                              "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
+                              "FUSERNAME) VALUES ") +
+                   groups.join(QLatin1String(", ")),
+               params);
+    db.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"), {member});
+    t.commit();
 }
 
-double millisecondsOf(QElapsedTimer& timer)
+QList<CollectionLine> paidOnDocument(const QList<CollectionLine>& open, const QString& docNo)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void printRatio(const char* what, const std::vector<double>& measured, const char* against,
-                const std::vector<double>& reference)
-{
-    const double m = median(measured);
-    const double r = median(reference);
-    std::printf("%s: median %.3f ms; %s: median %.3f ms; ratio %.2f (%zu runs each)\n", what, m, against, r,
-                r > 0 ? m / r : 0.0, measured.size());
-}
-
-// Balance receipts of five open items each, on members spread over the shop.
-void benchBalanceReceipts(Connection& db, int members, int saves)
-{
-    const QDate date(2024, 3, 15);
-    std::vector<double> load;
-    std::vector<double> point;
-    std::vector<double> save;
-    std::vector<double> bare;
-    qint64 next = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong();
-    QElapsedTimer timer;
-    for (int i = 0; i < saves; ++i) {
-        const QString member = QStringLiteral("C%1").arg(1 + (i * 137 + 7) % members);
-        timer.start();
-        QList<CollectionLine> lines = BalanceCollection::openLines(db, member);
-        load.push_back(millisecondsOf(timer));
-
-        timer.start();
-        db.query(QStringLiteral("SELECT * FROM RECDETL WHERE FRECNO = ?"), {QString::number(i * 977 + 5)});
-        point.push_back(millisecondsOf(timer));
-
-        if (lines.size() < 5)
+    QList<CollectionLine> lines;
+    for (CollectionLine line : open) {
+        if (line.item.docNo != docNo)
             continue;
-        lines = lines.mid(0, 5);
-        for (CollectionLine& line : lines)
-            line.paid = Money::fromPaise(100);
-        CollectionSave request;
-        request.header = {QString(), date, member, QStringLiteral("ADMIN")};
-        request.lines = lines;
-        timer.start();
-        if (BalanceCollection::save(db, request).outcome != CollectionSaveResult::Outcome::Saved)
-            std::printf("balance save refused for %s\n", qPrintable(member));
-        save.push_back(millisecondsOf(timer));
-        next += 2;
-
-        // The same rows written bare.
-        QStringList groups;
-        QVariantList params;
-        for (const CollectionLine& line : lines) {
-            groups << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'B', 'ADMIN')");
-            params << QString::number(next) << SqlValue::date(date) << line.item.docNo << member
-                   << line.item.mediaType << line.item.mediaCode << QVariant::fromValue(line.amount)
-                   << QVariant::fromValue(line.payable) << QVariant::fromValue(line.paid)
-                   << QVariant::fromValue(line.balance());
-        }
-        timer.start();
-        {
-            Transaction t(db);
-            db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(next)});
-            db.execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                                      "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
-                                      "FUSERNAME) VALUES ") +
-                           groups.join(QLatin1String(", ")),
-                       params);
-            db.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"), {member});
-            t.commit();
-        }
-        bare.push_back(millisecondsOf(timer));
+        line.paid = Money::fromPaise(1000);
+        lines << line;
     }
-    printRatio("5-line balance save", save, "bare transaction", bare);
-    printRatio("open items load", load, "indexed point query", point);
-
-    std::vector<double> lookup;
-    std::vector<double> scan;
-    for (int i = 0; i < 5; ++i) {
-        timer.start();
-        runLookup(db, BalanceCollection::memberLookup(true));
-        lookup.push_back(millisecondsOf(timer));
-        timer.start();
-        db.scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL"));
-        scan.push_back(millisecondsOf(timer));
-    }
-    printRatio("member lookup (adding)", lookup, "one ledger scan", scan);
+    return lines;
 }
 
 } // namespace
@@ -179,76 +91,112 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const bool postgres = argc > 1 && QByteArray(argv[1]) == "postgres";
-    const int members = argc > 2 ? atoi(argv[2]) : 50000;
-    const int ledgerRows = argc > 3 ? atoi(argv[3]) : 2000000;
-    const int saves = argc > 4 ? atoi(argv[4]) : 300;
-
-    QTemporaryDir temporary;
+    QStringList rest;
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const qsizetype runsAt = rest.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt >= 0 && runsAt + 1 < rest.size() ? rest.at(runsAt + 1).toInt() : 51;
     try {
-        auto db = postgres ? serverDatabase(true)
-                           : Connection::open(
-                                 ConnectionSettings::embedded(temporary.filePath(QStringLiteral("KZ4.db"))));
-        QElapsedTimer build;
-        build.start();
-        buildSchema(*db);
-        insertDefaultControlRow(*db);
-        fill(*db, members, ledgerRows);
-        db->execute(QStringLiteral("ANALYZE"));
-        std::printf("%s: %lld members, %lld ledger rows, ready in %.1f s\n", postgres ? "postgres" : "sqlite",
-                    db->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST")).toLongLong(),
-                    db->scalar(QStringLiteral("SELECT COUNT(*) FROM RECDETL")).toLongLong(),
-                    double(build.elapsed()) / 1000);
+        auto shop = ShopGenerator::openShop(options);
+        Connection& db = *shop;
+        std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
 
-        const QDate date(2024, 3, 15);
-        const Money amount = Money::fromPaise(50000);
-        std::vector<double> advance;
-        std::vector<double> bare;
-        qint64 next = db->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong();
-        QElapsedTimer timer;
-        for (int i = 0; i < saves; ++i) {
-            const QString member = QStringLiteral("C%1").arg(1 + (i * 131) % members);
-            timer.start();
-            {
-                Transaction t(*db);
-                AdvanceReceipts::add(t, {QString(), date, member, QStringLiteral("ADMIN")}, amount);
-                t.commit();
-            }
-            advance.push_back(double(timer.nsecsElapsed()) / 1e6);
-            next += 2;
+        const QDate date = options.sizes.lastDay.isValid() ? options.sizes.lastDay : QDate::currentDate();
+        Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+        QStringList codes;
+        for (members.moveFirst(); !members.eof(); members.moveNext())
+            codes << members.text(QStringLiteral("FCUSTCODE"));
+        if (codes.size() < 2) {
+            std::fprintf(stderr, "the shop has too few members\n");
+            return 1;
+        }
 
-            // The same rows written bare: the counter set and the advance row inserted.
-            timer.start();
-            {
-                Transaction t(*db);
-                db->execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(next)});
-                db->execute(
-                    QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                                   "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
-                                   "FUSERNAME) VALUES (?, ?, 'XXXX', ?, 'X', 'X', ?, ?, 0, ?, 0, 'A', ?)"),
-                    {QString::number(next), SqlValue::date(date), member, QVariant::fromValue(amount),
-                     QVariant::fromValue(amount), QVariant::fromValue(amount), QStringLiteral("ADMIN")});
-                t.commit();
-            }
-            bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL"));
+        const auto restore = [&] {
+            Transaction t(db);
+            db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FUSERNAME = ?"), {BenchUser});
+            db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {counterBefore});
+            t.commit();
+        };
+        restore();
+
+        // Advances.
+        int i = 0;
+        const Money advance = Money::fromPaise(50000);
+        const double advanceSave = BenchTiming::medianMs(runs, [&] {
+            const QString member = codes.at((i++ * 131) % codes.size());
+            Transaction t(db);
+            AdvanceReceipts::add(t, {QString(), date, member, BenchUser}, advance);
+            t.commit();
+        });
+        i = 0;
+        qint64 next = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong();
+        const double advanceBare = BenchTiming::medianMs(runs, [&] {
+            const QString member = codes.at((i++ * 131) % codes.size());
+            ++next;
+            Transaction t(db);
+            db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {QString::number(next)});
+            db.execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
+                                      "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
+                                      "FUSERNAME) VALUES (?, ?, 'XXXX', ?, 'X', 'X', ?, ?, 0, ?, 0, 'A', ?)"),
+                       {QString::number(next), SqlValue::date(date), member, QVariant::fromValue(advance),
+                        QVariant::fromValue(advance), QVariant::fromValue(advance), BenchUser});
+            t.commit();
+        });
+
+        // Balance receipts of five open items each, on members spread over the shop: each run charges the
+        // items first (untimed), loads them, saves them; the bare run writes the same rows for another
+        // member's five items.
+        std::vector<double> loads;
+        std::vector<double> points;
+        std::vector<double> saves;
+        std::vector<double> bares;
+        for (int run = 0; run < runs; ++run) {
+            const QString member = codes.at((run * 997) % codes.size());
+            const QString docNo = QStringLiteral("BS%1").arg(run);
+            chargeItems(db, member, docNo, date);
+            QList<CollectionLine> open;
+            loads.push_back(
+                BenchTiming::medianMs(1, [&] { open = BalanceCollection::openLines(db, member); }));
+            const QString receiptNo =
+                QString::number(1 + (run * 7919) % 500000).rightJustified(5, QLatin1Char('0'));
+            points.push_back(BenchTiming::medianMs(
+                1, [&] { db.query(QStringLiteral("SELECT * FROM RECDETL WHERE FRECNO = ?"), {receiptNo}); }));
+
+            CollectionSave request;
+            request.header = {QString(), date, member, BenchUser};
+            request.lines = paidOnDocument(open, docNo);
+            saves.push_back(BenchTiming::medianMs(1, [&] {
+                if (BalanceCollection::save(db, request).outcome != CollectionSaveResult::Outcome::Saved)
+                    std::printf("balance save refused for %s\n", qPrintable(member));
+            }));
+
+            const QString other = codes.at((run * 997 + 1) % codes.size());
+            const QString otherDoc = QStringLiteral("BB%1").arg(run);
+            chargeItems(db, other, otherDoc, date);
+            const QList<CollectionLine> bareLines =
+                paidOnDocument(BalanceCollection::openLines(db, other), otherDoc);
+            const qint64 number = db.scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toLongLong() + 1;
+            bares.push_back(
+                BenchTiming::medianMs(1, [&] { bareBalanceSave(db, number, other, bareLines, date); }));
         }
-        const double saved = median(advance);
-        const double plain = median(bare);
-        std::printf(
-            "advance save: median %.3f ms; bare transaction: median %.3f ms; ratio %.2f (%d saves each)\n",
-            saved, plain, plain > 0 ? saved / plain : 0.0, saves);
-        benchBalanceReceipts(*db, members, saves);
-        if (postgres) {
-            db.reset();
-            serverDatabase(false).reset();
-            auto admin = Connection::open([] {
-                ConnectionSettings s = ConnectionSettings::server(
-                    qEnvironmentVariable("KZ4_TEST_PG_SERVER"), qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
-                s.databaseName = QStringLiteral("postgres");
-                return s;
-            }());
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(BenchDatabase));
-        }
+
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values.empty() ? 0.0 : values[values.size() / 2];
+        };
+        const LookupRequest lookup = BalanceCollection::memberLookup(true, db.dialect());
+        const int scans = std::max(3, runs / 10);
+        const double lookupMs = BenchTiming::medianMs(scans, [&] { runLookup(db, lookup); });
+        const double scanMs = BenchTiming::medianMs(
+            scans, [&] { db.scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL")); });
+        restore();
+
+        std::printf("median of %d runs (the lookup and the scan: %d)\n", runs, scans);
+        BenchTiming::printHeader();
+        BenchTiming::printLine(QStringLiteral("advance save (counter, \"A\" row)"), advanceSave, advanceBare);
+        BenchTiming::printLine(QStringLiteral("balance save of 5 lines"), median(saves), median(bares));
+        BenchTiming::printLine(QStringLiteral("open items of a member"), median(loads), median(points), 3.0);
+        BenchTiming::printLine(QStringLiteral("member lookup while adding"), lookupMs, scanMs);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 1;

@@ -48,6 +48,9 @@ public:
     QString limit(int rows) const;
     // Appended to a SELECT that reads a counter row inside a saving transaction.
     virtual QString forUpdate() const = 0;
+    // Appended to a subquery that the planner must run once as written rather than merge into the query
+    // around it (where merged, the server would run it once per outer row).
+    virtual QString subqueryFence() const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.
@@ -91,8 +94,9 @@ public:
     virtual QString userTables() const = 0;
     // A temporary table that lives as long as the connection; dropped first if it exists.
     virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
-    // A column of an index may carry its order and null placement ("FDOP DESC NULLS LAST").
+    // A column of an index may carry its order and null placement ("FDOP DESC NULLS LAST"). A condition
+    // makes a partial index of the rows that meet it.
     virtual QString createIndex(const QString& index, const QString& table, const QStringList& columns,
-                                bool unique) const = 0;
+                                bool unique, const QString& condition = QString()) const = 0;
     virtual QString reindexTable(const QString& table) const = 0;
 };

@@ -78,7 +78,10 @@ QStringList PostgresDialect::sessionSetup() const
 {
     // The collation lives in the database. Two workstations starting at once on a new database may both
     // try to create it: the one that loses the race finds it made and carries on.
-    return {QStringLiteral("SET client_min_messages TO WARNING"),
+    // The counter's statements are short: compiling one to machine code (JIT) takes longer than running
+    // it, and the server decides to compile from its row estimates, which a subquery can inflate a
+    // hundredfold.
+    return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off"),
             QStringLiteral(
                 "DO $$ BEGIN "
                 "IF to_regcollation('%1') IS NULL THEN "
@@ -166,11 +169,12 @@ QStringList PostgresDialect::createTempTable(const QString& table, const QList<C
 }
 
 QString PostgresDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
-                                     bool unique) const
+                                     bool unique, const QString& condition) const
 {
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
         .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
-             columns.join(QLatin1String(", ")));
+             columns.join(QLatin1String(", ")),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
 }
 
 QString PostgresDialect::reindexTable(const QString& table) const

@@ -20,6 +20,7 @@ public:
     QString orderNullsFirst(const QString& expr, bool descending) const override;
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
@@ -37,8 +38,8 @@ public:
     QString tableExists() const override;
     QString userTables() const override;
     QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;
-    QString createIndex(const QString& index, const QString& table, const QStringList& columns,
-                        bool unique) const override;
+    QString createIndex(const QString& index, const QString& table, const QStringList& columns, bool unique,
+                        const QString& condition = QString()) const override;
     QString reindexTable(const QString& table) const override;
 
 private:

@@ -136,7 +136,7 @@ QStringList SqliteDialect::createTempTable(const QString& table, const QList<Col
 }
 
 QString SqliteDialect::createIndex(const QString& index, const QString& table, const QStringList& columns,
-                                   bool unique) const
+                                   bool unique, const QString& condition) const
 {
     // Nulls sort first here, so an ascending column has them first and a descending one last already; the
     // index takes no null placement of its own.
@@ -149,9 +149,10 @@ QString SqliteDialect::createIndex(const QString& index, const QString& table, c
             column.chop(int(qstrlen(" NULLS FIRST")));
         plain << column;
     }
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
         .arg(unique ? QLatin1String("UNIQUE ") : QLatin1String(""), index, table,
-             plain.join(QLatin1String(", ")));
+             plain.join(QLatin1String(", ")),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
 }
 
 QString SqliteDialect::reindexTable(const QString& table) const

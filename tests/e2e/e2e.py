@@ -352,8 +352,13 @@ SEED = [
     "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FRECDATE, FAMOUNT, FDISCOUNT, FPAID, FBALANCE, "
     "FDOCNO, FENTMODE, FPAYABLE, FUSERNAME) VALUES ('09001', '0101', 'D', 'DH00003', '2024-03-04 00:00:00', 30, 0, "
     "20, 10, '09001', 'D', 30, 'ADMIN')",
-    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('9001', 'ASHA RAO', '0982000001')",
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('9001', 'KAVYA RAO', '0982000001')",
     "INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('9001', 'D')",
+    # A member who still owes 30 of a charge of 50 from a return.
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0301', 'CHITRA')",
+    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+    "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
+    "VALUES ('00900', '2024-03-01', 'D0301', '0301', 'V', 'M301', 50, 50, 0, 20, 30, 'D', 'ADMIN')",
 ]
 
 
@@ -833,6 +838,36 @@ def scenario_return_of_one_disc(s):
     s.keys("ctrl+t")
 
 
+def scenario_balance_is_collected(s):
+    """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
+    allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
+    s.keys("ctrl+b")
+    s.wait_main_title(r"\[Collect Balance \. \. \.\]$")
+    s.keys("F4")
+    s.type("0301")
+    s.keys("Return")  # the open item is listed; the cursor stands on its "Paid" cell
+    s.type("20")
+    s.keys("Return")
+    s.type("5")
+    s.keys("Return", "F6")
+    dialog = s.wait_window(r"^Confirm Password \. \. \.$")
+    s.focus(dialog)
+    s.keys("Return")  # the signed-in user as proposed: on to the password
+    s.type(PASSWORD)
+    s.keys("Return", "Return")
+    s.wait_gone(dialog)
+    s.focus_main()
+    def booked():
+        rows = s.rows("SELECT FCUSTCODE, FDOCNO, FAMOUNT, FPAYABLE, FPAID, FDISCOUNT, FBALANCE, FUSERNAME "
+                      "FROM RECDETL WHERE FENTMODE = 'B'")
+        return [(c, d, number(a), number(p), number(pd), number(ds), number(b), u)
+                for c, d, a, p, pd, ds, b, u in rows]
+    s.poll(lambda: booked() == [("0301", "D0301", 50.0, 30.0, 20.0, 5.0, 5.0, "ADMIN")],
+           "the balance receipt's row")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_member_list_spreadsheet(s):
     """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
     handed to the desktop's opener and "Generated Successfully" is shown."""
@@ -848,7 +883,7 @@ def scenario_member_list_spreadsheet(s):
         raise Failure(f"documents opened: {books}")
     with zipfile.ZipFile(books[0]) as book:
         strings = book.read("xl/sharedStrings.xml").decode()
-    for text in ("Sl.No.", "9001", "ASHA RAO", "0982000001"):
+    for text in ("Sl.No.", "9001", "KAVYA RAO", "0982000001"):
         if text not in strings:
             raise Failure(f"{text!r} is not in the sheet: {strings}")
     s.focus_main()
@@ -878,6 +913,7 @@ SCENARIOS = [
     scenario_pending_search_prints_a_members_list,
     scenario_advance_is_taken,
     scenario_return_of_one_disc,
+    scenario_balance_is_collected,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
     scenario_web_export_writes_its_file,

@@ -10,6 +10,7 @@
 #include "startup/SchemaBuilder.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -140,7 +141,10 @@ void tst_outstandingbalance::eachSumIsAnIndexRange()
     for (plan.moveFirst(); !plan.eof(); plan.moveNext())
         steps << plan.text(QStringLiteral("detail"));
     const QString all = steps.join(QLatin1Char('\n'));
-    QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_RECDETL_FCUSTCODE")), qPrintable(all));
+    // The paid and discount sums read an index led by the member code (the item index holds both amounts).
+    QVERIFY2(all.contains(QRegularExpression(QStringLiteral(
+                 R"(SEARCH RECDETL USING (COVERING )?INDEX IX_RECDETL_\w+ \(FCUSTCODE=\?\))"))),
+             qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_CIRCULATE_FCUSTCODE_FDOR")), qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("SCAN RECDETL")), qPrintable(all));
     for (const QString& step : std::as_const(steps)) {

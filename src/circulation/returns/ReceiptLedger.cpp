@@ -1,6 +1,7 @@
 #include "ReceiptLedger.h"
 
 #include "Connection.h"
+#include "Dialect.h"
 #include "Recordset.h"
 #include "SqlValue.h"
 #include "fields/BlankText.h"
@@ -153,11 +154,21 @@ QString openBalanceExpression()
         "ROUND(COALESCE(FAMOUNT, 0) - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)");
 }
 
-QString openItemMembersCondition()
+// The members of the rows that leave part of their charge unpaid (read from the partial index
+// IX_RECDETL_UNPAID, whose condition this repeats word for word), each such row's item then totalled by
+// an index seek. Paid and discount amounts are never below 0, so every row of an open item leaves part of
+// its charge unpaid: the result is the members ItemBalance finds an open item for, without grouping the
+// whole ledger. The subquery runs once, not once per member.
+QString openItemMembersCondition(const Dialect& dialect)
 {
-    return QStringLiteral("FCUSTCODE IN (SELECT FCUSTCODE FROM RECDETL "
-                          "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FAMOUNT HAVING %1 > 0)")
-        .arg(openBalanceExpression());
+    return QStringLiteral("FCUSTCODE IN (SELECT R.FCUSTCODE FROM RECDETL R "
+                          "WHERE R.FAMOUNT > COALESCE(R.FPAID, 0) + COALESCE(R.FDISCOUNT, 0) "
+                          "AND (SELECT ROUND(MAX(I.FAMOUNT) - SUM(COALESCE(I.FPAID, 0)) - "
+                          "SUM(COALESCE(I.FDISCOUNT, 0)), "
+                          "2) FROM RECDETL I WHERE I.FCUSTCODE = R.FCUSTCODE AND I.FDOCNO = R.FDOCNO "
+                          "AND I.FMEDIATYPE = R.FMEDIATYPE AND I.FMEDIACODE = R.FMEDIACODE AND I.FAMOUNT = "
+                          "R.FAMOUNT) > 0%1)")
+        .arg(dialect.subqueryFence());
 }
 
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)

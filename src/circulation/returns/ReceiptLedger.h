@@ -7,6 +7,7 @@
 #include <QString>
 
 class Connection;
+class Dialect;
 class Transaction;
 
 // The receipt ledger RECDETL: every rupee the counter takes, booked on numbered receipts. This is the only
@@ -129,7 +130,7 @@ struct OpenItem {
 // FAMOUNT, rounded to the paisa; the item is open while it is above 0.
 QString openBalanceExpression();
 // "FCUSTCODE IN (...)": the members with at least one open item, by the same rule as ItemBalance.
-QString openItemMembersCondition();
+QString openItemMembersCondition(const Dialect& dialect);
 
 // The member's open items, by document, category and media code (ItemBalance above 0), read in one
 // statement with their titles.

@@ -187,8 +187,8 @@ void buildPrerequisiteColumns(Connection& connection)
 
 void runIndex(Connection& connection, const SchemaIndex& index, bool unique)
 {
-    runSkippingExpected(connection,
-                        connection.dialect().createIndex(index.name, index.table, index.columns, unique));
+    runSkippingExpected(connection, connection.dialect().createIndex(index.name, index.table, index.columns,
+                                                                     unique, index.condition));
 }
 
 void buildIndexes(Connection& connection)

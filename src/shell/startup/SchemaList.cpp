@@ -135,11 +135,21 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FRECDATE"), QStringLiteral("RECDETL"), {QStringLiteral("FRECDATE")}},
         {QStringLiteral("IX_MASMEDIA_FTAKEN"), QStringLiteral("MASMEDIA"), {QStringLiteral("FTAKEN")}},
         // A member's open items: the ledger rows of one charged disc, grouped as the open balance groups
-        // them.
+        // them, with the amounts the balance takes (read from the index alone, also by the scan for the
+        // members with an open item).
         {QStringLiteral("IX_RECDETL_ITEM"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
-          QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT")}},
+          QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
+          QStringLiteral("FDISCOUNT")}},
+        // The rows that leave part of their charge unpaid: the few the search for members with an open
+        // item starts from.
+        {QStringLiteral("IX_RECDETL_UNPAID"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
+          QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
+          QStringLiteral("FDISCOUNT")},
+         QStringLiteral("FAMOUNT > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0)")},
         // The media register's browse list, read from the index alone in its order.
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
          QStringLiteral("MASMEDIA"),

@@ -24,6 +24,7 @@ struct SchemaIndex {
     QString name;
     QString table;
     QStringList columns;
+    QString condition = {}; // a partial index: the rows it holds (empty: every row)
 };
 const QList<SchemaIndex>& SearchIndexes();
 

@@ -160,6 +160,8 @@ private slots:
     void deleteAndTheBlacklistMark();
     void aFailureKeepsNothing_data() { TestDatabase::addBackendRows(); }
     void aFailureKeepsNothing();
+    void lookupAgreesWithTheOpenItems_data() { TestDatabase::addBackendRows(); }
+    void lookupAgreesWithTheOpenItems();
     void loadingAReceipt_data() { TestDatabase::addBackendRows(); }
     void loadingAReceipt();
 };
@@ -194,12 +196,12 @@ void tst_balancecollection::openItemsAndMembers()
 
     // While adding, the lookup offers exactly the members with an open item (the suspended one too).
     QStringList codes;
-    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true)))
+    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true, db->dialect())))
         codes << row.code;
     codes.sort();
     QCOMPARE(codes, (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                                  QStringLiteral("0004")}));
-    QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false)).size(), 6);
+    QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false, db->dialect())).size(), 6);
     QVERIFY(BalanceCollection::browse(*db).isEmpty());
 }
 
@@ -478,6 +480,56 @@ void tst_balancecollection::aFailureKeepsNothing()
     QVERIFY(balanceRows(*db).isEmpty());
     QCOMPARE(counter(*db), QStringLiteral("41"));
     QCOMPARE(blacklistMark(*db, QStringLiteral("0002")), QStringLiteral("B"));
+}
+
+// The lookup finds the members from their unpaid rows, ItemBalance by grouping: on ledgers of every shape
+// the program writes they name the same members.
+void tst_balancecollection::lookupAgreesWithTheOpenItems()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = collectionDatabase(backend, env.folder());
+    db->execute(QStringLiteral(
+        "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0101', 'A'), ('0102', 'B'), ('0103', 'C'), "
+        "('0104', 'D'), ('0105', 'E'), ('0106', 'F'), ('0107', 'G')"));
+    db->execute(QStringLiteral(
+        "INSERT INTO RECDETL (FRECNO, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAID, FDISCOUNT, "
+        "FENTMODE) VALUES "
+        // closed in two steps
+        "('00101', 'D0101', '0101', 'V', 'M001', 100, 40, 0, 'D'), ('00102', 'D0101', '0101', 'V', 'M001', "
+        "100, 50, 10, 'B'), "
+        // left open after two steps, amounts missing on one row
+        "('00103', 'D0102', '0102', 'V', 'M001', 100, NULL, NULL, 'D'), ('00104', 'D0102', '0102', 'V', "
+        "'M001', 100, 90, NULL, 'B'), "
+        // paid over
+        "('00105', 'D0103', '0103', 'V', 'M001', 20, 30, 0, 'D'), "
+        // tenths that add up exactly
+        "('00106', 'D0104', '0104', 'V', 'M001', 0.3, 0.1, 0, 'D'), ('00107', 'D0104', '0104', 'V', 'M001', "
+        "0.3, 0.2, 0, 'B'), "
+        // one disc, two charges: the second still open
+        "('00108', 'D0105', '0105', 'V', 'M001', 10, 10, 0, 'D'), ('00109', 'D0105', '0105', 'V', 'M001', "
+        "12, 0, 2, 'D'), "
+        // the same disc on two documents: the first closed, the second open by a paisa
+        "('00110', 'D0106', '0106', 'V', 'M001', 10, 10, 0, 'D'), ('00111', 'D0107', '0106', 'V', 'M001', "
+        "10, 9.99, 0, 'D'), "
+        // an advance only
+        "('00112', 'XXXX', '0107', 'X', 'X', 300, 300, 0, 'A')"));
+    QStringList owing;
+    Recordset members = db->query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+    for (members.moveFirst(); !members.eof(); members.moveNext()) {
+        const QString code = members.text(QStringLiteral("FCUSTCODE"));
+        if (!ItemBalance(*db, code).isEmpty())
+            owing << code;
+    }
+    QStringList offered;
+    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true, db->dialect())))
+        offered << row.code;
+    offered.sort();
+    QCOMPARE(offered, owing);
+    QVERIFY(owing.contains(QStringLiteral("0102")) && owing.contains(QStringLiteral("0105")) &&
+            owing.contains(QStringLiteral("0106")));
+    QVERIFY(!owing.contains(QStringLiteral("0101")) && !owing.contains(QStringLiteral("0103")) &&
+            !owing.contains(QStringLiteral("0104")) && !owing.contains(QStringLiteral("0107")));
 }
 
 void tst_balancecollection::loadingAReceipt()

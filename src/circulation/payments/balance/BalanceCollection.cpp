@@ -121,6 +121,16 @@ QList<CollectionLine> openLines(Connection& connection, const QString& custCode)
     return lines;
 }
 
+std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode)
+{
+    const Recordset disc = connection.query(
+        QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
+        {mediaType, mediaCode});
+    if (disc.isEmpty())
+        return std::nullopt;
+    return disc.text(QStringLiteral("FMEDIANAME"));
+}
+
 bool balanceReceiptExists(Connection& connection, const QString& receiptNo)
 {
     return !connection
@@ -162,11 +172,11 @@ BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
     return receipt;
 }
 
-LookupRequest memberLookup(bool adding)
+LookupRequest memberLookup(bool adding, const Dialect& dialect)
 {
     return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
                              QStringLiteral("FCUSTNAME"),
-                             adding ? SqlCondition{openItemMembersCondition(), {}} : SqlCondition{});
+                             adding ? SqlCondition{openItemMembersCondition(dialect), {}} : SqlCondition{});
 }
 
 LookupRequest receiptLookup(const Dialect& dialect)
@@ -233,14 +243,14 @@ bool hasItemLine(const QList<CollectionLine>& lines)
     return !bookedLines(lines).isEmpty();
 }
 
-CollectionSaveResult save(Connection& connection, const CollectionSave& request)
+CollectionSaveResult save(Transaction& transaction, const CollectionSave& request)
 {
+    Connection& connection = transaction.connection();
     CollectionSaveResult result;
     ReceiptHeader header = request.header;
     header.custCode = trimBlanks(header.custCode);
     const QList<CollectionLine> lines = bookedLines(request.lines);
 
-    Transaction transaction(connection);
     switch (request.mode) {
     case CollectionSave::Mode::Add:
         header.receiptNo = drawReceiptNumber(transaction);
@@ -264,7 +274,15 @@ CollectionSaveResult save(Connection& connection, const CollectionSave& request)
     if (!request.blacklisted)
         connection.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"),
                            {header.custCode});
-    transaction.commit();
+    return result;
+}
+
+CollectionSaveResult save(Connection& connection, const CollectionSave& request)
+{
+    Transaction transaction(connection);
+    const CollectionSaveResult result = save(transaction, request);
+    if (result.outcome == CollectionSaveResult::Outcome::Saved)
+        transaction.commit();
     return result;
 }
 

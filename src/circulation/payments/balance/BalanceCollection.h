@@ -9,8 +9,11 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Connection;
 class Dialect;
+class Transaction;
 
 // One line of the balance window's grid: an open item of the member, with what this receipt pays and
 // allows on it.
@@ -88,6 +91,8 @@ Recordset member(Connection& connection, const QString& custCode);
 bool isBlacklisted(const Recordset& member);
 // The member's open items as grid lines, nothing paid or allowed yet.
 QList<CollectionLine> openLines(Connection& connection, const QString& custCode);
+// The title of a registered disc by category and media code; nothing when it is not registered.
+std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode);
 // True when a balance receipt carries the number exactly as typed.
 bool balanceReceiptExists(Connection& connection, const QString& receiptNo);
 // A saved receipt with each of its ledger rows as one line, in document order; no lines when the number
@@ -95,7 +100,7 @@ bool balanceReceiptExists(Connection& connection, const QString& receiptNo);
 BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo);
 
 // F1 in the member-code box: while adding, the members with an open item; otherwise every member.
-LookupRequest memberLookup(bool adding);
+LookupRequest memberLookup(bool adding, const Dialect& dialect);
 // F1 in the receipt-number box: the balance receipts of members not suspended, "name - [code]" beside.
 LookupRequest receiptLookup(const Dialect& dialect);
 
@@ -118,10 +123,13 @@ bool acceptsAmount(const QString& text);
 // True when a line holds a "Movie Id.": adding with none is refused before anything is asked or written.
 bool hasItemLine(const QList<CollectionLine>& lines);
 
-// One transaction: adding draws the number and books the lines as "B" rows, after checking under the
-// receipt lock that every line's payable is still its item's open balance; changing rewrites this
-// receipt's rows as loaded, under the same lock; deleting writes no ledger row. Every mode clears the
-// member's blacklist mark when the box is unticked. Nothing is kept unless the outcome is Saved.
+// The statements of the save, inside the caller's transaction: adding draws the number and books the
+// lines as "B" rows, after checking under the receipt lock that every line's payable is still its item's
+// open balance; changing rewrites this receipt's rows as loaded, under the same lock; deleting writes no
+// ledger row. Every mode clears the member's blacklist mark when the box is unticked. Unless the outcome
+// is Saved the caller rolls the transaction back.
+CollectionSaveResult save(Transaction& transaction, const CollectionSave& request);
+// The same in a transaction of its own, committed when the outcome is Saved.
 CollectionSaveResult save(Connection& connection, const CollectionSave& request);
 
 } // namespace BalanceCollection

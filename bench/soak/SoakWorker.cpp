@@ -284,8 +284,8 @@ private:
     // A balance receipt on a member's open items, as the balance window loads them.
     bool collectBalance()
     {
-        const QStringList owing =
-            membersAmong(QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE ") + openItemMembersCondition());
+        const QStringList owing = membersAmong(QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE ") +
+                                               openItemMembersCondition(m_db->dialect()));
         if (owing.isEmpty())
             return false;
         CollectionSave request;

@@ -1,6 +1,7 @@
 #include "BenchProbe.h"
 
 #include "Connection.h"
+#include "SqlValue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,16 +15,23 @@ namespace BenchProbe
 namespace
 {
 
+// The server cannot prepare EXPLAIN: the benchmark's own values are written into the statement as the
+// server stores them (quotes doubled).
 QString withValuesWritten(QString sql, const QVariantList& values)
 {
-    for (const QVariant& value : values) {
-        const qsizetype at = sql.indexOf(QLatin1Char('?'));
+    qsizetype from = 0;
+    for (const QVariant& given : values) {
+        const QVariant value = SqlValue::toParameter(given, Backend::Postgres);
+        const qsizetype at = sql.indexOf(QLatin1Char('?'), from);
         QString literal = value.toString();
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong &&
-            value.typeId() != QMetaType::Double)
+        if (value.isNull())
+            literal = QStringLiteral("NULL");
+        else if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong &&
+                 value.typeId() != QMetaType::Double)
             literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
         sql.replace(at, 1, literal);
+        from = at + literal.size(); // a question mark inside a value is not a placeholder
     }
     return sql;
 }

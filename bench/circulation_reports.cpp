@@ -46,6 +46,7 @@ struct Case {
     int runs;
     QList<Statement> statements;
     std::function<void(const QString& path)> write;
+    bool keptFile = false; // a file the shop keeps, replaced by the next run; else the preview removes it
 };
 
 template <class Report> Case caseOf(const QString& name, int runs, const Report& report)
@@ -71,7 +72,7 @@ QList<Case> cases(Connection& db)
     const CirculationCriteria issuedRange{month, all};
     const PendingSummaryReport pending(db, {{tenYears, all}, Clock::today()});
     const CirculationCriteria pendingRange{tenYears, all};
-    const MediaListingReport listing(db, {QStringLiteral("D"), firstCode, lastCode, QString(),
+    const MediaListingReport listing(db, {QStringLiteral("D"), firstCode, lastCode, QStringLiteral("0"),
                                           QStringLiteral("ZZZZZZZZZZZZZZZZZZZZ"), QStringLiteral("0000"),
                                           QStringLiteral("ZZZZ"), QStringLiteral("0000"),
                                           QStringLiteral("ZZZZ"), QStringLiteral("N"), false});
@@ -103,7 +104,8 @@ QList<Case> cases(Connection& db)
         {QStringLiteral("EXPORTWEB, ten years"),
          3,
          {{export_.statement(), export_.params()}},
-         [export_](const QString& path) { export_.write(path); }},
+         [export_](const QString& path) { export_.write(path); },
+         true},
     };
 }
 
@@ -151,7 +153,12 @@ int main(int argc, char** argv)
             for (const Statement& s : c.statements)
                 rows += BenchProbe::readAll(db, s.sql, s.values);
         });
-        const double ms = BenchTiming::medianMs(c.runs, [&] { c.write(path); });
+        // A report file is removed after it is written, as the preview does when it closes.
+        const double ms = BenchTiming::medianMs(c.runs, [&] {
+            c.write(path);
+            if (!c.keptFile)
+                QFile::remove(path);
+        });
         BenchTiming::printLine(QStringLiteral("%1 (%2 rows)").arg(c.name).arg(rows), ms, bare);
     }
     QFile::remove(path);

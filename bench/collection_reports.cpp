@@ -96,10 +96,17 @@ int main(int argc, char** argv)
         qint64 rows = 0;
         const double bare =
             BenchTiming::medianMs(c.runs, [&] { rows = BenchProbe::readAll(db, c.sql, c.values); });
-        const double ms = BenchTiming::medianMs(c.runs, [&] { c.write(path); });
+        // Each file is removed after it is written, as the preview does when it closes.
+        const double ms = BenchTiming::medianMs(c.runs, [&] {
+            c.write(path);
+            QFile::remove(path);
+        });
         BenchTiming::printLine(QStringLiteral("%1 (%2 rows)").arg(c.name).arg(rows), ms, bare);
     }
-    const double day = BenchTiming::medianMs(all.at(0).runs, [&] { all.at(0).write(path); });
+    const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
+        all.at(0).write(path);
+        QFile::remove(path);
+    });
     std::printf("DAILYCOLL, one day: %.1f ms (target under 100 ms: %s)\n", day, day < 100 ? "ok" : "SLOW");
     QFile::remove(path);
 

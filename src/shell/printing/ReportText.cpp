@@ -7,6 +7,16 @@ namespace ReportText
 
 namespace
 {
+// True when every character of the text is one QChar (no surrogate pair), as in nearly every report value.
+bool oneUnitPerCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count)
 {
     const QList<uint> part = points.mid(from, count);
@@ -28,6 +38,8 @@ QString left(const QString& text, int n)
 {
     if (n <= 0)
         return {};
+    if (oneUnitPerCharacter(text))
+        return text.left(n);
     const QList<uint> points = text.toUcs4();
     return n >= points.size() ? text : fromCodePoints(points, 0, n);
 }
@@ -36,6 +48,8 @@ QString right(const QString& text, int n)
 {
     if (n <= 0)
         return {};
+    if (oneUnitPerCharacter(text))
+        return text.right(n);
     const QList<uint> points = text.toUcs4();
     return n >= points.size() ? text : fromCodePoints(points, points.size() - n, n);
 }

@@ -100,12 +100,25 @@ int main(int argc, char** argv)
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
     // same marks.
+    // The generated shop may leave no item open (each charge unpaid at its return is paid by a later "B"
+    // row): the check-list is then made up to 5,000 rows from the first members in code order, each with
+    // the mark it holds, as a Listing of them would show it.
     QList<BlacklistRow> rows;
     QVariantList marked[2]; // regular, blacklisted
     for (qsizetype i = 0; i < listed.size() && rows.size() < 5000; ++i) {
         const ListedMember& m = listed.at(i);
         rows.append({m.code, m.blacklisted, m.blacklisted});
         marked[m.blacklisted ? 1 : 0] << m.code;
+    }
+    if (rows.isEmpty()) {
+        RowStream members =
+            db.stream(QStringLiteral("SELECT FCUSTCODE, FDELETED FROM MASCUST ORDER BY ") +
+                      db.dialect().textOrderKey(QStringLiteral("FCUSTCODE")) + db.dialect().limit(5000));
+        while (members.next()) {
+            const bool blacklisted = members.text(1) == QLatin1String("B");
+            rows.append({members.text(0), blacklisted, blacklisted});
+            marked[blacklisted ? 1 : 0] << members.text(0);
+        }
     }
     const double bareSave = BenchTiming::medianMs(runs, [&] {
         Transaction t(db);

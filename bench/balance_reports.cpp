@@ -2,6 +2,7 @@
 // ledger on a shop ten years old, each beside the bare SQL that does the same work.
 //
 // Run by hand: bench_balance_reports [shop generator options, see bench/ShopGenerator.h]
+#include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
@@ -22,20 +23,6 @@
 
 namespace
 {
-
-// A statement read to its end, every value fetched.
-qint64 readAll(Connection& db, const QString& sql, const QVariantList& params)
-{
-    qint64 count = 0;
-    RowStream rows = db.stream(sql, params);
-    const int columns = int(rows.fieldNames().size());
-    while (rows.next()) {
-        for (int i = 0; i < columns; ++i)
-            rows.value(i);
-        ++count;
-    }
-    return count;
-}
 
 ReportDates dates(const QDate& from, const QDate& to)
 {
@@ -70,6 +57,13 @@ int main(int argc, char** argv)
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     const QString path = folder.filePath(QStringLiteral("REP001.Prn"));
     const int runs = 3;
+    // A report written as its window writes it, then removed as the preview does when it closes.
+    const auto previewed = [&path](auto write) {
+        return [&path, write] {
+            write();
+            QFile::remove(path);
+        };
+    };
 
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FRECDATE) FROM RECDETL")).toDateTime().date();
     const ReportDates years = dates(last.addYears(-11), last);
@@ -82,32 +76,49 @@ int main(int argc, char** argv)
 
     BenchTiming::printHeader();
     const BalanceCriteria everything{years, all, from, to, false, BalanceCriteria::Type::All};
-    const double bareItems =
-        BenchTiming::medianMs(runs, [&] { readAll(db, BareItems, BalanceItems::params(everything)); });
+    const double bareItems = BenchTiming::medianMs(
+        runs, [&] { BenchProbe::readAll(db, BareItems, BalanceItems::params(everything)); });
     QList<ListedMember> listed;
     BenchTiming::printLine(
         QStringLiteral("balance Listing, all, 10 years"),
         BenchTiming::medianMs(runs, [&] { listed = BalanceListing::members(db, everything); }), bareItems);
     const BalanceListReport balance(db, everything, all);
     BenchTiming::printLine(QStringLiteral("balance detail, all, 10 years"),
-                           BenchTiming::medianMs(runs, [&] { balance.writeDetail(path); }), bareItems);
+                           BenchTiming::medianMs(runs, previewed([&] { balance.writeDetail(path); })),
+                           bareItems);
     BenchTiming::printLine(QStringLiteral("balance summary, all, 10 years"),
-                           BenchTiming::medianMs(runs, [&] { balance.writeSummary(path); }), bareItems);
+                           BenchTiming::medianMs(runs, previewed([&] { balance.writeSummary(path); })),
+                           bareItems);
     const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
+    const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
     BenchTiming::printLine(
-        QStringLiteral("balance Listing, one member, month"),
-        BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); }),
-        BenchTiming::medianMs(runs, [&] { readAll(db, BareItems, BalanceItems::params(one)); }));
+        QStringLiteral("balance Listing, one member, month"), oneMember,
+        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, BareItems, BalanceItems::params(one)); }));
+    std::printf("balance Listing, one member, month: %.1f ms (target under 100 ms: %s)\n", oneMember,
+                oneMember < 100 ? "ok" : "SLOW");
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
     // same marks.
+    // The generated shop may leave no item open (each charge unpaid at its return is paid by a later "B"
+    // row): the check-list is then made up to 5,000 rows from the first members in code order, each with
+    // the mark it holds, as a Listing of them would show it.
     QList<BlacklistRow> rows;
     QVariantList marked[2]; // regular, blacklisted
     for (qsizetype i = 0; i < listed.size() && rows.size() < 5000; ++i) {
         const ListedMember& m = listed.at(i);
         rows.append({m.code, m.blacklisted, m.blacklisted});
         marked[m.blacklisted ? 1 : 0] << m.code;
+    }
+    if (rows.isEmpty()) {
+        RowStream members =
+            db.stream(QStringLiteral("SELECT FCUSTCODE, FDELETED FROM MASCUST ORDER BY ") +
+                      db.dialect().textOrderKey(QStringLiteral("FCUSTCODE")) + db.dialect().limit(5000));
+        while (members.next()) {
+            const bool blacklisted = members.text(1) == QLatin1String("B");
+            rows.append({members.text(0), blacklisted, blacklisted});
+            marked[blacklisted ? 1 : 0] << members.text(0);
+        }
     }
     const double bareSave = BenchTiming::medianMs(runs, [&] {
         Transaction t(db);
@@ -128,27 +139,31 @@ int main(int argc, char** argv)
                            BenchTiming::medianMs(runs, [&] { BlacklistSave::save(db, rows); }), bareSave);
 
     const AdvanceListReport advances(db, {years, from, to});
-    BenchTiming::printLine(
-        QStringLiteral("advance list, all, 10 years"),
-        BenchTiming::medianMs(runs, [&] { advances.write(path); }),
-        BenchTiming::medianMs(runs, [&] { readAll(db, advances.statement(), advances.params()); }));
+    BenchTiming::printLine(QStringLiteral("advance list, all, 10 years"),
+                           BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
+                           BenchTiming::medianMs(runs, [&] {
+                               BenchProbe::readAll(db, advances.statement(), advances.params());
+                           }));
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariant earliest =
         db.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     BenchTiming::printLine(QStringLiteral("member ledger, all, 10 years"),
-                           BenchTiming::medianMs(runs, [&] { ledger.write(path); }),
+                           BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
                            BenchTiming::medianMs(runs, [&] {
-                               readAll(db, ledger.memberStatement(), ledger.params() << earliest);
-                               readAll(db, ledger.rowStatement(), ledger.params() << earliest);
+                               BenchProbe::readAll(db, ledger.memberStatement(), ledger.params() << earliest);
+                               BenchProbe::readAll(db, ledger.rowStatement(), ledger.params() << earliest);
                            }));
     const MemberLedgerReport oneLedger(db, {years, member, member});
-    BenchTiming::printLine(QStringLiteral("member ledger, one member, 10 years"),
-                           BenchTiming::medianMs(runs, [&] { oneLedger.write(path); }),
-                           BenchTiming::medianMs(runs, [&] {
-                               readAll(db, oneLedger.memberStatement(), oneLedger.params() << earliest);
-                               readAll(db, oneLedger.rowStatement(), oneLedger.params() << earliest);
-                           }));
+    const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
+    BenchTiming::printLine(
+        QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger,
+        BenchTiming::medianMs(runs, [&] {
+            BenchProbe::readAll(db, oneLedger.memberStatement(), oneLedger.params() << earliest);
+            BenchProbe::readAll(db, oneLedger.rowStatement(), oneLedger.params() << earliest);
+        }));
+    std::printf("member ledger, one member, 10 years: %.1f ms (target under 100 ms: %s)\n", oneMemberLedger,
+                oneMemberLedger < 100 ? "ok" : "SLOW");
     QFile::remove(path);
     return 0;
 }

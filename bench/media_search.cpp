@@ -2,6 +2,7 @@
 // own statement run directly, on the indexes the schema builder makes) and, for scale, the same page read
 // from MASMEDIA alone; prints each statement's plan with --plans.
 // Run by hand: bench_media_search [shop options, see ShopGenerator.h] [--plans]
+#include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
@@ -21,30 +22,6 @@ struct Case {
     QString aloneSql; // the same page from MASMEDIA alone
     QVariantList aloneValues;
 };
-
-// The server cannot prepare EXPLAIN, so there the plan is asked for with the benchmark's own constant
-// values written into the statement (quotes doubled); the embedded database takes them bound.
-QString withValuesWritten(QString sql, const QVariantList& values)
-{
-    for (const QVariant& value : values) {
-        const qsizetype at = sql.indexOf(QLatin1Char('?'));
-        QString literal = value.toString();
-        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        if (value.typeId() == QMetaType::QString)
-            literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
-        sql.replace(at, 1, literal);
-    }
-    return sql;
-}
-
-void printPlan(Connection& db, const QString& sql, const QVariantList& values)
-{
-    const bool sqlite = db.dialect().backend() == Backend::Sqlite;
-    Recordset plan = sqlite ? db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)
-                            : db.query(QStringLiteral("EXPLAIN ") + withValuesWritten(sql, values));
-    for (; !plan.eof(); plan.moveNext())
-        std::printf("    %s\n", qPrintable(plan.value(plan.fieldCount() - 1).toString()));
-}
 
 } // namespace
 
@@ -136,7 +113,7 @@ int main(int argc, char** argv)
         std::printf("%-44s %10.2f\n", "    the page from MASMEDIA alone", alone);
         if (plans) {
             std::printf("  search plan:\n");
-            printPlan(*db, s.sql, s.values);
+            BenchProbe::printPlan(*db, s.sql, s.values);
         }
     }
     return 0;

@@ -127,7 +127,7 @@ QString Recordset::text(const QString& field) const
     if (v.isNull())
         return QString();
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
-        return SqlValue::toDateTime(v).toString(QStringLiteral("dd/MM/yyyy"));
+        return SqlValue::dayMonthYear(SqlValue::toDateTime(v).date());
     return v.toString();
 }
 

@@ -96,7 +96,7 @@ QString RowStream::text(int column) const
     if (v.isNull())
         return QString();
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
-        return SqlValue::toDateTime(v).toString(QStringLiteral("dd/MM/yyyy"));
+        return SqlValue::dayMonthYear(SqlValue::toDateTime(v).date());
     return v.toString();
 }
 

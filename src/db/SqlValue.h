@@ -17,6 +17,9 @@ QVariant toParameter(const QVariant& value, Backend backend);
 
 // A DATETIME column or parameter as a date and time: accepts the stored text, QDateTime and QDate.
 QDateTime toDateTime(const QVariant& value);
+// A date as the program shows it, "dd/MM/yyyy" ("" for an invalid date); made without a format parser,
+// as reports print it on every line.
+QString dayMonthYear(const QDate& date);
 
 // Explicit helpers for callers that want to show the intent.
 inline QVariant date(const QDate& d)

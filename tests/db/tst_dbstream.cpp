@@ -1,6 +1,7 @@
 // The forward-only row reader and the order pieces of the dialects, on every backend.
 
 #include "Connection.h"
+#include "SqlValue.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -134,6 +135,25 @@ private Q_SLOTS:
 
     // Names and codes sort alike on both backends: ASCII order after folding the capitals, nulls first
     // where asked.
+    // The date text of every report line, made without the format parser, as the format would make it.
+    void dayMonthYear_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("day and month padded") << QDate(2024, 3, 1) << QStringLiteral("01/03/2024");
+        QTest::newRow("two-digit day and month") << QDate(1999, 12, 31) << QStringLiteral("31/12/1999");
+        QTest::newRow("early year padded") << QDate(5, 7, 9) << QStringLiteral("09/07/0005");
+        QTest::newRow("invalid") << QDate() << QString();
+        QTest::newRow("year of five digits")
+            << QDate(12345, 1, 2) << QDate(12345, 1, 2).toString("dd/MM/yyyy");
+    }
+    void dayMonthYear()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(SqlValue::dayMonthYear(date), text);
+    }
+
     void orderPieces_data() { TestDatabase::addBackendRows(); }
     void orderPieces()
     {

@@ -404,6 +404,18 @@ void tst_reportwriter::failedReportKeepsTheEarlierFile()
     QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("REP001*")}, QDir::Files),
              QStringList{"REP001.Prn"});
 
+    // A real name that cannot be taken (a folder stands there): commit fails with the file-access error,
+    // for a synced file and a working copy alike, and no temporary file is left.
+    QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("REP003.Prn")));
+    for (const auto durability : {ReportFile::Durability::Synced, ReportFile::Durability::WorkingCopy}) {
+        ReportFile file(env.file(QStringLiteral("REP003.Prn")), durability);
+        file.writeLine(QStringLiteral("whole"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, file.commit());
+        QCOMPARE(QDir(env.folder())
+                     .entryList({QStringLiteral("REP003*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"REP003.Prn"});
+    }
+
     // A folder that cannot be written: the writer's open fails with the file-access error.
     try {
         TextReport report(env.file(QStringLiteral("no/such/folder/REP002.Prn")), ReportLayout{});

@@ -3,18 +3,20 @@
 #include "Connection.h"
 #include "fields/BlankText.h"
 
+#include <QStringBuilder>
+
 PhoneBookModel::PhoneBookModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PhoneBookModel::load(Connection& connection)
 {
-    const Recordset rows = connection.query(
+    // Read as the rows come (a shop has tens of thousands of members), each line made in one piece.
+    RowStream rows = connection.stream(
         QStringLiteral("SELECT FMOBILE, FCUSTCODE, FCUSTNAME FROM MASCUST WHERE FMOBILE IS NOT NULL "
                        "AND LENGTH(RTRIM(FMOBILE)) = 10 ORDER BY FCUSTCODE"));
     const QString gap(5, QLatin1Char(' '));
     QList<QString> lines;
-    lines.reserve(rows.recordCount());
-    for (const Recordset::Row& row : rows.rows())
-        lines << row.at(0).toString() + gap + row.at(1).toString() + gap + row.at(2).toString();
+    while (rows.next())
+        lines << rows.text(0) % gap % rows.text(1) % gap % rows.text(2);
     beginResetModel();
     m_lines = std::move(lines);
     m_checked = QList<bool>(m_lines.size(), false);

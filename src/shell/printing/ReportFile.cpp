@@ -2,27 +2,57 @@
 
 #include "ReportError.h"
 
-ReportFile::ReportFile(const QString& path) : m_path(path), m_file(path)
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <unistd.h>
+
+ReportFile::ReportFile(const QString& path, Durability durability) : m_path(path), m_durability(durability)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    // A name of its own beside the real one, so that the rename stays on one file system; created
+    // exclusively, so two writers never share it.
+    for (int attempt = 0; attempt < 8 && !m_pending; ++attempt) {
+        m_file.setFileName(QStringLiteral("%1.%2.tmp")
+                               .arg(path)
+                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        m_pending = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!m_pending)
         throw ReportError::fileAccess();
 }
 
 ReportFile::~ReportFile()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    if (m_pending)
+        discard();
+}
+
+void ReportFile::discard()
+{
+    m_file.close();
+    m_file.remove();
+    m_pending = false;
 }
 
 void ReportFile::writeLine(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8() + QByteArrayLiteral("\r\n");
-    if (m_file.write(bytes) != bytes.size())
+    const QByteArray bytes = text.toUtf8();
+    if (m_file.write(bytes) != bytes.size() || m_file.write("\r\n", 2) != 2)
         throw ReportError::fileAccess();
 }
 
 void ReportFile::commit()
 {
-    if (!m_file.commit())
+    bool written = m_file.flush();
+    if (written && m_durability == Durability::Synced)
+        written = ::fsync(m_file.handle()) == 0;
+    m_file.close();
+    written = written && m_file.error() == QFileDevice::NoError &&
+              std::rename(QFile::encodeName(m_file.fileName()).constData(),
+                          QFile::encodeName(m_path).constData()) == 0;
+    if (!written) {
+        discard();
         throw ReportError::fileAccess();
+    }
+    m_pending = false;
 }

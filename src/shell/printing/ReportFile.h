@@ -1,28 +1,41 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 // A report or export file written line by line: UTF-8, every line ending in CR LF. The lines go to a
-// temporary file beside the real one, which takes the real name only at commit(); a report that fails or
-// is abandoned leaves whatever stood under the real name untouched.
+// temporary file beside the real one, which takes the real name only at commit() (one rename, which
+// replaces an earlier file in a single step); a report that fails or is abandoned leaves whatever stood
+// under the real name untouched and no temporary file behind.
 class ReportFile
 {
 public:
+    // Whether commit() first waits until the bytes are on the disk. A file the shop keeps (an export) is
+    // synced, so a system crash just after the rename cannot leave a part of it under the real name. A
+    // report made for the preview and the printer is not: the preview deletes it when it closes, and a
+    // system crash ends the preview that would show it; whatever happens to the program, it is still
+    // never seen under its real name before it is whole.
+    enum class Durability { Synced, WorkingCopy };
+
     // Throws ReportError when the file cannot be created.
-    explicit ReportFile(const QString& path);
+    explicit ReportFile(const QString& path, Durability durability = Durability::Synced);
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
-    ~ReportFile(); // without commit(): the temporary file is dropped
+    ~ReportFile(); // without commit(): the temporary file is removed
 
     const QString& path() const { return m_path; }
 
     // Writes the text and CR LF. Throws ReportError when the disk refuses it.
     void writeLine(const QString& text);
-    // Puts the finished file under its real name. Throws ReportError when it cannot.
+    // Puts the finished file under its real name. Throws ReportError when it cannot (the temporary file
+    // is removed and the real name keeps what it held).
     void commit();
 
 private:
+    void discard();
+
     QString m_path;
-    QSaveFile m_file;
+    Durability m_durability;
+    QFile m_file;           // the temporary file
+    bool m_pending = false; // the temporary file exists and has not taken the real name
 };

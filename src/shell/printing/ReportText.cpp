@@ -7,6 +7,16 @@ namespace ReportText
 
 namespace
 {
+// True when every character of the text is one QChar (no surrogate pair), as in nearly every report value.
+bool oneUnitPerCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype count)
 {
     const QList<uint> part = points.mid(from, count);
@@ -28,6 +38,8 @@ QString left(const QString& text, int n)
 {
     if (n <= 0)
         return {};
+    if (oneUnitPerCharacter(text))
+        return text.left(n);
     const QList<uint> points = text.toUcs4();
     return n >= points.size() ? text : fromCodePoints(points, 0, n);
 }
@@ -36,6 +48,8 @@ QString right(const QString& text, int n)
 {
     if (n <= 0)
         return {};
+    if (oneUnitPerCharacter(text))
+        return text.right(n);
     const QList<uint> points = text.toUcs4();
     return n >= points.size() ? text : fromCodePoints(points, points.size() - n, n);
 }
@@ -50,14 +64,30 @@ QString rule(int width, QChar character)
     return QString(std::max(width, 0), character);
 }
 
+namespace
+{
+// The value with `count` blanks before or after it, made in one piece (report lines are made of many).
+QString padded(const QString& value, int count, bool before)
+{
+    QString text;
+    text.reserve(value.size() + std::max(count, 0));
+    if (!before)
+        text.append(value);
+    text.resize(text.size() + std::max(count, 0), u' ');
+    if (before)
+        text.append(value);
+    return text;
+}
+} // namespace
+
 QString fit(const QString& value, const Column& column)
 {
     const int missing = column.width - length(value);
     if (column.align == Align::Left)
-        return missing >= 0 ? value + blanks(missing) : left(value, column.width);
+        return missing >= 0 ? padded(value, missing, false) : left(value, column.width);
     if (column.align == Align::Figure)
-        return blanks(missing) + value;
-    return missing >= 0 ? blanks(missing) + value : right(value, column.width);
+        return padded(value, missing, true);
+    return missing >= 0 ? padded(value, missing, true) : right(value, column.width);
 }
 
 QString row(const QList<Column>& columns, const QStringList& values)
@@ -77,7 +107,7 @@ QString amount(const Money& value)
 QString amountIn(const Money& value, int width)
 {
     const QString text = amount(value);
-    return blanks(width - length(text)) + text;
+    return padded(text, width - length(text), true);
 }
 
 int titlePad(int width, const QString& title)

@@ -17,7 +17,8 @@ ReportLayout ReportLayout::listing(int width)
     return layout;
 }
 
-TextReport::TextReport(const QString& path, ReportLayout layout) : m_layout(std::move(layout)), m_file(path)
+TextReport::TextReport(const QString& path, ReportLayout layout)
+    : m_layout(std::move(layout)), m_file(path, ReportFile::Durability::WorkingCopy)
 {
 }
 

@@ -42,6 +42,7 @@ struct ReportLayout {
 // only when a detail line follows, so a report without detail lines is an empty file. The trailer (only
 // after detail lines): W "=", any total lines with a second W "=", "End of Report" and 13 "~".
 // Failures of the file throw ReportError; nothing takes the real name before finish()/commit().
+// The file is a working copy for the preview and the printer (ReportFile::Durability::WorkingCopy).
 class TextReport
 {
 public:

@@ -5,6 +5,8 @@
 #include "IssuedRows.h"
 #include "printing/TextReport.h"
 
+#include <QStringBuilder>
+
 namespace
 {
 
@@ -49,12 +51,12 @@ bool IssuedListReport::write(const QString& path) const
     qint64 discs = 0;
     QString previousDocument;
     do {
-        const QString line = fit(rows.text(MediaCode), {7}) + blanks(2) + fit(rows.text(MediaName), {20}) +
-                             blanks(2) + fit(rows.text(LangDesc), {10}) + blanks(2) +
-                             fit(rows.text(Actors), {20}) + blanks(2) + fit(rows.text(IssueDate), {10}) +
-                             QStringLiteral(" (") + rows.text(MediaType) + QStringLiteral(")") + blanks(2) +
-                             fit(rows.text(ReturnDate), {10}) + blanks(2) + fit(rows.text(IssuedBy), {10}) +
-                             blanks(2) + fit(rows.text(ReceivedBy), {10});
+        const QString gap = blanks(2);
+        const QString line = fit(rows.text(MediaCode), {7}) % gap % fit(rows.text(MediaName), {20}) % gap %
+                             fit(rows.text(LangDesc), {10}) % gap % fit(rows.text(Actors), {20}) % gap %
+                             fit(rows.text(IssueDate), {10}) % QStringLiteral(" (") % rows.text(MediaType) %
+                             QStringLiteral(")") % gap % fit(rows.text(ReturnDate), {10}) % gap %
+                             fit(rows.text(IssuedBy), {10}) % gap % fit(rows.text(ReceivedBy), {10});
         const QString document = rows.text(DocNo);
         if (document != previousDocument) {
             previousDocument = document;

@@ -4,6 +4,8 @@
 #include "IssuedRows.h"
 #include "printing/TextReport.h"
 
+#include <QStringBuilder>
+
 namespace
 {
 
@@ -51,14 +53,15 @@ bool PendingSummaryReport::write(const QString& path) const
         const bool separated = startsMember && !first;
         if (separated)
             ++memberSerial;
-        const QString memberColumns = startsMember ? fit(QString::number(memberSerial), {5, Align::Right}) +
-                                                         blanks(2) + fit(member, {6}) + blanks(2) +
-                                                         fit(rows.text(CustName), {20})
-                                                   : blanks(35);
+        const QString gap = blanks(2);
+        const QString memberColumns = startsMember
+                                          ? fit(QString::number(memberSerial), {5, Align::Right}) % gap %
+                                                fit(member, {6}) % gap % fit(rows.text(CustName), {20})
+                                          : blanks(35);
         const qint64 days = rows.date(IssueDate).daysTo(m_criteria.today);
-        const QString line = memberColumns + blanks(2) + fit(rows.text(MediaCode), {7}) + blanks(2) +
-                             fit(rows.text(MediaName), {20}) + QStringLiteral(" (") + rows.text(MediaType) +
-                             QStringLiteral(")") + blanks(2) + fit(rows.text(IssueDate), {10}) + blanks(2) +
+        const QString line = memberColumns % gap % fit(rows.text(MediaCode), {7}) % gap %
+                             fit(rows.text(MediaName), {20}) % QStringLiteral(" (") % rows.text(MediaType) %
+                             QStringLiteral(")") % gap % fit(rows.text(IssueDate), {10}) % gap %
                              fit(QString::number(days), {4});
         if (separated) {
             // The page check comes before the separator, which counts as a line: a member that starts

@@ -48,7 +48,9 @@ QString MediaHistoryReport::statement() const
                           "WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
     if (!m_criteria.range.allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    sql += QStringLiteral(" AND CIRCULATE.FMEDIACODE >= ? AND CIRCULATE.FMEDIACODE <= ?");
+    // One disc is asked for by equality, so the disc's own index is taken rather than the dates'.
+    sql += oneDisc() ? QStringLiteral(" AND CIRCULATE.FMEDIACODE = ?")
+                     : QStringLiteral(" AND CIRCULATE.FMEDIACODE >= ? AND CIRCULATE.FMEDIACODE <= ?");
     const auto text = [&d](const char* column) {
         return d.orderNullsFirst(d.textOrderKey(QStringLiteral("CIRCULATE.") + QLatin1String(column)), false);
     };
@@ -64,7 +66,9 @@ QVariantList MediaHistoryReport::params() const
     QVariantList params = m_criteria.range.dates.bounds();
     if (!m_criteria.range.allCategories())
         params << m_criteria.range.category;
-    params << m_criteria.fromCode << m_criteria.toCode;
+    params << m_criteria.fromCode;
+    if (!oneDisc())
+        params << m_criteria.toCode;
     return params;
 }
 

@@ -34,6 +34,8 @@ public:
     bool write(const QString& path) const;
 
 private:
+    bool oneDisc() const { return m_criteria.fromCode == m_criteria.toCode; }
+
     Connection& m_connection;
     Criteria m_criteria;
 };

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "printing/TextReport.h"
 
+#include <QStringBuilder>
+
 namespace
 {
 
@@ -94,12 +96,13 @@ bool DailyCollectionReport::write(const QString& path) const
         const Money balance = rows.money(Payable) - paid - rows.money(Discount);
         const QString media =
             rows.text(EntMode) == QLatin1String("A") ? QStringLiteral("Advance") : rows.text(MediaName);
-        report.addDetail({fit(QString::number(serial), {5, Align::Right}) + blanks(2) +
-                          fit(rows.text(RecNo), {6}) + blanks(2) + fit(rows.text(RecDate), {10}) + blanks(2) +
-                          fit(rows.text(CustCode), {6}) + blanks(2) + fit(rows.text(CustName), {20}) +
-                          blanks(2) + fit(media, {20}) + QStringLiteral(" (") + rows.text(MediaType) +
-                          QStringLiteral(")") + blanks(2) + amountIn(paid, 8) + blanks(2) +
-                          amountIn(balance, 8) + blanks(2) + fit(rows.text(User), {10})},
+        // Built in one piece (QStringBuilder): a year's report has 200,000 of these lines.
+        const QString gap = blanks(2);
+        report.addDetail({fit(QString::number(serial), {5, Align::Right}) % gap % fit(rows.text(RecNo), {6}) %
+                          gap % fit(rows.text(RecDate), {10}) % gap % fit(rows.text(CustCode), {6}) % gap %
+                          fit(rows.text(CustName), {20}) % gap % fit(media, {20}) % QStringLiteral(" (") %
+                          rows.text(MediaType) % QStringLiteral(")") % gap % amountIn(paid, 8) % gap %
+                          amountIn(balance, 8) % gap % fit(rows.text(User), {10})},
                          1);
         totalPaid += paid;
         totalBalance += balance;

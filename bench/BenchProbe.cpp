@@ -1,0 +1,85 @@
+#include "BenchProbe.h"
+
+#include "Connection.h"
+#include "SqlValue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace BenchProbe
+{
+
+namespace
+{
+
+// The server cannot prepare EXPLAIN: the benchmark's own values are written into the statement as the
+// server stores them (quotes doubled).
+QString withValuesWritten(QString sql, const QVariantList& values)
+{
+    qsizetype from = 0;
+    for (const QVariant& given : values) {
+        const QVariant value = SqlValue::toParameter(given, Backend::Postgres);
+        const qsizetype at = sql.indexOf(QLatin1Char('?'), from);
+        QString literal = value.toString();
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (value.isNull())
+            literal = QStringLiteral("NULL");
+        else if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong &&
+                 value.typeId() != QMetaType::Double)
+            literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
+        sql.replace(at, 1, literal);
+        from = at + literal.size(); // a question mark inside a value is not a placeholder
+    }
+    return sql;
+}
+
+} // namespace
+
+void printPlan(Connection& connection, const QString& sql, const QVariantList& values)
+{
+    const bool sqlite = connection.dialect().backend() == Backend::Sqlite;
+    Recordset plan = sqlite ? connection.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values)
+                            : connection.query(QStringLiteral("EXPLAIN ") + withValuesWritten(sql, values));
+    for (; !plan.eof(); plan.moveNext())
+        std::printf("    %s\n", qPrintable(plan.value(plan.fieldCount() - 1).toString()));
+    std::fflush(stdout);
+}
+
+qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values)
+{
+    qint64 count = 0;
+    RowStream rows = connection.stream(sql, values);
+    const int columns = int(rows.fieldNames().size());
+    while (rows.next()) {
+        for (int i = 0; i < columns; ++i)
+            rows.value(i);
+        ++count;
+    }
+    return count;
+}
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+qint64 peakMemoryOfChildKb(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    return lines.isEmpty() ? 0 : lines.last().trimmed().toLongLong();
+}
+
+} // namespace BenchProbe

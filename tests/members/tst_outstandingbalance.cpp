@@ -147,9 +147,12 @@ void tst_outstandingbalance::eachSumIsAnIndexRange()
              qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_CIRCULATE_FCUSTCODE_FDOR")), qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("SCAN RECDETL")), qPrintable(all));
+    // Every read of the ledger is a range of one member's rows.
+    const QRegularExpression memberRange(
+        QStringLiteral(R"(^SEARCH RECDETL USING (COVERING )?INDEX IX_RECDETL_\w+ \(FCUSTCODE=\?)"));
     for (const QString& step : std::as_const(steps)) {
         if (step.contains(QStringLiteral("RECDETL")))
-            QVERIFY2(step.contains(QStringLiteral("USING INDEX IX_RECDETL_FCUSTCODE ")), qPrintable(all));
+            QVERIFY2(memberRange.match(step).hasMatch(), qPrintable(all));
     }
     QVERIFY2(!all.contains(QStringLiteral("SCAN CIRCULATE")), qPrintable(all));
 }

@@ -135,6 +135,13 @@ private Q_SLOTS:
         QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FPRINTADD IS NOT NULL")).toInt(), 2);
         QFile::remove(opened.first());
+
+        // No program to open the document with: the labels' own error message.
+        OfficeDocument::setOpener([](const QString&) { return false; });
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"Un Anticipated Error 0. No program to open the document could be started."});
+        QCOMPARE(previews.count(), 0);
     }
 
     // "All" heads the category list even when there is no category.

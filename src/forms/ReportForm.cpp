@@ -357,10 +357,10 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
     return false;
 }
 
-void ReportForm::fillCategoryList(QComboBox* list, bool chooseAll)
+void ReportForm::fillCategoryList(QComboBox* list, bool chooseAll, ReportLists::WithoutCategories without)
 {
     list->clear();
-    list->addItems(ReportLists::categories(*DbConnection));
+    list->addItems(ReportLists::categories(*DbConnection, without));
     list->setCurrentIndex(chooseAll && list->count() > 0 ? 0 : -1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "ReportDates.h"
+#include "ReportLists.h"
 #include "fields/ControlArrays.h"
 #include "mainwindow/CommandTarget.h"
 
@@ -148,7 +149,8 @@ protected:
     // The date boxes as read for this run.
     ReportDates reportDates() const;
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).
-    void fillCategoryList(QComboBox* list, bool chooseAll);
+    void fillCategoryList(QComboBox* list, bool chooseAll,
+                          ReportLists::WithoutCategories without = ReportLists::WithoutCategories::NoItem);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

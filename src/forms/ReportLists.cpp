@@ -6,12 +6,12 @@
 namespace ReportLists
 {
 
-QStringList categories(Connection& connection)
+QStringList categories(Connection& connection, WithoutCategories without)
 {
     QStringList items;
     Recordset rows = connection.query(QStringLiteral("SELECT FCATDESC, FCATCODE FROM MASCAT ORDER BY ") +
                                       connection.dialect().textOrderKey(QStringLiteral("FCATCODE")));
-    if (!rows.isEmpty())
+    if (!rows.isEmpty() || without == WithoutCategories::AllAlone)
         items << CodedComboItem::make(CodedComboItem::AllCode, CodedComboItem::AllCode);
     for (; !rows.eof(); rows.moveNext())
         items << CodedComboItem::make(rows.text(QStringLiteral("FCATDESC")),

@@ -610,6 +610,7 @@ REPORTS = [
     # ((menu opener, item, keys in its submenu), title, keys, a text the report carries)
     (("alt+r", 0), "Datewise Issued List", FROM_2024, "DH00001"),
     (("alt+r", 1), "Datewise Returned List", FROM_2024, "DH00003"),
+    (("alt+r", 2), "Customerwise Pending List", FROM_2024 + EVERY_MEMBER, "DH00003"),
     (("alt+r", 3), "Mediawise List", FROM_2024 + ["Return"] + EVERY_DISC, "DH00002"),
     (("alt+r", 4), "Mediawise History", FROM_2024 + ["Return"] + EVERY_DISC, "DH00003"),
     (("alt+r", 5), "Daily Collection", FROM_2024, None),

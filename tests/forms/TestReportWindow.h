@@ -43,6 +43,8 @@ public:
     QString exportPath;
     bool exported = false;
     QList<ReportDates> datesSeen;
+    // What the category list holds without any category.
+    ReportLists::WithoutCategories withoutCategories = ReportLists::WithoutCategories::NoItem;
 
     // What a run without rows shows; the template's default when not set.
     using ReportForm::EmptyData;
@@ -62,7 +64,7 @@ protected:
         FocusOrder = order;
         FocusCount = int(order.split(QLatin1Char(',')).size());
     }
-    void resetBoxes() override { fillCategoryList(cmb(0), true); }
+    void resetBoxes() override { fillCategoryList(cmb(0), true, withoutCategories); }
     void generate() override
     {
         if (chk(0)->isChecked())

@@ -5,6 +5,7 @@
 
 #include "DateBox.h"
 #include "MediaCodeRange.h"
+#include "fields/CodedComboItem.h"
 #include "mainwindow/CommandDispatch.h"
 
 #include <QLineEdit>
@@ -322,6 +323,20 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w->text(1));
         f->press(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->text(1));
+    }
+
+    // Without a category the list is empty, or holds "All" alone when the window asks for it.
+    void categoryListWithoutCategories()
+    {
+        QVERIFY(start());
+        f->exec(QStringLiteral("DELETE FROM MASCAT"));
+        w->activated();
+        QCOMPARE(w->cmb(0)->count(), 0);
+        w->withoutCategories = ReportLists::WithoutCategories::AllAlone;
+        w->activated();
+        QCOMPARE(w->cmb(0)->count(), 1);
+        QCOMPARE(w->cmb(0)->currentIndex(), 0);
+        QCOMPARE(CodedComboItem::currentCode(*w->cmb(0)), CodedComboItem::AllCode);
     }
 
     void comboKeys()

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void headerLines();
     void pageNumbersAfterOneBlank();
     void pageNumberBeyond16Bits();
+    void shopReadOncePerReport();
     void centring_data();
     void centring();
     void fitting_data();
@@ -266,6 +267,39 @@ void tst_reportwriter::pageNumbersAfterOneBlank()
     const QString start = QStringLiteral("Date :15/03/2024") + QString(50, u' ') + QStringLiteral("Page No:");
     QCOMPARE(dateLines.first(), start + QStringLiteral(" 1"));
     QCOMPARE(dateLines.last(), start + QStringLiteral(" 10"));
+}
+
+// The first page header reads the control row; the later pages of the report keep what it read, and the
+// next report reads it again.
+void tst_reportwriter::shopReadOncePerReport()
+{
+    TestEnv env;
+    openShopDatabase(Backend::Sqlite, env, GalaxyShop);
+    const QString path = env.file(QStringLiteral("REP001.Prn"));
+    ReportLayout layout = employeeLayout(ReportLayout{});
+    layout.detailLinesPerPage = 1;
+    const auto shopLines = [&path] {
+        QStringList lines;
+        for (const QString& line : linesOf(path))
+            if (line.trimmed().startsWith(QLatin1String("Galaxy")) ||
+                line.trimmed().startsWith(QLatin1String("Star")))
+                lines << line.trimmed();
+        return lines;
+    };
+    {
+        TextReport report(path, layout);
+        writeEmployees(report, 1);
+        DbConnection->execute(QStringLiteral("UPDATE CONTROL SET FUNIVNAME = 'Star Video'"));
+        writeEmployees(report, 2);
+        report.finish();
+    }
+    QCOMPARE(shopLines(), QStringList(3, QStringLiteral("Galaxy Video Library")));
+    {
+        TextReport report(path, layout);
+        writeEmployees(report, 1);
+        report.finish();
+    }
+    QCOMPARE(shopLines(), QStringList{QStringLiteral("Star Video")});
 }
 
 void tst_reportwriter::pageNumberBeyond16Bits()

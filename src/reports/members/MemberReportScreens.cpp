@@ -3,6 +3,7 @@
 #include "homedelivery/HOMEDELLIST.h"
 #include "mainwindow/ScreenRegistry.h"
 #include "memberlist/MASCUSTLIST.h"
+#include "pending/CUSTWISEPEND.h"
 #include "registrations/MASCUSTCANLIST.h"
 #include "walkin/CUSTWALKIN.h"
 
@@ -15,6 +16,8 @@ void registerMemberReportScreens()
                                    [](QWidget* parent) -> QWidget* { return new MASCUSTCANLIST(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3C"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new HOMEDELLIST(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N33"), ScreenKind::Child,
+                                   [](QWidget* parent) -> QWidget* { return new CUSTWISEPEND(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3D"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new CUSTWALKIN(parent); });
 }

@@ -43,12 +43,13 @@ void showHeaderError(long number, const QString& text)
 
 } // namespace
 
-void PrintReportHeader(int width, ReportFile& file, int& pageNumber)
+void PrintReportHeader(int width, ReportFile& file, int& pageNumber, HeaderShop shop)
 {
     using namespace ReportText;
     try {
         file.writeLine(QString());
-        refreshShopFromControl();
+        if (shop == HeaderShop::FromControl)
+            refreshShopFromControl();
         file.writeLine(centredHeader(width, ShopName));
         file.writeLine(centredHeader(width, addressLine()));
         ++pageNumber;

@@ -5,9 +5,18 @@ class ReportFile;
 // The first line of the address when the control table holds no row.
 inline constexpr const char* DefaultShopAddress1 = "Mumbai";
 
+// Where a page header takes the shop's name and address from.
+enum class HeaderShop {
+    FromControl, // the control row, read anew
+    AsRead,      // ShopName, ShopAddress1 and ShopAddress2 as an earlier header of the same report read them
+};
+
 // Writes the page header of a text report: an empty line, the shop name and the address line centred,
 // and "Date :" with today's date and "Page No:" with the page number, which it raises by one first.
-// Reads the control row anew each time and refreshes ShopName, ShopAddress1 and ShopAddress2 from it
-// ("Zenthrope" and DefaultShopAddress1 when the table is empty). A failure stops the header where it
-// happened and shows "Error Occurred : " number " . " text; the caller goes on writing.
-void PrintReportHeader(int width, ReportFile& file, int& pageNumber);
+// FromControl reads the control row anew and refreshes ShopName, ShopAddress1 and ShopAddress2 from it
+// ("Zenthrope" and DefaultShopAddress1 when the table is empty); a report reads it for its first page and
+// keeps it for the rest (AsRead), so a report of thousands of pages sends no statement per page. A
+// failure stops the header where it happened and shows "Error Occurred : " number " . " text; the caller
+// goes on writing.
+void PrintReportHeader(int width, ReportFile& file, int& pageNumber,
+                       HeaderShop shop = HeaderShop::FromControl);

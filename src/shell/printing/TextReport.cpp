@@ -83,7 +83,9 @@ void TextReport::writePageTop()
             m_file.writeLine(line);
         return;
     }
-    PrintReportHeader(m_layout.width, m_file, m_pageNumber);
+    PrintReportHeader(m_layout.width, m_file, m_pageNumber,
+                      m_shopRead ? HeaderShop::AsRead : HeaderShop::FromControl);
+    m_shopRead = true;
     for (const QString& title : m_layout.titles)
         m_file.writeLine(ReportText::centredTitle(m_layout.width, title));
     for (const QString& line : m_layout.linesAfterTitles)

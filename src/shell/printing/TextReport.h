@@ -92,5 +92,6 @@ private:
     int m_pageNumber = 0;
     int m_linesOnPage = 0;
     bool m_pageOpen = false;
+    bool m_shopRead = false; // the first page header has read the control row
     bool m_detailWritten = false;
 };

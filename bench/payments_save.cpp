@@ -119,9 +119,15 @@ int main(int argc, char** argv)
         };
         restore();
 
-        // Advances.
+        // Advances. The members' ledger pages are read in first (a rolled-back insert for each), so that
+        // neither side pays for bringing them in.
         int i = 0;
         const Money advance = Money::fromPaise(50000);
+        for (int run = 0; run < runs; ++run) {
+            Transaction t(db);
+            AdvanceReceipts::add(t, {QString(), date, codes.at((run * 131) % codes.size()), BenchUser},
+                                 advance);
+        }
         const double advanceSave = BenchTiming::medianMs(runs, [&] {
             const QString member = codes.at((i++ * 131) % codes.size());
             Transaction t(db);

@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "DateBox.h"
-#include "DbError.h"
 #include "DuesPrintouts.h"
 #include "ErrorText.h"
 #include "Messages.h"
@@ -756,11 +755,8 @@ void RETURN1::VPSproc(QString& operation)
             return;
         setStatusPanelText(1, QStringLiteral("Generating, Please Wait ..."));
         Gen_Report_Data_Receipt();
-    } catch (const DbError& e) {
-        Messages::show(QStringLiteral("Unspecified Error : ") + QString::number(e.number()) +
-                       QStringLiteral(" : ") + e.text());
     } catch (const std::exception& e) {
-        Messages::show(QStringLiteral("Unspecified Error : 0 : ") + QString::fromUtf8(e.what()));
+        Messages::show(QStringLiteral("Unspecified Error : %1 : %2").arg(errorNumber(e)).arg(errorText(e)));
     }
     setStatusPanelText(1, QString());
 }

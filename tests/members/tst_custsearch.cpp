@@ -185,6 +185,28 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).discsOut, 0);
     }
 
+    // Codes match without regard to case: a category row and open loans stored under the member's code in
+    // other capitals still count; a category row of another type and a returned loan do not.
+    void codesMatchWithoutRegardToCase_data() { TestDatabase::addBackendRows(); }
+    void codesMatchWithoutRegardToCase()
+    {
+        QFETCH(Backend, backend);
+        start(backend);
+        addMember(f->db(), {"AB10", "MIRA", "4444", Null, Null, {}, {}});
+        f->db().execute(QStringLiteral("INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('v', 'ab10')"));
+        addLoan(f->db(), "ab10", "DE00002", "D", QDateTime(QDate(2024, 3, 6), QTime()), "10");
+        addLoan(f->db(), "Ab10", "DE00003", "D", QDateTime(QDate(2024, 3, 7), QTime()), "10");
+        addLoan(f->db(), "AB10", "DE00001", "D", QDateTime(QDate(2024, 1, 7), QTime()), "10",
+                QDate(2024, 1, 9));
+        const QList<CustomerSearchRow> any =
+            CustomerSearchData::search(f->db(), criteria("All", "ab", "", ""));
+        QCOMPARE(any.size(), 1);
+        QCOMPARE(any.at(0).code, QStringLiteral("AB10"));
+        QCOMPARE(any.at(0).discsOut, 2);
+        QCOMPARE(CustomerSearchData::search(f->db(), criteria("V", "ab", "", "")).size(), 1);
+        QVERIFY(CustomerSearchData::search(f->db(), criteria("D", "ab", "", "")).isEmpty());
+    }
+
     // ---- the menu
 
     void menuItemsOpenTheMemberScreens()

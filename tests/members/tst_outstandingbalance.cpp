@@ -145,7 +145,9 @@ void tst_outstandingbalance::eachSumIsAnIndexRange()
     QVERIFY2(all.contains(QRegularExpression(QStringLiteral(
                  R"(SEARCH RECDETL USING (COVERING )?INDEX IX_RECDETL_\w+ \(FCUSTCODE=\?\))"))),
              qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("USING INDEX IX_CIRCULATE_FCUSTCODE_FDOR")), qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression(QStringLiteral(
+                 R"(USING INDEX IX_CIRCULATE_(FCUSTCODE_FDOR|OPEN_FCUSTCODE) \(FCUSTCODE=\?)"))),
+             qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("SCAN RECDETL")), qPrintable(all));
     // Every read of the ledger is a range of one member's rows.
     const QRegularExpression memberRange(

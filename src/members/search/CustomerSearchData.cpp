@@ -9,16 +9,15 @@
 namespace
 {
 
-// The pattern columns and the category condition follow. The count of discs out is taken per member on
-// IX_CIRCULATE_FCUSTCODE_FDOR, only for the members found among the holders of open loans (one set read
-// once on IX_CIRCULATE_FDOR), so a search that lists most members counts for the few who hold discs.
+// The pattern columns and the category condition follow. Both the category test and the count of discs
+// out are a seek per member found (on IX_MEMTYPE_FCUSTCODE and on IX_CIRCULATE_OPEN_FCUSTCODE), so a search
+// costs in proportion to the members it lists. The category test is a scalar subquery rather than EXISTS:
+// the server would turn EXISTS into a join that hashes every MEMTYPE row by its case-insensitive code.
 const QString SearchSelect = QStringLiteral(
     "SELECT U.FCUSTCODE, U.FCUSTNAME, U.FPHONER, U.FPHONEO, U.FMOBILE, U.FSUSPEND, "
-    "CASE WHEN U.FCUSTCODE IN (SELECT O.FCUSTCODE FROM CIRCULATE O WHERE O.FDOR IS NULL) "
-    "THEN (SELECT COUNT(*) FROM CIRCULATE C WHERE C.FCUSTCODE = U.FCUSTCODE AND C.FDOR IS NULL) "
-    "ELSE 0 END AS FPENDCNT "
+    "(SELECT COUNT(*) FROM CIRCULATE C WHERE C.FCUSTCODE = U.FCUSTCODE AND C.FDOR IS NULL) AS FPENDCNT "
     "FROM MASCUST U WHERE %1 AND %2 AND (%3 OR %4 OR %5) "
-    "AND EXISTS (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = U.FCUSTCODE%6) "
+    "AND (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = U.FCUSTCODE%6%7) IS NOT NULL "
     "ORDER BY U.FCUSTNAME, U.FCUSTCODE");
 
 // The type "All", in any case, asks for any MEMTYPE row.
@@ -45,7 +44,7 @@ QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCrit
     const QString sql = SearchSelect.arg(
         dialect.like(QStringLiteral("U.FCUSTNAME")), dialect.like(QStringLiteral("U.FCUSTCODE")),
         dialect.like(QStringLiteral("U.FPHONER")), dialect.like(QStringLiteral("U.FPHONEO")),
-        dialect.like(QStringLiteral("U.FMOBILE")), anyType);
+        dialect.like(QStringLiteral("U.FMOBILE")), anyType, dialect.limit(1));
     const QString contact = QLatin1Char('%') + criteria.contact + QLatin1Char('%');
     QVariantList params{QLatin1Char('%') + criteria.name + QLatin1Char('%'), criteria.code + QLatin1Char('%'),
                         contact, contact, contact};

@@ -128,6 +128,13 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_CIRCULATE_FDOCNO"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOCNO")}},
         {QStringLiteral("IX_CIRCULATE_FDOI"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOI")}},
         {QStringLiteral("IX_CIRCULATE_FDOR"), QStringLiteral("CIRCULATE"), {QStringLiteral("FDOR")}},
+        // The discs a member holds: the open loans only, a small index that stays in memory, so counting
+        // them for every member a search lists costs a short seek each. FDOR (null in every entry) is there
+        // so that the embedded database prefers it to IX_CIRCULATE_FCUSTCODE_FDOR for the same condition.
+        {QStringLiteral("IX_CIRCULATE_OPEN_FCUSTCODE"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOR")},
+         QStringLiteral("FDOR IS NULL")},
         {QStringLiteral("IX_RECDETL_FCUSTCODE"), QStringLiteral("RECDETL"), {QStringLiteral("FCUSTCODE")}},
         {QStringLiteral("IX_RECDETL_FMEDIACODE"), QStringLiteral("RECDETL"), {QStringLiteral("FMEDIACODE")}},
         {QStringLiteral("IX_RECDETL_FRECNO"), QStringLiteral("RECDETL"), {QStringLiteral("FRECNO")}},

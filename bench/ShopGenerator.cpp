@@ -568,6 +568,7 @@ std::unique_ptr<Connection> openShop(const Options& o)
         if (!o.fresh && QFile::exists(file)) {
             auto db = Connection::open(settings);
             if (holdsShop(*db, wanted)) {
+                buildSchema(*db); // indexes added since the shop was made, as a program start adds them
                 std::printf("shop reused: %s\n", qPrintable(file));
                 return db;
             }
@@ -585,6 +586,7 @@ std::unique_ptr<Connection> openShop(const Options& o)
             try {
                 auto db = Connection::open(settings);
                 if (holdsShop(*db, wanted)) {
+                    buildSchema(*db); // indexes added since the shop was made, as a program start adds them
                     std::printf("shop reused: database %s on %s\n", qPrintable(name), qPrintable(server));
                     return db;
                 }

@@ -3,6 +3,7 @@
 // beside its bare statement read to its end with the same cells written by libxlsxwriter directly.
 //
 // Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h]
+#include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
@@ -24,20 +25,6 @@
 
 namespace
 {
-
-// A statement read to its end, every value fetched.
-qint64 readAll(Connection& db, const QString& sql, const QVariantList& params)
-{
-    qint64 count = 0;
-    RowStream rows = db.stream(sql, params);
-    const int columns = int(rows.fieldNames().size());
-    while (rows.next()) {
-        for (int i = 0; i < columns; ++i)
-            rows.value(i);
-        ++count;
-    }
-    return count;
-}
 
 // The member list's statement (every member, a row per member and category) read to its end, with one
 // sheet row a member written straight through libxlsxwriter: the serial number as a number; the code,
@@ -113,8 +100,8 @@ int main(int argc, char** argv)
 
     const WalkInHistoryReport walkIn(db, {from, to});
     qint64 walkInRows = 0;
-    const double bareWalkIn =
-        BenchTiming::medianMs(runs, [&] { walkInRows = readAll(db, walkIn.statement(), walkIn.params()); });
+    const double bareWalkIn = BenchTiming::medianMs(
+        runs, [&] { walkInRows = BenchProbe::readAll(db, walkIn.statement(), walkIn.params()); });
     BenchTiming::printLine(QStringLiteral("walk-in history, every member"),
                            BenchTiming::medianMs(runs, [&] { walkIn.write(path); }), bareWalkIn);
     std::printf("(%lld rows, %lld bytes written)\n", walkInRows, QFileInfo(path).size());
@@ -126,7 +113,7 @@ int main(int argc, char** argv)
                                         {dates(first, last), from, to, QStringLiteral("All"), pendingOnly});
         qint64 pendingRows = 0;
         const double bare = BenchTiming::medianMs(
-            runs, [&] { pendingRows = readAll(db, pending.statement(), pending.params()); });
+            runs, [&] { pendingRows = BenchProbe::readAll(db, pending.statement(), pending.params()); });
         BenchTiming::printLine(pendingOnly ? QStringLiteral("pending list, every member, pending only")
                                            : QStringLiteral("pending list, every member, all dates"),
                                BenchTiming::medianMs(runs, [&] { pending.write(path); }), bare);

@@ -15,6 +15,11 @@ QString Dialect::concat(const QStringList& parts) const
     return caseInsensitive(parts.join(QLatin1String(" || ")));
 }
 
+QString Dialect::textKeyNullsFirst(const QString& expr) const
+{
+    return orderNullsFirst(textOrderKey(expr), false);
+}
+
 QString Dialect::limit(int rows) const
 {
     return QStringLiteral(" LIMIT %1").arg(rows);

@@ -44,6 +44,8 @@ public:
     // sorts its text columns: character by character after folding the ASCII capitals, so that digits,
     // punctuation and letters keep their ASCII order.
     virtual QString textOrderKey(const QString& expr) const = 0;
+    // An ascending textOrderKey with the nulls first, the reports' usual key for codes and names.
+    QString textKeyNullsFirst(const QString& expr) const;
     // Appended to a SELECT: at most n rows.
     QString limit(int rows) const;
     // Appended to a SELECT that reads a counter row inside a saving transaction.

@@ -24,8 +24,8 @@ QStringList employees(Connection& connection)
     QStringList items;
     const Dialect& d = connection.dialect();
     Recordset rows = connection.query(QStringLiteral("SELECT FEMPNAME, FEMPCODE FROM MASEMP ORDER BY ") +
-                                      d.orderNullsFirst(d.textOrderKey(QStringLiteral("FEMPNAME")), false) +
-                                      QStringLiteral(", ") + d.textOrderKey(QStringLiteral("FEMPCODE")));
+                                      d.textKeyNullsFirst(QStringLiteral("FEMPNAME")) + QStringLiteral(", ") +
+                                      d.textOrderKey(QStringLiteral("FEMPCODE")));
     for (; !rows.eof(); rows.moveNext())
         items << CodedComboItem::make(rows.text(QStringLiteral("FEMPNAME")),
                                       rows.text(QStringLiteral("FEMPCODE")));

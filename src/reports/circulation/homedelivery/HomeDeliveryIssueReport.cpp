@@ -40,8 +40,7 @@ QString HomeDeliveryIssueReport::statement() const
         sql += QStringLiteral(" AND CIRCULATE.FDOR IS NULL");
     QStringList keys{d.orderNullsFirst(QStringLiteral("CIRCULATE.FDOI"), false)};
     for (const char* column : {"FDOCNO", "FCUSTCODE", "FMEDIACODE"})
-        keys << d.orderNullsFirst(d.textOrderKey(QStringLiteral("CIRCULATE.") + QLatin1String(column)),
-                                  false);
+        keys << d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     return sql + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 

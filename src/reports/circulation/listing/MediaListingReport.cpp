@@ -42,10 +42,9 @@ QString MediaListingReport::statement() const
     if (m_criteria.bagsOnly)
         sql += QStringLiteral(" AND MASMEDIA.FLOCATION IS NOT NULL AND MASMEDIA.FLOCATION <> ''");
     const QString key = orderColumn(m_criteria.order);
-    sql += QStringLiteral(" ORDER BY ") + d.orderNullsFirst(d.textOrderKey(key), false);
+    sql += QStringLiteral(" ORDER BY ") + d.textKeyNullsFirst(key);
     if (key != QLatin1String("MASMEDIA.FMEDIACODE"))
-        sql += QStringLiteral(", ") +
-               d.orderNullsFirst(d.textOrderKey(QStringLiteral("MASMEDIA.FMEDIACODE")), false);
+        sql += QStringLiteral(", ") + d.textKeyNullsFirst(QStringLiteral("MASMEDIA.FMEDIACODE"));
     return sql;
 }
 

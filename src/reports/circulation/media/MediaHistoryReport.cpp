@@ -52,7 +52,7 @@ QString MediaHistoryReport::statement() const
     sql += oneDisc() ? QStringLiteral(" AND CIRCULATE.FMEDIACODE = ?")
                      : QStringLiteral(" AND CIRCULATE.FMEDIACODE >= ? AND CIRCULATE.FMEDIACODE <= ?");
     const auto text = [&d](const char* column) {
-        return d.orderNullsFirst(d.textOrderKey(QStringLiteral("CIRCULATE.") + QLatin1String(column)), false);
+        return d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     };
     return sql + QStringLiteral(" ORDER BY ") +
            QStringList{text("FMEDIATYPE"), text("FMEDIACODE"),

@@ -54,8 +54,7 @@ QString ReturnedListReport::statement() const
         sql += QStringLiteral(" AND (CIRCULATE.FEMPCODE IS NULL OR CIRCULATE.FEMPCODE <> 'D')");
     QStringList keys{d.orderNullsFirst(QStringLiteral("CIRCULATE.FDOR"), false)};
     for (const char* column : {"FCUSTCODE", "FDOCNO", "FMEDIACODE"})
-        keys << d.orderNullsFirst(d.textOrderKey(QStringLiteral("CIRCULATE.") + QLatin1String(column)),
-                                  false);
+        keys << d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     return sql + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 

@@ -21,7 +21,7 @@ QString WebExport::statement() const
     const Dialect& d = m_connection.dialect();
     QStringList keys;
     for (const char* column : {"D.FCATDESC", "B.FLANGDESC", "C.FTYPEDESC", "A.FMEDIACODE"})
-        keys << d.orderNullsFirst(d.textOrderKey(QLatin1String(column)), false);
+        keys << d.textKeyNullsFirst(QLatin1String(column));
     return QStringLiteral(
                "SELECT A.FMEDIACODE, A.FMEDIANAME, B.FLANGDESC, A.FACTOR, C.FTYPEDESC, D.FCATDESC, "
                "A.FTAKEN FROM MASMEDIA A JOIN MASLANG B ON B.FLANGCODE = A.FLANGCODE "

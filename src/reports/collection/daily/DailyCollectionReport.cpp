@@ -60,8 +60,8 @@ QString DailyCollectionReport::statement() const
     // The document number only breaks ties, so both backends print one file.
     sql += QStringLiteral(" ORDER BY RECDETL.FRECDATE, %1, %2, %3")
                .arg(d.textOrderKey(QStringLiteral("RECDETL.FRECNO")),
-                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE")), false),
-                    d.orderNullsFirst(d.textOrderKey(QStringLiteral("RECDETL.FDOCNO")), false));
+                    d.textKeyNullsFirst(QStringLiteral("RECDETL.FMEDIACODE")),
+                    d.textKeyNullsFirst(QStringLiteral("RECDETL.FDOCNO")));
     return sql;
 }
 

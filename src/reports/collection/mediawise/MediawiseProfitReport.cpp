@@ -57,9 +57,7 @@ QString MediawiseProfitReport::statement() const
                           "MASLANG.FLANGDESC");
     if (detail)
         sql += QStringLiteral(", RECDETL.FCUSTCODE, MASCUST.FCUSTNAME");
-    auto name = [&d](const char* column) {
-        return d.orderNullsFirst(d.textOrderKey(QLatin1String(column)), false);
-    };
+    auto name = [&d](const char* column) { return d.textKeyNullsFirst(QLatin1String(column)); };
     sql += QStringLiteral(" ORDER BY ") + name("MASMEDIA.FMEDIATYPE") + QStringLiteral(", ") +
            name("MASLANG.FLANGDESC") + QStringLiteral(", ");
     if (detail)

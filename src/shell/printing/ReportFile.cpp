@@ -47,9 +47,14 @@ void ReportFile::commit()
     if (written && m_durability == Durability::Synced)
         written = ::fsync(m_file.handle()) == 0;
     m_file.close();
+    const QByteArray target = QFile::encodeName(m_path);
+    // A working copy takes the place of an earlier one by removing it first: renaming over an existing
+    // file makes ext4 write the new file's data out at once (its safeguard for replaced files), the wait
+    // the missing sync was meant to spare. The name is still never seen on a part of the file.
+    if (written && m_durability == Durability::WorkingCopy)
+        ::unlink(target.constData());
     written = written && m_file.error() == QFileDevice::NoError &&
-              std::rename(QFile::encodeName(m_file.fileName()).constData(),
-                          QFile::encodeName(m_path).constData()) == 0;
+              std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) == 0;
     if (!written) {
         discard();
         throw ReportError::fileAccess();

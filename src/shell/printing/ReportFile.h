@@ -5,8 +5,8 @@
 
 // A report or export file written line by line: UTF-8, every line ending in CR LF. The lines go to a
 // temporary file beside the real one, which takes the real name only at commit() (one rename, which
-// replaces an earlier file in a single step); a report that fails or is abandoned leaves whatever stood
-// under the real name untouched and no temporary file behind.
+// replaces an earlier synced file in a single step); a report that fails or is abandoned leaves whatever
+// stood under the real name untouched and no temporary file behind.
 class ReportFile
 {
 public:
@@ -14,7 +14,8 @@ public:
     // synced, so a system crash just after the rename cannot leave a part of it under the real name. A
     // report made for the preview and the printer is not: the preview deletes it when it closes, and a
     // system crash ends the preview that would show it; whatever happens to the program, it is still
-    // never seen under its real name before it is whole.
+    // never seen under its real name before it is whole (an earlier working copy is removed just before
+    // the rename, so for that moment the name stands on no file).
     enum class Durability { Synced, WorkingCopy };
 
     // Throws ReportError when the file cannot be created.

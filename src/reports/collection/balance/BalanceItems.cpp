@@ -58,19 +58,26 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
 
 QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c)
 {
+    // The items are grouped first and the employee joined to the grouped rows: with the outer join inside
+    // the grouping, the embedded database's planner led with the ledger and probed every loan of each disc.
     return QStringLiteral(
-               "SELECT CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, "
-               "MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, MASEMP.FEMPNAME, MASLANG.FLANGDESC, "
-               "CIRCULATE.FDOI, CIRCULATE.FDOR, ") +
-           Sums + Joins + QStringLiteral(" LEFT JOIN MASEMP ON MASEMP.FEMPCODE = CIRCULATE.FEMPCODE") +
-           filters(c, false) +
+               "SELECT ITEMS.FDOCNO, ITEMS.FCUSTCODE, ITEMS.FCUSTNAME, ITEMS.FMEDIACODE, ITEMS.FMEDIANAME, "
+               "ITEMS.FMEDIATYPE, MASEMP.FEMPNAME, ITEMS.FLANGDESC, ITEMS.FDOI, ITEMS.FDOR, ITEMS.FAMOUNT, "
+               "ITEMS.FPAID, ITEMS.FDISCOUNT FROM (SELECT CIRCULATE.FDOCNO AS FDOCNO, "
+               "MASCUST.FCUSTCODE AS FCUSTCODE, MASCUST.FCUSTNAME AS FCUSTNAME, "
+               "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
+               "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
+               "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
+           Sums + Joins + filters(c, false) +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
-                          "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASEMP.FEMPNAME, MASMEDIA.FMEDIANAME, "
-                          "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, "
-                          "CIRCULATE.FDOI, CIRCULATE.FDOR, RECDETL.FAMOUNT") +
-           StillOpen + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")) +
-           QStringLiteral(", ") + d.textOrderKey(QStringLiteral("CIRCULATE.FDOCNO")) + QStringLiteral(", ") +
-           d.textOrderKey(QStringLiteral("MASMEDIA.FMEDIACODE"));
+                          "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
+                          "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
+                          "CIRCULATE.FDOR, RECDETL.FAMOUNT") +
+           StillOpen +
+           QStringLiteral(") ITEMS LEFT JOIN MASEMP ON MASEMP.FEMPCODE = ITEMS.FEMPCODE ORDER BY ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FCUSTCODE")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FDOCNO")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FMEDIACODE"));
 }
 
 QVariantList BalanceItems::params(const BalanceCriteria& c)

@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace
 {
@@ -17,55 +17,75 @@ QString marks(qsizetype count)
     return text;
 }
 
-bool isBlacklisted(const QVariant& mark)
+QSet<QString> upperCodes(Recordset rows)
 {
-    return mark.toString().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
+    QSet<QString> codes;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        codes.insert(rows.value(0).toString().toUpper());
+    return codes;
 }
 
-void setMark(Connection& connection, const QString& mark, const QVariantList& codes)
+// Stores the mark on those of the members still in the state they were listed in and returns the codes of
+// the others that exist (changed elsewhere). The state condition sits in the update itself, so a member
+// another counter changes meanwhile is either written after that change is seen or not at all.
+QStringList setMark(Connection& connection, bool listedBlacklisted, bool ticked, const QStringList& codes)
 {
-    if (codes.isEmpty())
-        return;
-    connection.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = ? WHERE FCUSTCODE IN (") +
-                           marks(codes.size()) + QLatin1Char(')'),
-                       QVariantList{mark} + codes);
+    QVariantList params{ticked ? QStringLiteral("B") : QStringLiteral("")};
+    for (const QString& code : codes)
+        params << code;
+    const QSet<QString> written = upperCodes(connection.query(
+        QStringLiteral("UPDATE MASCUST SET FDELETED = ? WHERE FCUSTCODE IN (") + marks(codes.size()) +
+            (listedBlacklisted ? QStringLiteral(") AND FDELETED = 'B'")
+                               : QStringLiteral(") AND COALESCE(FDELETED, '') <> 'B'")) +
+            QStringLiteral(" RETURNING FCUSTCODE"),
+        params));
+    QVariantList unwritten;
+    for (const QString& code : codes) {
+        if (!written.contains(code.toUpper()))
+            unwritten << code;
+    }
+    if (unwritten.isEmpty())
+        return {};
+    // Members that no longer exist are passed over; the rest changed state since the Listing.
+    const QSet<QString> existing =
+        upperCodes(connection.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE FCUSTCODE IN (") +
+                                        marks(unwritten.size()) + QLatin1Char(')'),
+                                    unwritten));
+    QStringList changed;
+    for (const QVariant& code : unwritten) {
+        if (existing.contains(code.toString().toUpper()))
+            changed << code.toString();
+    }
+    return changed;
 }
 
 } // namespace
 
 QStringList BlacklistSave::save(Connection& connection, const QList<BlacklistRow>& rows)
 {
-    QStringList changedElsewhere;
     if (rows.isEmpty())
-        return changedElsewhere;
+        return {};
+    // The rows by the state they were listed in and the mark they store: one update per group and chunk.
+    QStringList groups[2][2];
+    for (const BlacklistRow& row : rows)
+        groups[row.listedBlacklisted][row.ticked] << row.code;
+    QSet<QString> changed;
     Transaction transaction(connection);
-    for (qsizetype start = 0; start < rows.size(); start += ChunkSize) {
-        const QList<BlacklistRow> chunk = rows.mid(start, ChunkSize);
-        QVariantList codes;
-        for (const BlacklistRow& row : chunk)
-            codes << row.code;
-        QHash<QString, bool> present; // by code in capitals: blacklisted now
-        Recordset current =
-            connection.query(QStringLiteral("SELECT FCUSTCODE, FDELETED FROM MASCUST WHERE FCUSTCODE IN (") +
-                                 marks(codes.size()) + QLatin1Char(')') + connection.dialect().forUpdate(),
-                             codes);
-        for (current.moveFirst(); !current.eof(); current.moveNext())
-            present.insert(current.value(0).toString().toUpper(), isBlacklisted(current.value(1)));
-        QVariantList blacklist;
-        QVariantList clear;
-        for (const BlacklistRow& row : chunk) {
-            const auto found = present.constFind(row.code.toUpper());
-            if (found == present.constEnd())
-                continue;
-            if (*found != row.listedBlacklisted) {
-                changedElsewhere << row.code;
-                continue;
+    for (const bool listedBlacklisted : {false, true}) {
+        for (const bool ticked : {false, true}) {
+            const QStringList& codes = groups[listedBlacklisted][ticked];
+            for (qsizetype start = 0; start < codes.size(); start += ChunkSize) {
+                for (const QString& code :
+                     setMark(connection, listedBlacklisted, ticked, codes.mid(start, ChunkSize)))
+                    changed.insert(code);
             }
-            (row.ticked ? blacklist : clear) << row.code;
         }
-        setMark(connection, QStringLiteral("B"), blacklist);
-        setMark(connection, QStringLiteral(""), clear);
     }
     transaction.commit();
+    QStringList changedElsewhere; // in the order of the check-list
+    for (const BlacklistRow& row : rows) {
+        if (changed.contains(row.code))
+            changedElsewhere << row.code;
+    }
     return changedElsewhere;
 }

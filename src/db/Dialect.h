@@ -53,6 +53,11 @@ public:
     // Appended to a subquery that the planner must run once as written rather than merge into the query
     // around it (where merged, the server would run it once per outer row).
     virtual QString subqueryFence() const = 0;
+    // A column in a condition that no index may serve. The embedded database plans without statistics
+    // and, among indexes that each match one condition, may take one that matches many rows; the column so
+    // marked leaves it the index meant. It still compares as the column does. The server plans from its
+    // statistics: the column as it is.
+    virtual QString notIndexed(const QString& column) const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.

@@ -21,6 +21,7 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
+    QString notIndexed(const QString& column) const override { return column; }
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }

@@ -19,6 +19,7 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QString(); }
     QString subqueryFence() const override { return QString(); }
+    QString notIndexed(const QString& column) const override { return QLatin1Char('+') + column; }
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -152,6 +152,13 @@ const QList<Case>& cases()
          Statement{sql("SELECT FNAME FROM T WHERE FNAME IN (?, ?, ?) ORDER BY FNAME DESC"),
                    {QString("abc"), QString("Alpha"), QString("alphabet")}},
          {{"alphabet"}, {"Alpha"}, {"abc"}}},
+        {"a column kept from its index still ignores case",
+         {},
+         Statement{[](const Dialect& d) {
+                       return "SELECT FNAME FROM T WHERE " + d.notIndexed("FCODE") + " = ? ORDER BY FNAME";
+                   },
+                   {QString("aB")}},
+         {{"Alpha"}, {"alphabet"}}},
         {"a stored code is trimmed of trailing blanks",
          {},
          Statement{sql("SELECT FCODE FROM T WHERE FNAME = ?"), {QString("alphabet")}},

@@ -71,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(run("0003", "0004"), QByteArray());
     }
 
+    // On the embedded database each row's issue date is found by its document, not among every loan of
+    // its disc.
+    void issueDateByDocument()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        const MemberLedgerReport report(
+            f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", "Z"});
+        Recordset plan = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.rowStatement(),
+                                       report.params() << QDateTime(QDate(2024, 3, 1), QTime()));
+        QStringList steps;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            steps << plan.text(QStringLiteral("detail"));
+        QVERIFY2(
+            steps.contains(QStringLiteral("SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FDOCNO (FDOCNO=?)")),
+            qPrintable(steps.join(QLatin1Char('\n'))));
+    }
+
     // The window: nothing found gives "No records found" with the exclamation icon and the focus in the From
     // date; with rows the ledger is previewed.
     void window()

@@ -49,13 +49,15 @@ QString MemberLedgerReport::memberStatement() const
 QString MemberLedgerReport::rowStatement() const
 {
     const Dialect& d = m_connection.dialect();
-    return QStringLiteral(
-               "SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FMEDIACODE, "
-               "RECDETL.FENTMODE, RECDETL.FPAID, (SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE "
-               "WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO AND CIRCULATE.FCUSTCODE = RECDETL.FCUSTCODE "
-               "AND CIRCULATE.FMEDIACODE = RECDETL.FMEDIACODE) AS FDOI, "
-               "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
-               "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME") +
+    // The issue row is found by its document (two loans to a document), not among every loan of the disc.
+    return QStringLiteral("SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FMEDIACODE, "
+                          "RECDETL.FENTMODE, RECDETL.FPAID, (SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE "
+                          "WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO AND %1 = RECDETL.FCUSTCODE "
+                          "AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
+                          "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
+                          "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
+               .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
+                    d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
            Selected + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
            QStringLiteral(", RECDETL.FRECDATE, ") + d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) +
            QStringLiteral(", ") + d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));

@@ -6,6 +6,8 @@
 #include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -19,6 +21,17 @@ const QString SearchSelect = QStringLiteral(
     "FROM MASCUST U WHERE %1 AND %2 AND (%3 OR %4 OR %5) "
     "AND (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = U.FCUSTCODE%6%7) IS NOT NULL "
     "ORDER BY U.FCUSTNAME, U.FCUSTCODE");
+
+// A condition that the column matches the pattern; its value, if any, is appended to the values. A pattern
+// of nothing but "%" matches every value that is not null, and is said so: the server then makes no
+// pattern match per member for the boxes left empty.
+QString matching(const Dialect& dialect, const QString& column, const QString& pattern, QVariantList& values)
+{
+    if (std::all_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == u'%'; }))
+        return column + QStringLiteral(" IS NOT NULL");
+    values << pattern;
+    return dialect.like(column);
+}
 
 // The type "All", in any case, asks for any MEMTYPE row.
 bool memberTypeIsAll(const QString& code)
@@ -41,13 +54,16 @@ QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCrit
     const Dialect& dialect = connection.dialect();
     const QString anyType =
         memberTypeIsAll(criteria.memberType) ? QString() : QStringLiteral(" AND T.FCATCODE = ?");
-    const QString sql = SearchSelect.arg(
-        dialect.like(QStringLiteral("U.FCUSTNAME")), dialect.like(QStringLiteral("U.FCUSTCODE")),
-        dialect.like(QStringLiteral("U.FPHONER")), dialect.like(QStringLiteral("U.FPHONEO")),
-        dialect.like(QStringLiteral("U.FMOBILE")), anyType, dialect.limit(1));
     const QString contact = QLatin1Char('%') + criteria.contact + QLatin1Char('%');
-    QVariantList params{QLatin1Char('%') + criteria.name + QLatin1Char('%'), criteria.code + QLatin1Char('%'),
-                        contact, contact, contact};
+    QVariantList params;
+    const QString name = matching(dialect, QStringLiteral("U.FCUSTNAME"),
+                                  QLatin1Char('%') + criteria.name + QLatin1Char('%'), params);
+    const QString code =
+        matching(dialect, QStringLiteral("U.FCUSTCODE"), criteria.code + QLatin1Char('%'), params);
+    const QString phoneR = matching(dialect, QStringLiteral("U.FPHONER"), contact, params);
+    const QString phoneO = matching(dialect, QStringLiteral("U.FPHONEO"), contact, params);
+    const QString mobile = matching(dialect, QStringLiteral("U.FMOBILE"), contact, params);
+    const QString sql = SearchSelect.arg(name, code, phoneR, phoneO, mobile, anyType, dialect.limit(1));
     if (!anyType.isEmpty())
         params << criteria.memberType;
 

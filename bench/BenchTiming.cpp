@@ -35,4 +35,12 @@ void printLine(const QString& name, double ms, double bareMs, double allowedRati
     std::fflush(stdout);
 }
 
+void printLimitLine(const QString& name, double value, double limit, const char* unit)
+{
+    const QString target = QStringLiteral("<%1%2").arg(limit).arg(QLatin1String(unit));
+    std::printf("%-44s %10.2f %10s %7s  %6s %s\n", qPrintable(name), value, "-", "-", qPrintable(target),
+                value < limit ? "ok" : "SLOW");
+    std::fflush(stdout);
+}
+
 } // namespace BenchTiming

@@ -17,5 +17,8 @@ void printHeader();
 // One line: the name, the time, the bare statement's time, the ratio and "ok" when the ratio is within
 // `allowedRatio` ("SLOW" otherwise).
 void printLine(const QString& name, double ms, double bareMs, double allowedRatio = 2.0);
+// One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
+// value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.
+void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms");
 
 } // namespace BenchTiming

@@ -91,11 +91,7 @@ int main(int argc, char** argv)
                            bareItems);
     const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
     const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
-    BenchTiming::printLine(
-        QStringLiteral("balance Listing, one member, month"), oneMember,
-        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, BareItems, BalanceItems::params(one)); }));
-    std::printf("balance Listing, one member, month: %.1f ms (target under 100 ms: %s)\n", oneMember,
-                oneMember < 100 ? "ok" : "SLOW");
+    BenchTiming::printLimitLine(QStringLiteral("balance Listing, one member, month"), oneMember, 100);
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
@@ -156,14 +152,7 @@ int main(int argc, char** argv)
                            }));
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
-    BenchTiming::printLine(
-        QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger,
-        BenchTiming::medianMs(runs, [&] {
-            BenchProbe::readAll(db, oneLedger.memberStatement(), oneLedger.params() << earliest);
-            BenchProbe::readAll(db, oneLedger.rowStatement(), oneLedger.params() << earliest);
-        }));
-    std::printf("member ledger, one member, 10 years: %.1f ms (target under 100 ms: %s)\n", oneMemberLedger,
-                oneMemberLedger < 100 ? "ok" : "SLOW");
+    BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);
     QFile::remove(path);
     return 0;
 }

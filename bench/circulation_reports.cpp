@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     QFile::remove(path);
 
     const qint64 peakKb = BenchProbe::peakMemoryOfChildKb(arguments + QStringList{QStringLiteral("--peak")});
-    std::printf("peak memory, ISSUEDDATEWISE over ten years: %.1f MB (target under 200 MB: %s)\n",
-                double(peakKb) / 1024, peakKb < 200 * 1024 ? "ok" : "SLOW");
+    BenchTiming::printLimitLine(QStringLiteral("peak memory, ISSUEDDATEWISE over ten years"),
+                                double(peakKb) / 1024, 200, "MB");
     return 0;
 }

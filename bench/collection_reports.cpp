@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         all.at(0).write(path);
         QFile::remove(path);
     });
-    std::printf("DAILYCOLL, one day: %.1f ms (target under 100 ms: %s)\n", day, day < 100 ? "ok" : "SLOW");
+    BenchTiming::printLimitLine(QStringLiteral("DAILYCOLL, one day"), day, 100);
     QFile::remove(path);
 
     const qint64 dayKb = BenchProbe::peakMemoryOfChildKb(

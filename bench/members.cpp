@@ -233,9 +233,11 @@ int main(int argc, char** argv)
         loads << timer.nsecsElapsed() / 1e6;
     }
     std::sort(loads.begin(), loads.end());
-    if (!loads.isEmpty())
-        std::printf("cancellation load: median %.2f ms, slowest %.2f ms (limit 10 ms)\n",
-                    loads.at(loads.size() / 2), loads.last());
+    if (!loads.isEmpty()) {
+        BenchTiming::printLimitLine(QStringLiteral("cancellation load (median)"), loads.at(loads.size() / 2),
+                                    10);
+        std::printf("cancellation load: slowest %.2f ms\n", loads.last());
+    }
     MdiMainMenu::unload();
     ScreenRegistry::clear();
     return 0;

@@ -135,6 +135,9 @@ int main(int argc, char** argv)
                            BenchTiming::medianMs(runs, [&] { BlacklistSave::save(db, rows); }), bareSave);
 
     const AdvanceListReport advances(db, {years, from, to});
+    // Read once untimed: the balance reports before it leave none of these pages in the caches, which
+    // would otherwise count against whichever of the two is timed first.
+    BenchProbe::readAll(db, advances.statement(), advances.params());
     BenchTiming::printLine(QStringLiteral("advance list, all, 10 years"),
                            BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
                            BenchTiming::medianMs(runs, [&] {

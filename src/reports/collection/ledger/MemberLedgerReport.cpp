@@ -122,8 +122,9 @@ bool MemberLedgerReport::write(const QString& path) const
             more = rows.next();
         }
         const QString end = QStringLiteral("End of ") + member.code;
-        for (const QString& line : {rule(Width), QStringLiteral("Closing Bal. : ") + amount(balance),
-                                    rule(Width), end, QString(length(end), u'~')})
+        for (const QString& line :
+             QStringList{rule(Width), QStringLiteral("Closing Bal. : ") + amount(balance), rule(Width), end,
+                         QString(length(end), u'~')})
             report.writeLine(line);
     }
     report.writeLine(QStringLiteral("End of Report"));

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 ReportFile::ReportFile(const QString& path, Durability durability) : m_path(path), m_durability(durability)
@@ -15,7 +16,7 @@ ReportFile::ReportFile(const QString& path, Durability durability) : m_path(path
         m_file.setFileName(QStringLiteral("%1.%2.tmp")
                                .arg(path)
                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        m_pending = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        m_pending = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
     if (!m_pending)
         throw ReportError::fileAccess();
@@ -34,16 +35,32 @@ void ReportFile::discard()
     m_pending = false;
 }
 
+bool ReportFile::writeBuffer()
+{
+    const bool written = m_file.write(m_buffer) == m_buffer.size();
+    m_buffer.resize(0); // keeps its room for the next block
+    return written;
+}
+
 void ReportFile::writeLine(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (m_file.write(bytes) != bytes.size() || m_file.write("\r\n", 2) != 2)
+    // Lines are encoded straight into one buffer and reach the file in blocks of about this size.
+    constexpr qsizetype BlockSize = 64 * 1024;
+    const qsizetype most = m_utf8.requiredSpace(text.size()) + 2;
+    if (m_buffer.size() + most > BlockSize && !m_buffer.isEmpty() && !writeBuffer())
         throw ReportError::fileAccess();
+    if (m_buffer.capacity() < BlockSize)
+        m_buffer.reserve(BlockSize);
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + most);
+    char* end = m_utf8.appendToBuffer(m_buffer.data() + start, text);
+    std::memcpy(end, "\r\n", 2);
+    m_buffer.resize(end + 2 - m_buffer.constData());
 }
 
 void ReportFile::commit()
 {
-    bool written = m_file.flush();
+    bool written = m_buffer.isEmpty() || writeBuffer();
     if (written && m_durability == Durability::Synced)
         written = ::fsync(m_file.handle()) == 0;
     m_file.close();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 
 // A report or export file written line by line: UTF-8, every line ending in CR LF. The lines go to a
 // temporary file beside the real one, which takes the real name only at commit() (one rename, which
@@ -34,9 +36,13 @@ public:
 
 private:
     void discard();
+    // Writes the lines gathered so far; false when the disk refuses them.
+    bool writeBuffer();
 
     QString m_path;
     Durability m_durability;
-    QFile m_file;           // the temporary file
+    QFile m_file;        // the temporary file, written unbuffered from m_buffer
+    QByteArray m_buffer; // lines encoded and not yet written
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
     bool m_pending = false; // the temporary file exists and has not taken the real name
 };

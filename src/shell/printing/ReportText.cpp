@@ -56,7 +56,11 @@ QString right(const QString& text, int n)
 
 QString blanks(int count)
 {
-    return QString(std::max(count, 0), u' ');
+    // Short runs share one constant text rather than each allocating its own: a report line holds many.
+    static const QString run(256, u' ');
+    if (count <= 0)
+        return QString();
+    return count <= run.size() ? QString::fromRawData(run.constData(), count) : QString(count, u' ');
 }
 
 QString rule(int width, QChar character)

@@ -1,6 +1,7 @@
 #include "DuesPrintouts.h"
 
 #include "Connection.h"
+#include "Dialect.h"
 #include "ErrorText.h"
 #include "Messages.h"
 #include "Money.h"
@@ -77,15 +78,23 @@ QString balanceListStatement(const Dialect& dialect)
         .arg(disc, days);
 }
 
-const QString PaymentDetailsStatement = QStringLiteral(
-    "SELECT RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FDOCNO, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
-    "COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, COALESCE(RECDETL.FPAID, 0) AS FPAID, "
-    "COALESCE(RECDETL.FDISCOUNT, 0) AS FDISCOUNT "
-    "FROM RECDETL, MASMEDIA, MASCUST, MASLANG, CIRCULATE "
-    "WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO AND CIRCULATE.FMEDIACODE = RECDETL.FMEDIACODE "
-    "AND CIRCULATE.FCUSTCODE = RECDETL.FCUSTCODE AND RECDETL.FMEDIACODE = MASMEDIA.FMEDIACODE "
-    "AND RECDETL.FCUSTCODE = MASCUST.FCUSTCODE AND MASMEDIA.FLANGCODE = MASLANG.FLANGCODE "
-    "AND RECDETL.FCUSTCODE = ? ORDER BY RECDETL.FDOCNO, RECDETL.FMEDIACODE, RECDETL.FRECNO");
+// Each ledger row's loan is found by its document (two loans to a document), not among every loan of the
+// disc or of the member.
+QString paymentDetailsStatement(const Dialect& dialect)
+{
+    return QStringLiteral(
+               "SELECT RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FDOCNO, MASMEDIA.FMEDIACODE, "
+               "MASMEDIA.FMEDIANAME, COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, COALESCE(RECDETL.FPAID, 0) AS "
+               "FPAID, "
+               "COALESCE(RECDETL.FDISCOUNT, 0) AS FDISCOUNT "
+               "FROM RECDETL, MASMEDIA, MASCUST, MASLANG, CIRCULATE "
+               "WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO AND %1 = RECDETL.FMEDIACODE "
+               "AND %2 = RECDETL.FCUSTCODE AND RECDETL.FMEDIACODE = MASMEDIA.FMEDIACODE "
+               "AND RECDETL.FCUSTCODE = MASCUST.FCUSTCODE AND MASMEDIA.FLANGCODE = MASLANG.FLANGCODE "
+               "AND RECDETL.FCUSTCODE = ? ORDER BY RECDETL.FDOCNO, RECDETL.FMEDIACODE, RECDETL.FRECNO")
+        .arg(dialect.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+             dialect.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
+}
 
 // The heading of a document with its rule of "~", after an empty line.
 QStringList documentHeading(const QString& heading)
@@ -149,7 +158,8 @@ bool writeBalanceList(Connection& connection, const QString& customerCode, const
 bool writePaymentDetails(Connection& connection, const QString& customerCode, const QString& customerName,
                          const QString& path)
 {
-    Recordset rows = connection.query(PaymentDetailsStatement, {trimBlanks(customerCode)});
+    Recordset rows =
+        connection.query(paymentDetailsStatement(connection.dialect()), {trimBlanks(customerCode)});
     if (rows.isEmpty())
         return false;
 

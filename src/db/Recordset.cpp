@@ -7,8 +7,11 @@ Recordset::Recordset(QStringList fieldNames) : m_fields(std::move(fieldNames)) {
 
 int Recordset::fieldIndex(const QString& name) const
 {
+    // Called for every value read by name: the lengths are compared first, which tells most names apart
+    // without the comparison that ignores case.
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+        const QString& field = m_fields[i];
+        if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

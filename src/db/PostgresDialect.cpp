@@ -128,14 +128,19 @@ QString PostgresDialect::columnsOfTable() const
 
 QString PostgresDialect::declaredColumnsOfTable() const
 {
+    // A text column that does not compare without regard to case says so after its type (which then
+    // reads as no type of the schema's).
     return QStringLiteral(
-        "SELECT column_name, CASE "
-        "WHEN data_type = 'character varying' THEN 'VARCHAR(' || character_maximum_length || ')' "
-        "WHEN data_type = 'numeric' THEN 'DECIMAL(' || numeric_precision || ',' || numeric_scale || ')' "
-        "WHEN data_type LIKE 'timestamp%' THEN 'DATETIME' "
-        "ELSE upper(data_type) END "
-        "FROM information_schema.columns WHERE table_schema = current_schema() "
-        "AND table_name = lower(?) ORDER BY ordinal_position");
+               "SELECT column_name, CASE "
+               "WHEN data_type = 'character varying' THEN 'VARCHAR(' || character_maximum_length || ')' || "
+               "CASE WHEN collation_name = '%1' THEN '' ELSE ' COLLATE ' || COALESCE(collation_name, '') END "
+               "WHEN data_type = 'numeric' THEN 'DECIMAL(' || numeric_precision || ',' || numeric_scale || "
+               "')' "
+               "WHEN data_type LIKE 'timestamp%' THEN 'DATETIME' "
+               "ELSE upper(data_type) END "
+               "FROM information_schema.columns WHERE table_schema = current_schema() "
+               "AND table_name = lower(?) ORDER BY ordinal_position")
+        .arg(QLatin1String(CaseInsensitiveCollation));
 }
 
 QString PostgresDialect::indexesOfTable() const

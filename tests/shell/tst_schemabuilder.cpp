@@ -344,6 +344,35 @@ private Q_SLOTS:
         QCOMPARE(contents(*c, "MASMEDIA", "FMEDIACODE"), widened);
     }
 
+    // A second build redefines no column that has its definition already (on the server that would lock
+    // each table and drop its planner statistics at every start); a text column that compares with regard
+    // to case is redefined to compare without.
+    void onlyDifferingColumnsAreRedefined_data() { TestDatabase::addBackendRows(); }
+    void onlyDifferingColumnsAreRedefined()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto c = TestDatabase::fresh(backend, env.folder());
+        buildSchema(*c);
+        if (backend == Backend::Postgres)
+            c->execute("ALTER TABLE MASCAT ALTER COLUMN FCATDESC TYPE VARCHAR(100) COLLATE \"C\"");
+        QStringList statements;
+        c->setFailureInjector([&statements](const QString& sql) -> std::optional<DbError> {
+            statements << sql;
+            return std::nullopt;
+        });
+        buildSchema(*c);
+        c->setFailureInjector({});
+        QStringList redefined = statements.filter(QStringLiteral("ALTER COLUMN"));
+        QCOMPARE(redefined.size(), backend == Backend::Postgres ? 1 : 0);
+        if (backend == Backend::Postgres) {
+            QVERIFY2(redefined.first().contains("FCATDESC"), qPrintable(redefined.first()));
+            c->execute("INSERT INTO MASCAT (FCATCODE, FCATDESC) VALUES (?, ?)", {"Q", "Quiz"});
+            QCOMPARE(c->scalar("SELECT FCATCODE FROM MASCAT WHERE FCATDESC = ?", {"QUIZ"}).toString(),
+                     QString("Q"));
+        }
+    }
+
     // A column holding values too long for its definition keeps its width; the others are redefined.
     void columnsAreRedefinedWhereTheValuesFit_data() { TestDatabase::addBackendRows(); }
     void columnsAreRedefinedWhereTheValuesFit()

@@ -142,10 +142,20 @@ void rebuildWithListedColumns(Connection& connection, const QString& table, cons
                      withListedDefinitions(declaredColumns(connection, table), listed, column));
 }
 
+bool declaredAs(const QList<ColumnDef>& declared, const ColumnDef& column)
+{
+    return std::any_of(declared.begin(), declared.end(), [&column](const ColumnDef& d) {
+        return d.name == column.name && d.declared() == column.declared();
+    });
+}
+
+// A column that already has its definition is left alone: on the server, redefining it would lock the
+// table against every other counter and drop the planner's statistics of the column, at every start.
 void addOrRedefineColumns(Connection& connection, const QString& table, const QList<ColumnDef>& columns,
                           const QStringList& existing)
 {
     const Dialect& dialect = connection.dialect();
+    const QList<ColumnDef> declared = declaredColumns(connection, table);
     bool redefineByRebuild = false;
     for (const ColumnDef& column : columns) {
         if (!existing.contains(column.name)) {
@@ -155,7 +165,7 @@ void addOrRedefineColumns(Connection& connection, const QString& table, const QL
         const QString alter = dialect.alterColumn(table, column);
         if (alter.isEmpty())
             redefineByRebuild = true;
-        else
+        else if (!declaredAs(declared, column))
             runSkippingExpected(connection, alter);
     }
     if (redefineByRebuild)

@@ -121,14 +121,18 @@ int main(int argc, char** argv)
                 t.commit();
             }
             issueMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // The five loans undone, so the bare run finds the discs free and the shop ends as it began.
             const QVariantList lineCodes{lines.at(0).code, lines.at(1).code, lines.at(2).code,
                                          lines.at(3).code, lines.at(4).code};
-            db.execute(
-                QStringLiteral("DELETE FROM CIRCULATE WHERE FMEDIACODE IN (?, ?, ?, ?, ?) AND FDOR IS NULL"),
-                lineCodes);
-            db.execute(
-                QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE IN (?, ?, ?, ?, ?)"),
-                lineCodes);
+            const auto undo = [&db, &lineCodes] {
+                db.execute(QStringLiteral(
+                               "DELETE FROM CIRCULATE WHERE FMEDIACODE IN (?, ?, ?, ?, ?) AND FDOR IS NULL"),
+                           lineCodes);
+                db.execute(
+                    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE IN (?, ?, ?, ?, ?)"),
+                    lineCodes);
+            };
+            undo();
 
             timer.start();
             {
@@ -149,6 +153,7 @@ int main(int argc, char** argv)
                 t.commit();
             }
             bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            undo();
         }
         std::sort(issueMs.begin(), issueMs.end());
         std::sort(bareMs.begin(), bareMs.end());

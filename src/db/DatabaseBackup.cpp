@@ -205,7 +205,8 @@ void restoreSqlite(const ConnectionSettings& settings, const QString& file)
     ensureNotInUse(database);
     // The companions belong to the database being replaced; left behind they would be applied to the
     // restored file.
-    for (const QString& companion : {database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
+    for (const QString& companion :
+         QStringList{database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
         if (QFileInfo::exists(companion) && !QFile::remove(companion))
             fail(QStringLiteral("Cannot remove %1.").arg(companion));
     }

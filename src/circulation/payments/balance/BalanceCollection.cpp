@@ -121,16 +121,6 @@ QList<CollectionLine> openLines(Connection& connection, const QString& custCode)
     return lines;
 }
 
-std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode)
-{
-    const Recordset disc = connection.query(
-        QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIACODE = ?"),
-        {mediaType, mediaCode});
-    if (disc.isEmpty())
-        return std::nullopt;
-    return disc.text(QStringLiteral("FMEDIANAME"));
-}
-
 bool balanceReceiptExists(Connection& connection, const QString& receiptNo)
 {
     return !connection

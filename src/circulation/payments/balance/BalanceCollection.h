@@ -91,8 +91,6 @@ Recordset member(Connection& connection, const QString& custCode);
 bool isBlacklisted(const Recordset& member);
 // The member's open items as grid lines, nothing paid or allowed yet.
 QList<CollectionLine> openLines(Connection& connection, const QString& custCode);
-// The title of a registered disc by category and media code; nothing when it is not registered.
-std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode);
 // True when a balance receipt carries the number exactly as typed.
 bool balanceReceiptExists(Connection& connection, const QString& receiptNo);
 // A saved receipt with each of its ledger rows as one line, in document order; no lines when the number

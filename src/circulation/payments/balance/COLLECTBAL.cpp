@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "ReceiptPrintout.h"
+#include "ReturnReceipts.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
@@ -453,7 +454,7 @@ bool COLLECTBAL::ValidateRow(int row)
         return refuse(QStringLiteral("Movie Id. should be entered"));
     }
     try {
-        const std::optional<QString> title = BalanceCollection::discTitle(*DbConnection, type, code);
+        const std::optional<QString> title = ReturnReceipts::discTitle(*DbConnection, type, code);
         if (!title) {
             spread->setCol(CodeColumn);
             return refuse(QStringLiteral("Invalid Movie Id."));

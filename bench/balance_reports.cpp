@@ -6,8 +6,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "ProgramFolder.h"
-#include "ProgramState.h"
+#include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "advance/AdvanceListReport.h"
 #include "balance/BalanceListReport.h"
@@ -17,17 +16,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace
 {
-
-ReportDates dates(const QDate& from, const QDate& to)
-{
-    return {from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")), from, to};
-}
 
 // The open items as one grouped join, bound, without the member sums.
 const QString BareItems = QStringLiteral(
@@ -49,13 +42,10 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
-    QTemporaryDir folder;
-    ProgramFolder::set(folder.path());
-    ownDbConnection(ShopGenerator::openShop(options));
-    Connection& db = *DbConnection;
+    const ReportBenchShop shop(app.arguments().mid(1));
+    Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
-    const QString path = folder.filePath(QStringLiteral("REP001.Prn"));
+    const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const int runs = 3;
     // A report written as its window writes it, then removed as the preview does when it closes.
     const auto previewed = [&path](auto write) {
@@ -66,8 +56,8 @@ int main(int argc, char** argv)
     };
 
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FRECDATE) FROM RECDETL")).toDateTime().date();
-    const ReportDates years = dates(last.addYears(-11), last);
-    const ReportDates month = dates(last.addMonths(-1), last);
+    const ReportDates years = reportDates(last.addYears(-11), last);
+    const ReportDates month = reportDates(last.addMonths(-1), last);
     const QString all = QStringLiteral("All");
     const QString from = QStringLiteral("0");
     const QString to = QStringLiteral("ZZZZZZZZ");

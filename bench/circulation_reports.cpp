@@ -9,8 +9,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "ProgramFolder.h"
-#include "ProgramState.h"
+#include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "homedelivery/HomeDeliveryIssueReport.h"
 #include "issued/IssuedListReport.h"
@@ -23,18 +22,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
 namespace
 {
-
-ReportDates dates(const QDate& from, const QDate& to)
-{
-    return {from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")), from, to};
-}
 
 // A report of the benchmark: the statements its bare read runs, and the writing of its file.
 struct Statement {
@@ -60,9 +53,9 @@ QList<Case> cases(Connection& db)
 {
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
     const QDate monthFrom = last.addMonths(-2);
-    const ReportDates month = dates(monthFrom, monthFrom.addMonths(1).addDays(-1));
-    const ReportDates year = dates(last.addYears(-1).addDays(1), last);
-    const ReportDates tenYears = dates(last.addYears(-11), last);
+    const ReportDates month = reportDates(monthFrom, monthFrom.addMonths(1).addDays(-1));
+    const ReportDates year = reportDates(last.addYears(-1).addDays(1), last);
+    const ReportDates tenYears = reportDates(last.addYears(-11), last);
     const QString all = QStringLiteral("All");
     const QString firstCode = QStringLiteral("0000000");
     const QString lastCode = QStringLiteral("ZZZZZZZ");
@@ -113,7 +106,7 @@ QList<Case> cases(Connection& db)
 IssuedListReport everyIssue(Connection& db)
 {
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
-    return IssuedListReport(db, {{dates(last.addYears(-11), last), QStringLiteral("All")}, false});
+    return IssuedListReport(db, {{reportDates(last.addYears(-11), last), QStringLiteral("All")}, false});
 }
 
 } // namespace
@@ -124,12 +117,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(arguments, &rest);
-    QTemporaryDir folder;
-    ProgramFolder::set(folder.path());
-    ownDbConnection(ShopGenerator::openShop(options));
-    Connection& db = *DbConnection;
-    const QString path = folder.filePath(QStringLiteral("REP001.Prn"));
+    const ReportBenchShop shop(arguments, &rest);
+    Connection& db = shop.db();
+    const QString path = shop.file(QStringLiteral("REP001.Prn"));
 
     if (rest.contains(QStringLiteral("--peak"))) { // the child that measures the peak memory
         everyIssue(db).write(path);

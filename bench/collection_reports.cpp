@@ -8,8 +8,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "ProgramFolder.h"
-#include "ProgramState.h"
+#include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "daily/DailyCollectionReport.h"
 #include "homedelivery/HomeDeliveryReport.h"
@@ -17,18 +16,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
 namespace
 {
-
-ReportDates dates(const QDate& from, const QDate& to)
-{
-    return {from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")), from, to};
-}
 
 // A report of the benchmark: its statement and values, and the writing of its file.
 struct Case {
@@ -54,14 +47,15 @@ QList<Case> cases(Connection& db)
     const QDate day = yearTo.addMonths(-6);
     const QString all = QStringLiteral("All");
     return {
-        caseOf(QStringLiteral("DAILYCOLL, one day"), 9, DailyCollectionReport(db, {dates(day, day), all})),
+        caseOf(QStringLiteral("DAILYCOLL, one day"), 9,
+               DailyCollectionReport(db, {reportDates(day, day), all})),
         caseOf(QStringLiteral("DAILYCOLL, one year"), 3,
-               DailyCollectionReport(db, {dates(yearFrom, yearTo), all})),
+               DailyCollectionReport(db, {reportDates(yearFrom, yearTo), all})),
         caseOf(QStringLiteral("HDLIST, employee E3, one month"), 5,
-               HomeDeliveryReport(db, {dates(day, day.addMonths(1).addDays(-1)), all, QStringLiteral("E3"),
-                                       QStringLiteral("EMPLOYEE 3")})),
+               HomeDeliveryReport(db, {reportDates(day, day.addMonths(1).addDays(-1)), all,
+                                       QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")})),
         caseOf(QStringLiteral("MEDIAWISEPROF summary, one year"), 3,
-               MediawiseProfitReport(db, {dates(yearFrom, yearTo), all, QStringLiteral("0000000"),
+               MediawiseProfitReport(db, {reportDates(yearFrom, yearTo), all, QStringLiteral("0000000"),
                                           QStringLiteral("ZZZZZZZ"), true})),
     };
 }
@@ -74,12 +68,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(arguments, &rest);
-    QTemporaryDir folder;
-    ProgramFolder::set(folder.path());
-    ownDbConnection(ShopGenerator::openShop(options));
-    Connection& db = *DbConnection;
-    const QString path = folder.filePath(QStringLiteral("REP001.Prn"));
+    const ReportBenchShop shop(arguments, &rest);
+    Connection& db = shop.db();
+    const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const QList<Case> all = cases(db);
 
     // The child that measures one report's peak memory: --peak N.

@@ -7,8 +7,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "ProgramFolder.h"
-#include "ProgramState.h"
+#include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "memberlist/MemberListSheet.h"
 #include "pending/PendingListReport.h"
@@ -17,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -74,24 +72,16 @@ qint64 writeBareMemberList(Connection& db, const MemberListSheet& sheet, const Q
     return row;
 }
 
-ReportDates dates(const QDate& from, const QDate& to)
-{
-    return {from.toString(QStringLiteral("dd/MM/yyyy")), to.toString(QStringLiteral("dd/MM/yyyy")), from, to};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
-    QTemporaryDir folder;
-    ProgramFolder::set(folder.path());
-    ownDbConnection(ShopGenerator::openShop(options));
-    Connection& db = *DbConnection;
+    const ReportBenchShop shop(app.arguments().mid(1));
+    Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
-    const QString path = folder.filePath(QStringLiteral("REP001.Prn"));
+    const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const int runs = 3;
     const QString from = QStringLiteral("0");
     const QString to = QStringLiteral("ZZZZZZZZ");
@@ -109,8 +99,8 @@ int main(int argc, char** argv)
     const QDate first = db.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date();
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
     for (const bool pendingOnly : {false, true}) {
-        const PendingListReport pending(db,
-                                        {dates(first, last), from, to, QStringLiteral("All"), pendingOnly});
+        const PendingListReport pending(
+            db, {reportDates(first, last), from, to, QStringLiteral("All"), pendingOnly});
         qint64 pendingRows = 0;
         const double bare = BenchTiming::medianMs(
             runs, [&] { pendingRows = BenchProbe::readAll(db, pending.statement(), pending.params()); });
@@ -122,7 +112,7 @@ int main(int argc, char** argv)
 
     const QString category = db.scalar(QStringLiteral("SELECT MIN(FCATCODE) FROM MASCAT")).toString();
     const MemberListSheet memberList(db, {category, from, to, true});
-    const QString sheetPath = folder.filePath(QStringLiteral("MemberList.xlsx"));
+    const QString sheetPath = shop.file(QStringLiteral("MemberList.xlsx"));
     qint64 sheetRows = 0;
     const double bareSheet =
         BenchTiming::medianMs(runs, [&] { sheetRows = writeBareMemberList(db, memberList, sheetPath); });

@@ -4,6 +4,7 @@
 
 #include "MastersFixture.h"
 #include "PreviewRecorder.h"
+#include "ZipMember.h"
 
 #include "OfficeDocument.h"
 #include "ProfileFile.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QXmlStreamReader>
 
 namespace
@@ -22,15 +22,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One member of the .xlsx package, as "unzip -p" gives it.
-QByteArray unzipMember(const QString& archive, const QString& member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
 }
 
 // The text of every element of a name, and the attributes of the first.
@@ -255,10 +246,9 @@ private Q_SLOTS:
         QCOMPARE(form->statusPanel(1), QString());
 
         const QString book = opened[0];
-        QCOMPARE(
-            elements(unzipMember(book, QStringLiteral("xl/sharedStrings.xml")), QStringLiteral("t")).texts,
-            strings);
-        const QByteArray sheet = unzipMember(book, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QCOMPARE(elements(zipMember(book, QStringLiteral("xl/sharedStrings.xml")), QStringLiteral("t")).texts,
+                 strings);
+        const QByteArray sheet = zipMember(book, QStringLiteral("xl/worksheets/sheet1.xml"));
         // Row by row: the headings, then running number, code and description (strings by their index).
         QCOMPARE(elements(sheet, QStringLiteral("v")).texts,
                  QStringList({"0", "1", "2", "1", "3", "4", "2", "5", "6", "3", "7", "8"}));
@@ -312,7 +302,7 @@ private Q_SLOTS:
                 QVERIFY(settings.write(QStringLiteral("APATH"), QStringLiteral("SHEETPASSWORD"), password));
             QString operation = QStringLiteral("preview");
             form->VPSproc(operation);
-            const QByteArray sheet = unzipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
+            const QByteArray sheet = zipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
             hashes << elements(sheet, QStringLiteral("sheetProtection"))
                           .attributes.value(QStringLiteral("password"))
                           .toString();
@@ -323,7 +313,7 @@ private Q_SLOTS:
         f->execute(QStringLiteral("DELETE FROM CONTROL"));
         QString operation = QStringLiteral("preview");
         form->VPSproc(operation);
-        const QByteArray sheet = unzipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QByteArray sheet = zipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
         QCOMPARE(elements(sheet, QStringLiteral("oddHeader")).texts, QStringList({"&L&D&R&T"}));
         QCOMPARE(opened.size(), 4);
         QVERIFY(f->env.messages().isEmpty());

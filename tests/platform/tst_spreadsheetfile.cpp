@@ -1,22 +1,11 @@
 #include "SpreadsheetFile.h"
+#include "ZipMember.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace
-{
-QString unzipped(const QString& archive, const QString& member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
-} // namespace
 
 class tst_spreadsheetfile : public QObject
 {
@@ -45,12 +34,12 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
-        const QString xml = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString xml = QString::fromUtf8(zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml")));
         QVERIFY(xml.contains(QStringLiteral("paperSize=\"9\"")));
         QVERIFY(xml.contains(QStringLiteral("<sheetProtection")));
         QVERIFY(xml.contains(QStringLiteral("&amp;L&amp;D&amp;CA &amp;&amp; B")));
         QVERIFY(xml.contains(QStringLiteral("gridLines=\"1\"")));
-        const QString strings = unzipped(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString strings = QString::fromUtf8(zipMember(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY(strings.contains(QStringLiteral("O'BRIEN &amp; &lt;SONS&gt;")));
     }
 
@@ -77,7 +66,8 @@ private Q_SLOTS:
         };
         QVERIFY(writeOne(QStringLiteral("FIRST")));
         QVERIFY(writeOne(QStringLiteral("SECOND")));
-        QVERIFY(unzipped(path, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("SECOND")));
+        QVERIFY(QString::fromUtf8(zipMember(path, QStringLiteral("xl/sharedStrings.xml")))
+                    .contains(QStringLiteral("SECOND")));
         QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
 
         // A folder in the file's place: nothing can be written over it, and it stays.

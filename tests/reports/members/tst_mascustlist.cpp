@@ -3,6 +3,7 @@
 
 #include "LookupStub.h"
 #include "MemberFixture.h"
+#include "ZipMember.h"
 
 #include "OfficeDocument.h"
 #include "memberlist/MASCUSTLIST.h"
@@ -12,21 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QXmlStreamReader>
 
 using namespace MemberFixture;
 
 namespace
 {
-
-QByteArray unzipMember(const QString& archive, const QString& member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
-}
 
 // What a test needs of the workbook's one sheet.
 struct Workbook {
@@ -66,14 +58,14 @@ Workbook readWorkbook(const QString& path)
     Workbook book;
     QStringList strings;
     {
-        QXmlStreamReader reader(unzipMember(path, QStringLiteral("xl/sharedStrings.xml")));
+        QXmlStreamReader reader(zipMember(path, QStringLiteral("xl/sharedStrings.xml")));
         while (!reader.atEnd())
             if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
                 strings << reader.readElementText(QXmlStreamReader::IncludeChildElements);
     }
     {
         QList<bool> boldFonts;
-        QXmlStreamReader reader(unzipMember(path, QStringLiteral("xl/styles.xml")));
+        QXmlStreamReader reader(zipMember(path, QStringLiteral("xl/styles.xml")));
         QString section;
         while (!reader.atEnd()) {
             const auto token = reader.readNext();
@@ -96,7 +88,7 @@ Workbook readWorkbook(const QString& path)
                 book.styles.last().align = reader.attributes().value(QLatin1String("horizontal")).toString();
         }
     }
-    book.sheetXml = unzipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    book.sheetXml = zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     QXmlStreamReader reader(book.sheetXml);
     QString ref;
     while (!reader.atEnd()) {
@@ -129,7 +121,7 @@ Workbook readWorkbook(const QString& path)
             book.printOptions = a;
         }
     }
-    QXmlStreamReader names(unzipMember(path, QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader names(zipMember(path, QStringLiteral("xl/workbook.xml")));
     while (!names.atEnd())
         if (names.readNext() == QXmlStreamReader::StartElement && names.name() == u"definedName" &&
             names.attributes().value(QLatin1String("name")) == u"_xlnm.Print_Titles")

@@ -61,6 +61,50 @@ qint64 readAll(Connection& connection, const QString& sql, const QVariantList& v
     return count;
 }
 
+void addToChecksum(quint64& sum, const QVariant& value)
+{
+    QByteArray text;
+    if (value.isNull()) {
+        text = QByteArrayLiteral("\x01null");
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            text = QByteArray::number(value.toDouble(), 'f', 2);
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            text = SqlValue::toDateTime(value).toString(Qt::ISODate).toUtf8();
+            break;
+        default:
+            text = value.toString().toUtf8();
+        }
+    }
+    // FNV-1a over the value's text and a separator.
+    text.append('\x1f');
+    for (const char c : std::as_const(text)) {
+        sum ^= quint8(c);
+        sum *= 1099511628211ULL;
+    }
+}
+
+quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values)
+{
+    quint64 sum = 14695981039346656037ULL;
+    RowStream rows = connection.stream(sql, values);
+    const int columns = int(rows.fieldNames().size());
+    while (rows.next()) {
+        for (int i = 0; i < columns; ++i)
+            addToChecksum(sum, rows.value(i));
+        addToChecksum(sum, QStringLiteral("\x1e"));
+    }
+    return sum;
+}
+
 qint64 peakMemoryKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));

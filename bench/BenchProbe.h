@@ -18,6 +18,13 @@ void printPlan(Connection& connection, const QString& sql, const QVariantList& v
 // The statement read to its end, every value of every row fetched; answers the number of rows.
 qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values);
 
+// A checksum of the whole result in its order: every value of every row, as text that does not depend on how
+// the statement or the backend typed it (numbers to two places, dates as ISO text, null apart from empty).
+// Two statements that yield the same rows in the same order give the same checksum.
+quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values);
+// Adds one value to a running checksum the way checksum() does (for results the program builds itself).
+void addToChecksum(quint64& sum, const QVariant& value);
+
 // The peak resident memory of this process so far, in kB (0 where the system does not say).
 qint64 peakMemoryKb();
 

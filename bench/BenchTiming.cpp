@@ -22,24 +22,43 @@ double medianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
+// Every timed line has the same columns: name, ms, bare ms, ratio, best ms, ratio to best, target, met and
+// checksum, "-" where a line has no such figure; scripts/bench reads them from the right.
 void printHeader()
 {
-    std::printf("%-44s %10s %10s %7s  %-6s %s\n", "", "ms", "bare ms", "ratio", "target", "met");
+    std::printf("%-44s %10s %10s %7s %10s %7s  %-6s %-9s %s\n", "", "ms", "bare ms", "ratio", "best ms",
+                "to best", "target", "met", "checksum");
 }
 
 void printLine(const QString& name, double ms, double bareMs, double allowedRatio)
 {
     const double ratio = bareMs > 0 ? ms / bareMs : 0;
-    std::printf("%-44s %10.2f %10.2f %6.2fx  %5.1fx %s\n", qPrintable(name), ms, bareMs, ratio, allowedRatio,
-                ratio <= allowedRatio ? "ok" : "SLOW");
+    std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.1fx %-9s %s\n", qPrintable(name), ms, bareMs, ratio,
+                "-", "-", allowedRatio, ratio <= allowedRatio ? "ok" : "SLOW", "-");
+    std::fflush(stdout);
+}
+
+void printBestLine(const QString& name, double ms, double bareMs, double bestMs, const Checksums& sums,
+                   double allowedRatio)
+{
+    const double ratio = bareMs > 0 ? ms / bareMs : 0;
+    const double toBest = bestMs > 0 ? ms / bestMs : 0;
+    const char* met = !sums.agree() ? "DIFFERENT" : toBest <= allowedRatio ? "ok" : "SLOW";
+    const QString checksum = sums.agree() ? QStringLiteral("%1").arg(sums.program, 16, 16, QLatin1Char('0'))
+                                          : QStringLiteral("%1/%2/%3")
+                                                .arg(sums.program, 16, 16, QLatin1Char('0'))
+                                                .arg(sums.bare, 16, 16, QLatin1Char('0'))
+                                                .arg(sums.best, 16, 16, QLatin1Char('0'));
+    std::printf("%-44s %10.2f %10.2f %6.2fx %10.2f %6.2fx  %5.1fx %-9s %s\n", qPrintable(name), ms, bareMs,
+                ratio, bestMs, toBest, allowedRatio, met, qPrintable(checksum));
     std::fflush(stdout);
 }
 
 void printLimitLine(const QString& name, double value, double limit, const char* unit)
 {
     const QString target = QStringLiteral("<%1%2").arg(limit).arg(QLatin1String(unit));
-    std::printf("%-44s %10.2f %10s %7s  %6s %s\n", qPrintable(name), value, "-", "-", qPrintable(target),
-                value < limit ? "ok" : "SLOW");
+    std::printf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s\n", qPrintable(name), value, "-", "-", "-", "-",
+                qPrintable(target), value < limit ? "ok" : "SLOW", "-");
     std::fflush(stdout);
 }
 

@@ -274,7 +274,7 @@ bool SpreadGrid::isCellEditable(int col, int row) const
 void SpreadGrid::setEditing(bool open)
 {
     if (open)
-        openEditor();
+        openEditor(OpenedBy::InPlace);
     else
         closeEditor(true);
 }
@@ -329,6 +329,10 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event)
         key->accept();
         return true;
     }
+    case QEvent::MouseButtonPress:
+        // A click into the open cell's text puts the caret there: from then on the arrows move it.
+        m_openedBy = OpenedBy::InPlace;
+        return false;
     case QEvent::FocusIn:
         focusEntered();
         return false;
@@ -373,7 +377,7 @@ void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_model->format(m_activeCol).type == SpreadCellType::CheckBox)
         toggleCheck(m_activeCol, m_activeRow);
     else
-        openEditor();
+        editInPlace();
 }
 
 void SpreadGrid::mouseMoveEvent(QMouseEvent* event)
@@ -432,8 +436,14 @@ void SpreadGrid::handleKey(QKeyEvent* event)
 {
     const int pressed = event->key();
     int key = pressed;
+    const int col = m_activeCol;
+    const int row = m_activeRow;
+    const QString found = text(col, row);
     emit keyDown(key, event->modifiers());
     event->accept();
+    // A character typed into a closed cell replaces the text it finds there, but not the text that a keyDown
+    // handler has just written into it for this key (Space copying the cell above): that text stays.
+    const bool replace = !(m_activeCol == col && m_activeRow == row && text(col, row) != found);
     if (key == 0)
         return;
     if (isModifierKey(key)) {
@@ -447,7 +457,7 @@ void SpreadGrid::handleKey(QKeyEvent* event)
         closeEditor(false);
         return;
     case Qt::Key_F2:
-        openEditor();
+        editInPlace();
         return;
     case Qt::Key_Backspace:
         backspace(event);
@@ -464,13 +474,13 @@ void SpreadGrid::handleKey(QKeyEvent* event)
         break;
     }
     if (key == pressed && event->matches(QKeySequence::Paste)) {
-        pasteClipboard();
+        pasteClipboard(replace);
         return;
     }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key == pressed && plain && typed.size() == 1 && typed[0].isPrint()) {
-        typeCharacter(typed[0]);
+        typeCharacter(typed[0], replace);
         return;
     }
     event->ignore();
@@ -495,12 +505,12 @@ bool SpreadGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
         newRow = row < maxRows() ? row + 1 : 0;
         break;
     case Qt::Key_Left:
-        if (m_editing)
+        if (m_editing && m_openedBy == OpenedBy::InPlace)
             return false;
         newCol = nextVisibleCol(col, -1);
         break;
     case Qt::Key_Right:
-        if (m_editing)
+        if (m_editing && m_openedBy == OpenedBy::InPlace)
             return false;
         newCol = nextVisibleCol(col, +1);
         break;
@@ -577,7 +587,7 @@ int SpreadGrid::nextVisibleCol(int from, int step) const
     return 0;
 }
 
-void SpreadGrid::typeCharacter(QChar typed)
+void SpreadGrid::typeCharacter(QChar typed, bool replace)
 {
     int code = typed.unicode();
     emit keyPress(code);
@@ -589,45 +599,49 @@ void SpreadGrid::typeCharacter(QChar typed)
             toggleCheck(m_activeCol, m_activeRow);
         return;
     }
-    insertIntoEditor(character);
+    insertIntoEditor(character, replace);
 }
 
 void SpreadGrid::backspace(QKeyEvent* event)
 {
     int code = 8;
     emit keyPress(code);
-    if (code == 0 || !openEditor())
+    if (code == 0 || !openEditor(OpenedBy::Typing))
         return;
     forwardToEditor(event);
 }
 
-void SpreadGrid::pasteClipboard()
+void SpreadGrid::pasteClipboard(bool replace)
 {
     const QString pasted = QGuiApplication::clipboard()->text();
     for (const QChar character : pasted) {
         if (character.isPrint())
-            insertIntoEditor(character);
+            insertIntoEditor(character, replace);
     }
 }
 
-void SpreadGrid::insertIntoEditor(QChar typed)
+// Into the open cell at its caret; into a closed cell in place of its text, or after it when not `replace`.
+void SpreadGrid::insertIntoEditor(QChar typed, bool replace)
 {
     const int col = m_activeCol;
     const int row = m_activeRow;
     if (!isCellEditable(col, row))
         return;
     const SpreadCellFormat& format = m_model->format(col);
+    const bool opening = !m_editing;
     QString current = m_model->text(col, row);
-    int selStart = static_cast<int>(current.size());
-    int selLength = 0;
-    if (m_editing) {
+    int selStart = replace ? 0 : static_cast<int>(current.size());
+    int selLength = replace ? static_cast<int>(current.size()) : 0;
+    if (!opening) {
         current = m_editor->text();
         selStart = m_editor->hasSelectedText() ? m_editor->selectionStart() : m_editor->cursorPosition();
         selLength = static_cast<int>(m_editor->selectedText().size());
     }
     const std::optional<QChar> accepted = format.acceptTyped(current, selStart, selLength, typed);
-    if (!accepted || !openEditor())
+    if (!accepted || !openEditor(OpenedBy::Typing))
         return;
+    if (opening && replace)
+        m_editor->selectAll();
     m_editor->insert(QString(*accepted));
 }
 
@@ -640,7 +654,9 @@ void SpreadGrid::forwardToEditor(QKeyEvent* event)
     m_forwardingKey = false;
 }
 
-bool SpreadGrid::openEditor()
+// Opens the active cell holding its text, the caret at the end; the editMode handlers still read that text
+// from the cell. A cell already open stays as it is.
+bool SpreadGrid::openEditor(OpenedBy how)
 {
     if (m_editing)
         return true;
@@ -649,6 +665,7 @@ bool SpreadGrid::openEditor()
     if (!m_model->format(col).isTypeable() || !isCellEditable(col, row))
         return false;
     m_editing = true;
+    m_openedBy = how;
     m_editCol = col;
     m_editRow = row;
     m_editStartText = m_model->text(col, row);
@@ -673,6 +690,15 @@ bool SpreadGrid::openEditor()
         m_editor->setFocus(Qt::OtherFocusReason);
     emit editMode(col, row, 1, false);
     return true;
+}
+
+// F2 and a double click: the cell opens keeping its text; one opened by typing changes over to the caret.
+void SpreadGrid::editInPlace()
+{
+    if (m_editing)
+        m_openedBy = OpenedBy::InPlace;
+    else
+        openEditor(OpenedBy::InPlace);
 }
 
 void SpreadGrid::closeEditor(bool commit)

@@ -23,9 +23,10 @@ class SpreadGridModel;
 //   QApplication::focusWidget() is the widget taking the focus, while the window's own focusWidget() is still
 //   the grid (or its cell editor, see owns()) when the focus went to another window. Moves made by the
 //   program (activateCell) raise nothing.
-// - editMode(col, row, mode, changeMade): mode 1 when typing opens a cell (changeMade false), mode 0 when it
-//   closes, changeMade telling whether its text differs from the text it was opened with. Ticking a check box
-//   raises both around its change.
+// - editMode(col, row, mode, changeMade): mode 1 when a cell opens for typing (changeMade false; the cell
+//   still holds the text it had, also when a typed character is about to replace it), mode 0 when it closes,
+//   changeMade telling whether its text differs from the text it was opened with. Ticking a check box raises
+//   both around its change.
 // - change(col, row): the operator changed the cell's text (each typed character, each tick).
 // - keyDown(key, modifiers): every key the grid receives, first; key is a Qt::Key, set it to 0 to swallow
 //   the key. Keys the grid does not use (F-keys among them) then go on to the parent widgets.
@@ -35,11 +36,15 @@ class SpreadGridModel;
 //   and back raises neither (leaveCell with -1 still comes).
 //
 // Keys: arrows move; Enter and Tab move to the next column, then to the first column of the next row;
-// Shift+Tab back; Home/End, Ctrl+Home/Ctrl+End, PageUp/PageDown. Hidden columns are skipped. Typing into an
-// unlocked cell opens it with the cursor after its text; F2 and a double click open it too; while a cell is
-// open Left/Right/Home/End move within its text. Esc closes an open cell and restores its earlier text. Space
-// or a click ticks an unlocked check box. A locked cell cannot be typed into while protect() is on (the
-// default), nor can a display-only cell.
+// Shift+Tab back; Home/End, Ctrl+Home/Ctrl+End, PageUp/PageDown. Hidden columns are skipped. A character
+// typed (or pasted) into an unlocked cell that is not open replaces its text: the cell opens holding just
+// that character (filtered by the column's format), and Left/Right still leave it as they leave a closed
+// cell. Text that a keyDown handler writes into the cell for that very key stays, and the character goes
+// after it. Backspace opens a closed cell the same way, taking its last character off. F2, a double click or
+// a click into the open cell's text edit it in place: the text kept, the caret at its end, Left/Right moving
+// the caret. In any open cell Home/End move within its text. Esc closes an open cell and restores its earlier
+// text. Space or a click ticks an unlocked check box. A locked cell cannot be typed into while protect() is
+// on (the default), nor can a display-only cell.
 //
 // The program writing into the open cell (setText, clearText) or moving the cursor closes the cell first
 // (editMode 0), so a key handler that empties a cell on Esc keeps it empty. While the grid's window is being
@@ -116,7 +121,8 @@ public:
     int activeCol() const { return m_activeCol; }
     int activeRow() const { return m_activeRow; }
     bool isEditing() const { return m_editing; }
-    void setEditing(bool open); // opens the active cell for typing (when it can be) or closes it
+    // Opens the active cell for editing in place (when it can be), as F2 does, or closes it.
+    void setEditing(bool open);
 
     // Theme: the area around the cells and the headings' text.
     void setGrayAreaColor(const QColor& colour);
@@ -149,17 +155,22 @@ protected:
     void updateGeometries() override;
 
 private:
+    // How the open cell was opened: typing replaced its text and Left/Right leave it; editing in place kept
+    // its text and Left/Right move the caret.
+    enum class OpenedBy { Typing, InPlace };
+
     void handleKey(QKeyEvent* event);
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
     void requestMove(int newCol, int newRow);
     void syncCurrentIndex();
     int nextVisibleCol(int from, int step) const;
-    void typeCharacter(QChar typed);
+    void typeCharacter(QChar typed, bool replace);
     void backspace(QKeyEvent* event);
-    void pasteClipboard();
-    void insertIntoEditor(QChar typed);
+    void pasteClipboard(bool replace);
+    void insertIntoEditor(QChar typed, bool replace);
     void forwardToEditor(QKeyEvent* event);
-    bool openEditor();
+    bool openEditor(OpenedBy how);
+    void editInPlace();
     void closeEditor(bool commit);
     void closeEditorIfWithin(int col, int row);
     void placeEditor();
@@ -177,6 +188,7 @@ private:
     int m_activeRow = 1;
     bool m_protect = true;
     bool m_editing = false;
+    OpenedBy m_openedBy = OpenedBy::Typing;
     int m_editCol = 0;
     int m_editRow = 0;
     QString m_editStartText;

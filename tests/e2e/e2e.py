@@ -839,6 +839,27 @@ def scenario_return_of_one_disc(s):
     s.keys("ctrl+t")
 
 
+def scenario_return_receipt_paid_typed_over(s):
+    """Ctrl+R, F5: the receipt of the return above called up by its number and walked into the grid; its
+    "Paid" of 20 is typed over with 5 and F6 saves the change: the receipt's row stores 5, not 205."""
+    [(receipt,)] = s.rows("SELECT FRECNO FROM RECDETL WHERE FCUSTCODE = 'R001'")
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F5")
+    s.type(receipt)
+    s.keys("Return", "Return", "Return", "Return")  # the receipt loads; the date, movie id, member: the grid
+    s.keys("Home", *["Right"] * 10)  # from "Doc. No." along the line to "Paid"
+    s.type("5")
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: [(r, number(p)) for r, p in s.rows("SELECT FRECNO, FPAID FROM RECDETL "
+                                                        "WHERE FCUSTCODE = 'R001'")] == [(receipt, 5.0)],
+           "the receipt's row paid 5")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_balance_is_collected(s):
     """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
     allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
@@ -914,6 +935,7 @@ SCENARIOS = [
     scenario_pending_search_prints_a_members_list,
     scenario_advance_is_taken,
     scenario_return_of_one_disc,
+    scenario_return_receipt_paid_typed_over,
     scenario_balance_is_collected,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,

@@ -302,6 +302,7 @@ private Q_SLOTS:
         addLanguages(2);
         f->press(Qt::Key_F5);
         f->press(Qt::Key_Right);
+        f->press(Qt::Key_F2);
         f->type(QStringLiteral("x"));
         f->press(Qt::Key_F4);
         f->press(Qt::Key_F7);
@@ -431,6 +432,7 @@ private Q_SLOTS:
             f->press(Qt::Key_Up);
         QCOMPARE(form->spread()->activeRow(), 2);
         f->press(Qt::Key_Right);
+        f->press(Qt::Key_F2);
         f->type(QStringLiteral(" new"));
         f->press(Qt::Key_Down);
         QCOMPARE(form->spread()->activeRow(), 3);
@@ -519,6 +521,7 @@ private Q_SLOTS:
         f->press(Qt::Key_F7); // L2 marked
         f->press(Qt::Key_Up);
         f->press(Qt::Key_Right);
+        f->press(Qt::Key_F2);
         f->type(QStringLiteral("x"));
         const QList<QStringList> gridBefore{rowTexts(form->spread(), 1), rowTexts(form->spread(), 2),
                                             rowTexts(form->spread(), 3)};

@@ -1,6 +1,7 @@
 #include "SpreadGrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -46,6 +47,8 @@ public:
                          });
         QObject::connect(grid, &SpreadGrid::editMode, grid, [this](int c, int r, int mode, bool changed) {
             log << QStringLiteral("edit %1,%2 %3 %4").arg(c).arg(r).arg(mode).arg(int(changed));
+            if (mode == 1)
+                textAtOpening = grid->text(c, r);
         });
         QObject::connect(grid, &SpreadGrid::change, grid,
                          [this](int c, int r) { log << QStringLiteral("change %1,%2").arg(c).arg(r); });
@@ -87,6 +90,7 @@ public:
     QList<int> keysDown;
     QList<int> keysReachingWindow;
     QWidget* focusAtLeave = nullptr;
+    QString textAtOpening;
     std::function<void(int, int, int, int, bool&)> onLeave;
     std::function<void(int&)> onKeyDown;
     std::function<void(int&)> onKeyPress;
@@ -277,21 +281,133 @@ private Q_SLOTS:
         QCOMPARE(w->grid->text(1, 1), QString("AB"));
     }
 
-    void typingAppendsToTheText()
+    // A closed cell takes a typed character in place of its text; F2, a double click or a click into the
+    // open text keep the text and let Left/Right move the caret. Keys: one character is typed, a name is a
+    // key, "dblclick" double-clicks the cell, "click" clicks into the open cell, "paste" pastes "7".
+    void typingIntoAFilledCell_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("endCol");
+        QTest::addColumn<bool>("open");
+
+        const auto row = [](const char* name, int col, const char* before, const QStringList& keys,
+                            const char* after, int endCol, bool open) {
+            QTest::newRow(name) << col << QString::fromLatin1(before) << keys << QString::fromLatin1(after)
+                                << endCol << open;
+        };
+        row("a character replaces the text", 2, "XY", {"z"}, "z", 2, true);
+        row("further characters follow it", 2, "XY", {"z", "w"}, "zw", 2, true);
+        row("an amount is replaced", 3, "20.00", {"5", "Down"}, "5.00", 3, false);
+        row("a full cell takes a replacement", 1, "ABCD", {"x"}, "X", 1, true);
+        row("a refused character keeps the text", 3, "20.00", {"a"}, "20.00", 3, false);
+        row("typed, Right leaves the cell", 2, "XY", {"z", "Right"}, "z", 3, false);
+        row("typed, Left leaves the cell", 2, "XY", {"z", "Left"}, "z", 1, false);
+        row("typed, Home moves the caret", 2, "XY", {"z", "Home", "q"}, "qz", 2, true);
+        row("typed, Esc brings the text back", 2, "XY", {"z", "Escape"}, "XY", 2, false);
+        row("F2 keeps the text, caret at its end", 2, "XY", {"F2", "z"}, "XYz", 2, true);
+        row("F2, Left moves the caret", 2, "XY", {"F2", "Left", "z"}, "XzY", 2, true);
+        row("F2, Right at the end stays", 3, "20.00", {"F2", "Right", "Backspace", "Down"}, "20.00", 3,
+            false);
+        row("F2, Esc brings the text back", 2, "XY", {"F2", "Backspace", "Escape"}, "XY", 2, false);
+        row("F2 after typing moves the caret", 2, "XY", {"z", "F2", "Left", "q"}, "qz", 2, true);
+        row("a double click keeps the text", 2, "XY", {"dblclick", "Left", "z"}, "XzY", 2, true);
+        row("a click into the typed text moves the caret", 2, "XY", {"z", "w", "click", "Left", "q"}, "qzw",
+            2, true);
+        row("Backspace takes the last character off", 2, "XY", {"Backspace", "Right"}, "X", 3, false);
+        row("a paste replaces the text", 3, "20.00", {"paste", "Down"}, "7.00", 3, false);
+        row("the empty cell takes the character", 2, "", {"z", "Right"}, "z", 3, false);
+    }
+    void typingIntoAFilledCell()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, before);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, after);
+        QFETCH(int, endCol);
+        QFETCH(bool, open);
+        w->grid->setText(col, 1, before);
+        w->grid->activateCell(col, 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        const QRect cell = w->grid->visualRect(w->grid->model()->index(0, col - 1));
+        for (const QString& key : keys) {
+            if (key.size() == 1)
+                w->type(key);
+            else if (key == u"dblclick")
+                QTest::mouseDClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+            else if (key == u"click")
+                QTest::mouseClick(QApplication::focusWidget(), Qt::LeftButton, {}, QPoint(2, 5));
+            else if (key == u"paste")
+                w->key(Qt::Key_V, Qt::ControlModifier);
+            else
+                w->key(QKeySequence::fromString(key)[0].key());
+        }
+        QCOMPARE(w->grid->text(col, 1), after);
+        QCOMPARE(w->grid->activeCol(), endCol);
+        QCOMPARE(w->grid->isEditing(), open);
+    }
+
+    // The cell opened by typing tells its handlers the text it had, and closes telling whether it changed.
+    void typingOverATextRaisesEditModeWithTheTextBefore()
     {
         w->grid->setText(2, 1, "XY");
         w->grid->activateCell(2, 1);
         w->type("z");
+        QCOMPARE(w->textAtOpening, QString("XY"));
+        QCOMPARE(w->log, (QStringList{"edit 2,1 1 0", "change 2,1"}));
+        w->grid->setText(3, 1, "20");
+        w->grid->activateCell(3, 1);
+        w->log.clear();
+        w->type("20");
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->log,
+                 (QStringList{"edit 3,1 1 0", "change 3,1", "change 3,1", "edit 3,1 0 0", "leave 3,1>3,2"}));
+    }
+
+    // Right from a cell opened by typing is a move like any other: the leave check can refuse or redirect it.
+    void rightFromATypedCellRunsTheLeaveCheck()
+    {
+        w->grid->setText(2, 1, "XY");
+        w->grid->activateCell(2, 1);
+        w->onLeave = [](int, int, int, int, bool& cancel) { cancel = true; };
+        w->type("z");
+        w->log.clear();
+        w->key(Qt::Key_Right);
+        QCOMPARE(w->log, (QStringList{"edit 2,1 0 1", "leave 2,1>3,1"}));
+        QCOMPARE(w->grid->activeCol(), 2);
+        QVERIFY(!w->grid->isEditing());
+        QCOMPARE(w->grid->text(2, 1), QString("z"));
+
+        w->onLeave = [this](int, int, int, int, bool&) { w->grid->activateCell(1, 2); };
+        w->type("q"); // the closed cell again: "q" replaces "z"
         w->key(Qt::Key_Left);
-        w->key(Qt::Key_Backspace);
-        QCOMPARE(w->grid->text(2, 1), QString("Xz"));
-        QCOMPARE(w->grid->activeCol(), 2); // Left moved within the open cell
+        QCOMPARE(w->grid->text(2, 1), QString("q"));
+        QCOMPARE(w->grid->activeCol(), 1);
+        QCOMPARE(w->grid->activeRow(), 2);
+    }
+
+    // Space copying the cell above: the keyDown handler's text stays, and the Space goes after it.
+    void textWrittenByTheKeyDownHandlerStays()
+    {
+        w->grid->setText(2, 1, "HI");
+        w->grid->activateCell(2, 2);
+        w->onKeyDown = [this](int& key) {
+            if (key == Qt::Key_Space && w->grid->text(2, 2).isEmpty())
+                w->grid->setText(2, 2, w->grid->text(2, 1));
+        };
+        w->key(Qt::Key_Space);
+        QCOMPARE(w->grid->text(2, 2), QString("HI "));
+        w->type("x");
+        QCOMPARE(w->grid->text(2, 2), QString("HI x"));
     }
 
     void escapeRestoresTheOpenCell()
     {
         w->grid->setText(2, 1, "XY");
         w->grid->activateCell(2, 1);
+        w->key(Qt::Key_F2);
         w->type("z");
         QCOMPARE(w->grid->text(2, 1), QString("XYz"));
         w->log.clear();

@@ -13,6 +13,7 @@
 #include "startup/SchemaBuilder.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -77,6 +78,19 @@ public:
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
     void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // Types the text, pressing each key named in braces on the way: "25{Right}5", "{F2}5".
+    void keys(const QString& script)
+    {
+        for (qsizetype at = 0; at < script.size();) {
+            const qsizetype open = script.indexOf(u'{', at);
+            type(script.mid(at, open < 0 ? -1 : open - at));
+            if (open < 0)
+                return;
+            const qsizetype close = script.indexOf(u'}', open);
+            press(QKeySequence::fromString(script.mid(open + 1, close - open - 1))[0].key());
+            at = close + 1;
+        }
+    }
     // A command, then a code typed into the header's first box and Enter, as the operator opens a document.
     void openWith(int command, const QString& code)
     {

@@ -396,6 +396,41 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
     }
 
+    // Typing into a saved amount replaces it, F2 adds to it, and Right takes a typed amount on to the next
+    // cell. Receipt 00050, line 3: paid 20, nothing off.
+    void typingOverASavedAmount_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const QByteArray n = TestDatabase::backendName(b);
+            QTest::addRow("%s/typed over", n.data()) << b << "5"
+                                                     << "00050|D0005|V|M005|20|20|0|5|15";
+            QTest::addRow("%s/F2 adds", n.data()) << b << "{F2}5"
+                                                  << "00050|D0005|V|M005|20|20|0|205|-185";
+            QTest::addRow("%s/Right to Disc.", n.data()) << b << "25{Right}5"
+                                                         << "00050|D0005|V|M005|20|20|5|25|-10";
+        }
+    }
+    void typingOverASavedAmount()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QVERIFY(start(backend));
+        callUp(Qt::Key_F5, QStringLiteral("00050"));
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_Return);
+        QVERIFY(grid()->hasFocus());
+        grid()->activateCell(8, 3);
+        f->keys(keys);
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(ledger(QStringLiteral("FRECNO = '00050' AND FMEDIACODE = 'M005'")), QStringList{stored});
+    }
+
     void deleteModeWritesNoLedgerRow_data() { TestDatabase::addBackendRows(); }
     void deleteModeWritesNoLedgerRow()
     {

@@ -730,6 +730,49 @@ private Q_SLOTS:
         QCOMPARE(ledgerRows(), 5);
     }
 
+    // Typing into a saved amount replaces it, F2 adds to it, and Right takes a typed amount on to the next
+    // cell. Receipt 00042: DK3 paid 20 with 5 off, DK4 paid 30.
+    void typingOverASavedAmount_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<qint64>("paid");
+        QTest::addColumn<qint64>("discount");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const QByteArray n = TestDatabase::backendName(b);
+            QTest::addRow("%s/typed over", n.data()) << b << 1 << "5" << qint64(500) << qint64(500);
+            QTest::addRow("%s/F2 adds", n.data()) << b << 1 << "{F2}5" << qint64(20500) << qint64(500);
+            QTest::addRow("%s/Right to Disc.", n.data())
+                << b << 2 << "25{Right}5" << qint64(2500) << qint64(500);
+        }
+    }
+    void typingOverASavedAmount()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(qint64, paid);
+        QFETCH(qint64, discount);
+        QVERIFY(start(backend));
+        seedReceipts();
+        key(Qt::Key_F5);
+        type(QStringLiteral("00042"));
+        for (int box = 0; box < 4; ++box)
+            key(Qt::Key_Return); // date, movie id, member: into the grid
+        grid->activateCell(RETURN1::PaidColumn, row);
+        f->keys(keys);
+        confirm->confirmAs(QStringLiteral("ADMIN"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        const Recordset saved = f->db().query(
+            QStringLiteral("SELECT FPAID, FDISCOUNT FROM RECDETL WHERE FRECNO = '00042' AND FMEDIACODE = ?"),
+            {QStringLiteral("DK%1").arg(row + 2)});
+        QCOMPARE(saved.money("FPAID"), Money::fromPaise(paid));
+        QCOMPARE(saved.money("FDISCOUNT"), Money::fromPaise(discount));
+    }
+
     void previewAndButtons()
     {
         QVERIFY(start());

@@ -21,17 +21,24 @@
 namespace
 {
 
-// "--install": writes the files the program expects beside itself, then ends.
-int installProgramFiles(int argc, char* argv[])
+// Writes the files the program expects beside itself where they are missing; false, with the reason on
+// the error output, when one cannot be written.
+bool writeProgramFiles()
 {
-    QCoreApplication app(argc, argv);
     try {
         installMemberFiles();
     } catch (const MemberPhotos::PhotoFileError& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+// "--install": writes those files, then ends.
+int installProgramFiles(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    return writeProgramFiles() ? 0 : 1;
 }
 
 } // namespace
@@ -53,5 +60,8 @@ int main(int argc, char* argv[])
     registerCollectionReportScreens();
     registerCirculationReportScreens();
     registerMemberReportScreens();
+    // A program folder made without "--install" gets them at the start; a folder that cannot take them
+    // does not stop the program.
+    writeProgramFiles();
     return runProgram();
 }

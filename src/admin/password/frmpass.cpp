@@ -46,6 +46,7 @@ frmpass::frmpass(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_status);
     connect(m_ok, &QPushButton::clicked, this, &frmpass::cmdok_Click);
     connect(m_cancel, &QPushButton::clicked, this, &frmpass::cmdcancel_Click);
+    ChildWindow::centreWhenShown(this);
     ChildWindow::onActivation(this, [this] { ApplyTheme(this); });
 }
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <functional>
@@ -173,6 +174,10 @@ private Q_SLOTS:
     void saveCancelled();
     void escClosesAndDeletesTheFileButFocusLossDoesNot();
     void shellRunStartsAQuotedProgramInItsFolder();
+    void aLongReportShowsAScreenfulAndScrollsToItsEnd();
+    void searchFindsWordsBeyondTheShownLines();
+    void aLongReportIsSavedAndPrintedWhole();
+    void anEmptyFile();
 
 private:
     struct Opened {
@@ -457,6 +462,170 @@ void tst_preview::shellRunStartsAQuotedProgramInItsFolder()
     QTRY_COMPARE(QString::fromUtf8(readAll(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
 
     QCOMPARE(ShellRun(env.file(QStringLiteral("missing-program")), 1), ShellRunFileNotFound);
+}
+
+namespace
+{
+// A long report: numbered lines, CR LF, the word "needle" on a few of them and on the last line, which has
+// no line end.
+constexpr int LongReportLines = 100000;
+const QList<int> NeedleLines{3, 5000, 5001, 77777};
+
+QByteArray longReport()
+{
+    QByteArray bytes;
+    for (int i = 0; i < LongReportLines - 1; ++i) {
+        bytes += QByteArray::number(i).rightJustified(6, '0') + "  a line of the report";
+        if (NeedleLines.contains(i))
+            bytes += " with a needle";
+        bytes += "\r\n";
+    }
+    return bytes + "the end: needle";
+}
+
+// The lines the box holds and the number of the file's line at its top.
+QStringList shownLines(const PREVIEWFRM& preview)
+{
+    return preview.RTB->toPlainText().split(u'\n');
+}
+int shownTop(const PREVIEWFRM& preview)
+{
+    return shownLines(preview).constFirst().left(6).toInt();
+}
+} // namespace
+
+void tst_preview::aLongReportShowsAScreenfulAndScrollsToItsEnd()
+{
+    TestEnv env;
+    Opened o = open(env, longReport());
+    PREVIEWFRM& p = *o.preview;
+    const QStringList first = shownLines(p);
+    QVERIFY2(first.size() > 5 && first.size() < 200, qPrintable(QString::number(first.size())));
+    QCOMPARE(first.constFirst(), QStringLiteral("000000  a line of the report"));
+    QCOMPARE(shownTop(p), 0);
+
+    // Every line the box shows whole is among the lines shown, and one more line shows cut at the bottom.
+    const int rows = first.size() - 1;
+    const QTextCursor lastWhole(p.RTB->document()->findBlockByNumber(rows - 1));
+    const QTextCursor cut(p.RTB->document()->findBlockByNumber(rows));
+    QVERIFY(p.RTB->cursorRect(lastWhole).bottom() < p.RTB->viewport()->height());
+    QVERIFY(p.RTB->cursorRect(cut).bottom() >= p.RTB->viewport()->height());
+
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QCOMPARE(shownTop(p), 1);
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QCOMPARE(shownTop(p), 1 + rows);
+    QTest::keyClick(p.RTB, Qt::Key_PageUp);
+    QTest::keyClick(p.RTB, Qt::Key_Up);
+    QTest::keyClick(p.RTB, Qt::Key_Up); // at the top already
+    QCOMPARE(shownTop(p), 0);
+
+    // Ctrl+End: the last lines fill the box, the last one without a line end.
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shownLines(p).constLast(), QStringLiteral("the end: needle"));
+    QCOMPARE(shownTop(p), LongReportLines - rows);
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QCOMPARE(shownTop(p), LongReportLines - rows);
+
+    // A larger font shows fewer lines from the same top line; Ctrl+Home goes back to the first line.
+    QTest::keyClick(p.RTB, Qt::Key_PageUp);
+    const int top = shownTop(p);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QTRY_VERIFY(shownLines(p).size() < first.size());
+    QCOMPARE(shownTop(p), top);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shownLines(p).constLast(), QStringLiteral("the end: needle"));
+    QTest::keyClick(p.RTB, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(shownTop(p), 0);
+}
+
+void tst_preview::searchFindsWordsBeyondTheShownLines()
+{
+    TestEnv env;
+    Opened o = open(env, longReport());
+    PREVIEWFRM& p = *o.preview;
+    const auto search = [&p] {
+        answerSearch(&p, QStringLiteral("NEEDLE"));
+        QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    };
+    const auto selectedLine = [&p] { return p.RTB->textCursor().block().text().left(6).toInt(); };
+
+    // A hit among the shown lines is selected where it stands.
+    search();
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QCOMPARE(selectedLine(), NeedleLines[0]);
+    QCOMPARE(shownTop(p), 0);
+    QCOMPARE(p.focusWidget(), p.RTB);
+
+    // A hit far below the shown lines is brought onto the bottom line; the next one, on the next line,
+    // scrolls by that line.
+    const int rows = int(shownLines(p).size()) - 1;
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[1]);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QCOMPARE(shownTop(p), NeedleLines[1] - rows + 1);
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[2]);
+    QCOMPARE(shownTop(p), NeedleLines[2] - rows + 1);
+
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[3]);
+
+    // The last line, which has no line end, is searched too; after it nothing more is found.
+    search();
+    QCOMPARE(p.RTB->textCursor().block().text(), QStringLiteral("the end: needle"));
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    search();
+    QCOMPARE(p.RTB->textCursor().block().text(), QStringLiteral("the end: needle"));
+
+    // Scrolling away and back keeps the hit selected.
+    QTest::keyClick(p.RTB, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::aLongReportIsSavedAndPrintedWhole()
+{
+    TestEnv env;
+    const QByteArray bytes = longReport();
+    DosPrint::setPrintProgram(recordingPrintProgram(env));
+    Opened o = open(env, bytes);
+
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(readAll(env.file(QStringLiteral("printed/printed-0.prn"))), bytes);
+    DosPrint::setPrintProgram(QString());
+
+    const QString target = env.file(QStringLiteral("saved.txt"));
+    QTRY_VERIFY(!o.preview->cmdprint->isDown());
+    onNextDialog(o.preview.get(), [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        files->selectFile(target);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(readAll(target), bytes);
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::anEmptyFile()
+{
+    TestEnv env;
+    Opened o = open(env, QByteArray());
+    PREVIEWFRM& p = *o.preview;
+    QCOMPARE(p.RTB->toPlainText(), QString());
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.RTB->toPlainText(), QString());
+
+    answerSearch(&p, QStringLiteral("anything"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    QVERIFY(!p.RTB->textCursor().hasSelection());
+    QVERIFY(env.messages().isEmpty());
 }
 
 QTEST_MAIN(tst_preview)

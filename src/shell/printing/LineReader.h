@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Reads a text file line by line from where the device stands, holding one buffer and the current line
+// only. A line ends at "\n", and a "\r" right before it belongs to the ending; the text after the last
+// "\n" is the last line, empty when the file ends with one (so an empty file has one empty line).
+class LineReader
+{
+public:
+    explicit LineReader(QIODevice& device);
+
+    // The next line's UTF-8 text; false after the last line or when the device fails.
+    bool next(QByteArray& line);
+    // The next line as text.
+    bool next(QString& line);
+    // Whether the line just read was the last one (no "\n" after it).
+    bool wasLast() const { return m_last; }
+
+private:
+    bool fill();
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+    bool m_last = false;
+};

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void wholeWordsInALine_data();
     void wholeWordsInALine();
     void searchReadsOnThroughTheFile();
+    void searchFindsWhatTheLineRuleFinds_data();
+    void searchFindsWhatTheLineRuleFinds();
     void saveGivesTheBoxTextWithCrLf_data();
     void saveGivesTheBoxTextWithCrLf();
     void readerTellsTheLastLine();
@@ -178,6 +180,43 @@ void tst_textlines::searchReadsOnThroughTheFile()
     QCOMPARE(WordSearch::find(lines, QStringLiteral("needle"), {longLine, LongLine.indexOf("needle") + 1}),
              Place(TextPlace{longLine + 1, 22}));
     QCOMPARE(WordSearch::find(lines, QStringLiteral("needle"), {longLine + 1, 23}), Place());
+}
+
+// The search skips plain ASCII lines by their bytes; every line it reads as text answers as the rule does.
+void tst_textlines::searchFindsWhatTheLineRuleFinds_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("other case") << "Total DUE"
+                                << "due";
+    QTest::newRow("a sign that folds to an ASCII letter") << QStringLiteral("\u212Aat") << "kat";
+    QTest::newRow("accented word") << QStringLiteral("CAF\u00c9 menu") << QStringLiteral("caf\u00e9");
+    QTest::newRow("no-break space") << QStringLiteral("a\u00a0b") << "a b";
+    QTest::newRow("absent") << "nothing here"
+                            << "needle";
+    QTest::newRow("only inside a word") << "needles"
+                                        << "needle";
+    QTest::newRow("at the very end") << "x needle"
+                                     << "needle";
+    QTest::newRow("word longer than the line") << "ne"
+                                               << "needle";
+    QTest::newRow("punctuation word") << "a -- b"
+                                      << "--";
+}
+
+void tst_textlines::searchFindsWhatTheLineRuleFinds()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, word);
+    TestEnv env;
+    TextLines lines;
+    QVERIFY(
+        lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), "first\r\n" + line.toUtf8() + "\r\n")));
+    const qsizetype at = WordSearch::findIn(line, word, 0);
+    const std::optional<TextPlace> found = WordSearch::find(lines, word, {0, 0});
+    QCOMPARE(found.has_value(), at >= 0);
+    if (found)
+        QCOMPARE(*found, (TextPlace{1, at}));
 }
 
 void tst_textlines::saveGivesTheBoxTextWithCrLf_data()

@@ -25,7 +25,7 @@ bool LineReader::fill()
     return got > 0;
 }
 
-bool LineReader::next(QByteArray& line)
+bool LineReader::next(QByteArrayView& line)
 {
     if (m_last)
         return false;
@@ -35,13 +35,13 @@ bool LineReader::next(QByteArray& line)
         if (end >= 0) {
             const qsizetype length =
                 end > m_pos && m_buffer.at(end - 1) == '\r' ? end - 1 - m_pos : end - m_pos;
-            line = m_buffer.mid(m_pos, length);
+            line = QByteArrayView(m_buffer).sliced(m_pos, length);
             m_pos = end + 1;
             return true;
         }
         searchFrom = m_buffer.size() - m_pos; // where the unsearched bytes begin once the buffer is compacted
         if (!fill()) {
-            line = m_buffer.mid(m_pos);
+            line = QByteArrayView(m_buffer).sliced(m_pos);
             m_pos = m_buffer.size();
             m_last = true;
             return true;
@@ -49,9 +49,18 @@ bool LineReader::next(QByteArray& line)
     }
 }
 
+bool LineReader::next(QByteArray& line)
+{
+    QByteArrayView bytes;
+    if (!next(bytes))
+        return false;
+    line = bytes.toByteArray();
+    return true;
+}
+
 bool LineReader::next(QString& line)
 {
-    QByteArray bytes;
+    QByteArrayView bytes;
     if (!next(bytes))
         return false;
     line = QString::fromUtf8(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QIODevice;
@@ -13,7 +14,9 @@ class LineReader
 public:
     explicit LineReader(QIODevice& device);
 
-    // The next line's UTF-8 text; false after the last line or when the device fails.
+    // The next line's UTF-8 text, valid until the next call; false after the last line or when the device
+    // fails.
+    bool next(QByteArrayView& line);
     bool next(QByteArray& line);
     // The next line as text.
     bool next(QString& line);

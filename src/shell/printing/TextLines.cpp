@@ -61,12 +61,19 @@ QStringList TextLines::read(qsizetype first, qsizetype number) const
 
 void TextLines::forEachFrom(qsizetype first, const Visitor& visit) const
 {
+    forEachBytesFrom(first, [&visit](qsizetype index, QByteArrayView bytes) {
+        return visit(index, QString::fromUtf8(bytes));
+    });
+}
+
+void TextLines::forEachBytesFrom(qsizetype first, const BytesVisitor& visit) const
+{
     if (!seekToLine(first))
         return;
     LineReader reader(m_file);
-    QString text;
-    for (qsizetype index = first; reader.next(text); ++index) {
-        if (!visit(index, text))
+    QByteArrayView bytes;
+    for (qsizetype index = first; reader.next(bytes); ++index) {
+        if (!visit(index, bytes))
             return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ public:
     // the lines end.
     using Visitor = std::function<bool(qsizetype index, const QString& text)>;
     void forEachFrom(qsizetype first, const Visitor& visit) const;
+    // The same with each line's UTF-8 bytes, valid only during the call.
+    using BytesVisitor = std::function<bool(qsizetype index, QByteArrayView bytes)>;
+    void forEachBytesFrom(qsizetype first, const BytesVisitor& visit) const;
 
 private:
     bool seekToLine(qsizetype index) const;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void searchFindsWordsBeyondTheShownLines();
     void aLongReportIsSavedAndPrintedWhole();
     void anEmptyFile();
+    void scrollingKeepsTheColumnsScrolledTo();
 
 private:
     struct Opened {
@@ -626,6 +628,24 @@ void tst_preview::anEmptyFile()
     QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
     QVERIFY(!p.RTB->textCursor().hasSelection());
     QVERIFY(env.messages().isEmpty());
+}
+
+// Report lines wider than the box: moving down the lines keeps the columns the box was scrolled to.
+void tst_preview::scrollingKeepsTheColumnsScrolledTo()
+{
+    TestEnv env;
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += QByteArray::number(i).rightJustified(6, '0') + QByteArray(300, '.') + "|\r\n";
+    Opened o = open(env, bytes);
+    PREVIEWFRM& p = *o.preview;
+    QScrollBar* across = p.RTB->horizontalScrollBar();
+    QVERIFY(across->maximum() > 100);
+    across->setValue(100);
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QVERIFY(shownTop(p) > 0);
+    QCOMPARE(across->value(), 100);
 }
 
 QTEST_MAIN(tst_preview)

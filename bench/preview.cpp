@@ -8,6 +8,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "EveryIssue.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "issued/IssuedListReport.h"
@@ -73,13 +74,6 @@ double previewOnce(const QString& file)
     timer.start();
     ShowPreview(file);
     return firstPageMs;
-}
-
-// The issued list over all ten years.
-IssuedListReport everyIssue(Connection& db)
-{
-    const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
-    return IssuedListReport(db, {{reportDates(last.addYears(-11), last), QStringLiteral("All")}, false});
 }
 
 } // namespace

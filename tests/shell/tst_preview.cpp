@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ProgramState.h"
 #include "TestEnv.h"
 #include "printing/DosPrint.h"
@@ -36,20 +37,6 @@ const QByteArray ReportBytes =
                       "================================================================================\f\r\n"
                       "End of Report\r\n"
                       "~~~~~~~~~~~~~\f\r\n");
-
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Owns the watchers of onNextDialog(); dropped after each test so that none outlives its test.
 std::unique_ptr<QObject> dialogWatchers;
@@ -95,12 +82,12 @@ void answerSearch(QWidget* preview, const QString& text)
 QString recordingPrintProgram(const TestEnv& env)
 {
     const QString script = env.file(QStringLiteral("fake-lp"));
-    writeFile(script, QStringLiteral("#!/bin/sh\n"
-                                     "n=$(ls '%1' | wc -l)\n"
-                                     "cp \"$1\" '%1'/printed-$n.prn\n"
-                                     "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
-                          .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
-                          .toUtf8());
+    FileBytes::write(script, QStringLiteral("#!/bin/sh\n"
+                                            "n=$(ls '%1' | wc -l)\n"
+                                            "cp \"$1\" '%1'/printed-$n.prn\n"
+                                            "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
+                                 .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
+                                 .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(env.file(QStringLiteral("printed")));
     return script;
@@ -108,7 +95,7 @@ QString recordingPrintProgram(const TestEnv& env)
 
 QStringList logLines(const QString& path)
 {
-    return QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(FileBytes::read(path)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The pages of a PDF file as Qt writes them: the page sizes and the painter's origin on each page.
@@ -192,7 +179,7 @@ private:
 tst_preview::Opened tst_preview::open(const TestEnv& env, const QByteArray& bytes)
 {
     Opened opened;
-    opened.file = writeFile(env.file(QStringLiteral("REP001.Prn")), bytes);
+    opened.file = FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes);
     PreviewFile = opened.file;
     opened.preview = std::make_unique<PREVIEWFRM>();
     opened.preview->show();
@@ -289,22 +276,22 @@ void tst_preview::dosPrintReplacesTheCopyAndCallsLp()
     const QString log = env.file(QStringLiteral("lp.log"));
     const QString copy = env.file(QStringLiteral("KZ4Tmp/Tmprep.prn"));
     QDir().mkpath(env.file(QStringLiteral("KZ4Tmp")));
-    writeFile(copy, QByteArrayLiteral("an earlier report"));
+    FileBytes::write(copy, QByteArrayLiteral("an earlier report"));
 
     Opened o = open(env);
     QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(FileBytes::read(copy), ReportBytes);
     QTRY_COMPARE(logLines(log).size(), 1);
 
-    writeFile(copy, QByteArrayLiteral("changed meanwhile"));
+    FileBytes::write(copy, QByteArrayLiteral("changed meanwhile"));
     QTRY_VERIFY(!o.preview->cmdprint->isDown());
     QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(FileBytes::read(copy), ReportBytes);
     QTRY_COMPARE(logLines(log).size(), 2);
 
     const QString expected = env.file(QStringLiteral("KZ4Tmp")) + u'|' + copy;
     QCOMPARE(logLines(log), (QStringList{expected, expected}));
-    QCOMPARE(readAll(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
+    QCOMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
     QVERIFY(QFile::exists(o.file)); // printing keeps the previewed file
     QVERIFY(env.messages().isEmpty());
     DosPrint::setPrintProgram(QString());
@@ -342,7 +329,7 @@ void tst_preview::dosPrintShowsTheRefusalOfLp()
     TestEnv env;
     const QString bin = env.file(QStringLiteral("bin"));
     QDir().mkpath(bin);
-    writeFile(bin + QStringLiteral("/lp"), "#!/bin/sh\n" + script);
+    FileBytes::write(bin + QStringLiteral("/lp"), "#!/bin/sh\n" + script);
     QFile::setPermissions(bin + QStringLiteral("/lp"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
@@ -382,7 +369,7 @@ void tst_preview::windowsPrintGivesA4PagesWithMargins()
     QCOMPARE(usedLayout.orientation(), QPageLayout::Portrait);
     QCOMPARE(usedLayout.margins(QPageLayout::Inch), QMarginsF(0.8, 0.5, 0.8, 0.5));
 
-    const QList<PdfPage> pages = pdfPages(readAll(pdf));
+    const QList<PdfPage> pages = pdfPages(FileBytes::read(pdf));
     QCOMPARE(pages.size(), 2);
     for (const PdfPage& page : pages) {
         const QStringList box = page.mediaBox.split(u' '); // A4 portrait in points
@@ -409,7 +396,7 @@ void tst_preview::saveWritesTheText()
         QMetaObject::invokeMethod(files, "accept");
     });
     QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(readAll(target), ReportBytes); // no extension added, CR LF kept
+    QTRY_COMPARE(FileBytes::read(target), ReportBytes); // no extension added, CR LF kept
     QVERIFY(env.messages().isEmpty());
 }
 
@@ -426,7 +413,7 @@ void tst_preview::saveCancelled()
 void tst_preview::escClosesAndDeletesTheFileButFocusLossDoesNot()
 {
     TestEnv env;
-    const QString file = writeFile(env.file(QStringLiteral("REP002.Prn")), ReportBytes);
+    const QString file = FileBytes::write(env.file(QStringLiteral("REP002.Prn")), ReportBytes);
     bool existedWhileSearching = false;
     QString previewFileWhileOpen;
     onNextDialog(nullptr, [&](QWidget* preview) {
@@ -455,13 +442,14 @@ void tst_preview::shellRunStartsAQuotedProgramInItsFolder()
     QDir().mkpath(folder);
     const QString program = folder + QStringLiteral("/show args");
     const QString out = env.file(QStringLiteral("shellrun.out"));
-    writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(pwd)\" \"$#\" \"$1\" > '%1'\n")
-                           .arg(out)
-                           .toUtf8());
+    FileBytes::write(program,
+                     QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(pwd)\" \"$#\" \"$1\" > '%1'\n")
+                         .arg(out)
+                         .toUtf8());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(ShellRun(QStringLiteral("\"%1\" report.txt").arg(program), 4), ShellRunStarted);
-    QTRY_COMPARE(QString::fromUtf8(readAll(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
+    QTRY_COMPARE(QString::fromUtf8(FileBytes::read(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
 
     QCOMPARE(ShellRun(env.file(QStringLiteral("missing-program")), 1), ShellRunFileNotFound);
 }
@@ -597,7 +585,7 @@ void tst_preview::aLongReportIsSavedAndPrintedWhole()
     Opened o = open(env, bytes);
 
     QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(readAll(env.file(QStringLiteral("printed/printed-0.prn"))), bytes);
+    QTRY_COMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), bytes);
     DosPrint::setPrintProgram(QString());
 
     const QString target = env.file(QStringLiteral("saved.txt"));
@@ -609,7 +597,7 @@ void tst_preview::aLongReportIsSavedAndPrintedWhole()
         QMetaObject::invokeMethod(files, "accept");
     });
     QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(readAll(target), bytes);
+    QTRY_COMPARE(FileBytes::read(target), bytes);
     QVERIFY(env.messages().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TestEnv.h"
 #include "printing/LineReader.h"
 #include "printing/SavedText.h"
@@ -10,20 +11,6 @@
 
 namespace
 {
-
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The lines a text box shows for the whole file read at once, CR LF taken as one line end.
 QStringList linesOfWholeText(const QByteArray& bytes)
@@ -74,7 +61,7 @@ void tst_textlines::linesAreTheWholeTextsLines()
     QFETCH(QByteArray, bytes);
     TestEnv env;
     TextLines lines;
-    QVERIFY(lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), bytes)));
+    QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
     const QStringList expected = linesOfWholeText(bytes);
     QCOMPARE(lines.count(), expected.size());
     QCOMPARE(lines.read(0, lines.count()), expected);
@@ -93,7 +80,7 @@ void tst_textlines::readsAnyStretchOfLines()
     }
     expected << QString();
     TextLines lines;
-    QVERIFY(lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), bytes)));
+    QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
     QCOMPARE(lines.count(), 300001);
     for (const qsizetype first : {qsizetype(0), qsizetype(1), qsizetype(123456), qsizetype(299990)})
         QCOMPARE(lines.read(first, 40), expected.mid(first, 40));
@@ -106,7 +93,7 @@ void tst_textlines::readsAnyStretchOfLines()
 void tst_textlines::aDeletedFileStaysReadable()
 {
     TestEnv env;
-    const QString path = writeFile(env.file(QStringLiteral("REP001.Prn")), "one\r\ntwo\r\n");
+    const QString path = FileBytes::write(env.file(QStringLiteral("REP001.Prn")), "one\r\ntwo\r\n");
     TextLines lines;
     QVERIFY(lines.open(path));
     QVERIFY(QFile::remove(path));
@@ -170,7 +157,7 @@ void tst_textlines::searchReadsOnThroughTheFile()
     bytes += LongLine + "\r\n";
     bytes += "the last line holds a NEEDLE"; // no line end after it
     TextLines lines;
-    QVERIFY(lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), bytes)));
+    QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
 
     using Place = std::optional<TextPlace>;
     QCOMPARE(WordSearch::find(lines, QStringLiteral("needle"), {0, 0}), Place(TextPlace{0, 0}));
@@ -210,8 +197,8 @@ void tst_textlines::searchFindsWhatTheLineRuleFinds()
     QFETCH(QString, word);
     TestEnv env;
     TextLines lines;
-    QVERIFY(
-        lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), "first\r\n" + line.toUtf8() + "\r\n")));
+    QVERIFY(lines.open(
+        FileBytes::write(env.file(QStringLiteral("REP001.Prn")), "first\r\n" + line.toUtf8() + "\r\n")));
     const qsizetype at = WordSearch::findIn(line, word, 0);
     const std::optional<TextPlace> found = WordSearch::find(lines, word, {0, 0});
     QCOMPARE(found.has_value(), at >= 0);
@@ -238,10 +225,10 @@ void tst_textlines::saveGivesTheBoxTextWithCrLf()
     QFETCH(QByteArray, saved);
     TestEnv env;
     TextLines lines;
-    QVERIFY(lines.open(writeFile(env.file(QStringLiteral("REP001.Prn")), bytes)));
+    QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
     const QString target = env.file(QStringLiteral("saved.txt"));
     QVERIFY(SavedText::write(lines, target));
-    QCOMPARE(readAll(target), saved);
+    QCOMPARE(FileBytes::read(target), saved);
 
     // A file that cannot be written is reported; nothing is left under its name.
     QVERIFY(!SavedText::write(lines, env.file(QStringLiteral("no/such/folder/saved.txt"))));

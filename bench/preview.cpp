@@ -28,26 +28,6 @@
 namespace
 {
 
-// A figure of /proc/self/status, in kB.
-qint64 statusKb(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Starts the peak resident memory afresh from the current figure; false where the system does not allow it.
-bool resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 double mb(qint64 kb)
 {
     return double(kb) / 1024;
@@ -105,18 +85,18 @@ int main(int argc, char** argv)
         }
     }
 
-    const bool peakReset = resetPeakMemory();
+    const bool peakReset = BenchProbe::resetPeakMemory();
     if (!again())
         return 1;
     const double firstPageMs = previewOnce(path);
     const qint64 previewPeakKb = BenchProbe::peakMemoryKb(); // the writing's peak too where not reset
-    const qint64 afterOneKb = statusKb("VmRSS");
+    const qint64 afterOneKb = BenchProbe::residentMemoryKb();
     for (int i = 0; i < 10; ++i) {
         if (!again())
             return 1;
         previewOnce(path);
     }
-    const qint64 afterElevenKb = statusKb("VmRSS");
+    const qint64 afterElevenKb = BenchProbe::residentMemoryKb();
     QFile::remove(written);
 
     std::printf(

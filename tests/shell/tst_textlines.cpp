@@ -234,20 +234,25 @@ void tst_textlines::saveGivesTheBoxTextWithCrLf()
     QVERIFY(!SavedText::write(lines, env.file(QStringLiteral("no/such/folder/saved.txt"))));
 }
 
+// Whatever the size of the pieces it reads, a line end split between two of them is found.
 void tst_textlines::readerTellsTheLastLine()
 {
-    QByteArray bytes("one\r\ntwo\r");
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    LineReader reader(buffer);
-    QByteArray line;
-    QVERIFY(reader.next(line));
-    QCOMPARE(line, QByteArray("one"));
-    QVERIFY(!reader.wasLast());
-    QVERIFY(reader.next(line));
-    QCOMPARE(line, QByteArray("two\r")); // a CR ends a line only before LF
-    QVERIFY(reader.wasLast());
-    QVERIFY(!reader.next(line));
+    for (const qint64 chunk : {qint64(1), qint64(2), qint64(3), LineReader::DefaultChunk}) {
+        QByteArray bytes("one\r\n\r\ntwo\r");
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        LineReader reader(buffer, chunk);
+        QByteArray line;
+        for (const QByteArray& expected : {QByteArray("one"), QByteArray()}) {
+            QVERIFY(reader.next(line));
+            QCOMPARE(line, expected);
+            QVERIFY(!reader.wasLast());
+        }
+        QVERIFY(reader.next(line));
+        QCOMPARE(line, QByteArray("two\r")); // a CR ends a line only before LF
+        QVERIFY(reader.wasLast());
+        QVERIFY(!reader.next(line));
+    }
 }
 
 QTEST_MAIN(tst_textlines)

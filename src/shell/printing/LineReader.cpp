@@ -2,12 +2,12 @@
 
 #include <QIODevice>
 
-namespace
-{
-constexpr qint64 ChunkSize = 1 << 20;
-}
+#include <algorithm>
 
-LineReader::LineReader(QIODevice& device) : m_device(device) {}
+LineReader::LineReader(QIODevice& device, qint64 chunk)
+    : m_device(device), m_chunk(std::max<qint64>(chunk, 1))
+{
+}
 
 // Drops what has been read and appends the next chunk of the device; false when nothing more came.
 bool LineReader::fill()
@@ -17,8 +17,8 @@ bool LineReader::fill()
     m_buffer.remove(0, m_pos);
     m_pos = 0;
     const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + ChunkSize);
-    const qint64 got = m_device.read(m_buffer.data() + kept, ChunkSize);
+    m_buffer.resize(kept + m_chunk);
+    const qint64 got = m_device.read(m_buffer.data() + kept, m_chunk);
     m_buffer.resize(kept + std::max<qint64>(got, 0));
     if (got <= 0)
         m_atEnd = true;

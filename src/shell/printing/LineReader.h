@@ -12,7 +12,9 @@ class QIODevice;
 class LineReader
 {
 public:
-    explicit LineReader(QIODevice& device);
+    // Reads the device `chunk` bytes at a time (more only for a longer line).
+    static constexpr qint64 DefaultChunk = 1 << 20;
+    explicit LineReader(QIODevice& device, qint64 chunk = DefaultChunk);
 
     // The next line's UTF-8 text, valid until the next call; false after the last line or when the device
     // fails.
@@ -27,6 +29,7 @@ private:
     bool fill();
 
     QIODevice& m_device;
+    qint64 m_chunk;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;

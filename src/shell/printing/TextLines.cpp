@@ -2,11 +2,12 @@
 
 #include "LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-constexpr qint64 ChunkSize = 1 << 20;
+constexpr qint64 ChunkSize = LineReader::DefaultChunk;
 }
 
 bool TextLines::open(const QString& path)
@@ -50,12 +51,14 @@ bool TextLines::seekToLine(qsizetype index) const
 QStringList TextLines::read(qsizetype first, qsizetype number) const
 {
     QStringList lines;
-    if (number <= 0)
+    if (number <= 0 || !seekToLine(first))
         return lines;
-    forEachFrom(first, [&](qsizetype index, const QString& text) {
+    // The lines' own bytes are read, not a whole chunk: a screenful is a few kilobytes.
+    const qsizetype end = std::min(first + number, count());
+    LineReader reader(m_file, m_starts[size_t(end)] - m_starts[size_t(first)]);
+    QString text;
+    while (lines.size() < end - first && reader.next(text))
         lines << text;
-        return index + 1 < first + number;
-    });
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #include "PagePrint.h"
 
+#include "LineReader.h"
 #include "ReportError.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <functional>
 
 namespace PagePrint
 {
@@ -23,16 +25,23 @@ namespace
 constexpr double DefaultPointSize = 9.75;
 const QChar FormFeed(12);
 
-QStringList linesOf(const QByteArray& bytes)
+// Reads the report's printed lines from the start: every line of the file without its ending, but for an
+// empty last line (the file ends with a line end), which prints nothing.
+void forEachPrintedLine(QFile& report, const std::function<void(const QString&)>& print)
 {
-    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    if (!report.seek(0))
+        throw ReportError::fileNotFound();
+    LineReader reader(report);
+    QString line;
+    while (reader.next(line)) {
+        if (reader.wasLast()) {
+            if (line.isEmpty())
+                return;
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
+        print(line);
     }
-    return lines;
 }
 
 // Draws lines top-down, starting a new page when the page is full or a form feed asked for one. A page
@@ -117,7 +126,6 @@ void printFile(const QString& file, QPrinter& printer)
     QFile report(file);
     if (!report.open(QIODevice::ReadOnly))
         throw ReportError::fileNotFound();
-    const QStringList lines = linesOf(report.readAll());
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -127,13 +135,14 @@ void printFile(const QString& file, QPrinter& printer)
     const double pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
     double widest = 0;
     const QFontMetricsF metrics(font, &printer);
-    for (const QString& line : lines)
+    forEachPrintedLine(report, [&](const QString& line) {
         widest = std::max(widest, metrics.horizontalAdvance(QString(line).remove(FormFeed)));
+    });
     if (widest > pageWidth)
         font.setPointSizeF(font.pointSizeF() * pageWidth / widest);
 
     PageWriter pages(printer, painter, font);
-    for (const QString& line : lines) {
+    forEachPrintedLine(report, [&](const QString& line) {
         const QStringList pieces = line.split(FormFeed);
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0)
@@ -141,7 +150,7 @@ void printFile(const QString& file, QPrinter& printer)
             if (i == 0 || !pieces.at(i).isEmpty())
                 pages.line(pieces.at(i));
         }
-    }
+    });
     if (!painter.end())
         throw ReportError::printerError();
 }

@@ -157,6 +157,23 @@ const QList<SchemaIndex>& SearchIndexes()
           QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
           QStringLiteral("FDISCOUNT")},
          QStringLiteral("FAMOUNT > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0)")},
+        // The charges that may still be open, by the rounding rule of the open balance: the rows whose
+        // charge to the paisa exceeds what they paid and discounted, or that pay or discount less than
+        // nothing. Every item with an open balance has such a row, so the balance list starts from these
+        // few instead of the whole ledger (read from the index alone: the amounts of the condition too).
+        {QStringLiteral("IX_RECDETL_OPENCHARGE"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIACODE"),
+          QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"), QStringLiteral("FDISCOUNT")},
+         openChargeCondition()},
+        // A member's and a disc's name by code, read from the index alone where a report names every
+        // ledger row it lists.
+        {QStringLiteral("IX_MASCUST_FCUSTCODE_FCUSTNAME"),
+         QStringLiteral("MASCUST"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FCUSTNAME")}},
+        {QStringLiteral("IX_MASMEDIA_FMEDIACODE_FMEDIANAME"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME")}},
         // The media register's browse list, read from the index alone in its order.
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
          QStringLiteral("MASMEDIA"),
@@ -200,6 +217,12 @@ const QList<SchemaIndex>& SearchIndexes()
          {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
     };
     return list;
+}
+
+QString openChargeCondition()
+{
+    return QStringLiteral("ROUND(COALESCE(FAMOUNT, 0), 2) > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0) "
+                          "OR COALESCE(FPAID, 0) < 0 OR COALESCE(FDISCOUNT, 0) < 0");
 }
 
 const SchemaIndex& UniqueMediaCodeIndex()

@@ -276,7 +276,7 @@ private Q_SLOTS:
 
     // On the embedded database, whose plans do not depend on gathered statistics: each order of the result
     // and the category and language filter read an index in that order, the discs' table is never sorted
-    // whole.
+    // whole; Fast Moving seeks its few discs by code instead of walking them all.
     void theSearchesReadTheirIndexesInOrder_data()
     {
         QTest::addColumn<MediaSearchCriteria>("criteria");
@@ -292,6 +292,10 @@ private Q_SLOTS:
         c = {};
         c.recent = QStringLiteral("10");
         QTest::newRow("recent") << c << "IX_MASMEDIA_FDOP_DESC";
+        c = {};
+        c.fastMoving = QStringLiteral("50");
+        QTest::newRow("fast moving") << c
+                                     << "IX_MASMEDIA_FMEDIATYPE_FMEDIACODE (FMEDIATYPE=? AND FMEDIACODE=?)";
     }
     void theSearchesReadTheirIndexesInOrder()
     {

@@ -179,17 +179,19 @@ const QList<SchemaIndex>& SearchIndexes()
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE")}},
         // The media search: a disc's open issue row; its issue count and ratings (read from the index
-        // alone); the result in name order, also within a category and language; the latest purchases
-        // (each in the order and null placement the search asks for).
+        // alone); the result in name order (with the actors and location, so that a pattern on them is
+        // tested on the index and only the discs it keeps are read), also within a category and language;
+        // the latest purchases (each in the order and null placement the search asks for).
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FDOR")}},
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FRATING"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIATYPE"), QStringLiteral("FRATING")}},
-        {QStringLiteral("IX_MASMEDIA_FMEDIANAME"),
+        {QStringLiteral("IX_MASMEDIA_FMEDIANAME_TEXTS"),
          QStringLiteral("MASMEDIA"),
-         {QStringLiteral("FMEDIANAME NULLS FIRST"), QStringLiteral("FMEDIACODE")}},
+         {QStringLiteral("FMEDIANAME NULLS FIRST"), QStringLiteral("FMEDIACODE"), QStringLiteral("FACTOR"),
+          QStringLiteral("FLOCATION")}},
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FLANGCODE_FMEDIANAME"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FMEDIATYPE"), QStringLiteral("FLANGCODE"), QStringLiteral("FMEDIANAME NULLS FIRST"),

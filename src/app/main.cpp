@@ -3,6 +3,7 @@
 #include "CirculationReportScreens.h"
 #include "Clock.h"
 #include "CollectionReportScreens.h"
+#include "DesignedFonts.h"
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     Clock::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
+    DesignedFonts::substitute();
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();

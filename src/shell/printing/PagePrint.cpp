@@ -1,11 +1,10 @@
 #include "PagePrint.h"
 
+#include "DesignedFonts.h"
 #include "LineReader.h"
 #include "ReportError.h"
 
 #include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -84,26 +83,6 @@ private:
     bool m_breakDue = false;
 };
 
-// "Lucida Console" where installed; else the system's fixed-pitch font, or, where that is not truly of
-// fixed pitch, the first installed family that is.
-QString fixedFamily()
-{
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        if (installed.contains(QStringLiteral("Lucida Console")))
-            return QStringLiteral("Lucida Console");
-        const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        if (system.fixedPitch())
-            return system.family();
-        for (const QString& candidate : installed) {
-            if (QFontDatabase::isFixedPitch(candidate) && QFontInfo(QFont(candidate)).fixedPitch())
-                return candidate;
-        }
-        return system.family();
-    }();
-    return family;
-}
-
 } // namespace
 
 void setUpPage(QPrinter& printer)
@@ -114,11 +93,7 @@ void setUpPage(QPrinter& printer)
 
 QFont fixedFont()
 {
-    QFont font(fixedFamily());
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPointSizeF(DefaultPointSize);
-    return font;
+    return DesignedFonts::fixedPitch(QStringLiteral("Lucida Console"), DefaultPointSize);
 }
 
 void printFile(const QString& file, QPrinter& printer)

@@ -227,25 +227,34 @@ private Q_SLOTS:
     void aWindowLargerThanTheWorkAreaScrollsToTheFocusedBox()
     {
         QVERIFY(start());
-        main->setGeometry(0, 0, 1366, 768);
+        f->exec(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('ENG', 'Engineer')"));
+        f->exec(QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FADDR1, FPROFCODE, FDOM) "
+                               "VALUES ('0001', 'RAVI', 'Street 1', 'ENG', '2024-01-10 00:00:00')"));
+        // A small screen: the lower rows of the member register are out of sight at first.
+        main->setGeometry(0, 0, 1024, 480);
         auto* members = qobject_cast<MASCUST*>(open(QStringLiteral("N15")));
         QVERIFY(members);
         QMdiSubWindow* window = subWindowOf(members);
-        QTRY_VERIFY(workArea()->viewport()->height() < members->minimumSizeHint().height());
-        // Not squeezed: every control keeps the room it needs, the photo and its caption below included.
-        QVERIFY(window->height() >= window->minimumSizeHint().height());
-        QVERIFY(members->height() >= members->minimumSizeHint().height());
-        QTRY_VERIFY(workArea()->verticalScrollBar()->isVisible());
-
-        f->press(Qt::Key_F4);
-        members->list(0)->setFocus();
-        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->list(0))));
-        members->text(1)->setFocus();
-        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->text(1))));
-        // The photo box below the list can be scrolled to.
+        QWidget* viewport = workArea()->viewport();
         QScrollBar* bar = workArea()->verticalScrollBar();
+        QTRY_VERIFY(viewport->height() < members->minimumSizeHint().height());
+        // Not squeezed: every control keeps the room it needs; the rest is reached with the scroll bar.
+        QVERIFY(window->height() >= window->minimumSizeHint().height());
+        QTRY_VERIFY(bar->isVisible());
         bar->setValue(bar->maximum());
-        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->Pic(0))));
+        QVERIFY(viewport->rect().contains(shownRect(members->Pic(0))));
+
+        // Scrolled down, the edit's first box comes into sight; then a box far below it.
+        members->setFocus();
+        f->press(Qt::Key_F5);
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), members->text(1));
+        QVERIFY(viewport->rect().contains(shownRect(members->text(1))));
+        QVERIFY(!viewport->rect().contains(shownRect(members->list(0))));
+        members->list(0)->setFocus();
+        QCOMPARE(QApplication::focusWidget(), members->list(0));
+        QVERIFY(viewport->rect().contains(shownRect(members->list(0))));
     }
 
     // ---- the administration windows open in the middle of the work area

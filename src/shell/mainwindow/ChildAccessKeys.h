@@ -16,13 +16,13 @@ class ChildAccessKeys : public QObject
 public:
     ChildAccessKeys(QWidget* mainWindow, QMdiArea* area);
 
-    // The control of the active child window that answers the key, or null.
-    QWidget* controlFor(const QKeyEvent& key) const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The control of the active child window that answers the key, or null.
+    QWidget* controlFor(const QKeyEvent& key) const;
+
     QPointer<QWidget> m_mainWindow;
     QPointer<QMdiArea> m_area;
 };

@@ -116,7 +116,7 @@ MdiMainMenu::MdiMainMenu(QWidget* parent) : QMainWindow(parent)
         m_mdiArea->setBackground(QBrush(QPixmap(background)));
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MdiMainMenu::subWindowActivated);
-    m_scrolling = new WorkAreaScrolling(m_mdiArea);
+    new WorkAreaScrolling(m_mdiArea);
 
     m_commands = CommandActions::create(this);
     buildMenus();
@@ -479,7 +479,6 @@ void MdiMainMenu::openScreen(const QString& itemName)
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
     }
     m_openScreens.insert(key, window);
-    m_scrolling->keepWhole(window);
     window->show();
     m_mdiArea->setActiveSubWindow(window);
     ChildWindowFocus::focusInto(window);

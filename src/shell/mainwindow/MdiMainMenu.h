@@ -11,7 +11,6 @@ class MainStatusBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class WorkAreaScrolling;
 struct MenuEntry;
 
 // The program's one main window: the child windows of the working screens, the menu, the fourteen-button
@@ -92,7 +91,6 @@ private:
     QList<QAction*> m_menuItems;
     QMdiArea* m_mdiArea = nullptr;
     MainStatusBar* m_statusBar = nullptr;
-    WorkAreaScrolling* m_scrolling = nullptr;              // owned by the work area
     QHash<QString, QPointer<QMdiSubWindow>> m_openScreens; // by menu item name in capitals
     QPointer<QMdiSubWindow> m_activeWindow;                // the child window activated last
     bool m_firstActivation = true;

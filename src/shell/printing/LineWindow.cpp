@@ -95,11 +95,6 @@ void LineWindow::select(TextPlace place, qsizetype length)
     fill();
 }
 
-void LineWindow::refresh()
-{
-    fill();
-}
-
 // The box gets the lines from the top one to the one the bottom edge cuts; the selection is shown where
 // its line is among them.
 void LineWindow::fill()

@@ -24,22 +24,17 @@ public:
     // Shows the lines from the first one on; the lines must outlive the window or be replaced.
     void setLines(TextLines* lines);
 
-    // The first line shown, and how many lines the box shows whole.
-    qsizetype top() const { return m_top; }
-    qsizetype fullRows() const;
-
     // Shows the lines from `line` on (as far as the last line allows).
     void scrollTo(qsizetype line);
     // Selects `length` characters at the place, scrolling as little as needed to show its line.
     void select(TextPlace place, qsizetype length);
-    // Shows the lines again, as many as now fit.
-    void refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool scrollByKey(int key, Qt::KeyboardModifiers modifiers);
+    qsizetype fullRows() const; // the lines the box shows whole
     qsizetype lastTop() const;
     void fill();
     void indexMore();

@@ -1,8 +1,8 @@
-// Times the preview of the longest report: the issued list over every year (about two million lines)
-// written to its file, then shown in the preview window as the report windows show it. Prints the time
-// from opening the preview to its first page on screen, the peak memory of the process while the preview
-// is open above its peak while the report was written, and the memory it holds after ten more previews
-// above what it held after the first one closed.
+// Times the preview of the longest report: the issued list over every year (millions of lines) written
+// to its file, then shown in the preview window as the report windows show it. Prints the time from
+// opening the preview to its first page on screen (and from there to its last page), the peak memory of
+// the process while the preview is open above its peak while the report was written, and the memory it
+// holds after ten more previews above what it held after the first one closed.
 // Run by hand: bench_preview [shop options, see ShopGenerator.h]
 #include "BenchProbe.h"
 #include "BenchTiming.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -33,12 +34,19 @@ double mb(qint64 kb)
     return double(kb) / 1024;
 }
 
-// Shows the file in the preview, as a report window does, and closes the preview once its first page has
-// been painted; answers the milliseconds from the opening to that paint.
-double previewOnce(const QString& file)
+// The times of one preview: from the opening to its first page painted, and from there to its last page
+// painted after Ctrl+End (which needs every line indexed).
+struct PreviewTimes {
+    double firstPageMs = -1;
+    double lastPageMs = -1;
+};
+
+// Shows the file in the preview, as a report window does; once the first page has been painted, goes to
+// the last page with Ctrl+End and closes the preview.
+PreviewTimes previewOnce(const QString& file)
 {
     QElapsedTimer timer;
-    double firstPageMs = -1;
+    PreviewTimes times;
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -47,13 +55,18 @@ double previewOnce(const QString& file)
             return;
         poll.stop();
         preview->RTB->viewport()->repaint();
-        firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+        times.firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(preview->RTB, &end);
+        preview->RTB->viewport()->repaint();
+        times.lastPageMs = double(timer.nsecsElapsed()) / 1e6;
         preview->reject();
     });
     poll.start();
     timer.start();
     ShowPreview(file);
-    return firstPageMs;
+    return times;
 }
 
 } // namespace
@@ -88,7 +101,7 @@ int main(int argc, char** argv)
     const bool peakReset = BenchProbe::resetPeakMemory();
     if (!again())
         return 1;
-    const double firstPageMs = previewOnce(path);
+    const PreviewTimes first = previewOnce(path);
     const qint64 previewPeakKb = BenchProbe::peakMemoryKb(); // the writing's peak too where not reset
     const qint64 afterOneKb = BenchProbe::residentMemoryKb();
     for (int i = 0; i < 10; ++i) {
@@ -100,14 +113,14 @@ int main(int argc, char** argv)
     QFile::remove(written);
 
     std::printf(
-        "peak memory writing %.0f MB, previewing %.0f MB%s; resident after one preview %.0f MB, after "
-        "ten more %.0f MB\n\n",
-        mb(writingPeakKb), mb(previewPeakKb), peakReset ? "" : " (peak not reset: both together)",
-        mb(afterOneKb), mb(afterElevenKb));
+        "last page (Ctrl+End) %.0f ms after the first; peak memory writing %.0f MB, previewing %.0f MB%s; "
+        "resident after one preview %.0f MB, after ten more %.0f MB\n\n",
+        first.lastPageMs, mb(writingPeakKb), mb(previewPeakKb),
+        peakReset ? "" : " (peak not reset: both together)", mb(afterOneKb), mb(afterElevenKb));
     BenchTiming::printHeader();
     BenchTiming::printLimitLine(
-        QStringLiteral("preview first page, ISSUEDDATEWISE all years (%1 lines)").arg(lines), firstPageMs,
-        1000);
+        QStringLiteral("preview first page, ISSUEDDATEWISE all years (%1 lines)").arg(lines),
+        first.firstPageMs, 1000);
     BenchTiming::printLimitLine(QStringLiteral("preview peak memory above writing peak"),
                                 std::max(0.0, mb(previewPeakKb - writingPeakKb)), 100, "MB");
     BenchTiming::printLimitLine(QStringLiteral("memory after ten previews above after one"),

@@ -501,6 +501,16 @@ void tst_preview::aLongReportShowsAScreenfulAndScrollsToItsEnd()
     QVERIFY(p.RTB->cursorRect(lastWhole).bottom() < p.RTB->viewport()->height());
     QVERIFY(p.RTB->cursorRect(cut).bottom() >= p.RTB->viewport()->height());
 
+    // The scroll bar beside the box comes to run over every line while the window waits; moving it
+    // moves the lines.
+    const QList<QScrollBar*> bars = p.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(bars.size(), 1);
+    QTRY_COMPARE(bars.constFirst()->maximum(), LongReportLines - rows);
+    bars.constFirst()->setValue(500);
+    QCOMPARE(shownTop(p), 500);
+    QTest::keyClick(p.RTB, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bars.constFirst()->value(), 0);
+
     QTest::keyClick(p.RTB, Qt::Key_Down);
     QCOMPARE(shownTop(p), 1);
     QTest::keyClick(p.RTB, Qt::Key_PageDown);

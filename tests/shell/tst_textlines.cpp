@@ -63,6 +63,8 @@ void tst_textlines::linesAreTheWholeTextsLines()
     TextLines lines;
     QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
     const QStringList expected = linesOfWholeText(bytes);
+    lines.indexAll();
+    QVERIFY(lines.indexed());
     QCOMPARE(lines.count(), expected.size());
     QCOMPARE(lines.read(0, lines.count()), expected);
     QCOMPARE(lines.read(lines.count() - 1, 5), QStringList{expected.last()});
@@ -73,7 +75,7 @@ void tst_textlines::readsAnyStretchOfLines()
     TestEnv env;
     QByteArray bytes;
     QStringList expected;
-    for (int i = 0; i < 300000; ++i) { // several pieces of the file
+    for (int i = 0; i < 1000000; ++i) { // several stretches of indexing
         const QString line = QStringLiteral("%1 line of the report").arg(i, 7, 10, QLatin1Char('0'));
         bytes += line.toUtf8() + "\r\n";
         expected << line;
@@ -81,11 +83,16 @@ void tst_textlines::readsAnyStretchOfLines()
     expected << QString();
     TextLines lines;
     QVERIFY(lines.open(FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes)));
-    QCOMPARE(lines.count(), 300001);
-    for (const qsizetype first : {qsizetype(0), qsizetype(1), qsizetype(123456), qsizetype(299990)})
+    // Lines are read before the index has reached them; the index is built as far as they need.
+    for (const qsizetype first : {qsizetype(123456), qsizetype(0), qsizetype(1), qsizetype(299990)})
         QCOMPARE(lines.read(first, 40), expected.mid(first, 40));
-    QCOMPARE(lines.read(300000, 1), QStringList{QString()});
-    QVERIFY(lines.read(300001, 1).isEmpty());
+    QVERIFY(!lines.indexed());
+    QVERIFY(lines.count() < 1000001);
+    lines.indexAll();
+    QCOMPARE(lines.count(), 1000001);
+    QCOMPARE(lines.read(999990, 40), expected.mid(999990, 40));
+    QCOMPARE(lines.read(1000000, 1), QStringList{QString()});
+    QVERIFY(lines.read(1000001, 1).isEmpty());
     QVERIFY(lines.read(-1, 1).isEmpty());
     QVERIFY(lines.read(5, 0).isEmpty());
 }

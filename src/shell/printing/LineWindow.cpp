@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 LineWindow::LineWindow(QPlainTextEdit& box, QScrollBar& bar, QObject* parent)
     : QObject(parent), m_box(box), m_bar(bar)
@@ -25,14 +26,28 @@ LineWindow::LineWindow(QPlainTextEdit& box, QScrollBar& bar, QObject* parent)
         if (!m_filling)
             scrollTo(value);
     });
+    m_indexing.setInterval(0);
+    connect(&m_indexing, &QTimer::timeout, this, &LineWindow::indexMore);
 }
 
-void LineWindow::setLines(const TextLines* lines)
+void LineWindow::setLines(TextLines* lines)
 {
     m_lines = lines;
     m_top = 0;
     m_selection.reset();
     fill();
+    if (m_lines && !m_lines->indexed())
+        m_indexing.start();
+}
+
+void LineWindow::indexMore()
+{
+    if (!m_lines || !m_lines->indexMore())
+        m_indexing.stop();
+    if (m_shown <= fullRows())
+        fill(); // the box was not full yet
+    else
+        updateBar();
 }
 
 // A line of the box is as high as its block; the last block also carries the document's bottom margin.
@@ -57,6 +72,8 @@ qsizetype LineWindow::lastTop() const
 
 void LineWindow::scrollTo(qsizetype line)
 {
+    if (m_lines)
+        m_lines->indexTo(line + fullRows());
     const qsizetype top = std::clamp<qsizetype>(line, 0, lastTop());
     if (top == m_top)
         return;
@@ -68,16 +85,13 @@ void LineWindow::select(TextPlace place, qsizetype length)
 {
     m_selection = Selection{place, length};
     const qsizetype rows = fullRows();
+    if (m_lines)
+        m_lines->indexTo(place.line + rows);
     if (place.line < m_top)
         m_top = place.line;
     else if (place.line >= m_top + rows)
         m_top = place.line - rows + 1;
     m_top = std::clamp<qsizetype>(m_top, 0, lastTop());
-    fill();
-}
-
-void LineWindow::refresh()
-{
     fill();
 }
 
@@ -93,6 +107,7 @@ void LineWindow::fill()
     const int across = m_box.horizontalScrollBar()->value();
     const QStringList shown = m_lines ? m_lines->read(m_top, rows + 1) : QStringList();
     m_box.setPlainText(shown.join(u'\n'));
+    m_shown = shown.size();
     if (m_selection && m_selection->place.line >= m_top && m_selection->place.line < m_top + shown.size()) {
         const QTextBlock block = m_box.document()->findBlockByNumber(int(m_selection->place.line - m_top));
         QTextCursor cursor(block);
@@ -102,14 +117,20 @@ void LineWindow::fill()
     }
     m_box.verticalScrollBar()->setValue(0);
     m_box.horizontalScrollBar()->setValue(across);
+    m_filling = false;
+    updateBar();
+}
 
+void LineWindow::updateBar()
+{
+    const bool filling = std::exchange(m_filling, true);
     const qsizetype last = lastTop();
     m_bar.setRange(0, int(last));
-    m_bar.setPageStep(int(rows));
+    m_bar.setPageStep(int(fullRows()));
     m_bar.setSingleStep(1);
     m_bar.setValue(int(m_top));
     m_bar.setEnabled(last > 0);
-    m_filling = false;
+    m_filling = filling;
 }
 
 bool LineWindow::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
@@ -137,6 +158,8 @@ bool LineWindow::scrollByKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_End:
         if (!control)
             return false;
+        if (m_lines)
+            m_lines->indexAll();
         scrollTo(lastTop());
         return true;
     default:

@@ -30,7 +30,7 @@ QString plain(QString line)
 }
 } // namespace
 
-bool write(const TextLines& lines, const QString& path)
+bool write(TextLines& lines, const QString& path)
 {
     return AtomicFile::write(path, [&lines](QIODevice& device) {
         bool written = true;

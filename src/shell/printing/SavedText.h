@@ -10,6 +10,6 @@ namespace SavedText
 {
 
 // False when the file cannot be written; a file that was there before is then left as it was.
-bool write(const TextLines& lines, const QString& path);
+bool write(TextLines& lines, const QString& path);
 
 } // namespace SavedText

@@ -7,76 +7,103 @@
 
 namespace
 {
-constexpr qint64 ChunkSize = LineReader::DefaultChunk;
-}
+// A stretch of indexing: a few milliseconds of reading.
+constexpr qint64 IndexStretch = 8 << 20;
+// What a screenful is read in.
+constexpr qint64 ScreenChunk = 32 << 10;
+} // namespace
 
 bool TextLines::open(const QString& path)
 {
-    m_starts.clear();
     m_file.close();
+    m_starts.clear();
+    m_count = 0;
+    m_indexedTo = 0;
+    m_indexedAll = true;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return false;
-
-    std::vector<qint64> starts{0};
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    qint64 offset = 0;
-    for (;;) {
-        const qint64 got = m_file.read(chunk.data(), ChunkSize);
-        if (got < 0) {
-            m_file.close();
-            return false;
-        }
-        if (got == 0)
-            break;
-        const char* from = chunk.constData();
-        const char* const end = from + got;
-        while (const void* found = std::memchr(from, '\n', size_t(end - from))) {
-            const char* newline = static_cast<const char*>(found);
-            starts.push_back(offset + (newline - chunk.constData()) + 1);
-            from = newline + 1;
-        }
-        offset += got;
-    }
-    starts.push_back(offset + 1);
-    m_starts = std::move(starts);
+    m_starts.push_back(0);
+    m_count = 1;
+    m_indexedAll = false;
     return true;
 }
 
-bool TextLines::seekToLine(qsizetype index) const
+bool TextLines::indexMore()
 {
-    return index >= 0 && index < count() && m_file.seek(m_starts[size_t(index)]);
+    if (m_indexedAll)
+        return false;
+    if (!m_file.seek(m_indexedTo)) {
+        m_indexedAll = true;
+        return false;
+    }
+    QByteArray chunk(LineReader::DefaultChunk, Qt::Uninitialized);
+    for (qint64 read = 0; read < IndexStretch;) {
+        const qint64 got = m_file.read(chunk.data(), chunk.size());
+        if (got <= 0) {
+            m_indexedAll = true;
+            return false;
+        }
+        const char* const begin = chunk.constData();
+        const char* from = begin;
+        const char* const end = begin + got;
+        while (const void* found = std::memchr(from, '\n', size_t(end - from))) {
+            from = static_cast<const char*>(found) + 1;
+            if (m_count % Step == 0)
+                m_starts.push_back(m_indexedTo + (from - begin));
+            ++m_count;
+        }
+        m_indexedTo += got;
+        read += got;
+    }
+    return true;
 }
 
-QStringList TextLines::read(qsizetype first, qsizetype number) const
+void TextLines::indexAll()
+{
+    while (indexMore()) {
+    }
+}
+
+void TextLines::indexTo(qsizetype line)
+{
+    while (m_count <= line && indexMore()) {
+    }
+}
+
+QStringList TextLines::read(qsizetype first, qsizetype number)
 {
     QStringList lines;
-    if (number <= 0 || !seekToLine(first))
+    if (number <= 0)
         return lines;
-    // The lines' own bytes are read, not a whole chunk: a screenful is a few kilobytes.
-    const qsizetype end = std::min(first + number, count());
-    LineReader reader(m_file, m_starts[size_t(end)] - m_starts[size_t(first)]);
-    QString text;
-    while (lines.size() < end - first && reader.next(text))
-        lines << text;
+    forEachBytesFrom(
+        first,
+        [&](qsizetype index, QByteArrayView bytes) {
+            lines << QString::fromUtf8(bytes);
+            return index + 1 < first + number;
+        },
+        ScreenChunk);
     return lines;
 }
 
-void TextLines::forEachFrom(qsizetype first, const Visitor& visit) const
+void TextLines::forEachFrom(qsizetype first, const Visitor& visit)
 {
     forEachBytesFrom(first, [&visit](qsizetype index, QByteArrayView bytes) {
         return visit(index, QString::fromUtf8(bytes));
     });
 }
 
-void TextLines::forEachBytesFrom(qsizetype first, const BytesVisitor& visit) const
+void TextLines::forEachBytesFrom(qsizetype first, const BytesVisitor& visit, qint64 chunk)
 {
-    if (!seekToLine(first))
+    if (first < 0)
         return;
-    LineReader reader(m_file);
+    indexTo(first);
+    if (first >= m_count || !m_file.seek(m_starts[size_t(first / Step)]))
+        return;
+    LineReader reader(m_file, chunk > 0 ? chunk : LineReader::DefaultChunk);
     QByteArrayView bytes;
-    for (qsizetype index = first; reader.next(bytes); ++index) {
-        if (!visit(index, bytes))
+    for (qsizetype index = first - first % Step; reader.next(bytes); ++index) {
+        if (index >= first && !visit(index, bytes))
             return;
     }
 }

@@ -79,7 +79,7 @@ qsizetype findIn(const QString& line, const QString& word, qsizetype from)
     return -1;
 }
 
-std::optional<TextPlace> find(const TextLines& lines, const QString& word, TextPlace from)
+std::optional<TextPlace> find(TextLines& lines, const QString& word, TextPlace from)
 {
     std::optional<TextPlace> found;
     const AsciiWord ascii(word);

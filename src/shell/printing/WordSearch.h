@@ -22,6 +22,6 @@ namespace WordSearch
 qsizetype findIn(const QString& line, const QString& word, qsizetype from);
 
 // The first place at or after `from`, reading on through the following lines to the end.
-std::optional<TextPlace> find(const TextLines& lines, const QString& word, TextPlace from);
+std::optional<TextPlace> find(TextLines& lines, const QString& word, TextPlace from);
 
 } // namespace WordSearch

@@ -10,6 +10,7 @@
 #include "Connection.h"
 #include "ResultRows.h"
 #include "ShopGenerator.h"
+#include "TakingTurns.h"
 #include "search/MediaSearchData.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,12 @@ int main(int argc, char** argv)
          criteria([](auto& c) { c.actors = QStringLiteral("ACTOR 1234,"); }),
          columns + QStringLiteral(" WHERE ") + dialect.like(QStringLiteral("FACTOR")) + byName,
          {QStringLiteral("%ACTOR 1234,%")},
-         best(QStringLiteral(" AND ") + dialect.like(QStringLiteral("M.FACTOR")))},
+         // A pattern few discs meet: on the embedded database the discs are best scanned whole and the
+         // few kept sorted.
+         bestPage(dialect, QStringLiteral(" AND ") + dialect.like(QStringLiteral("M.FACTOR")), nameOrder,
+                  pageRows,
+                  dialect.backend() == Backend::Sqlite ? QStringLiteral("MASMEDIA M NOT INDEXED")
+                                                       : QStringLiteral("MASMEDIA M"))},
         {"category + language",
          criteria([](auto& c) {
              c.mediaType = QStringLiteral("V");
@@ -157,7 +163,12 @@ int main(int argc, char** argv)
              dialect.orderNullsLast(QStringLiteral("FDOP"), true) + QStringLiteral(", FMEDIACODE DESC") +
              dialect.limit(10),
          {QStringLiteral("V")},
-         bestPage(dialect, QStringLiteral(" AND M.FMEDIATYPE = ?"), recentOrder, 10)},
+         // The embedded database, keeping no statistics, would rather seek the category than walk the
+         // purchase dates; told, it walks them and stops at the tenth.
+         bestPage(dialect, QStringLiteral(" AND M.FMEDIATYPE = ?"), recentOrder, 10,
+                  dialect.backend() == Backend::Sqlite
+                      ? QStringLiteral("MASMEDIA M INDEXED BY IX_MASMEDIA_FDOP_DESC")
+                      : QStringLiteral("MASMEDIA M"))},
         {"Fast Moving 50",
          criteria([](auto& c) { c.fastMoving = QStringLiteral("50"); }),
          QStringLiteral(
@@ -173,9 +184,9 @@ int main(int argc, char** argv)
                       dialect.limit(50) + QStringLiteral(") FM CROSS JOIN MASMEDIA M"))},
     };
 
-    const int runs = 7;
-    std::printf("media search, first page (%d rows) beside the bare and the best statement, median of %d\n",
-                MediaSearchData::PageRows, runs);
+    std::printf("media search, first page (%d rows) beside the bare and the best statement, timed in turns, "
+                "median of 7 to 51\n",
+                MediaSearchData::PageRows);
     BenchTiming::printHeader();
     for (const Case& c : cases) {
         QList<MediaSearchRow> found;
@@ -184,16 +195,17 @@ int main(int argc, char** argv)
         // The best statement takes the criteria's values in the order the search binds them, without the
         // page's offset.
         const QVariantList bestValues = s.values.mid(0, s.values.size() - 1);
-        const double ms = BenchTiming::medianMs(
-            runs, [&] { found = MediaSearchData::search(*db, c.criteria, 0, MediaSearchData::PageRows); });
-        const double bare = BenchTiming::medianMs(runs, [&] { db->query(s.sql, s.values); });
-        const double bestMs = BenchTiming::medianMs(runs, [&] { db->query(c.bestSql, bestValues); });
-        const double alone = BenchTiming::medianMs(runs, [&] { db->query(c.aloneSql, c.aloneValues); });
+        const QList<double> ms = takingTurnsMedianMs({
+            [&] { found = MediaSearchData::search(*db, c.criteria, 0, MediaSearchData::PageRows); },
+            [&] { db->query(s.sql, s.values); },
+            [&] { db->query(c.bestSql, bestValues); },
+        });
+        const double alone = BenchTiming::medianMs(7, [&] { db->query(c.aloneSql, c.aloneValues); });
         const BenchTiming::Checksums sums{ResultRows::checksum(found, programRow),
                                           ResultRows::checksum(*db, s.sql, s.values, statementRow),
                                           ResultRows::checksum(*db, c.bestSql, bestValues, statementRow)};
         BenchTiming::printBestLine(
-            QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(found.size()), ms, bare, bestMs,
+            QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(found.size()), ms[0], ms[1], ms[2],
             sums);
         std::printf("%-44s %10.2f\n", "    the page from MASMEDIA alone", alone);
         if (plans) {

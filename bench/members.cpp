@@ -19,6 +19,7 @@
 #include "ResultRows.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
+#include "TakingTurns.h"
 #include "cancel/CancellationData.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
@@ -231,8 +232,6 @@ int main(int argc, char** argv)
     BenchTiming::printHeader();
     const CustomerSearchCriteria criteria{QStringLiteral("All"), QString(), QStringLiteral("ra"), QString()};
     QList<CustomerSearchRow> customers;
-    const double search =
-        BenchTiming::medianMs(runs, [&] { customers = CustomerSearchData::search(db, criteria); });
     const CustomerSearchData::Statement searchStatement =
         CustomerSearchData::statement(db.dialect(), criteria);
     const QString bestCustomers =
@@ -246,10 +245,14 @@ int main(int argc, char** argv)
                        "U.FMOBILE IS NOT NULL) AND EXISTS (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = "
                        "U.FCUSTCODE) ORDER BY U.FCUSTNAME, U.FCUSTCODE");
     const QVariantList bestCustomerValues{QStringLiteral("%ra%")};
+    const QList<double> searchMs = takingTurnsMedianMs({
+        [&] { customers = CustomerSearchData::search(db, criteria); },
+        [&] { db.query(searchStatement.sql, searchStatement.values); },
+        [&] { db.query(bestCustomers, bestCustomerValues); },
+    });
     BenchTiming::printBestLine(
-        QStringLiteral("customer search \"ra\" (%1 members)").arg(customers.size()), search,
-        BenchTiming::medianMs(runs, [&] { db.query(searchStatement.sql, searchStatement.values); }),
-        BenchTiming::medianMs(runs, [&] { db.query(bestCustomers, bestCustomerValues); }),
+        QStringLiteral("customer search \"ra\" (%1 members)").arg(customers.size()), searchMs[0], searchMs[1],
+        searchMs[2],
         {ResultRows::checksum(customers, customerRow),
          ResultRows::checksum(db, searchStatement.sql, searchStatement.values, customerStatementRow),
          ResultRows::checksum(db, bestCustomers, bestCustomerValues, customerStatementRow)});
@@ -262,7 +265,6 @@ int main(int argc, char** argv)
     const PendingDateRange month{QDate(latest.year(), latest.month(), 1),
                                  QDate(latest.year(), latest.month(), latest.daysInMonth())};
     QList<PendingSearchRow> pendingRows;
-    const double pending = BenchTiming::medianMs(runs, [&] { pendingRows = searchPendingMedia(db, month); });
     const QString pendingSql = pendingMediaStatement(db.dialect());
     const QVariantList monthValues{SqlValue::date(month.from), SqlValue::date(month.to.addDays(1))};
     const QString days = db.dialect().daysBetween(QStringLiteral("C.FDOI"), db.dialect().serverNow());
@@ -275,10 +277,14 @@ int main(int argc, char** argv)
             "M.FMEDIATYPE = C.FMEDIATYPE INNER JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE ORDER BY "
             "C.FDOI, C.FCUSTCODE, C.FMEDIACODE")
             .arg(days);
+    const QList<double> pendingMs = takingTurnsMedianMs({
+        [&] { pendingRows = searchPendingMedia(db, month); },
+        [&] { db.query(pendingSql, monthValues); },
+        [&] { db.query(bestPending, monthValues); },
+    });
     BenchTiming::printBestLine(
-        QStringLiteral("pending-media search, one month (%1 discs)").arg(pendingRows.size()), pending,
-        BenchTiming::medianMs(runs, [&] { db.query(pendingSql, monthValues); }),
-        BenchTiming::medianMs(runs, [&] { db.query(bestPending, monthValues); }),
+        QStringLiteral("pending-media search, one month (%1 discs)").arg(pendingRows.size()), pendingMs[0],
+        pendingMs[1], pendingMs[2],
         {ResultRows::checksum(pendingRows, pendingRow),
          ResultRows::checksum(db, pendingSql, monthValues, pendingStatementRow),
          ResultRows::checksum(db, bestPending, monthValues, pendingStatementRow)});

@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "ResultRows.h"
 #include "ShopGenerator.h"
+#include "TakingTurns.h"
 #include "sms/PHONEBOOK.h"
 #include "sms/PhoneBookModel.h"
 
@@ -39,30 +40,32 @@ int main(int argc, char* argv[])
     Connection& db = *DbConnection;
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
 
-    const int runs = 7;
     const QString sql = PhoneBookModel::statement();
-    // The best statement reads the members in code order from the code index.
+    // The best statement found reads the members in code order from the code index; the window's own
+    // statement is written the same way.
     const QString bestSql =
         QStringLiteral("SELECT FMOBILE, FCUSTCODE, FCUSTNAME FROM MASCUST WHERE FMOBILE IS NOT "
                        "NULL AND LENGTH(RTRIM(FMOBILE)) = 10 ORDER BY FCUSTCODE");
     qint64 rows = 0;
-    const double bare = BenchTiming::medianMs(runs, [&] { rows = BenchProbe::readAll(db, sql, {}); });
-    const double best = BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, bestSql, {}); });
     int lines = 0;
     QList<ResultRows::Row> shown;
-    const double opened = BenchTiming::medianMs(runs, [&] {
-        PHONEBOOK book;
-        book.show();
-        QApplication::processEvents();
-        lines = book.model()->rowCount();
-        if (shown.isEmpty()) {
-            for (int i = 0; i < lines; ++i)
-                shown << ResultRows::Row{book.model()->index(i).data().toString()};
-        }
+    const QList<double> ms = takingTurnsMedianMs({
+        [&] {
+            PHONEBOOK book;
+            book.show();
+            QApplication::processEvents();
+            lines = book.model()->rowCount();
+            if (shown.isEmpty()) {
+                for (int i = 0; i < lines; ++i)
+                    shown << ResultRows::Row{book.model()->index(i).data().toString()};
+            }
+        },
+        [&] { rows = BenchProbe::readAll(db, sql, {}); },
+        [&] { BenchProbe::readAll(db, bestSql, {}); },
     });
     BenchTiming::printHeader();
-    BenchTiming::printBestLine(QStringLiteral("phone book opens (%1 of %2 rows)").arg(lines).arg(rows),
-                               opened, bare, best,
+    BenchTiming::printBestLine(QStringLiteral("phone book opens (%1 of %2 rows)").arg(lines).arg(rows), ms[0],
+                               ms[1], ms[2],
                                {ResultRows::checksum(shown), ResultRows::checksum(db, sql, {}, statementLine),
                                 ResultRows::checksum(db, bestSql, {}, statementLine)});
     return 0;

@@ -13,16 +13,23 @@
 namespace
 {
 
-// The discs that meet the criteria, with their code-table names and open issue rows (the discs' table, a
-// smaller set of discs to start from before it, and the conditions follow).
-const QString MatchSelect = QStringLiteral(
-    "SELECT M.FMEDIACODE, M.FMEDIANAME, M.FACTOR, L.FLANGDESC, T.FTYPEDESC, M.FLOCATION, C.FCATDESC, "
-    "O.FDOI, O.FCUSTCODE, M.FDOP "
+// The discs that meet the criteria, with their code-table names (a smaller set of discs to start from, the
+// conditions, the order and the number of rows follow). A page is picked from these rows, walking an index
+// in the result's order, before the open issue rows are joined to them.
+const QString DiscSelect = QStringLiteral(
+    "SELECT M.FMEDIACODE, M.FMEDIANAME, M.FACTOR, L.FLANGDESC, T.FTYPEDESC, M.FLOCATION, C.FCATDESC, M.FDOP "
     "FROM %1MASMEDIA M "
     "INNER JOIN MASLANG L ON M.FLANGCODE = L.FLANGCODE "
     "INNER JOIN MOVIETYPE T ON M.FMOVIETYPE = T.FMOVIETYPE "
-    "INNER JOIN MASCAT C ON M.FMEDIATYPE = C.FCATCODE "
-    "LEFT OUTER JOIN CIRCULATE O ON O.FMEDIACODE = M.FMEDIACODE AND O.FDOR IS NULL");
+    "INNER JOIN MASCAT C ON M.FMEDIATYPE = C.FCATCODE WHERE 1 = 1");
+
+// Those rows (D) with their disc's open issue rows (a disc out twice shows twice); the order and the page
+// follow.
+const QString MatchSelect = QStringLiteral(
+    "SELECT D.FMEDIACODE, D.FMEDIANAME, D.FACTOR, D.FLANGDESC, D.FTYPEDESC, D.FLOCATION, D.FCATDESC, "
+    "O.FDOI, O.FCUSTCODE, D.FDOP "
+    "FROM (%1) D "
+    "LEFT OUTER JOIN CIRCULATE O ON O.FMEDIACODE = D.FMEDIACODE AND O.FDOR IS NULL ORDER BY ");
 
 // Fast Moving: the discs among the most issued ones (category and code with the most CIRCULATE rows, any
 // member, all time); the count follows. Ties at the last place are cut by category and code, the same way
@@ -42,15 +49,20 @@ const QString PageSelect = QStringLiteral(
     "WHERE R.FMEDIACODE = P.FMEDIACODE AND R.FRATING > 0), 0) AS FAVGRATING "
     "FROM (%1) P ORDER BY %2");
 
+// The order of the discs over the columns of table alias `m`.
+QString discOrder(const Dialect& dialect, bool byPurchase, const QString& m)
+{
+    if (byPurchase)
+        return dialect.orderNullsLast(m + QLatin1String(".FDOP"), true) +
+               QStringLiteral(", %1.FMEDIACODE DESC").arg(m);
+    return QStringLiteral("%1.FMEDIANAME ASC NULLS FIRST, %1.FMEDIACODE").arg(m);
+}
+
 // The order of the result over the columns of table alias `m` (the disc) and `o` (its open issue row);
 // the issue date and member only keep the two rows of a disc that is out twice in one order.
 QString resultOrder(const Dialect& dialect, bool byPurchase, const QString& m, const QString& o)
 {
-    const QString issue = QStringLiteral(", %1.FDOI, %1.FCUSTCODE").arg(o);
-    if (byPurchase)
-        return dialect.orderNullsLast(m + QLatin1String(".FDOP"), true) +
-               QStringLiteral(", %1.FMEDIACODE DESC").arg(m) + issue;
-    return QStringLiteral("%1.FMEDIANAME ASC NULLS FIRST, %1.FMEDIACODE").arg(m) + issue;
+    return discOrder(dialect, byPurchase, m) + QStringLiteral(", %1.FDOI, %1.FCUSTCODE").arg(o);
 }
 
 QString containing(const QString& typed)
@@ -104,27 +116,25 @@ std::optional<int> recentLimit(const QString& boxText)
 
 Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& criteria, int first, int count)
 {
-    QString sql = MatchSelect.arg(QString());
-    QString mostIssued;
+    QString discs = DiscSelect.arg(QString());
     if (const std::optional<qint64> fastMoving = fastMovingCount(criteria.fastMoving)) {
         if (*fastMoving < 0)
             throw std::invalid_argument("Fast Moving is not a whole number");
-        sql = MatchSelect.arg(MostIssuedFirst.arg(
-            dialect.limit(int(std::min<qint64>(*fastMoving, std::numeric_limits<int>::max())))));
-        mostIssued = MostIssuedCondition;
+        discs = DiscSelect.arg(MostIssuedFirst.arg(
+                    dialect.limit(int(std::min<qint64>(*fastMoving, std::numeric_limits<int>::max()))))) +
+                MostIssuedCondition;
     }
-    sql += QLatin1String(" WHERE 1 = 1") + mostIssued;
     QVariantList params;
     const auto pattern = [&](const QString& column, const QString& typed) {
         if (!holdsCriterion(typed))
             return;
-        sql += QLatin1String(" AND ") + dialect.like(column);
+        discs += QLatin1String(" AND ") + dialect.like(column);
         params << containing(typed);
     };
     const auto equals = [&](const QString& column, const QString& code) {
         if (CodedComboItem::meansAll(code))
             return;
-        sql += QStringLiteral(" AND %1 = ?").arg(column);
+        discs += QStringLiteral(" AND %1 = ?").arg(column);
         params << code;
     };
     pattern(QStringLiteral("M.FMEDIANAME"), criteria.name);
@@ -134,16 +144,20 @@ Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& cri
     equals(QStringLiteral("M.FMOVIETYPE"), criteria.movieType);
     pattern(QStringLiteral("M.FLOCATION"), criteria.location);
     const bool byPurchase = holdsCriterion(criteria.recent);
-    sql += QLatin1String(" ORDER BY ") +
-           resultOrder(dialect, byPurchase, QStringLiteral("M"), QStringLiteral("O"));
+    discs += QLatin1String(" ORDER BY ") + discOrder(dialect, byPurchase, QStringLiteral("M"));
 
-    // The page: `count` rows from `first` on, within the Recent limit.
+    // The page: `count` rows from `first` on, within the Recent limit. Each of D's rows gives at least one
+    // row of the result, so the page's rows come from the first `end` of them.
     const int unlimited = std::numeric_limits<int>::max();
     int end = count < 0 ? unlimited : int(std::min<qint64>(qint64(first) + count, unlimited));
     if (const std::optional<int> recent = byPurchase ? recentLimit(criteria.recent) : std::nullopt)
         end = std::min(end, *recent);
     if (end <= first)
         return {};
+    if (end < unlimited)
+        discs += dialect.limit(end);
+    QString sql =
+        MatchSelect.arg(discs) + resultOrder(dialect, byPurchase, QStringLiteral("D"), QStringLiteral("O"));
     if (end < unlimited || first > 0) {
         sql += dialect.limit(end - first) + QLatin1String(" OFFSET ?");
         params << first;

@@ -92,6 +92,20 @@ ReceiptHeader header(const QString& receiptNo = {})
     return {receiptNo, Today, QStringLiteral("0001"), QStringLiteral("CLERK")};
 }
 
+// Ledger rows as older data wrote them, one group of values each, whose "?" is the receipt date (today),
+// %1 the charge of 30.30 and %2 the payment of 0.30 as that data stored them.
+void olderLedgerRows(Connection& db, const QStringList& groups)
+{
+    const QVariantList dates(groups.size(), SqlValue::date(Today));
+    db.execute(
+        QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+                       "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES ") +
+            QString(groups.join(QLatin1String(", ")))
+                .replace(QLatin1String("%1"), QLatin1String(OlderCharge))
+                .replace(QLatin1String("%2"), QLatin1String(OlderPaid)),
+        dates);
+}
+
 // A closed loan of DK1 under document 00007 returned on receipt 00009, with its "D" row as older data
 // stored it: a charge of 30.30 with 0.30 paid.
 void olderReturn(Connection& db)
@@ -100,12 +114,8 @@ void olderReturn(Connection& db)
                               "FRENT, FFINE, FDAYS) VALUES ('00007', '0001', 'D', 'DK1', ?, ?, 10.1, %1, 3)")
                    .arg(QString::fromLatin1(OlderCharge)),
                {Issued, QDateTime(Today, QTime(0, 0))});
-    db.execute(
-        QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                       "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
-                       "VALUES ('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, %2, 30, 'D', 'CLERK')")
-            .arg(QString::fromLatin1(OlderCharge), QString::fromLatin1(OlderPaid)),
-        {Today});
+    olderLedgerRows(
+        db, {QStringLiteral("('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, %2, 30, 'D', 'CLERK')")});
 }
 
 template <typename Save> auto committed(Connection& db, Save save)
@@ -266,12 +276,8 @@ void tst_exactmoney::advance()
     QCOMPARE(ledgerRow(*db, added, QStringLiteral("X")), QStringLiteral("30.30/30.30/0.00/30.30/0.00"));
     QCOMPARE(inexactValues(*db), QStringList());
 
-    db->execute(
-        QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                       "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
-                       "VALUES ('00009', ?, 'XXXX', '0001', 'X', 'X', %1, %1, 0, %1, 0, 'A', 'CLERK')")
-            .arg(QString::fromLatin1(OlderCharge)),
-        {Today});
+    olderLedgerRows(
+        *db, {QStringLiteral("('00009', ?, 'XXXX', '0001', 'X', 'X', %1, %1, 0, %1, 0, 'A', 'CLERK')")});
     const LoadedAdvance loaded{QStringLiteral("00009"), QStringLiteral("0001"), TenTenThrice};
     QVERIFY(
         committed(*db, [&](Transaction& t) { return AdvanceReceipts::change(t, loaded, TenthPlusFifth); }));
@@ -287,12 +293,8 @@ void tst_exactmoney::olderChargeCollectedInTwoBalanceReceipts()
     QFETCH(Backend, backend);
     TestEnv env;
     auto db = shop(backend, env);
-    db->execute(
-        QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                       "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
-                       "VALUES ('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, 0, %1, 'D', 'CLERK')")
-            .arg(QString::fromLatin1(OlderCharge)),
-        {Today});
+    olderLedgerRows(
+        *db, {QStringLiteral("('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, 0, %1, 'D', 'CLERK')")});
     const auto collect = [&](Money paid) {
         QList<CollectionLine> lines = BalanceCollection::openLines(*db, QStringLiteral("0001"));
         if (lines.size() != 1)
@@ -325,13 +327,9 @@ void tst_exactmoney::balanceChange()
     QFETCH(Backend, backend);
     TestEnv env;
     auto db = shop(backend, env);
-    db->execute(
-        QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
-                       "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) "
-                       "VALUES ('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, 0, %1, 'D', 'CLERK'), "
-                       "('00010', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, %2, 30, 'B', 'CLERK')")
-            .arg(QString::fromLatin1(OlderCharge), QString::fromLatin1(OlderPaid)),
-        {Today, Today});
+    olderLedgerRows(
+        *db, {QStringLiteral("('00009', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, 0, %1, 'D', 'CLERK')"),
+              QStringLiteral("('00010', ?, '00007', '0001', 'D', 'DK1', %1, %1, 0, %2, 30, 'B', 'CLERK')")});
     const BalanceReceipt receipt = BalanceCollection::loadReceipt(*db, QStringLiteral("00010"));
     QCOMPARE(receipt.lines.size(), 1);
     CollectionSave request;

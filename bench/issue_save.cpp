@@ -17,6 +17,7 @@
 #include "ProgramState.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
+#include "StoredValues.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,9 +39,9 @@ struct Disc {
 QList<Disc> freeDiscs(Connection& db, int count)
 {
     Recordset rs =
-        db.query(QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE FROM MASMEDIA WHERE (FTAKEN IS NULL OR "
-                                "FTAKEN = '') AND (FSUSPEND IS NULL OR FSUSPEND <> 'T') ORDER BY "
-                                "FMEDIACODE") +
+        db.query(QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE FROM MASMEDIA WHERE %1 AND (FSUSPEND IS NULL "
+                                "OR FSUSPEND <> 'T') ORDER BY FMEDIACODE")
+                     .arg(StoredValues::discInShop(QStringLiteral("FTAKEN"))) +
                  db.dialect().limit(count));
     QList<Disc> discs;
     for (; !rs.eof(); rs.moveNext())

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Money.h"
 #include "SoakWorker.h"
+#include "StoredValues.h"
 
 #include <QFile>
 #include <QHash>
@@ -124,6 +125,13 @@ void allow(QHash<QString, qint64>& allowed, const QStringList& overs)
         allowed[overs.at(i)] += overs.at(i + 1).toLongLong();
 }
 
+// The money columns of the tables the soak writes or reads amounts from.
+const std::pair<const char*, QList<const char*>> MoneyColumns[] = {
+    {"RECDETL", {"FAMOUNT", "FPAYABLE", "FDISCOUNT", "FPAID", "FBALANCE"}},
+    {"CIRCULATE", {"FRENT", "FFINE", "FMISCFINE", "FPAID", "FADJUSTAMT"}},
+    {"RENTDET", {"FRENT"}},
+};
+
 qint64 count(Connection& db, const QString& sql, const QVariantList& params = {})
 {
     return db.scalar(sql, params).toLongLong();
@@ -201,10 +209,11 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
     add("taken disc without exactly one open loan of its member",
         count(db,
               QStringLiteral(
-                  "SELECT COUNT(*) FROM MASMEDIA M WHERE M.FTAKEN IS NOT NULL AND M.FTAKEN <> '' AND "
-                  "(SELECT COUNT(*) FROM CIRCULATE C WHERE C.FMEDIACODE = M.FMEDIACODE AND C.FDOR IS NULL) "
+                  "SELECT COUNT(*) FROM MASMEDIA M WHERE NOT %1 AND (SELECT COUNT(*) FROM CIRCULATE C WHERE "
+                  "C.FMEDIACODE = M.FMEDIACODE AND C.FDOR IS NULL) "
                   "+ (SELECT COUNT(*) FROM CIRCULATE C WHERE C.FMEDIACODE = M.FMEDIACODE AND C.FDOR IS NULL "
-                  "AND C.FCUSTCODE <> M.FTAKEN) <> 1")));
+                  "AND C.FCUSTCODE <> M.FTAKEN) <> 1")
+                  .arg(StoredValues::discInShop(QStringLiteral("M.FTAKEN")))));
     add("open loan whose disc is not taken by its member",
         count(db, QStringLiteral("SELECT COUNT(*) FROM CIRCULATE C WHERE C.FDOR IS NULL AND NOT EXISTS "
                                  "(SELECT 1 FROM MASMEDIA M WHERE M.FMEDIACODE = C.FMEDIACODE AND "
@@ -214,10 +223,12 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
         count(db,
               QStringLiteral(
                   "SELECT COUNT(*) FROM CIRCULATE C LEFT JOIN (SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, "
-                  "COUNT(*) AS N, MIN(FAMOUNT) AS AMOUNT FROM RECDETL WHERE FENTMODE = 'D' GROUP BY "
+                  "COUNT(*) AS N, MIN(%1) AS AMOUNT FROM RECDETL WHERE FENTMODE = 'D' GROUP BY "
                   "FDOCNO, FMEDIATYPE, FMEDIACODE) D ON D.FDOCNO = C.FDOCNO AND D.FMEDIATYPE = "
                   "C.FMEDIATYPE AND D.FMEDIACODE = C.FMEDIACODE WHERE C.FDOR IS NOT NULL AND (D.N IS NULL "
-                  "OR D.N <> 1 OR D.AMOUNT <> C.FFINE)")));
+                  "OR D.N <> 1 OR D.AMOUNT <> %2)")
+                  .arg(StoredValues::moneyToPaisa(QStringLiteral("FAMOUNT")),
+                       StoredValues::moneyToPaisa(QStringLiteral("C.FFINE")))));
     add("loan returned twice",
         count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT FDOCNO FROM RECDETL WHERE FENTMODE = 'D' "
                                  "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE HAVING COUNT(*) > 1) D")) +
@@ -320,6 +331,18 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
     }
     add("item paid beyond its charge other than by a deliberate over-payment", overpaid);
     add("item's latest balance differs from its charge less its payments", staleBalance);
+
+    qint64 inexact = 0;
+    for (const auto& [table, columns] : MoneyColumns) {
+        QStringList conditions;
+        for (const char* column : columns)
+            conditions << QStringLiteral("%1 <> %2")
+                              .arg(StoredValues::moneyToPaisa(QString::fromLatin1(column)),
+                                   QString::fromLatin1(column));
+        inexact += count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                 .arg(QString::fromLatin1(table), conditions.join(QLatin1String(" OR "))));
+    }
+    add("money value not exact to the paisa", inexact);
     return results;
 }
 

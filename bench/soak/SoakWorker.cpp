@@ -5,6 +5,7 @@
 #include "ReturnMember.h"
 #include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
+#include "StoredValues.h"
 #include "advance/AdvanceReceipts.h"
 #include "balance/BalanceCollection.h"
 
@@ -42,9 +43,9 @@ QStringList column(Connection& db, const QString& sql, const QVariantList& param
     return list;
 }
 
-const QString FreeDiscs = QStringLiteral(
-    "SELECT FMEDIACODE FROM MASMEDIA WHERE (FTAKEN IS NULL OR FTAKEN = '') AND (FSUSPEND IS NULL OR "
-    "FSUSPEND <> 'T') ORDER BY FMEDIACODE");
+const QString FreeDiscs = QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE %1 AND (FSUSPEND IS NULL OR "
+                                         "FSUSPEND <> 'T') ORDER BY FMEDIACODE")
+                              .arg(StoredValues::discInShop(QStringLiteral("FTAKEN")));
 const QString Borrowers = QStringLiteral(
     "SELECT FCUSTCODE FROM MASCUST WHERE (FSUSPEND IS NULL OR FSUSPEND <> 'T') AND (FCANCEL IS NULL OR "
     "FCANCEL = '') AND (FDELETED IS NULL OR FDELETED <> 'T') ORDER BY FCUSTCODE");

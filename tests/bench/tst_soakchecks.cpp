@@ -50,6 +50,7 @@ const char* const ReceiptMoney = "receipt money differs from what its counter to
 const char* const DocumentLines = "document lines differ from what its counter saved";
 const char* const ReturnedTwice = "loan returned twice";
 const char* const DRow = "returned loan without exactly one \"D\" row of its charge";
+const char* const Inexact = "money value not exact to the paisa";
 
 } // namespace
 
@@ -138,12 +139,24 @@ void TestSoakChecks::countsWhatIsWrong_data()
          {},
          {DocumentLines}},
         {"loan returned twice", {Document + Return, OverPaid}, secondReturn, {ReturnedTwice, DRow}},
+        {"disc held by blanks is in the shop",
+         {Document + Return, OverPaid},
+         QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '  '"),
+         {}},
     };
-    for (Backend backend : TestDatabase::availableBackends())
+    for (Backend backend : TestDatabase::availableBackends()) {
         for (const Case& c : cases)
             QTest::newRow(
                 qPrintable(QStringLiteral("%1: %2").arg(TestDatabase::backendName(backend), c.name)))
                 << backend << c.logs << c.damage << c.broken;
+        // A charge stored a hair off its paisa still matches its loan and its item; only the embedded
+        // database can hold such a value (the server keeps two decimals).
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1: charge off its paisa").arg(TestDatabase::backendName(backend))))
+            << backend << QStringList{Document + Return, OverPaid}
+            << QStringLiteral("UPDATE RECDETL SET FAMOUNT = 19.999999999999996 WHERE FRECNO = '00001'")
+            << (backend == Backend::Sqlite ? QStringList{Inexact} : QStringList());
+    }
 }
 
 void TestSoakChecks::countsWhatIsWrong()

@@ -1,6 +1,12 @@
-// Money in whole paise: parsing typed amounts, formatting, and reading database and grid values.
+// Money in whole paise: parsing typed amounts, formatting, reading database and grid values, and binding
+// amounts so that they are stored exact to the paisa.
 
+#include "Connection.h"
+#include "Dialect.h"
 #include "Money.h"
+#include "StoredValues.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
 
 #include <QTest>
 
@@ -17,6 +23,8 @@ private Q_SLOTS:
     void plainText();
     void leadingNumber_data();
     void leadingNumber();
+    void boundAmountsAreStoredExactToThePaisa_data() { TestDatabase::addBackendRows(); }
+    void boundAmountsAreStoredExactToThePaisa();
 };
 
 void tst_dbmoney::parse_data()
@@ -99,6 +107,37 @@ void tst_dbmoney::arithmeticIsExact()
     QCOMPARE(total, Money::fromPaise(10000));
     QCOMPARE(Money::fromPaise(-1234).wholeRupees(), qint64(-12));
     QVERIFY(Money::fromPaise(5) > Money::fromPaise(-5));
+}
+
+// Every paisa figure up to 100 rupees, some large ones and the sums binary doubles get wrong, bound as
+// parameters: each is stored so that it reads back rounded to the paisa as itself, and compares equal to
+// the same amount bound again.
+void tst_dbmoney::boundAmountsAreStoredExactToThePaisa()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = TestDatabase::fresh(backend, env.folder());
+    db->execute(db->dialect().createTable(QStringLiteral("T"),
+                                          {ColumnDef::parse(QStringLiteral("FAMOUNT DECIMAL(12,2)"))}));
+    QList<Money> amounts;
+    for (qint64 paise = -100; paise <= 10000; ++paise)
+        amounts << Money::fromPaise(paise);
+    amounts << Money::fromPaise(1010) * 3 << Money::fromPaise(10) + Money::fromPaise(20)
+            << Money::fromPaise(110) - Money::fromPaise(100) - Money::fromPaise(10)
+            << Money::fromPaise(9999999999) << Money::fromPaise(-123456789) << Money::fromPaise(4503599627);
+    Transaction t(*db);
+    for (const Money amount : amounts)
+        db->execute(QStringLiteral("INSERT INTO T (FAMOUNT) VALUES (?)"), {QVariant::fromValue(amount)});
+    t.commit();
+
+    const QString inexact = QStringLiteral("SELECT COUNT(*) FROM T WHERE %1 <> FAMOUNT")
+                                .arg(StoredValues::moneyToPaisa(QStringLiteral("FAMOUNT")));
+    QCOMPARE(db->scalar(inexact).toInt(), 0);
+    for (const Money amount : amounts.mid(amounts.size() - 6))
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE FAMOUNT = ?"),
+                            {QVariant::fromValue(amount)})
+                     .toInt(),
+                 int(amounts.count(amount)));
 }
 
 void tst_dbmoney::plainText_data()

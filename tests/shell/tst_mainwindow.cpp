@@ -3,6 +3,8 @@
 #include "mainwindow/CommandWords.h"
 #include "mainwindow/MenuPermissions.h"
 #include "mainwindow/ToolbarStates.h"
+#include "sms/SmsQueue.h"
+#include "sms/SmsQueueOwner.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -14,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -153,6 +156,32 @@ private Q_SLOTS:
         for (const QString& name : kept)
             QVERIFY2(QFile::exists(f.env.file(name)), qPrintable(name));
         QVERIFY(QFile::exists(f.env.file("KZ4.db")));
+    }
+
+    // What runs that are over left behind goes at the load: the hold of a report number and the messages
+    // they queued (logged as not sent); this run's own queue stays.
+    void loadClearsWhatEndedRunsLeft()
+    {
+        MainWindowFixture f(Backend::Sqlite);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        QFile hold(f.env.file("REP003.Prn.lock"));
+        QVERIFY(hold.open(QIODevice::WriteOnly));
+        hold.write(QByteArrayLiteral("2147483000\nkz4\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+        hold.close();
+        const qint64 self = QCoreApplication::applicationPid();
+        const QString ended = SmsQueueOwner::markFor(self, SmsQueueOwner::processStart(self) + 1);
+        DbConnection->execute(QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FMOBILENO, FMESSAGE, "
+                                             "FQUEUEOWNER) VALUES ('E001', '9800000001', 'left', ?), "
+                                             "('C001', '9800000002', 'ours', ?)"),
+                              {ended, SmsQueue::owner()});
+
+        QVERIFY(MdiMainMenu::load());
+        QVERIFY(!QFile::exists(f.env.file("REP003.Prn.lock")));
+        QCOMPARE(DbConnection->scalar(QStringLiteral("SELECT FCUSTCODE FROM TMPSENDSMS")).toString(),
+                 QStringLiteral("C001"));
+        QCOMPARE(DbConnection->scalar(QStringLiteral("SELECT FSTATUS FROM SMSLOG WHERE FCUSTCODE = 'E001'"))
+                     .toString(),
+                 QStringLiteral("NOT SENT"));
     }
 
     void menuHasTheDesignedItems_data()

@@ -6,6 +6,7 @@
 #include "printing/ShowPreview.h"
 #include "printing/TextReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void twoWindowsNeverShareANumber();
     void numberOfADeadProgramIsTakenOver();
     void allNumbersTaken();
+    void locksOfEndedRunsAreRemovedAtStart();
 };
 
 void tst_reportfilename::firstFreeNumberIsKeptAfterThePreviewDeletedIt()
@@ -83,14 +85,18 @@ void tst_reportfilename::twoWindowsNeverShareANumber()
     QCOMPARE(third.path(), env.file(QStringLiteral("REP001.Prn")));
 }
 
+// The hold of a program that ended without releasing it: a process number that is not running.
+void writeEndedHold(const QString& path, const QByteArray& host = QSysInfo::machineHostName().toUtf8())
+{
+    QFile hold(path);
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.write(QByteArrayLiteral("2147483000\nkz4\n") + host + "\n");
+}
+
 void tst_reportfilename::numberOfADeadProgramIsTakenOver()
 {
     TestEnv env;
-    // The hold of a program that ended without releasing it: a process number that is not running.
-    QFile hold(env.file(QStringLiteral("REP001.Prn.lock")));
-    QVERIFY(hold.open(QIODevice::WriteOnly));
-    hold.write(QByteArrayLiteral("2147483000\nkz4\n") + QSysInfo::machineHostName().toUtf8() + "\n");
-    hold.close();
+    writeEndedHold(env.file(QStringLiteral("REP001.Prn.lock")));
 
     ReportFileName window;
     QCOMPARE(window.path(), env.file(QStringLiteral("REP001.Prn")));
@@ -115,6 +121,35 @@ void tst_reportfilename::allNumbersTaken()
     // The next list searches again.
     QVERIFY(QFile::remove(ReportFileName::pathForNumber(512)));
     QCOMPARE(window.path(), ReportFileName::pathForNumber(512));
+}
+
+// The holds of programs that are over go at start-up; a window's hold of this computer's running program
+// stays, and so does one made on another computer that shares the folder (its process cannot be seen here).
+void tst_reportfilename::locksOfEndedRunsAreRemovedAtStart()
+{
+    TestEnv env;
+    writeEndedHold(env.file(QStringLiteral("REP001.Prn.lock")));
+    writeEndedHold(env.file(QStringLiteral("REP002.Prn.lock")));
+    writeEndedHold(env.file(QStringLiteral("REP003.Prn.lock")), "another-counter-pc");
+    QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("sub")));
+    writeEndedHold(env.file(QStringLiteral("sub/REP004.Prn.lock")));
+    touch(env.file(QStringLiteral("REP005.lock")));
+    ReportFileName running;
+    QCOMPARE(running.path(), env.file(QStringLiteral("REP001.Prn")));
+
+    ReportFileName::removeLocksOfEndedRuns(env.folder());
+
+    QVERIFY(QFile::exists(env.file(QStringLiteral("REP001.Prn.lock"))));
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("REP002.Prn.lock"))));
+    QVERIFY(QFile::exists(env.file(QStringLiteral("REP003.Prn.lock"))));
+    QVERIFY(QFile::exists(env.file(QStringLiteral("sub/REP004.Prn.lock"))));
+    QVERIFY(QFile::exists(env.file(QStringLiteral("REP005.lock"))));
+    const QStringList left = QDir(env.folder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.filter(QStringLiteral("rmlock")), QStringList());
+
+    // The running window still holds its number: another window takes the next free one.
+    ReportFileName other;
+    QCOMPARE(other.path(), env.file(QStringLiteral("REP002.Prn")));
 }
 
 QTEST_MAIN(tst_reportfilename)

@@ -7,10 +7,12 @@
 #include "sms/RunSmsJob.h"
 #include "sms/SmsGateway.h"
 #include "sms/SmsQueue.h"
+#include "sms/SmsQueueOwner.h"
 #include "sms/SmsRequest.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void sendsEachQueuedMessageAndLogsIt();
     void otherProgramsQueueIsLeftAlone_data() { TestDatabase::addBackendRows(); }
     void otherProgramsQueueIsLeftAlone();
+    void queuesOfEndedRunsAreLoggedAndClearedOnce_data() { TestDatabase::addBackendRows(); }
+    void queuesOfEndedRunsAreLoggedAndClearedOnce();
     void numberLongerThanItsColumnIsRefusedAtQueueing_data() { TestDatabase::addBackendRows(); }
     void numberLongerThanItsColumnIsRefusedAtQueueing();
     void replies_data();
@@ -214,6 +218,85 @@ void tst_sms::otherProgramsQueueIsLeftAlone()
     QCOMPARE(f.gateway.requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543211"));
     QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS WHERE FQUEUEOWNER = 'another-workstation'"), 1);
     QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 2);
+}
+
+// A process of this computer, started and, unless it is to go on, ended again: its owner mark is that of
+// another program run here.
+struct OtherRun {
+    explicit OtherRun(bool goesOn)
+    {
+        process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        if (!process.waitForStarted())
+            return;
+        mark = SmsQueueOwner::markFor(process.processId(), SmsQueueOwner::processStart(process.processId()));
+        if (!goesOn) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    ~OtherRun()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+    QString mark;
+};
+
+// At the start of a program, the messages that ended runs of its workstation left queued are logged as not
+// sent and removed, once; the queues of running programs, this one's or another's, and those of other
+// workstations stay. The start is made on a second connection, as another program's would be.
+void tst_sms::queuesOfEndedRunsAreLoggedAndClearedOnce()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    const OtherRun ended(false);
+    const OtherRun running(true);
+    QVERIFY(!ended.mark.isEmpty() && !running.mark.isEmpty());
+    const QString self = SmsQueueOwner::current();
+    // The process number of this run, taken again by a process started at another time.
+    const QString reused = self.section(QLatin1Char(':'), 0, 1) + QStringLiteral(":") +
+                           QString::number(self.section(QLatin1Char(':'), 2).toLongLong() + 1);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), QStringLiteral("ours"));
+
+    auto other = Connection::open(DbConnection->settings());
+    const auto queueAs = [&](const QString& owner, const QString& custCode, const QString& number,
+                             const QString& message) {
+        other->execute(
+            QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FCUSTNAME, FTAG, FMOBILENO, FMESSAGE, "
+                           "FQUEUEOWNER) VALUES (?, ?, 'RETURNALL', ?, ?, ?)"),
+            {custCode, QStringLiteral("Member ") + custCode, number, message, owner});
+    };
+    queueAs(ended.mark, QStringLiteral("E001"), QStringLiteral("9800000001"), QStringLiteral("left one"));
+    queueAs(ended.mark, QStringLiteral("E002"), QStringLiteral("98000"), QStringLiteral("left two"));
+    queueAs(reused, QStringLiteral("E003"), QStringLiteral("9800000003"), QStringLiteral("left three"));
+    queueAs(running.mark, QStringLiteral("R001"), QStringLiteral("9811111111"), QStringLiteral("running"));
+    queueAs(QStringLiteral("0123456789ab:") + ended.mark.section(QLatin1Char(':'), 1), QStringLiteral("W001"),
+            QStringLiteral("9822222222"), QStringLiteral("elsewhere"));
+    queueAs(QStringLiteral("6f1c7d2e-0d5a-4c43-9a57-5d2f3e1b9c11"), QStringLiteral("W002"),
+            QStringLiteral("9833333333"), QStringLiteral("older program"));
+
+    QCOMPARE(SmsQueue::clearEndedRuns(*other), 3);
+    QCOMPARE(SmsQueue::clearEndedRuns(*DbConnection), 0);
+
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 4);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS WHERE FCUSTCODE IN ('E001', 'E002', 'E003')"), 0);
+    Recordset log = f.log();
+    QCOMPARE(log.recordCount(), 3);
+    const QStringList numbers{"919800000001", "9198000", "919800000003"};
+    for (int i = 0; i < 3; ++i, log.moveNext()) {
+        QCOMPARE(log.text(QStringLiteral("FCUSTCODE")), QStringLiteral("E00%1").arg(i + 1));
+        QCOMPARE(log.text(QStringLiteral("FCUSTNAME")), QStringLiteral("Member E00%1").arg(i + 1));
+        QCOMPARE(log.text(QStringLiteral("FMOBILENO")), numbers.at(i));
+        QCOMPARE(log.text(QStringLiteral("FSMSTYPE")), QStringLiteral("SEND"));
+        QCOMPARE(log.text(QStringLiteral("FSTATUS")), QStringLiteral("NOT SENT"));
+        QCOMPARE(log.text(QStringLiteral("FUSERNAME")), QStringLiteral("RAVI"));
+    }
+
+    // This run still sends its own message, and only that.
+    RunSmsJob(QStringLiteral("Send"));
+    QCOMPARE(f.gateway.requests().size(), 1);
+    QCOMPARE(f.gateway.requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543210"));
 }
 
 // FMOBILENO holds 10 characters: an 11-character number never reaches the queue.

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "Money.h"
 #include "ProgramFolder.h"
+#include "StoredValues.h"
 #include "WaitCursor.h"
 #include "fields/BlankText.h"
 #include "printing/ReportError.h"
@@ -68,14 +69,14 @@ QString balanceListStatement(const Dialect& dialect)
                "NULL "
                "UNION ALL "
                "SELECT RECDETL.FDOCNO, %1, NULL, 'R', "
-               "RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT) "
+               "%3 - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT) "
                "FROM RECDETL, MASMEDIA, MASCUST, MASLANG "
                "WHERE RECDETL.FMEDIACODE = MASMEDIA.FMEDIACODE AND RECDETL.FCUSTCODE = MASCUST.FCUSTCODE "
                "AND MASMEDIA.FLANGCODE = MASLANG.FLANGCODE AND RECDETL.FCUSTCODE = ? "
-               "GROUP BY RECDETL.FDOCNO, %1, RECDETL.FAMOUNT "
-               "HAVING ROUND(RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0 "
+               "GROUP BY RECDETL.FDOCNO, %1, %3 "
+               "HAVING ROUND(%3 - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0 "
                "ORDER BY 1, 4, 11")
-        .arg(disc, days);
+        .arg(disc, days, StoredValues::moneyToPaisa(QStringLiteral("RECDETL.FAMOUNT")));
 }
 
 // Each ledger row's loan is found by its document (two loans to a document), not among every loan of the

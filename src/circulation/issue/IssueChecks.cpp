@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "SqlValue.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 namespace IssueChecks
@@ -72,7 +73,8 @@ DiscForIssue discForIssue(Connection& connection, const QString& mediaCode, cons
     disc.actors = rs.text(QStringLiteral("FACTOR"));
     disc.location = rs.text(QStringLiteral("FLOCATION"));
     disc.rent = rs.money(QStringLiteral("FRENT"));
-    disc.verdict = disc.holder.isEmpty() ? DiscForIssue::Verdict::Available : DiscForIssue::Verdict::Taken;
+    disc.verdict = StoredValues::holderMeansInShop(disc.holder) ? DiscForIssue::Verdict::Available
+                                                                : DiscForIssue::Verdict::Taken;
     return disc;
 }
 

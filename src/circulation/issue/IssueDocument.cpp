@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "IssueChecks.h"
 #include "SqlValue.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 namespace
@@ -41,6 +42,15 @@ QString drawDocumentNumber(Transaction& transaction)
         writeCounter(transaction, DocumentCounter, number);
     return IssueDocuments::formatNumber(number);
 }
+
+// The disc goes out with the member only while it is in the shop.
+const QString TakeDisc = QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? AND ") +
+                         StoredValues::discInShop(QStringLiteral("FTAKEN"));
+
+// A line taken off the document frees its disc, unless another member holds it meanwhile.
+const QString ReleaseDisc =
+    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? AND (") +
+    StoredValues::discInShop(QStringLiteral("FTAKEN")) + QStringLiteral(" OR FTAKEN = ?)");
 
 QVariant money(Money amount)
 {
@@ -99,25 +109,19 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
                     "AND FDOR IS NULL AND FDOCNO = ?"),
                 {member, code, category, number});
             if (removed > 0)
-                connection.execute(
-                    QStringLiteral(
-                        "UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
-                        "AND (FTAKEN IS NULL OR FTAKEN = '' OR FTAKEN = ?)"),
-                    {code, category, member});
+                connection.execute(ReleaseDisc, {code, category, member});
             continue;
         }
         if (status == QLatin1String("A")) {
-            const int taken =
-                connection.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? "
-                                                  "AND (FTAKEN IS NULL OR FTAKEN = '')"),
-                                   {member, code});
+            const int taken = connection.execute(TakeDisc, {member, code});
             if (taken != 1) {
                 const Recordset disc = connection.query(
                     QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
                 outcome.row = line.row;
                 outcome.holder = disc.isEmpty() ? QString() : trimBlanks(disc.text(QStringLiteral("FTAKEN")));
-                outcome.kind = taken == 0 && !outcome.holder.isEmpty() ? IssueSaveOutcome::Kind::DiscTaken
-                                                                       : IssueSaveOutcome::Kind::DiscGone;
+                outcome.kind = taken == 0 && !StoredValues::holderMeansInShop(outcome.holder)
+                                   ? IssueSaveOutcome::Kind::DiscTaken
+                                   : IssueSaveOutcome::Kind::DiscGone;
                 return outcome;
             }
             connection.execute(

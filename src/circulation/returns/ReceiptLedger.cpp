@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "Recordset.h"
 #include "SqlValue.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 namespace
@@ -146,12 +147,18 @@ bool ReceiptDateCheck(Connection& connection, const QString& dateText)
 
 // ---- open items
 
+QString itemAmount(const QString& amountColumn)
+{
+    return StoredValues::moneyToPaisa(QStringLiteral("COALESCE(%1, 0)").arg(amountColumn));
+}
+
 QString openBalanceExpression()
 {
-    // The open balance is rounded to the paisa before it is compared, so sums of exact amounts that the
-    // embedded database adds as binary fractions never leave a residue open.
-    return QStringLiteral(
-        "ROUND(COALESCE(FAMOUNT, 0) - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)");
+    // The charge is taken to the paisa, as the rows are grouped by it, and the open balance is rounded to
+    // the paisa before it is compared, so sums that the embedded database adds as binary fractions never
+    // leave a residue open.
+    return QStringLiteral("ROUND(%1 - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)")
+        .arg(itemAmount(QStringLiteral("FAMOUNT")));
 }
 
 // The members of the rows that leave part of their charge unpaid (read from the partial index
@@ -163,12 +170,13 @@ QString openItemMembersCondition(const Dialect& dialect)
 {
     return QStringLiteral("FCUSTCODE IN (SELECT R.FCUSTCODE FROM RECDETL R "
                           "WHERE R.FAMOUNT > COALESCE(R.FPAID, 0) + COALESCE(R.FDISCOUNT, 0) "
-                          "AND (SELECT ROUND(MAX(I.FAMOUNT) - SUM(COALESCE(I.FPAID, 0)) - "
+                          "AND (SELECT ROUND(MAX(%1) - SUM(COALESCE(I.FPAID, 0)) - "
                           "SUM(COALESCE(I.FDISCOUNT, 0)), "
                           "2) FROM RECDETL I WHERE I.FCUSTCODE = R.FCUSTCODE AND I.FDOCNO = R.FDOCNO "
-                          "AND I.FMEDIATYPE = R.FMEDIATYPE AND I.FMEDIACODE = R.FMEDIACODE AND I.FAMOUNT = "
-                          "R.FAMOUNT) > 0%1)")
-        .arg(dialect.subqueryFence());
+                          "AND I.FMEDIATYPE = R.FMEDIATYPE AND I.FMEDIACODE = R.FMEDIACODE AND %1 = "
+                          "%2) > 0%3)")
+        .arg(itemAmount(QStringLiteral("I.FAMOUNT")), itemAmount(QStringLiteral("R.FAMOUNT")),
+             dialect.subqueryFence());
 }
 
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
@@ -177,12 +185,12 @@ QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
     const QString statement =
         QStringLiteral("SELECT I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FCUSTCODE, I.FAMOUNT, I.FOPEN, "
                        "M.FMEDIANAME, M.FACTOR FROM "
-                       "(SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, COALESCE(FAMOUNT, 0) AS FAMOUNT, "
+                       "(SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, %2 AS FAMOUNT, "
                        "%1 AS FOPEN FROM RECDETL WHERE FCUSTCODE = ? "
-                       "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, FAMOUNT HAVING %1 > 0) I "
+                       "GROUP BY FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, %2 HAVING %1 > 0) I "
                        "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = I.FMEDIATYPE AND M.FMEDIACODE = I.FMEDIACODE "
                        "ORDER BY I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE")
-            .arg(open);
+            .arg(open, itemAmount(QStringLiteral("FAMOUNT")));
     Recordset rs = connection.query(statement, {trimBlanks(custCode)});
     QList<OpenItem> items;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

@@ -126,8 +126,11 @@ struct OpenItem {
     QString actors;    // MASMEDIA.FACTOR, trimmed
 };
 
+// The amount column of a ledger row as items are told apart by it: taken to the paisa (null as 0), so a
+// charge stored a hair off its paisa by older data is the same item as the rows written since.
+QString itemAmount(const QString& amountColumn);
 // An item's open balance over its ledger rows grouped by FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE and
-// FAMOUNT, rounded to the paisa; the item is open while it is above 0.
+// itemAmount(FAMOUNT), rounded to the paisa; the item is open while it is above 0.
 QString openBalanceExpression();
 // "FCUSTCODE IN (...)": the members with at least one open item, by the same rule as ItemBalance.
 QString openItemMembersCondition(const Dialect& dialect);

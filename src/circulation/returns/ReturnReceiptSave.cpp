@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "SqlValue.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 namespace
@@ -14,8 +15,8 @@ const QString CloseLoan = QStringLiteral(
 
 // Frees the disc, unless another member holds it meanwhile.
 const QString FreeDisc =
-    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
-                   "AND (FTAKEN IS NULL OR FTAKEN = '' OR FTAKEN = ?)");
+    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? AND FMEDIATYPE = ? AND (") +
+    StoredValues::discInShop(QStringLiteral("FTAKEN")) + QStringLiteral(" OR FTAKEN = ?)");
 
 // ---- changing a saved receipt
 
@@ -31,14 +32,18 @@ const QString ReceiptMemberMobile = QStringLiteral(
     "SELECT R.FCUSTCODE, C.FMOBILE FROM RECDETL R LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
     "WHERE R.FRECNO = ? AND COALESCE(R.FENTMODE, '') = 'D' ORDER BY R.FCUSTCODE");
 
-// The disc's "D" row as it was loaded takes the new paid amount and discount; its charge stays.
+// The disc's "D" row as it was loaded: its paid amount and discount as loaded, compared to the paisa.
+const QString LoadedReturnRow =
+    ReturnRowsOfReceipt + QStringLiteral(" AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? AND ") +
+    StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FPAID, 0)")) + QStringLiteral(" = ? AND ") +
+    StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FDISCOUNT, 0)")) + QStringLiteral(" = ?");
+
+const QString LoadedReturnRowCharge =
+    QStringLiteral("SELECT COALESCE(FAMOUNT, 0) AS FAMOUNT FROM RECDETL WHERE ") + LoadedReturnRow;
+
+// The row takes the new paid amount, discount and the balance they leave; its charge stays.
 const QString RewriteReturnRow =
-    QStringLiteral(
-        "UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = ROUND(COALESCE(FAMOUNT, 0) - ?, 2) "
-        "WHERE ") +
-    ReturnRowsOfReceipt +
-    QStringLiteral(" AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
-                   "AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+    QStringLiteral("UPDATE RECDETL SET FDISCOUNT = ?, FPAID = ?, FBALANCE = ? WHERE ") + LoadedReturnRow;
 
 // The closed loan takes the rating, the confirming user and the return date; days and charge stay.
 const QString RestampLoan = QStringLiteral(
@@ -50,22 +55,20 @@ const QString RestampLoan = QStringLiteral(
 const QString RowsOnOtherReceipts =
     QStringLiteral(
         "SELECT COUNT(*) FROM RECDETL WHERE FRECNO <> ? AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
-        "AND FCUSTCODE = ? AND COALESCE(FAMOUNT, 0) = ("
-        "SELECT MAX(COALESCE(FAMOUNT, 0)) FROM RECDETL WHERE ") +
-    ReturnRowsOfReceipt +
+        "AND FCUSTCODE = ? AND ") +
+    itemAmount(QStringLiteral("FAMOUNT")) + QStringLiteral(" = (SELECT MAX(") +
+    itemAmount(QStringLiteral("FAMOUNT")) + QStringLiteral(") FROM RECDETL WHERE ") + ReturnRowsOfReceipt +
     QStringLiteral(" AND FDOCNO = ? "
                    "AND FMEDIATYPE = ? AND FMEDIACODE = ?)");
 
-const QString DeleteReturnRow =
-    QStringLiteral("DELETE FROM RECDETL WHERE ") + ReturnRowsOfReceipt +
-    QStringLiteral(" AND FDOCNO = ? AND FMEDIATYPE = ? "
-                   "AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? AND COALESCE(FDISCOUNT, 0) = ?");
+const QString DeleteReturnRow = QStringLiteral("DELETE FROM RECDETL WHERE ") + LoadedReturnRow;
 
 // The disc goes back out with the member only while it is in the shop: no holder and no open loan.
 const QString GiveDiscBack =
-    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
-                   "AND (FTAKEN IS NULL OR FTAKEN = '') AND NOT EXISTS (SELECT 1 FROM CIRCULATE "
-                   "WHERE CIRCULATE.FMEDIACODE = ? AND CIRCULATE.FMEDIATYPE = ? AND CIRCULATE.FDOR IS NULL)");
+    QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ? AND FMEDIATYPE = ? AND ") +
+    StoredValues::discInShop(QStringLiteral("FTAKEN")) +
+    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM CIRCULATE WHERE CIRCULATE.FMEDIACODE = ? "
+                   "AND CIRCULATE.FMEDIATYPE = ? AND CIRCULATE.FDOR IS NULL)");
 
 const QString ReopenLoan = QStringLiteral(
     "UPDATE CIRCULATE SET FDOR = NULL, FDAYS = NULL, FFINE = 0, FPAID = 0, FADJUSTAMT = 0 "
@@ -201,11 +204,19 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
     for (const ReturnLine& line : onReceipt) {
         const QVariantList loan{custCode, line.mediaCode, line.mediaType, line.docNo};
         if (line.returning) {
-            const int rewritten = connection.execute(
-                RewriteReturnRow, {money(line.discount), money(line.paid), money(line.discount + line.paid),
-                                   receiptNo, line.docNo, line.mediaType, line.mediaCode,
-                                   money(line.loaded.paid), money(line.loaded.discount)});
-            if (rewritten != 1)
+            const QVariantList loadedRow{receiptNo,
+                                         line.docNo,
+                                         line.mediaType,
+                                         line.mediaCode,
+                                         money(line.loaded.paid),
+                                         money(line.loaded.discount)};
+            const Recordset row = connection.query(LoadedReturnRowCharge, loadedRow);
+            if (row.isEmpty())
+                return refuse(Refusal::ChangedElsewhere);
+            const Money balance = row.money(QStringLiteral("FAMOUNT")) - line.discount - line.paid;
+            if (connection.execute(RewriteReturnRow,
+                                   QVariantList{money(line.discount), money(line.paid), money(balance)} +
+                                       loadedRow) != 1)
                 return refuse(Refusal::ChangedElsewhere);
             if (connection.execute(RestampLoan,
                                    QVariantList{rating(line.ratingTenths), header.userName, returnDate} +

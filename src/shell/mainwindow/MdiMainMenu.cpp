@@ -19,6 +19,8 @@
 #include "ScreenRegistry.h"
 #include "ToolbarStates.h"
 #include "WorkAreaScrolling.h"
+#include "printing/ReportFileName.h"
+#include "sms/SmsQueue.h"
 #include "startup/StartupHooks.h"
 
 #include <QAction>
@@ -336,6 +338,21 @@ void MdiMainMenu::commandChosen(const QString& word)
 
 // ---- load and activation
 
+namespace
+{
+
+// Housekeeping of the shared queue: a failure leaves the rows for the next start and never holds up the
+// counter.
+void clearEndedSmsQueues(Connection& connection)
+{
+    try {
+        SmsQueue::clearEndedRuns(connection);
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace
+
 bool MdiMainMenu::Form_Load()
 {
     WaitCursor hourglass;
@@ -345,10 +362,12 @@ bool MdiMainMenu::Form_Load()
     setPanelText(5, QStringLiteral("Version:") + programVersionText());
     setPanelText(4, CurrentUser);
     deleteLeftPrintouts(ProgramFolder::path());
+    ReportFileName::removeLocksOfEndedRuns(ProgramFolder::path());
     try {
         if (!DbConnection)
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The connection is not open."));
         ControlSettings::readDisplaySettings(*DbConnection);
+        clearEndedSmsQueues(*DbConnection);
     } catch (const DbError& e) {
         hourglass.restore();
         if (e.number() == DbErrorNumber::GeneralFailure) {

@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "ReportError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -16,6 +17,19 @@ ReportFileName::~ReportFileName() = default;
 QString ReportFileName::pathForNumber(int number)
 {
     return ProgramFolder::file(QStringLiteral("REP%1.Prn").arg(number, 3, 10, QLatin1Char('0')));
+}
+
+void ReportFileName::removeLocksOfEndedRuns(const QString& folder)
+{
+    const QFileInfoList locks = QDir(folder).entryInfoList({QStringLiteral("REP???.Prn.lock")},
+                                                           QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : locks) {
+        // Taking the lock over succeeds only when its holder is gone; releasing it removes the file.
+        QLockFile lock(file.absoluteFilePath());
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock();
+    }
 }
 
 QString ReportFileName::path()

@@ -28,6 +28,10 @@ public:
     bool chosen() const { return !m_path.isEmpty(); }
 
     static QString pathForNumber(int number);
+    // At start-up: removes the lock files ("REPnnn.Prn.lock") in the folder that programs which are over
+    // left behind. A lock still held, by a window of a program running on this computer or on another
+    // one that shares the folder, stays.
+    static void removeLocksOfEndedRuns(const QString& folder);
 
 private:
     QString m_path;

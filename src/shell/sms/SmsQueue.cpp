@@ -1,8 +1,9 @@
 #include "SmsQueue.h"
 
 #include "Connection.h"
-
-#include <QUuid>
+#include "Dialect.h"
+#include "SmsLog.h"
+#include "SmsQueueOwner.h"
 
 namespace SmsQueue
 {
@@ -19,8 +20,7 @@ QString withoutTrailingBlanks(QString text)
 
 QString owner()
 {
-    static const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return mark;
+    return SmsQueueOwner::current();
 }
 
 void clear(Connection& connection)
@@ -55,6 +55,43 @@ QList<Entry> sendable(Connection& connection)
                          rows.text(QStringLiteral("FMESSAGE"))};
     }
     return entries;
+}
+
+int clearEndedRuns(Connection& connection)
+{
+    Transaction transaction(connection);
+    const QString lock = connection.dialect().lockTableForWrite(QString::fromLatin1(Table));
+    if (!lock.isEmpty())
+        connection.execute(lock);
+    QStringList ended;
+    for (Recordset marks =
+             connection.query(QStringLiteral("SELECT DISTINCT FQUEUEOWNER FROM TMPSENDSMS WHERE ") +
+                                  connection.dialect().like(QStringLiteral("FQUEUEOWNER")),
+                              {QString(SmsQueueOwner::workstationPrefix() + QLatin1Char('%'))});
+         !marks.eof(); marks.moveNext()) {
+        const QString mark = marks.text(QStringLiteral("FQUEUEOWNER"));
+        if (mark != owner() && SmsQueueOwner::isEndedRunHere(mark))
+            ended << mark;
+    }
+    int removed = 0;
+    for (const QString& mark : ended) {
+        for (Recordset rows = connection.query(
+                 QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
+                                "WHERE FQUEUEOWNER = ?"),
+                 {mark});
+             !rows.eof(); rows.moveNext()) {
+            SmsMessage message;
+            message.custCode = rows.text(QStringLiteral("FCUSTCODE"));
+            message.custName = rows.text(QStringLiteral("FCUSTNAME"));
+            message.tag = rows.text(QStringLiteral("FTAG"));
+            message.to = QStringLiteral("91") + withoutTrailingBlanks(rows.text(QStringLiteral("FMOBILENO")));
+            message.text = rows.text(QStringLiteral("FMESSAGE"));
+            SmsLog::addNotSent(connection, message);
+        }
+        removed += connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {mark});
+    }
+    transaction.commit();
+    return removed;
 }
 
 bool isSendableNumber(const QString& mobileNo)

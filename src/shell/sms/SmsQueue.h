@@ -9,16 +9,17 @@ class Connection;
 //
 // Several workstations (and several copies of the program) share one database, so each running program
 // keeps its own part of the queue: every row it queues carries its owner mark in FQUEUEOWNER, a value made
-// once per program run, and clearing and sending touch only rows with that mark. A sender therefore calls
-// clear(), then add() for each message, then RunSmsJob("Send"); it never deletes or sends another
-// program's messages. The gateway account is not queued: the client takes it from the control row.
+// once per program run that names its workstation and process, and clearing and sending touch only rows with
+// that mark. A sender therefore calls clear(), then add() for each message, then RunSmsJob("Send"); it never
+// deletes or sends another program's messages. The gateway account is not queued: the client takes it from
+// the control row.
 namespace SmsQueue
 {
 
 inline constexpr const char* Table = "TMPSENDSMS";
 inline constexpr const char* OwnerColumn = "FQUEUEOWNER";
 
-// This program run's owner mark.
+// This program run's owner mark (see SmsQueueOwner.h).
 QString owner();
 
 struct Entry {
@@ -36,6 +37,12 @@ void clear(Connection& connection);
 void add(Connection& connection, const Entry& entry);
 // This program's queued messages whose number has 10 characters, in the order queued.
 QList<Entry> sendable(Connection& connection);
+
+// At start-up: the messages that runs of this workstation queued and never sent before they ended are
+// logged in SMSLOG as not sent and removed from the queue, once (two programs starting together do not
+// both log them). The queues of runs that go on, and every other workstation's, stay as they are.
+// Returns the number of messages removed. Throws DbError.
+int clearEndedRuns(Connection& connection);
 
 bool isSendableNumber(const QString& mobileNo);
 

@@ -255,6 +255,48 @@ private Q_SLOTS:
         QCOMPARE(holder(*db, "DK00006"), QStringLiteral("0005")); // another member's disc stays his
     }
 
+    // A holder of null, nothing or only blanks means the disc is in the shop, for the cell's check and the
+    // save alike; a ticked line frees its disc from a holder of blanks too.
+    void aDiscHeldByNothingOrBlanksIsInTheShop_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("stored");
+        for (const Backend backend : TestDatabase::availableBackends()) {
+            for (const char* stored : {"NULL", "''", "' '", "'   '"})
+                QTest::addRow("%s %s", TestDatabase::backendName(backend), stored)
+                    << backend << QString::fromLatin1(stored);
+        }
+    }
+    void aDiscHeldByNothingOrBlanksIsInTheShop()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, stored);
+        TestEnv env;
+        auto db = shop(backend, env);
+        const QString hold =
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = %1 WHERE FMEDIACODE = ?").arg(stored);
+        db->execute(hold, {QStringLiteral("DK00001")});
+        QCOMPARE(IssueChecks::discForIssue(*db, QStringLiteral("DK00001"), QStringLiteral("D")).verdict,
+                 IssueChecks::DiscForIssue::Verdict::Available);
+
+        const IssueSaveOutcome saved =
+            saveCommitted(*db, document(QStringLiteral("0001"), {newLine(1, "D", "DK00001", 1000)}), true);
+        QVERIFY(saved.kind == IssueSaveOutcome::Kind::Saved);
+        QCOMPARE(holder(*db, "DK00001"), QStringLiteral("0001"));
+
+        // Taken off the document again while its holder reads blanks: freed all the same.
+        db->execute(hold, {QStringLiteral("DK00001")});
+        IssueLine line = newLine(1, "D", "DK00001", 1000);
+        line.status = QStringLiteral("E");
+        line.ticked = true;
+        QVERIFY(
+            saveCommitted(*db, document(QStringLiteral("0001"), {line}, saved.documentNumber), false).kind ==
+            IssueSaveOutcome::Kind::Saved);
+        QCOMPARE(loans(*db), 0);
+        QVERIFY(
+            db->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK00001'")).isNull());
+    }
+
     void aFailingStatementLeavesEverythingAsItWas_data()
     {
         QTest::addColumn<Backend>("backend");

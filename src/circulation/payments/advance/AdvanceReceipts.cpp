@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 namespace AdvanceReceipts
@@ -10,9 +11,10 @@ namespace AdvanceReceipts
 namespace
 {
 
-// The loaded advance's row, as the change and the delete state it.
-const QString LoadedCondition =
-    QStringLiteral("FRECNO = ? AND FENTMODE = 'A' AND FCUSTCODE = ? AND FAMOUNT = ?");
+// The loaded advance's row, as the change and the delete state it (its amount compared to the paisa).
+const QString LoadedCondition = QStringLiteral("FRECNO = ? AND FENTMODE = 'A' AND FCUSTCODE = ? AND ") +
+                                StoredValues::moneyToPaisa(QStringLiteral("FAMOUNT")) +
+                                QStringLiteral(" = ?");
 
 QVariantList loadedParams(const LoadedAdvance& loaded)
 {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "StoredValues.h"
 #include "fields/BlankText.h"
 
 #include <QHash>
@@ -68,6 +69,16 @@ void add(Transaction& transaction, ReceiptHeader header, const QList<CollectionL
 }
 
 // Changing: each line rewrites this receipt's row of its item, found as it was loaded.
+// Changing: each line rewrites this receipt's row of its item, found as it was loaded (its amounts
+// compared to the paisa).
+const QString ChangeBalanceRow =
+    QStringLiteral("UPDATE RECDETL SET FAMOUNT = ?, FPAYABLE = ?, FDISCOUNT = ?, FPAID = ?, FBALANCE = ? "
+                   "WHERE FRECNO = ? AND FENTMODE = 'B' AND FDOCNO = ? AND FMEDIATYPE = ? AND FMEDIACODE = ? "
+                   "AND %1 = ? AND %2 = ? AND %3 = ?")
+        .arg(StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FPAID, 0)")),
+             StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FDISCOUNT, 0)")),
+             StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FPAYABLE, 0)")));
+
 bool change(Transaction& transaction, const QString& receiptNo, const QList<CollectionLine>& lines,
             const QList<CollectionLine>& loaded)
 {
@@ -77,15 +88,11 @@ bool change(Transaction& transaction, const QString& receiptNo, const QList<Coll
         const CollectionLine& line = lines.at(i);
         const CollectionLine& before = loaded.at(i);
         const int changed = transaction.connection().execute(
-            QStringLiteral("UPDATE RECDETL SET FAMOUNT = ?, FPAYABLE = ?, FDISCOUNT = ?, FPAID = ?, "
-                           "FBALANCE = ? WHERE FRECNO = ? AND FENTMODE = 'B' AND FDOCNO = ? "
-                           "AND FMEDIATYPE = ? AND FMEDIACODE = ? AND COALESCE(FPAID, 0) = ? "
-                           "AND COALESCE(FDISCOUNT, 0) = ? AND COALESCE(FPAYABLE, 0) = ?"),
-            {QVariant::fromValue(line.amount), QVariant::fromValue(line.payable),
-             QVariant::fromValue(line.discount), QVariant::fromValue(line.paid),
-             QVariant::fromValue(line.balance()), receiptNo, line.item.docNo, line.item.mediaType,
-             line.item.mediaCode, QVariant::fromValue(before.paid), QVariant::fromValue(before.discount),
-             QVariant::fromValue(before.payable)});
+            ChangeBalanceRow, {QVariant::fromValue(line.amount), QVariant::fromValue(line.payable),
+                               QVariant::fromValue(line.discount), QVariant::fromValue(line.paid),
+                               QVariant::fromValue(line.balance()), receiptNo, line.item.docNo,
+                               line.item.mediaType, line.item.mediaCode, QVariant::fromValue(before.paid),
+                               QVariant::fromValue(before.discount), QVariant::fromValue(before.payable)});
         if (changed < 1)
             return false;
     }

@@ -11,22 +11,30 @@ bool allCategories(const BalanceCriteria& c)
     return c.category.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
 }
 
-// The ledger side of the open items: every ledger row of each charged disc (member, document, disc) that
-// has a row in IX_RECDETL_OPENCHARGE, summed per item and charge to the paisa. An item none of whose rows
-// is there is never open (each of its rows paid at least the charge, and nothing is negative), so the
-// balance starts from those few rows instead of joining every loan to the ledger; the items are kept
-// whole, so their sums are the sums of all their rows.
+// The ledger side of the open items: the ledger rows of each charged disc (member, document, disc) that
+// may be open, summed per item and charge to the paisa. Only a disc with a row in IX_RECDETL_OPENCHARGE
+// can be open, so the search starts from those few rows instead of joining every loan to the ledger; and
+// only a disc one of whose items is open on the ledger alone (or holds an amount below nothing) can be
+// open on a loan, since a loan adds its item's rows once or more. Each disc is kept whole, so the sums of
+// its items are the sums of all their rows.
 QString ledgerItems()
 {
-    return QStringLiteral("(SELECT L.FCUSTCODE AS FCUSTCODE, L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, "
-                          "L.FMEDIACODE AS FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, "
-                          "SUM(COALESCE(L.FPAID, 0)) AS FPAID, SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT "
-                          "FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
+    return QStringLiteral(
+               "(SELECT FCUSTCODE, FDOCNO, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAID, FDISCOUNT FROM (SELECT "
+               "I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, I.FDISCOUNT, MAX(CASE "
+               "WHEN ROUND(I.FAMOUNT - I.FPAID - I.FDISCOUNT, 2) > 0 OR I.FLEASTPAID < 0 OR "
+               "I.FLEASTDISCOUNT < 0 THEN 1 ELSE 0 END) OVER (PARTITION BY I.FCUSTCODE, I.FDOCNO, "
+               "I.FMEDIACODE) AS FDISCOPEN FROM (SELECT L.FCUSTCODE AS FCUSTCODE, L.FDOCNO AS FDOCNO, "
+               "L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2) AS "
+               "FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT, "
+               "MIN(COALESCE(L.FPAID, 0)) AS FLEASTPAID, MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT "
+               "FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
            QStringLiteral(
                ") AND FCUSTCODE BETWEEN ? AND ?) K JOIN RECDETL L ON L.FCUSTCODE = K.FCUSTCODE "
                "AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE GROUP BY L.FCUSTCODE, L.FDOCNO, "
-               "L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2)) LEDGER");
+               "L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2)) I) D WHERE FDISCOPEN = 1) "
+               "LEDGER");
 }
 
 // The items joined to their loans, discs, languages and members. Each loan's item rows are summed again,

@@ -37,20 +37,23 @@ QString ledgerItems()
                "LEDGER");
 }
 
-// The items joined to their loans, discs, languages and members. Each loan's item rows are summed again,
-// so a loan recorded twice counts its rows twice, as a join of the rows themselves would. A loan is found
-// by its document (two loans to a document), not among every loan of the disc or of the member.
-QString joins(const Dialect& d)
+// The items joined to their loans, discs, languages and members, in that order (the cross joins keep the
+// embedded database's planner from leading with every member of the code range). Each loan's item rows
+// are summed again, so a loan recorded twice counts its rows twice, as a join of the rows themselves
+// would. A loan is found by its document (two loans to a document), not among every loan of the disc or of
+// the member.
+const QString Tables =
+    QStringLiteral(" CROSS JOIN CIRCULATE CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
+
+QString joinConditions(const Dialect& d)
 {
-    return QStringLiteral(" FROM ") + ledgerItems() +
-           QStringLiteral(" JOIN CIRCULATE ON CIRCULATE.FDOCNO = LEDGER.FDOCNO "
-                          "AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE AND %1 = LEDGER.FMEDIACODE "
-                          "AND %2 = LEDGER.FCUSTCODE "
-                          "JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                          "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
-                          "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
-               .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
-                    d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
+    return QStringLiteral(
+               " AND CIRCULATE.FDOCNO = LEDGER.FDOCNO AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE "
+               "AND %1 = LEDGER.FMEDIACODE AND %2 = LEDGER.FCUSTCODE "
+               "AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+               "AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
+        .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+             d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
 }
 
 const QString Sums = QStringLiteral("LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
@@ -82,7 +85,8 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
                "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
-           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + joins(d) + filters(c, true) +
+           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED FROM ") + ledgerItems() + Tables +
+           filters(c, true) + joinConditions(d) +
            QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
                           "LEDGER.FAMOUNT, MASCUST.FDELETED") +
            StillOpen + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
@@ -101,7 +105,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
                "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
                "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
-           Sums + joins(d) + filters(c, false) +
+           Sums + QStringLiteral(" FROM ") + ledgerItems() + Tables + filters(c, false) + joinConditions(d) +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "

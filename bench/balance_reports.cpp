@@ -355,11 +355,22 @@ int main(int argc, char** argv)
     // Read once untimed: the balance reports before it leave none of these pages in the caches, which
     // would otherwise count against whichever of the two is timed first.
     BenchProbe::readAll(db, advances.statement(), advances.params());
-    BenchTiming::printLine(QStringLiteral("advance list, all, 10 years"),
-                           BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
-                           BenchTiming::medianMs(runs, [&] {
-                               BenchProbe::readAll(db, advances.statement(), advances.params());
-                           }));
+    // The best statement for the advances: the members' advance rows of the dates, each member named.
+    const QString bestAdvances =
+        QStringLiteral(
+            "SELECT R.FRECNO, R.FRECDATE, R.FPAID, R.FCUSTCODE, U.FCUSTNAME FROM RECDETL R, MASCUST U "
+            "WHERE R.FENTMODE = 'A' AND R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? "
+            "AND ? AND U.FCUSTCODE = R.FCUSTCODE ORDER BY ") +
+        d.textOrderKey(QStringLiteral("R.FCUSTCODE")) + QStringLiteral(", R.FRECDATE, ") +
+        d.textOrderKey(QStringLiteral("R.FRECNO"));
+    const quint64 advanceSum = BenchProbe::checksum(db, advances.statement(), advances.params());
+    BenchTiming::printBestLine(
+        QStringLiteral("advance list, all, 10 years"),
+        BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
+        BenchTiming::medianMs(runs,
+                              [&] { BenchProbe::readAll(db, advances.statement(), advances.params()); }),
+        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, bestAdvances, advances.params()); }),
+        {advanceSum, advanceSum, BenchProbe::checksum(db, bestAdvances, advances.params())});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariant earliest =

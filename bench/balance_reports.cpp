@@ -85,10 +85,10 @@ QVariantList oldParams(const BalanceCriteria& c)
 }
 
 // ---- The best statements found for the same rows in the same order (every category and member type, at
-// the counter and delivered). The open items are looked for among the charged discs of the partial index
-// of open charges; an item is read whole (every row of its member, document and disc), totalled per
-// charge to the paisa, and only the items that are open at least on one loan of the list's range are
-// joined to their loans, discs, languages and members.
+// the counter and delivered). The charged discs are those of the partial index of open charges; each is
+// read whole (every row of its member, document and disc) and totalled per charge to the paisa; only the
+// discs with an item open on the ledger alone (or an amount below nothing) are joined to their loans,
+// discs, languages and members.
 
 QString bestOpenItems(const QString& columns, const QString& groupBy)
 {
@@ -98,13 +98,20 @@ QString bestOpenItems(const QString& columns, const QString& groupBy)
                ") AND FCUSTCODE BETWEEN ? AND ? GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE), "
                "ITEM AS (SELECT R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
                "ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
-               "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM FROM RECDETL R WHERE (R.FCUSTCODE, R.FDOCNO, "
-               "R.FMEDIACODE) IN (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM CHARGED) GROUP BY R.FCUSTCODE, "
-               "R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, ROUND(COALESCE(R.FAMOUNT, 0), 2)) SELECT ") +
+               "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM, MIN(COALESCE(R.FPAID, 0)) AS FPAIDMIN, "
+               "MIN(COALESCE(R.FDISCOUNT, 0)) AS FDISCMIN FROM CHARGED C JOIN RECDETL R ON "
+               "R.FCUSTCODE = C.FCUSTCODE AND R.FDOCNO = C.FDOCNO AND R.FMEDIACODE = C.FMEDIACODE "
+               "GROUP BY R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, ROUND(COALESCE(R.FAMOUNT, 0), "
+               "2)), "
+               "OPENDISC AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM ITEM WHERE "
+               "ROUND(FCHARGE - FPAIDSUM - FDISCSUM, 2) > 0 OR FPAIDMIN < 0 OR FDISCMIN < 0 "
+               "GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE) SELECT ") +
            columns +
            QStringLiteral(
-               " FROM ITEM I JOIN CIRCULATE C ON C.FDOCNO = I.FDOCNO AND C.FMEDIATYPE = I.FMEDIATYPE "
-               "AND C.FMEDIACODE = I.FMEDIACODE AND C.FCUSTCODE = I.FCUSTCODE "
+               " FROM OPENDISC O JOIN ITEM I ON I.FCUSTCODE = O.FCUSTCODE AND I.FDOCNO = O.FDOCNO "
+               "AND I.FMEDIACODE = O.FMEDIACODE JOIN CIRCULATE C ON C.FDOCNO = I.FDOCNO "
+               "AND C.FMEDIATYPE = I.FMEDIATYPE AND C.FMEDIACODE = I.FMEDIACODE AND C.FCUSTCODE = "
+               "I.FCUSTCODE "
                "JOIN MASMEDIA M ON M.FMEDIACODE = C.FMEDIACODE JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE "
                "JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE WHERE C.FDOI >= ? AND C.FDOI < ? "
                "AND C.FCUSTCODE BETWEEN ? AND ? AND C.FDOR IS NOT NULL GROUP BY ") +
@@ -262,6 +269,8 @@ int main(int argc, char** argv)
     const QString detailSql = BalanceItems::detailStatement(d, everything);
     const QVariantList values = BalanceItems::params(everything);
     QList<ListedMember> listed;
+    // Read once untimed, so that the first of the lines below does not pay for bringing the pages in.
+    BalanceListing::members(db, everything);
     const double listing =
         BenchTiming::medianMs(runs, [&] { listed = BalanceListing::members(db, everything); });
     const BenchTiming::Checksums memberSums{
@@ -293,7 +302,13 @@ int main(int argc, char** argv)
     const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
     const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
     BenchTiming::printLimitLine(QStringLiteral("balance Listing, one member, month"), oneMember, 100);
-    compareOnOpenItems(db, everything);
+    // Compared on the first 2,000 members, so that the old statements hold the shared shop's write lock
+    // for a few seconds only.
+    const QString slice =
+        db.scalar(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY ") +
+                  d.textOrderKey(QStringLiteral("FCUSTCODE")) + d.limit(1) + QStringLiteral(" OFFSET 2000"))
+            .toString();
+    compareOnOpenItems(db, {years, all, from, slice, false, BalanceCriteria::Type::All});
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
@@ -340,11 +355,22 @@ int main(int argc, char** argv)
     // Read once untimed: the balance reports before it leave none of these pages in the caches, which
     // would otherwise count against whichever of the two is timed first.
     BenchProbe::readAll(db, advances.statement(), advances.params());
-    BenchTiming::printLine(QStringLiteral("advance list, all, 10 years"),
-                           BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
-                           BenchTiming::medianMs(runs, [&] {
-                               BenchProbe::readAll(db, advances.statement(), advances.params());
-                           }));
+    // The best statement for the advances: the members' advance rows of the dates, each member named.
+    const QString bestAdvances =
+        QStringLiteral(
+            "SELECT R.FRECNO, R.FRECDATE, R.FPAID, R.FCUSTCODE, U.FCUSTNAME FROM RECDETL R, MASCUST U "
+            "WHERE R.FENTMODE = 'A' AND R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? "
+            "AND ? AND U.FCUSTCODE = R.FCUSTCODE ORDER BY ") +
+        d.textOrderKey(QStringLiteral("R.FCUSTCODE")) + QStringLiteral(", R.FRECDATE, ") +
+        d.textOrderKey(QStringLiteral("R.FRECNO"));
+    const quint64 advanceSum = BenchProbe::checksum(db, advances.statement(), advances.params());
+    BenchTiming::printBestLine(
+        QStringLiteral("advance list, all, 10 years"),
+        BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
+        BenchTiming::medianMs(runs,
+                              [&] { BenchProbe::readAll(db, advances.statement(), advances.params()); }),
+        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, bestAdvances, advances.params()); }),
+        {advanceSum, advanceSum, BenchProbe::checksum(db, bestAdvances, advances.params())});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariant earliest =

@@ -166,14 +166,11 @@ const QList<SchemaIndex>& SearchIndexes()
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIACODE"),
           QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"), QStringLiteral("FDISCOUNT")},
          openChargeCondition()},
-        // A member's and a disc's name by code, read from the index alone where a report names every
-        // ledger row it lists.
+        // A member's name by code, read from the index alone where a report names every ledger row it
+        // lists.
         {QStringLiteral("IX_MASCUST_FCUSTCODE_FCUSTNAME"),
          QStringLiteral("MASCUST"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FCUSTNAME")}},
-        {QStringLiteral("IX_MASMEDIA_FMEDIACODE_FMEDIANAME"),
-         QStringLiteral("MASMEDIA"),
-         {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME")}},
         // The media register's browse list, read from the index alone in its order.
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
          QStringLiteral("MASMEDIA"),

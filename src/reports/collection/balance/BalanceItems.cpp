@@ -11,38 +11,50 @@ bool allCategories(const BalanceCriteria& c)
     return c.category.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
 }
 
-// The ledger side of the open items: every ledger row of each charged disc (member, document, disc) that
-// has a row in IX_RECDETL_OPENCHARGE, summed per item and charge to the paisa. An item none of whose rows
-// is there is never open (each of its rows paid at least the charge, and nothing is negative), so the
-// balance starts from those few rows instead of joining every loan to the ledger; the items are kept
-// whole, so their sums are the sums of all their rows.
+// The ledger side of the open items, named LEDGER: the ledger rows of each charged disc (member,
+// document, disc) that may be open, summed per item and charge to the paisa. Only a disc with a row in
+// IX_RECDETL_OPENCHARGE can be open, so the search starts from those few rows instead of joining every
+// loan to the ledger; and only a disc one of whose items is open on the ledger alone (or holds an amount
+// below nothing) can be open on a loan, since a loan adds its item's rows once or more. Each disc is kept
+// whole, so the sums of its items are the sums of all their rows.
 QString ledgerItems()
 {
-    return QStringLiteral("(SELECT L.FCUSTCODE AS FCUSTCODE, L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, "
-                          "L.FMEDIACODE AS FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, "
-                          "SUM(COALESCE(L.FPAID, 0)) AS FPAID, SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT "
-                          "FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
+    return QStringLiteral(
+               "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
            QStringLiteral(
-               ") AND FCUSTCODE BETWEEN ? AND ?) K JOIN RECDETL L ON L.FCUSTCODE = K.FCUSTCODE "
-               "AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE GROUP BY L.FCUSTCODE, L.FDOCNO, "
-               "L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2)) LEDGER");
+               ") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
+               "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, "
+               "ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, "
+               "SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT, MIN(COALESCE(L.FPAID, 0)) AS FLEASTPAID, "
+               "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K JOIN RECDETL L "
+               "ON L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE "
+               "GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), "
+               "2)), "
+               "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM "
+               "WHERE ROUND(FAMOUNT - FPAID - FDISCOUNT, 2) > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
+               "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "
+               "I.FDISCOUNT FROM OPENDISC O CROSS JOIN DISCITEM I WHERE I.FCUSTCODE = O.FCUSTCODE "
+               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE) ");
 }
 
-// The items joined to their loans, discs, languages and members. Each loan's item rows are summed again,
-// so a loan recorded twice counts its rows twice, as a join of the rows themselves would. A loan is found
-// by its document (two loans to a document), not among every loan of the disc or of the member.
-QString joins(const Dialect& d)
+// The items joined to their loans, discs, languages and members, in that order (the cross joins keep the
+// embedded database's planner from leading with every member of the code range). Each loan's item rows
+// are summed again, so a loan recorded twice counts its rows twice, as a join of the rows themselves
+// would. A loan is found by its document (two loans to a document), not among every loan of the disc or of
+// the member.
+const QString Tables = QStringLiteral(
+    " FROM LEDGER CROSS JOIN CIRCULATE CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
+
+QString joinConditions(const Dialect& d)
 {
-    return QStringLiteral(" FROM ") + ledgerItems() +
-           QStringLiteral(" JOIN CIRCULATE ON CIRCULATE.FDOCNO = LEDGER.FDOCNO "
-                          "AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE AND %1 = LEDGER.FMEDIACODE "
-                          "AND %2 = LEDGER.FCUSTCODE "
-                          "JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                          "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
-                          "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
-               .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
-                    d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
+    return QStringLiteral(
+               " AND CIRCULATE.FDOCNO = LEDGER.FDOCNO AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE "
+               "AND %1 = LEDGER.FMEDIACODE AND %2 = LEDGER.FCUSTCODE "
+               "AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+               "AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
+        .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+             d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
 }
 
 const QString Sums = QStringLiteral("LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
@@ -70,11 +82,13 @@ QString filters(const BalanceCriteria& c, bool withType)
 
 QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c)
 {
-    return QStringLiteral(
+    return ledgerItems() +
+           QStringLiteral(
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
                "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
-           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + joins(d) + filters(c, true) +
+           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + Tables + filters(c, true) +
+           joinConditions(d) +
            QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
                           "LEDGER.FAMOUNT, MASCUST.FDELETED") +
            StillOpen + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
@@ -85,7 +99,8 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
 {
     // The items are grouped first and the employee joined to the grouped rows: with the outer join inside
     // the grouping, the embedded database's planner led with the ledger and probed every loan of each disc.
-    return QStringLiteral(
+    return ledgerItems() +
+           QStringLiteral(
                "SELECT ITEMS.FDOCNO, ITEMS.FCUSTCODE, ITEMS.FCUSTNAME, ITEMS.FMEDIACODE, ITEMS.FMEDIANAME, "
                "ITEMS.FMEDIATYPE, MASEMP.FEMPNAME, ITEMS.FLANGDESC, ITEMS.FDOI, ITEMS.FDOR, ITEMS.FAMOUNT, "
                "ITEMS.FPAID, ITEMS.FDISCOUNT FROM (SELECT CIRCULATE.FDOCNO AS FDOCNO, "
@@ -93,7 +108,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
                "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
                "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
-           Sums + joins(d) + filters(c, false) +
+           Sums + Tables + filters(c, false) + joinConditions(d) +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "

@@ -9,7 +9,9 @@ class Dialect;
 
 // The open items of the balance list: each returned disc of an issue row in a range of issue dates and
 // member codes, joined to its ledger rows, its disc, the disc's language and its member, that is still open
-// (its charge less what was paid and discounted, rounded to the paisa, above 0).
+// (its charge less what was paid and discounted, rounded to the paisa, above 0). The ledger rows of an item
+// are grouped by their charge taken to the paisa, so a charge stored a hair off its paisa still meets its
+// repeat in a later "B" row.
 struct BalanceCriteria {
     enum class Type { All, Blacklisted, Regular };
 

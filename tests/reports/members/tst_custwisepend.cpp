@@ -108,7 +108,9 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         rows();
         PreviewRecorder previews;
-        QTest::mouseClick(w->chk(1), Qt::LeftButton);
+        // On the box itself: the check box is wider than its caption, and a click past the caption's end
+        // does not tick it.
+        QTest::mouseClick(w->chk(1), Qt::LeftButton, {}, QPoint(6, w->chk(1)->height() / 2));
         QVERIFY(w->chk(1)->isChecked());
         enterRange(QStringLiteral("5"), QStringLiteral("10"));
         f->press(Qt::Key_W, Qt::ControlModifier);

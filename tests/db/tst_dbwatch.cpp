@@ -1,6 +1,7 @@
 // Long statements watched and cancelled, and waits for another workstation's lock, on every backend.
 
 #include "Connection.h"
+#include "LongStatements.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -11,13 +12,9 @@
 namespace
 {
 
-// Counts to the bound number, every row handed over as it is made.
-const char* const CountTo = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                            "SELECT i FROM n";
-// The same rows sorted the other way: nothing reaches the program before all are made and sorted.
-const char* const CountToSorted =
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-    "SELECT i FROM n ORDER BY i DESC";
+using LongStatements::CountTo;
+using LongStatements::CountToSorted;
+using LongStatements::othersActive;
 constexpr int Endless = 2000000000;
 
 // A watch that says stop once its rule does, remembering what it was told.
@@ -45,15 +42,6 @@ private:
     Connection& m_db;
     std::function<bool(qint64, int)> m_stopWhen;
 };
-
-// The statements the server runs for other sessions of this database than the asking one.
-int othersActive(Connection& db)
-{
-    return db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND pid <> pg_backend_pid() AND state = 'active'"))
-        .toInt();
-}
 
 void checkCancelled(const std::function<void()>& work)
 {
@@ -95,7 +83,7 @@ private Q_SLOTS:
             // Stops once a thousand rows have been read, long before the last.
             Watch watch(*db, [](qint64 rowsRead, int) { return rowsRead > 1000; });
             checkCancelled([&] {
-                RowStream rows = db->stream(QString::fromLatin1(CountTo), {300000});
+                RowStream rows = db->stream(CountTo, {300000});
                 while (rows.next()) {
                 }
             });
@@ -104,14 +92,14 @@ private Q_SLOTS:
             // Stops after a few asks, long before the work could end by itself.
             Watch watch(*db, [](qint64, int asked) { return asked > 20; });
             if (how == QLatin1String("sorting"))
-                checkCancelled([&] { db->stream(QString::fromLatin1(CountToSorted), {50000000}).next(); });
+                checkCancelled([&] { db->stream(CountToSorted, {50000000}).next(); });
             else
-                checkCancelled([&] { db->query(QString::fromLatin1(CountTo), {Endless}); });
+                checkCancelled([&] { db->query(CountTo, {Endless}); });
             QVERIFY(watch.asked > 20);
         }
         QVERIFY(!db->inTransaction());
         QCOMPARE(db->scalar(QStringLiteral("SELECT 1 + 1")).toInt(), 2);
-        RowStream again = db->stream(QString::fromLatin1(CountTo), {3});
+        RowStream again = db->stream(CountTo, {3});
         int rows = 0;
         while (again.next())
             ++rows;
@@ -128,13 +116,13 @@ private Q_SLOTS:
         TestEnv env;
         auto db = TestDatabase::fresh(backend, env.folder());
         Watch watch(*db, [](qint64, int) { return false; });
-        RowStream rows = db->stream(QString::fromLatin1(CountToSorted), {100000});
+        RowStream rows = db->stream(CountToSorted, {100000});
         qint64 sum = 0;
         while (rows.next())
             sum += rows.value(0).toLongLong();
         QCOMPARE(sum, qint64(100000) * 100001 / 2);
         QVERIFY(watch.lastRows > 0 && watch.lastRows <= 100000);
-        QCOMPARE(db->query(QString::fromLatin1(CountTo), {1000}).recordCount(), 1000);
+        QCOMPARE(db->query(CountTo, {1000}).recordCount(), 1000);
     }
 
     // Another workstation holds the lock longer than the wait allows: the statement fails with the

@@ -1,6 +1,7 @@
 // A report cancelled from its progress dialog, on every backend: the statement ends, and the window is
 // left as it was before Preview.
 
+#include "LongStatements.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 
@@ -16,14 +17,11 @@
 namespace
 {
 
-// Counts to the bound number; sorted the other way, no row comes before all are made.
-const char* const CountTo = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                            "SELECT i FROM n";
+using LongStatements::CountTo;
+using LongStatements::CountToSorted;
+
 // Enough rows to be read for some seconds (the server makes them all before it hands over the first).
 constexpr int AmongTheRows = 3000000;
-const char* const CountToSorted =
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-    "SELECT i FROM n ORDER BY i DESC";
 
 // A report window whose report is one line for each row of its statement.
 class CountingReport : public ReportForm
@@ -35,7 +33,7 @@ public:
         addDateRange();
     }
 
-    QString sql = QString::fromLatin1(CountTo);
+    QString sql = CountTo;
     int upTo = 3;
 
 protected:
@@ -131,7 +129,7 @@ private Q_SLOTS:
                                     [](QWidget* parent) { return new CountingReport(parent); });
         QVERIFY(w);
         PreviewRecorder previews;
-        w->sql = QString::fromLatin1(sorted ? CountToSorted : CountTo);
+        w->sql = sorted ? CountToSorted : CountTo;
         w->upTo = sorted ? 50000000 : AmongTheRows;
         {
             CancelPresser cancel(sorted ? 0 : 1000);
@@ -147,22 +145,18 @@ private Q_SLOTS:
         QVERIFY(!f->db().inTransaction());
         QVERIFY(!QApplication::activeModalWidget());
         if (backend == Backend::Postgres) {
-            QCOMPARE(f->scalar(QStringLiteral(
-                                   "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                   "current_database() AND pid <> pg_backend_pid() AND state = 'active'"))
-                         .toInt(),
-                     0);
+            QCOMPARE(LongStatements::othersActive(f->db()), 0);
         }
 
         // The window works as before; a number it already holds stays held through a cancelled run.
-        w->sql = QString::fromLatin1(CountTo);
+        w->sql = CountTo;
         w->upTo = 3;
         preview();
         QCOMPARE(previews.count(), 1);
         QCOMPARE(previews.lastLines(), QStringList({"1", "2", "3"}));
         const QString held = w->reportFile();
         QVERIFY(held.endsWith(QStringLiteral("REP001.Prn")));
-        w->sql = QString::fromLatin1(CountTo);
+        w->sql = CountTo;
         w->upTo = AmongTheRows;
         {
             CancelPresser cancel(1000);

@@ -105,16 +105,36 @@ quint64 checksum(Connection& connection, const QString& sql, const QVariantList&
     return sum;
 }
 
-qint64 peakMemoryKb()
+namespace
+{
+// A figure of the process's status, in kB (0 where the system does not say).
+qint64 statusKb(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+} // namespace
+
+qint64 peakMemoryKb()
+{
+    return statusKb("VmHWM");
+}
+
+qint64 residentMemoryKb()
+{
+    return statusKb("VmRSS");
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 qint64 peakMemoryOfChildKb(const QStringList& arguments)

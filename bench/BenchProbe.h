@@ -27,6 +27,10 @@ void addToChecksum(quint64& sum, const QVariant& value);
 
 // The peak resident memory of this process so far, in kB (0 where the system does not say).
 qint64 peakMemoryKb();
+// The resident memory of this process now, in kB (0 where the system does not say).
+qint64 residentMemoryKb();
+// Starts the peak resident memory afresh from the memory now; false where the system does not allow it.
+bool resetPeakMemory();
 
 // The peak memory, in kB, of this program started again with the arguments: the child prints its figure
 // as the last line of its output.

@@ -6,6 +6,8 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "Dialect.h"
+#include "Recordset.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "advance/AdvanceListReport.h"
@@ -13,6 +15,7 @@
 #include "balance/BalanceListing.h"
 #include "balance/BlacklistSave.h"
 #include "ledger/MemberLedgerReport.h"
+#include "startup/SchemaList.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,19 +25,200 @@
 namespace
 {
 
-// The open items as one grouped join, bound, without the member sums.
-const QString BareItems = QStringLiteral(
-    "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FMEDIACODE, RECDETL.FDOCNO, "
-    "COALESCE(RECDETL.FAMOUNT, 0), COALESCE(SUM(RECDETL.FPAID), 0), COALESCE(SUM(RECDETL.FDISCOUNT), 0), "
-    "MASCUST.FDELETED FROM CIRCULATE, MASMEDIA, MASCUST, MASLANG, RECDETL "
-    "WHERE CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE AND CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
-    "AND MASMEDIA.FLANGCODE = MASLANG.FLANGCODE AND CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ? "
-    "AND CIRCULATE.FCUSTCODE BETWEEN ? AND ? AND RECDETL.FDOCNO = CIRCULATE.FDOCNO "
-    "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
-    "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE AND CIRCULATE.FDOR IS NOT NULL "
-    "GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FMEDIACODE, RECDETL.FDOCNO, RECDETL.FAMOUNT, "
-    "MASCUST.FDELETED HAVING ROUND(COALESCE(RECDETL.FAMOUNT, 0) - SUM(COALESCE(RECDETL.FPAID, 0)) - "
-    "SUM(COALESCE(RECDETL.FDISCOUNT, 0)), 2) > 0");
+// ---- The balance list's statements as they stood before the open items were found from the ledger: every
+// returned loan joined to its ledger rows and grouped. The program's results are checked against them.
+
+const QString OldJoins = QStringLiteral(
+    " FROM CIRCULATE JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+    "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+    "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
+    "JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
+    "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE "
+    "WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ? AND CIRCULATE.FCUSTCODE BETWEEN ? AND ? "
+    "AND CIRCULATE.FDOR IS NOT NULL");
+const QString OldSums =
+    QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS FPAID, "
+                   "COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT");
+const QString OldStillOpen =
+    QStringLiteral(" HAVING ROUND(COALESCE(RECDETL.FAMOUNT, 0) - SUM(COALESCE(RECDETL.FPAID, 0)) - "
+                   "SUM(COALESCE(RECDETL.FDISCOUNT, 0)), 2) > 0");
+
+QString oldMemberStatement(const Dialect& d)
+{
+    return QStringLiteral(
+               "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
+               "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
+               "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
+           OldSums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + OldJoins +
+           QStringLiteral(
+               " GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FMEDIACODE, RECDETL.FDOCNO, "
+               "RECDETL.FAMOUNT, MASCUST.FDELETED") +
+           OldStillOpen + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
+           d.textOrderKey(QStringLiteral("FCUSTCODE"));
+}
+
+QString oldDetailStatement(const Dialect& d)
+{
+    return QStringLiteral(
+               "SELECT ITEMS.FDOCNO, ITEMS.FCUSTCODE, ITEMS.FCUSTNAME, ITEMS.FMEDIACODE, ITEMS.FMEDIANAME, "
+               "ITEMS.FMEDIATYPE, MASEMP.FEMPNAME, ITEMS.FLANGDESC, ITEMS.FDOI, ITEMS.FDOR, ITEMS.FAMOUNT, "
+               "ITEMS.FPAID, ITEMS.FDISCOUNT FROM (SELECT CIRCULATE.FDOCNO AS FDOCNO, "
+               "MASCUST.FCUSTCODE AS FCUSTCODE, MASCUST.FCUSTNAME AS FCUSTNAME, "
+               "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
+               "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
+               "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
+           OldSums + OldJoins +
+           QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
+                          "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
+                          "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
+                          "CIRCULATE.FDOR, RECDETL.FAMOUNT") +
+           OldStillOpen +
+           QStringLiteral(") ITEMS LEFT JOIN MASEMP ON MASEMP.FEMPCODE = ITEMS.FEMPCODE ORDER BY ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FCUSTCODE")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FDOCNO")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("ITEMS.FMEDIACODE"));
+}
+
+QVariantList oldParams(const BalanceCriteria& c)
+{
+    return c.dates.bounds() << c.fromCode << c.toCode;
+}
+
+// ---- The best statements found for the same rows in the same order (every category and member type, at
+// the counter and delivered). The open items are looked for among the charged discs of the partial index
+// of open charges; an item is read whole (every row of its member, document and disc), totalled per
+// charge to the paisa, and only the items that are open at least on one loan of the list's range are
+// joined to their loans, discs, languages and members.
+
+QString bestOpenItems(const QString& columns, const QString& groupBy)
+{
+    return QStringLiteral("WITH CHARGED AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
+           openChargeCondition() +
+           QStringLiteral(
+               ") AND FCUSTCODE BETWEEN ? AND ? GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE), "
+               "ITEM AS (SELECT R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
+               "ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
+               "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM FROM RECDETL R WHERE (R.FCUSTCODE, R.FDOCNO, "
+               "R.FMEDIACODE) IN (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM CHARGED) GROUP BY R.FCUSTCODE, "
+               "R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, ROUND(COALESCE(R.FAMOUNT, 0), 2)) SELECT ") +
+           columns +
+           QStringLiteral(
+               " FROM ITEM I JOIN CIRCULATE C ON C.FDOCNO = I.FDOCNO AND C.FMEDIATYPE = I.FMEDIATYPE "
+               "AND C.FMEDIACODE = I.FMEDIACODE AND C.FCUSTCODE = I.FCUSTCODE "
+               "JOIN MASMEDIA M ON M.FMEDIACODE = C.FMEDIACODE JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE "
+               "JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE WHERE C.FDOI >= ? AND C.FDOI < ? "
+               "AND C.FCUSTCODE BETWEEN ? AND ? AND C.FDOR IS NOT NULL GROUP BY ") +
+           groupBy + QStringLiteral(" HAVING ROUND(I.FCHARGE - SUM(I.FPAIDSUM) - SUM(I.FDISCSUM), 2) > 0");
+}
+
+QString bestMemberStatement(const Dialect& d)
+{
+    return QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, SUM(FCHARGE), SUM(FPAID), SUM(FDISCOUNT), FDELETED "
+                          "FROM (") +
+           bestOpenItems(QStringLiteral("U.FCUSTCODE, U.FCUSTNAME, I.FCHARGE, SUM(I.FPAIDSUM) AS FPAID, "
+                                        "SUM(I.FDISCSUM) AS FDISCOUNT, U.FDELETED"),
+                         QStringLiteral("U.FCUSTCODE, U.FCUSTNAME, I.FMEDIACODE, I.FDOCNO, I.FCHARGE, "
+                                        "U.FDELETED")) +
+           QStringLiteral(") O GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
+           d.textOrderKey(QStringLiteral("FCUSTCODE"));
+}
+
+QString bestDetailStatement(const Dialect& d)
+{
+    return QStringLiteral("SELECT O.FDOCNO, O.FCUSTCODE, O.FCUSTNAME, O.FMEDIACODE, O.FMEDIANAME, "
+                          "O.FMEDIATYPE, E.FEMPNAME, O.FLANGDESC, O.FDOI, O.FDOR, O.FCHARGE, O.FPAID, "
+                          "O.FDISCOUNT FROM (") +
+           bestOpenItems(
+               QStringLiteral("C.FDOCNO, U.FCUSTCODE, U.FCUSTNAME, M.FMEDIACODE, M.FMEDIANAME, M.FMEDIATYPE, "
+                              "C.FEMPCODE, G.FLANGDESC, C.FDOI, C.FDOR, I.FCHARGE, SUM(I.FPAIDSUM) AS FPAID, "
+                              "SUM(I.FDISCSUM) AS FDISCOUNT"),
+               QStringLiteral(
+                   "C.FDOCNO, U.FCUSTCODE, U.FCUSTNAME, M.FMEDIACODE, C.FEMPCODE, M.FMEDIANAME, "
+                   "M.FACTOR, M.FMEDIATYPE, M.FLANGCODE, G.FLANGDESC, C.FDOI, C.FDOR, I.FCHARGE")) +
+           QStringLiteral(") O LEFT JOIN MASEMP E ON E.FEMPCODE = O.FEMPCODE ORDER BY ") +
+           d.textOrderKey(QStringLiteral("O.FCUSTCODE")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("O.FDOCNO")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("O.FMEDIACODE"));
+}
+
+QVariantList bestParams(const BalanceCriteria& c)
+{
+    return QVariantList{c.fromCode, c.toCode} << c.dates.bounds() << c.fromCode << c.toCode;
+}
+
+// A checksum of the members as the check-list holds them: code, name, the three sums and the mark.
+quint64 membersChecksum(const QList<ListedMember>& members)
+{
+    quint64 sum = 14695981039346656037ULL;
+    for (const ListedMember& m : members) {
+        for (const QVariant& v :
+             {QVariant(m.code), QVariant(m.name), QVariant(m.amount.toDouble()), QVariant(m.paid.toDouble()),
+              QVariant(m.discount.toDouble()), QVariant(m.blacklisted)})
+            BenchProbe::addToChecksum(sum, v);
+    }
+    return sum;
+}
+
+// The same for the rows of a statement of the members (code, name, amount, paid, discount, mark).
+quint64 membersChecksum(Connection& db, const QString& sql, const QVariantList& values)
+{
+    QList<ListedMember> members;
+    RowStream rows = db.stream(sql, values);
+    while (rows.next())
+        members.append({rows.text(0), rows.text(1), rows.money(2), rows.money(3), rows.money(4),
+                        rows.text(5).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0});
+    return membersChecksum(members);
+}
+
+// A checksum of a statement's whole result read on the connection's own session (inside its transaction).
+quint64 checksumInSession(Connection& db, const QString& sql, const QVariantList& values, qint64* rows)
+{
+    quint64 sum = 14695981039346656037ULL;
+    Recordset rs = db.query(sql, values);
+    *rows = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            BenchProbe::addToChecksum(sum, rs.value(i));
+        BenchProbe::addToChecksum(sum, QStringLiteral("\x1e"));
+        ++*rows;
+    }
+    return sum;
+}
+
+// The generated shop leaves every charge paid. To compare results that hold rows, one balance receipt in
+// ten is undone (and one in ten of the rest paid a rupee short) inside a transaction that is rolled back:
+// the old statements, the program's and the best ones must give the same checksum on it.
+void compareOnOpenItems(Connection& db, const BalanceCriteria& c)
+{
+    Transaction undo(db);
+    const QString lastDigit = QStringLiteral("SUBSTR(FRECNO, LENGTH(FRECNO), 1)");
+    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FENTMODE = 'B' AND ") + lastDigit +
+               QStringLiteral(" = '0'"));
+    db.execute(QStringLiteral("UPDATE RECDETL SET FPAID = FPAID - 1 WHERE FENTMODE = 'B' AND ") + lastDigit +
+               QStringLiteral(" = '1' AND FPAID >= 1"));
+    const Dialect& d = db.dialect();
+    struct Compared {
+        const char* name;
+        QString old;
+        QString program;
+        QString best;
+    };
+    for (const Compared& s : {Compared{"members", oldMemberStatement(d), BalanceItems::memberStatement(d, c),
+                                       bestMemberStatement(d)},
+                              Compared{"items", oldDetailStatement(d), BalanceItems::detailStatement(d, c),
+                                       bestDetailStatement(d)}}) {
+        qint64 rows[3] = {};
+        const quint64 old = checksumInSession(db, s.old, oldParams(c), &rows[0]);
+        const quint64 program = checksumInSession(db, s.program, BalanceItems::params(c), &rows[1]);
+        const quint64 best = checksumInSession(db, s.best, bestParams(c), &rows[2]);
+        const bool same = old == program && program == best && rows[0] > 0;
+        std::printf(
+            "balance %s with open items: %lld/%lld/%lld rows, old/program/best %016llx/%016llx/%016llx %s\n",
+            s.name, rows[0], rows[1], rows[2], (unsigned long long)old, (unsigned long long)program,
+            (unsigned long long)best, same ? "same" : "DIFFERENT");
+    }
+    undo.rollback();
+}
 
 } // namespace
 
@@ -66,22 +250,50 @@ int main(int argc, char** argv)
 
     BenchTiming::printHeader();
     const BalanceCriteria everything{years, all, from, to, false, BalanceCriteria::Type::All};
-    const double bareItems = BenchTiming::medianMs(
-        runs, [&] { BenchProbe::readAll(db, BareItems, BalanceItems::params(everything)); });
+    const Dialect& d = db.dialect();
+    // The single pass over the ledger that the three balance lines are held to (at most 4x its time).
+    const QString ledgerPass = QStringLiteral("SELECT COUNT(*), SUM(FAMOUNT) FROM RECDETL");
+    BenchProbe::readAll(db, ledgerPass, {});
+    const double pass = BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, ledgerPass, {}); });
+    std::printf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s\n", "ledger pass, COUNT and SUM of RECDETL",
+                pass, "-", "-", "-", "-", "-", "-", "-");
+
+    const QString memberSql = BalanceItems::memberStatement(d, everything);
+    const QString detailSql = BalanceItems::detailStatement(d, everything);
+    const QVariantList values = BalanceItems::params(everything);
     QList<ListedMember> listed;
-    BenchTiming::printLine(
-        QStringLiteral("balance Listing, all, 10 years"),
-        BenchTiming::medianMs(runs, [&] { listed = BalanceListing::members(db, everything); }), bareItems);
+    const double listing =
+        BenchTiming::medianMs(runs, [&] { listed = BalanceListing::members(db, everything); });
+    const BenchTiming::Checksums memberSums{
+        membersChecksum(listed), membersChecksum(db, memberSql, values),
+        membersChecksum(db, bestMemberStatement(d), bestParams(everything))};
+    const double bareMembers =
+        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, memberSql, values); });
+    const double bestMembers = BenchTiming::medianMs(
+        runs, [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); });
+    const double bareDetail =
+        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, detailSql, values); });
+    const double bestDetail = BenchTiming::medianMs(
+        runs, [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); });
+    const BenchTiming::Checksums detailSums{
+        BenchProbe::checksum(db, detailSql, values), BenchProbe::checksum(db, detailSql, values),
+        BenchProbe::checksum(db, bestDetailStatement(d), bestParams(everything))};
     const BalanceListReport balance(db, everything, all);
-    BenchTiming::printLine(QStringLiteral("balance detail, all, 10 years"),
-                           BenchTiming::medianMs(runs, previewed([&] { balance.writeDetail(path); })),
-                           bareItems);
-    BenchTiming::printLine(QStringLiteral("balance summary, all, 10 years"),
-                           BenchTiming::medianMs(runs, previewed([&] { balance.writeSummary(path); })),
-                           bareItems);
+    const double detail = BenchTiming::medianMs(runs, previewed([&] { balance.writeDetail(path); }));
+    const double summary = BenchTiming::medianMs(runs, previewed([&] { balance.writeSummary(path); }));
+    BenchTiming::printBestLine(QStringLiteral("balance Listing, all, 10 years"), listing, bareMembers,
+                               bestMembers, memberSums);
+    BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0);
+    BenchTiming::printBestLine(QStringLiteral("balance detail, all, 10 years"), detail, bareDetail,
+                               bestDetail, detailSums);
+    BenchTiming::printLine(QStringLiteral("balance detail to the ledger pass"), detail, pass, 4.0);
+    BenchTiming::printBestLine(QStringLiteral("balance summary, all, 10 years"), summary, bareMembers,
+                               bestMembers, memberSums);
+    BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0);
     const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
     const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
     BenchTiming::printLimitLine(QStringLiteral("balance Listing, one member, month"), oneMember, 100);
+    compareOnOpenItems(db, everything);
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the

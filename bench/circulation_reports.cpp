@@ -9,6 +9,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "EveryIssue.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "homedelivery/HomeDeliveryIssueReport.h"
@@ -100,13 +101,6 @@ QList<Case> cases(Connection& db)
          [export_](const QString& path) { export_.write(path); },
          true},
     };
-}
-
-// The issued list over all ten years, for the peak memory.
-IssuedListReport everyIssue(Connection& db)
-{
-    const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
-    return IssuedListReport(db, {{reportDates(last.addYears(-11), last), QStringLiteral("All")}, false});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "Dialect.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "daily/DailyCollectionReport.h"
@@ -23,19 +24,82 @@
 namespace
 {
 
-// A report of the benchmark: its statement and values, and the writing of its file.
+// A report of the benchmark: its statement and values, the writing of its file, and the best statement
+// found for the same rows in the same order (it takes the same values).
 struct Case {
     QString name;
     int runs;
     QString sql;
     QVariantList values;
     std::function<void(const QString& path)> write;
+    QString best;
 };
 
-template <class Report> Case caseOf(const QString& name, int runs, const Report& report)
+template <class Report> Case caseOf(const QString& name, int runs, const Report& report, const QString& best)
 {
-    return {name, runs, report.statement(), report.params(),
-            [report](const QString& path) { report.write(path); }};
+    return {name,
+            runs,
+            report.statement(),
+            report.params(),
+            [report](const QString& path) { report.write(path); },
+            best};
+}
+
+// ---- The best statements. Each reads the range of receipt dates from the date index and names every row
+// from the covering indexes of code and name; the orders are the reports' own.
+
+// The daily collection of every category: the receipt rows of the dates with their members, each disc
+// named by one row of its code.
+QString bestDaily(const Dialect& d)
+{
+    return QStringLiteral("SELECT U.FCUSTCODE, U.FCUSTNAME, R.FRECNO, R.FRECDATE, R.FMEDIATYPE, R.FENTMODE, "
+                          "(SELECT M.FMEDIANAME FROM MASMEDIA M WHERE M.FMEDIACODE = R.FMEDIACODE") +
+           d.limit(1) +
+           QStringLiteral("), R.FPAID, R.FDISCOUNT, R.FPAYABLE, R.FUSERNAME, R.FMEDIACODE FROM RECDETL R, "
+                          "MASCUST U WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND U.FCUSTCODE = R.FCUSTCODE "
+                          "ORDER BY R.FRECDATE, ") +
+           d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
+           d.textKeyNullsFirst(QStringLiteral("R.FMEDIACODE")) + QStringLiteral(", ") +
+           d.textKeyNullsFirst(QStringLiteral("R.FDOCNO"));
+}
+
+// The collections of one delivery man's issues, every category: the receipt rows of the dates joined to
+// their loans of that employee.
+QString bestHomeDelivery(const Dialect& d)
+{
+    return QStringLiteral(
+               "SELECT U.FCUSTCODE, U.FCUSTNAME, M.FMEDIACODE, M.FMEDIANAME, M.FMEDIATYPE, G.FLANGDESC, "
+               "R.FRECNO, R.FRECDATE, R.FDOCNO, R.FPAID, R.FDISCOUNT, R.FPAYABLE FROM RECDETL R "
+               "JOIN CIRCULATE C ON C.FDOCNO = R.FDOCNO AND C.FMEDIATYPE = R.FMEDIATYPE "
+               "AND C.FMEDIACODE = R.FMEDIACODE AND C.FCUSTCODE = R.FCUSTCODE "
+               "JOIN MASMEDIA M ON M.FMEDIACODE = C.FMEDIACODE JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE "
+               "JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE WHERE R.FRECDATE >= ? AND R.FRECDATE < ? "
+               "AND C.FEMPCODE = ? ORDER BY R.FRECDATE, ") +
+           d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("C.FCUSTCODE")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("C.FMEDIACODE")) + QStringLiteral(", ") +
+           d.textOrderKey(QStringLiteral("R.FDOCNO"));
+}
+
+// What each disc of a media-code range earned in the dates, every category, one line per disc: the
+// receipt rows summed per disc and member first, then joined to the discs, languages and members (a
+// member stored twice counts twice, as a join of the rows would).
+QString bestMediawiseSummary(const Dialect& d)
+{
+    return QStringLiteral(
+               "SELECT M.FMEDIACODE, M.FMEDIANAME, G.FLANGDESC, SUM(P.FPAID) FROM (SELECT FMEDIACODE, "
+               "FCUSTCODE, SUM(COALESCE(FPAID, 0)) AS FPAID FROM RECDETL WHERE FRECDATE >= ? "
+               "AND FRECDATE < ? AND ") +
+           d.notIndexed(QStringLiteral("FMEDIACODE")) +
+           QStringLiteral(" BETWEEN ? AND ? GROUP BY FMEDIACODE, FCUSTCODE) P "
+                          "JOIN MASMEDIA M ON M.FMEDIACODE = P.FMEDIACODE "
+                          "JOIN MASCUST U ON U.FCUSTCODE = P.FCUSTCODE "
+                          "JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE GROUP BY M.FMEDIACODE, M.FMEDIANAME, "
+                          "M.FACTOR, M.FMEDIATYPE, M.FLANGCODE, G.FLANGDESC ORDER BY ") +
+           d.textKeyNullsFirst(QStringLiteral("M.FMEDIATYPE")) + QStringLiteral(", ") +
+           d.textKeyNullsFirst(QStringLiteral("G.FLANGDESC")) + QStringLiteral(", ") +
+           d.textKeyNullsFirst(QStringLiteral("M.FMEDIANAME")) + QStringLiteral(", ") +
+           d.textKeyNullsFirst(QStringLiteral("M.FMEDIACODE"));
 }
 
 QList<Case> cases(Connection& db)
@@ -46,17 +110,20 @@ QList<Case> cases(Connection& db)
     const QDate yearFrom = yearTo.addYears(-1).addDays(1);
     const QDate day = yearTo.addMonths(-6);
     const QString all = QStringLiteral("All");
+    const Dialect& d = db.dialect();
     return {
         caseOf(QStringLiteral("DAILYCOLL, one day"), 9,
-               DailyCollectionReport(db, {reportDates(day, day), all})),
+               DailyCollectionReport(db, {reportDates(day, day), all}), bestDaily(d)),
         caseOf(QStringLiteral("DAILYCOLL, one year"), 3,
-               DailyCollectionReport(db, {reportDates(yearFrom, yearTo), all})),
+               DailyCollectionReport(db, {reportDates(yearFrom, yearTo), all}), bestDaily(d)),
         caseOf(QStringLiteral("HDLIST, employee E3, one month"), 5,
                HomeDeliveryReport(db, {reportDates(day, day.addMonths(1).addDays(-1)), all,
-                                       QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")})),
+                                       QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")}),
+               bestHomeDelivery(d)),
         caseOf(QStringLiteral("MEDIAWISEPROF summary, one year"), 3,
                MediawiseProfitReport(db, {reportDates(yearFrom, yearTo), all, QStringLiteral("0000000"),
-                                          QStringLiteral("ZZZZZZZ"), true})),
+                                          QStringLiteral("ZZZZZZZ"), true}),
+               bestMediawiseSummary(d)),
     };
 }
 
@@ -87,12 +154,15 @@ int main(int argc, char** argv)
         qint64 rows = 0;
         const double bare =
             BenchTiming::medianMs(c.runs, [&] { rows = BenchProbe::readAll(db, c.sql, c.values); });
+        const double best = BenchTiming::medianMs(c.runs, [&] { BenchProbe::readAll(db, c.best, c.values); });
         // Each file is removed after it is written, as the preview does when it closes.
         const double ms = BenchTiming::medianMs(c.runs, [&] {
             c.write(path);
             QFile::remove(path);
         });
-        BenchTiming::printLine(QStringLiteral("%1 (%2 rows)").arg(c.name).arg(rows), ms, bare);
+        const quint64 program = BenchProbe::checksum(db, c.sql, c.values);
+        BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(c.name).arg(rows), ms, bare, best,
+                                   {program, program, BenchProbe::checksum(db, c.best, c.values)});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

@@ -1,8 +1,9 @@
 // Times the member register over the benchmark shop: one member's balance, saving a new member with three
 // categories through the window, and opening the window with its browse list of every member code, each
-// beside the bare SQL doing the same work in the same run. Then the member searches: the customer search
-// for a two-letter name fragment beside one scan of MASCUST with that filter, the pending-media search for
-// one month beside the bare read of its open loans on IX_CIRCULATE_FDOI, and the cancellation's member load.
+// beside the bare SQL doing the same work in the same run. Then the member searches, each beside its own
+// statement run bare and the best statement written for the same rows in the same order, with a checksum of
+// each result: the customer search for a two-letter name fragment and the pending-media search for one
+// month; and the cancellation's member load.
 // Run by hand (offscreen by default): bench_members [shop options, see ShopGenerator.h]
 #include "BenchTiming.h"
 #include "Clock.h"
@@ -15,6 +16,7 @@
 #include "OutstandingBalance.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "ResultRows.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
 #include "cancel/CancellationData.h"
@@ -113,6 +115,38 @@ void saveNewMemberBare(Connection& db, const QStringList& categories)
     transaction.commit();
 }
 
+// The values the customer search keeps of a member found, from its rows and from a statement's.
+ResultRows::Row customerRow(const CustomerSearchRow& r)
+{
+    return {r.code, r.name, r.phoneR, r.phoneO, r.mobile, r.suspended, r.discsOut};
+}
+
+ResultRows::Row customerStatementRow(const RowStream& s)
+{
+    return {s.text(0),         s.text(1), s.text(2), s.text(3), s.text(4), s.text(5) == QLatin1String("T"),
+            s.value(6).toInt()};
+}
+
+// The values the pending-media search keeps of a disc out, from its rows and from a statement's.
+ResultRows::Row pendingRow(const PendingSearchRow& r)
+{
+    return {r.customerCode, r.customerName, r.mobile, r.mediaType,
+            r.mediaCode,    r.mediaName,    r.issued, r.accrued.toDouble()};
+}
+
+ResultRows::Row pendingStatementRow(const RowStream& s)
+{
+    const auto text = [&](const char* field) { return s.text(s.fieldIndex(QLatin1String(field))); };
+    return {text("FCUSTCODE"),
+            text("FCUSTNAME"),
+            text("FMOBILE"),
+            text("FMEDIATYPE"),
+            text("FMEDIACODE"),
+            text("FMEDIANAME"),
+            s.dateTime(s.fieldIndex(QStringLiteral("FDOI"))),
+            s.money(s.fieldIndex(QStringLiteral("FRENT"))).toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,35 +225,63 @@ int main(int argc, char** argv)
                            bareSave);
     std::printf("F6 in the window (checks, save, reset of the boxes): median %.2f ms\n", medianSaveMs(runs));
 
-    // The customer search for "ra" in the name, any type, against one scan of MASCUST with that filter.
+    // The customer search for "ra" in the name, any type. The best statement counts the discs out of every
+    // member holding one in one pass over the open loans and keeps the members that have a category.
     std::printf("\nmember searches and cancellation, median of %d\n", runs);
     BenchTiming::printHeader();
     const CustomerSearchCriteria criteria{QStringLiteral("All"), QString(), QStringLiteral("ra"), QString()};
-    qsizetype found = 0;
+    QList<CustomerSearchRow> customers;
     const double search =
-        BenchTiming::medianMs(runs, [&] { found = CustomerSearchData::search(db, criteria).size(); });
-    const QString scan =
-        QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FPHONER, FPHONEO, FMOBILE, FSUSPEND FROM "
-                       "MASCUST WHERE ") +
-        db.dialect().like(QStringLiteral("FCUSTNAME")) + QStringLiteral(" ORDER BY FCUSTNAME, FCUSTCODE");
-    BenchTiming::printLine(QStringLiteral("customer search \"ra\" (%1 members)").arg(found), search,
-                           BenchTiming::medianMs(runs, [&] { db.query(scan, {QStringLiteral("%ra%")}); }));
+        BenchTiming::medianMs(runs, [&] { customers = CustomerSearchData::search(db, criteria); });
+    const CustomerSearchData::Statement searchStatement =
+        CustomerSearchData::statement(db.dialect(), criteria);
+    const QString bestCustomers =
+        QStringLiteral(
+            "SELECT U.FCUSTCODE, U.FCUSTNAME, U.FPHONER, U.FPHONEO, U.FMOBILE, U.FSUSPEND, "
+            "COALESCE(O.N, 0) AS FPENDCNT FROM MASCUST U LEFT OUTER JOIN (SELECT FCUSTCODE, COUNT(*) "
+            "AS N FROM CIRCULATE WHERE FDOR IS NULL GROUP BY FCUSTCODE) O ON O.FCUSTCODE = U.FCUSTCODE "
+            "WHERE ") +
+        db.dialect().like(QStringLiteral("U.FCUSTNAME")) +
+        QStringLiteral(" AND U.FCUSTCODE IS NOT NULL AND (U.FPHONER IS NOT NULL OR U.FPHONEO IS NOT NULL OR "
+                       "U.FMOBILE IS NOT NULL) AND EXISTS (SELECT 1 FROM MEMTYPE T WHERE T.FCUSTCODE = "
+                       "U.FCUSTCODE) ORDER BY U.FCUSTNAME, U.FCUSTCODE");
+    const QVariantList bestCustomerValues{QStringLiteral("%ra%")};
+    BenchTiming::printBestLine(
+        QStringLiteral("customer search \"ra\" (%1 members)").arg(customers.size()), search,
+        BenchTiming::medianMs(runs, [&] { db.query(searchStatement.sql, searchStatement.values); }),
+        BenchTiming::medianMs(runs, [&] { db.query(bestCustomers, bestCustomerValues); }),
+        {ResultRows::checksum(customers, customerRow),
+         ResultRows::checksum(db, searchStatement.sql, searchStatement.values, customerStatementRow),
+         ResultRows::checksum(db, bestCustomers, bestCustomerValues, customerStatementRow)});
 
-    // The pending-media search for the month of the latest open loan against the bare range read.
+    // The pending-media search for the month of the latest open loan. The best statement reads the month's
+    // open loans alone on the issue-date index, then their discs and members.
     const QDate latest =
         SqlValue::toDateTime(db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE WHERE FDOR IS NULL")))
             .date();
     const PendingDateRange month{QDate(latest.year(), latest.month(), 1),
                                  QDate(latest.year(), latest.month(), latest.daysInMonth())};
-    const double pending = BenchTiming::medianMs(runs, [&] { found = searchPendingMedia(db, month).size(); });
-    BenchTiming::printLine(QStringLiteral("pending-media search, one month (%1 discs)").arg(found), pending,
-                           BenchTiming::medianMs(runs, [&] {
-                               db.query(
-                                   QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE, FCUSTCODE, FDOI, FRENT "
-                                                  "FROM CIRCULATE WHERE FDOI >= ? AND FDOI < ? AND FDOR "
-                                                  "IS NULL ORDER BY FDOI"),
-                                   {SqlValue::date(month.from), SqlValue::date(month.to.addDays(1))});
-                           }));
+    QList<PendingSearchRow> pendingRows;
+    const double pending = BenchTiming::medianMs(runs, [&] { pendingRows = searchPendingMedia(db, month); });
+    const QString pendingSql = pendingMediaStatement(db.dialect());
+    const QVariantList monthValues{SqlValue::date(month.from), SqlValue::date(month.to.addDays(1))};
+    const QString days = db.dialect().daysBetween(QStringLiteral("C.FDOI"), db.dialect().serverNow());
+    const QString bestPending =
+        QStringLiteral(
+            "SELECT M.FMEDIACODE, M.FMEDIATYPE, M.FMEDIANAME, U.FCUSTCODE, U.FCUSTNAME, U.FMOBILE, "
+            "C.FDOI, COALESCE(C.FRENT * CASE WHEN %1 = 0 THEN 1 ELSE %1 END, 0) AS FRENT FROM (SELECT "
+            "FCUSTCODE, FMEDIACODE, FMEDIATYPE, FDOI, FRENT FROM CIRCULATE WHERE FDOI >= ? AND FDOI < ? "
+            "AND FDOR IS NULL) C INNER JOIN MASMEDIA M ON M.FMEDIACODE = C.FMEDIACODE AND "
+            "M.FMEDIATYPE = C.FMEDIATYPE INNER JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE ORDER BY "
+            "C.FDOI, C.FCUSTCODE, C.FMEDIACODE")
+            .arg(days);
+    BenchTiming::printBestLine(
+        QStringLiteral("pending-media search, one month (%1 discs)").arg(pendingRows.size()), pending,
+        BenchTiming::medianMs(runs, [&] { db.query(pendingSql, monthValues); }),
+        BenchTiming::medianMs(runs, [&] { db.query(bestPending, monthValues); }),
+        {ResultRows::checksum(pendingRows, pendingRow),
+         ResultRows::checksum(db, pendingSql, monthValues, pendingStatementRow),
+         ResultRows::checksum(db, bestPending, monthValues, pendingStatementRow)});
 
     // The cancellation's member load (member, balance, discs out), each load timed alone: under 10 ms.
     Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));

@@ -3,6 +3,7 @@
 #include "CirculationReportScreens.h"
 #include "Clock.h"
 #include "CollectionReportScreens.h"
+#include "DesignedFonts.h"
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
@@ -21,17 +22,24 @@
 namespace
 {
 
-// "--install": writes the files the program expects beside itself, then ends.
-int installProgramFiles(int argc, char* argv[])
+// Writes the files the program expects beside itself where they are missing; false, with the reason on
+// the error output, when one cannot be written.
+bool writeProgramFiles()
 {
-    QCoreApplication app(argc, argv);
     try {
         installMemberFiles();
     } catch (const MemberPhotos::PhotoFileError& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+// "--install": writes those files, then ends.
+int installProgramFiles(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    return writeProgramFiles() ? 0 : 1;
 }
 
 } // namespace
@@ -43,6 +51,7 @@ int main(int argc, char* argv[])
     Clock::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
+    DesignedFonts::substitute();
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();
@@ -53,5 +62,8 @@ int main(int argc, char* argv[])
     registerCollectionReportScreens();
     registerCirculationReportScreens();
     registerMemberReportScreens();
+    // A program folder made without "--install" gets them at the start; a folder that cannot take them
+    // does not stop the program.
+    writeProgramFiles();
     return runProgram();
 }

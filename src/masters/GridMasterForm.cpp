@@ -123,6 +123,9 @@ void GridMasterForm::buildGrid()
         m_spread->setText(col, 0, c.heading);
         if (c.widthChars > 0)
             m_spread->setColWidthChars(col, c.widthChars);
+        // A code column shows a code of its full length whole; descriptions keep the designed width.
+        if (c.upperCase)
+            m_spread->setColWidestText(col, QString(c.maxLength, u'W'));
     }
     m_spread->setColumnFormat(markCol, SpreadCellFormat::checkBox());
     m_spread->setText(markCol, 0, m_definition.markColumn.heading);

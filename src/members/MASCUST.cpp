@@ -11,10 +11,10 @@
 #include "ReferrerBlock.h"
 #include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
-#include "fields/ControlKind.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
+#include "fields/PhotoBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -105,11 +105,8 @@ void MASCUST::buildControls()
     };
     auto photoBox = [&](const QString& caption) {
         label(caption);
-        auto* photo = new QLabel(header);
-        markAsImage(photo);
+        auto* photo = new PhotoBox(header);
         photo->setFixedSize(120, 150);
-        photo->setFrameShape(QFrame::Box);
-        photo->setScaledContents(true);
         grid->addWidget(photo, row++, column + 1, 1, 2);
         return photo;
     };

@@ -2,9 +2,16 @@
 
 #include <QSaveFile>
 
-namespace AtomicFile {
+namespace AtomicFile
+{
 
 bool write(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    return write(
+        path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, permissions);
+}
+
+bool write(const QString& path, const Filler& fill, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -13,11 +20,27 @@ bool write(const QString& path, const QByteArray& bytes, QFileDevice::Permission
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (!fill(file)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool copy(QIODevice& source, const QString& to)
+{
+    return write(to, [&source](QIODevice& device) {
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = source.read(chunk.data(), chunk.size());
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            if (device.write(chunk.constData(), got) != got)
+                return false;
+        }
+    });
 }
 
 } // namespace AtomicFile

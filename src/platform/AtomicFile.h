@@ -4,11 +4,25 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // Writes a whole file under a temporary name in the same folder and renames it over the real name only
 // when every byte is on disk, so a failure never leaves a half-written file under the real name.
-namespace AtomicFile {
+namespace AtomicFile
+{
 
 bool write(const QString& path, const QByteArray& bytes,
            QFileDevice::Permissions permissions = QFileDevice::Permissions());
+
+// The same for a file written piece by piece: `fill` writes to the device and answers whether all went
+// well; the file is kept only when it did.
+using Filler = std::function<bool(QIODevice& device)>;
+bool write(const QString& path, const Filler& fill,
+           QFileDevice::Permissions permissions = QFileDevice::Permissions());
+
+// Writes what is left to read of the source (a file of any size), a piece at a time.
+bool copy(QIODevice& source, const QString& to);
 
 } // namespace AtomicFile

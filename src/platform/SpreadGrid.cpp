@@ -1,5 +1,6 @@
 #include "SpreadGrid.h"
 
+#include "ColumnFit.h"
 #include "SpreadGridModel.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace
 {
@@ -59,6 +62,9 @@ SpreadGrid::SpreadGrid(QWidget* parent)
         header->setHighlightSections(false);
     }
     verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setUserResize(false);
 
@@ -75,6 +81,7 @@ SpreadGrid::SpreadGrid(QWidget* parent)
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { fitColumns(); });
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget*, QWidget* now) { focusMovedElsewhere(now); });
 }
@@ -96,6 +103,7 @@ void SpreadGrid::setMaxCols(int cols)
     m_model->setMaxCols(cols);
     m_activeCol = std::clamp(m_activeCol, 1, std::max(cols, 1));
     syncCurrentIndex();
+    fitColumns();
 }
 
 int SpreadGrid::maxRows() const
@@ -140,21 +148,47 @@ bool SpreadGrid::isColHidden(int col) const
 
 void SpreadGrid::setColWidthChars(int col, double characters)
 {
-    const int pixels = qRound(characters * fontMetrics().averageCharWidth()) + 4;
-    if (col == 0) {
-        verticalHeader()->setFixedWidth(pixels);
-        return;
+    if (col == -1) {
+        for (int c = 1; c <= maxCols(); ++c)
+            m_widthChars.insert(c, characters);
+    } else {
+        m_widthChars.insert(col, characters);
     }
-    for (int c = col == -1 ? 1 : col; c <= (col == -1 ? maxCols() : col); ++c)
-        setColumnWidth(c - 1, pixels);
+    fitColumns();
+}
+
+void SpreadGrid::setColWidestText(int col, const QString& text)
+{
+    m_widestTexts.insert(col, text);
+    fitColumns();
+}
+
+void SpreadGrid::fitColumns()
+{
+    const int charWidth = fontMetrics().averageCharWidth();
+    QFont cellFont = font();
+    cellFont.setBold(true);
+    for (auto it = m_widthChars.cbegin(); it != m_widthChars.cend(); ++it) {
+        const int designed = qRound(it.value() * charWidth) + 4;
+        if (it.key() == 0) {
+            verticalHeader()->setFixedWidth(designed);
+            continue;
+        }
+        if (it.key() > maxCols())
+            continue;
+        const int needed = std::max(ColumnFit::headingWidth(*horizontalHeader(), text(it.key(), 0)),
+                                    ColumnFit::cellWidth(*this, cellFont, m_widestTexts.value(it.key())));
+        setColumnWidth(it.key() - 1, std::max(designed, needed));
+    }
 }
 
 void SpreadGrid::setRowHeightPoints(int row, double points)
 {
     const int pixels = qRound(points * logicalDpiY() / 72.0);
-    if (row == 0)
+    if (row == 0) {
         horizontalHeader()->setFixedHeight(pixels);
-    else if (row == -1) {
+        fitColumns();
+    } else if (row == -1) {
         m_rowHeightSet = true;
         verticalHeader()->setDefaultSectionSize(pixels);
     } else if (row >= 1 && row <= maxRows())
@@ -231,6 +265,7 @@ void SpreadGrid::setFontBold(int col, int row, bool bold)
         QFont font = header->font();
         font.setBold(bold);
         header->setFont(font);
+        fitColumns();
         return;
     }
     m_model->setBold(col, row, bold);
@@ -409,8 +444,11 @@ void SpreadGrid::focusOutEvent(QFocusEvent* event)
 void SpreadGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !m_rowHeightSet)
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    if (event->type() == QEvent::FontChange) {
+        if (!m_rowHeightSet)
+            verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        fitColumns();
+    }
     // A grid that is disabled (itself or through its container) loses the focus, even when the focus then
     // goes nowhere, so taking it again later raises gotFocus.
     if (event->type() == QEvent::EnabledChange && !isEnabled() && m_focusWithin) {

@@ -3,6 +3,7 @@
 #include "SpreadGridCell.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTableView>
 
 class QLineEdit;
@@ -70,9 +71,14 @@ public:
     SpreadCellFormat columnFormat(int col) const;
     void setColHidden(int col, bool hidden);
     bool isColHidden(int col) const;
-    void setColWidthChars(int col, double characters); // col 0: the line-number column
-    void setRowHeightPoints(int row, double points);   // row 0: the heading row; -1: every data row
-    void setUserResize(bool allowed);                  // off by default
+    // A column's width in characters of the grid's font, following the font when it changes; col 0: the
+    // line-number column. Where that width cannot show the column's heading or its widest text uncut, the
+    // column is made just wide enough. Headings wrap at blanks into the height of the heading row.
+    void setColWidthChars(int col, double characters);
+    // The widest text the column's cells hold by design (a code of full length, the largest amount, a date).
+    void setColWidestText(int col, const QString& text);
+    void setRowHeightPoints(int row, double points); // row 0: the heading row; -1: every data row
+    void setUserResize(bool allowed);                // off by default
 
     // The current cell.
     int col() const { return m_col; }
@@ -174,6 +180,7 @@ private:
     void closeEditor(bool commit);
     void closeEditorIfWithin(int col, int row);
     void placeEditor();
+    void fitColumns();
     void toggleCheck(int col, int row);
     bool isClosing() const;
     void focusEntered();
@@ -197,5 +204,7 @@ private:
     bool m_focusWithin = false;
     bool m_rowHeightSet = false; // the default row height follows the font until it is set
     quint64 m_activations = 0;
+    QHash<int, double> m_widthChars;   // by column, as set
+    QHash<int, QString> m_widestTexts; // by column
     QMetaObject::Connection m_focusConnection;
 };

@@ -276,15 +276,20 @@ private Q_SLOTS:
 
     // On the embedded database, whose plans do not depend on gathered statistics: each order of the result
     // and the category and language filter read an index in that order, the discs' table is never sorted
-    // whole.
+    // whole (a pattern on the actors or location is tested on the name index); Fast Moving seeks its few
+    // discs by code instead of walking them all.
     void theSearchesReadTheirIndexesInOrder_data()
     {
         QTest::addColumn<MediaSearchCriteria>("criteria");
         QTest::addColumn<QString>("index");
         MediaSearchCriteria c;
-        QTest::newRow("no criteria") << c << "IX_MASMEDIA_FMEDIANAME";
+        QTest::newRow("no criteria") << c << "IX_MASMEDIA_FMEDIANAME_TEXTS";
         c.name = QStringLiteral("storm");
-        QTest::newRow("name") << c << "IX_MASMEDIA_FMEDIANAME";
+        QTest::newRow("name") << c << "IX_MASMEDIA_FMEDIANAME_TEXTS";
+        c = {};
+        c.actors = QStringLiteral("ACTOR 12");
+        c.location = QStringLiteral("R1");
+        QTest::newRow("actors and location") << c << "IX_MASMEDIA_FMEDIANAME_TEXTS";
         c = {};
         c.mediaType = QStringLiteral("D");
         c.language = QStringLiteral("KAN");
@@ -292,6 +297,10 @@ private Q_SLOTS:
         c = {};
         c.recent = QStringLiteral("10");
         QTest::newRow("recent") << c << "IX_MASMEDIA_FDOP_DESC";
+        c = {};
+        c.fastMoving = QStringLiteral("50");
+        QTest::newRow("fast moving") << c
+                                     << "IX_MASMEDIA_FMEDIATYPE_FMEDIACODE (FMEDIATYPE=? AND FMEDIACODE=?)";
     }
     void theSearchesReadTheirIndexesInOrder()
     {

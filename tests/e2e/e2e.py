@@ -58,7 +58,7 @@ class Failure(Exception):
 
 
 class Display:
-    """An Xvfb server on a display number of its own choosing."""
+    """An Xvfb server on a display number of its own choosing, as large as a counter's screen (1366x768)."""
 
     def __init__(self, folder, keep_screen=False):
         """Xvfb's messages go to xvfb.log in the folder; with keep_screen Xvfb keeps its screen there as the
@@ -66,7 +66,7 @@ class Display:
         read_end, write_end = os.pipe()
         with open(os.path.join(folder, "xvfb.log"), "ab") as log:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"] +
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"] +
                 (["-fbdir", folder] if keep_screen else []),
                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
@@ -381,6 +381,9 @@ def first_start(s):
         raise Failure(f"users after the first start: {users}")
     if not s.rows("SELECT FVERSION FROM CONTROL WHERE FVERSION IS NOT NULL AND FVERSION <> ''"):
         raise Failure("the control row carries no version after the build")
+    # A folder made without "--install": the program wrote the placeholder photo itself.
+    if not os.path.isfile(s.file("Photos/nophoto.jpg")):
+        raise Failure("Photos/nophoto.jpg was not written at the start")
 
 
 def sign_in(s):
@@ -481,6 +484,32 @@ def scenario_member_register_adds_a_member(s):
     categories = s.rows("SELECT FCATCODE FROM MEMTYPE WHERE FCUSTCODE = '0001'")
     if categories != [("D",)]:
         raise Failure(f"the new member's categories: {categories}")
+    s.keys("ctrl+t")
+
+
+def scenario_member_register_walked_to_its_last_box(s):
+    """Ctrl+U, F4 on a 1366x768 screen: the whole focus order walked by keys, from the name through the
+    membership list and the referrer's boxes to the last one, the referrer's e-mail, which is saved."""
+    s.keys("ctrl+u")
+    s.wait_main_title(r"\[Customer Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("LATHA")
+    s.keys("Return")
+    s.type("9 HILL ROAD")
+    s.keys(*["Return"] * 8)  # the other address lines, the phones and the e-mail: on to the profession
+    s.type("ENG")
+    s.keys("Return")
+    s.type("100")
+    s.keys("Return", "Down")  # the membership date as proposed; on to the list
+    s.keys("space", "Return", "Return")  # "DVD" ticked; past "VCD" on to "Ref. By"
+    s.keys(*["Return"] * 9)  # past the referrer's code, name, address lines and phones
+    s.type("ref@example.in")
+    s.keys("F6")
+    s.answer_box("Return")  # "New Customer Id. is : ..."
+    s.focus_main()
+    members = s.rows("SELECT FADDR1, FREFEMAIL FROM MASCUST WHERE FCUSTNAME = 'LATHA'")
+    if [(a, e.lower()) for a, e in members] != [("9 HILL ROAD", "ref@example.in")]:
+        raise Failure(f"the member saved from the last box: {members}")
     s.keys("ctrl+t")
 
 
@@ -648,6 +677,27 @@ def scenario_report_windows_preview(s):
             s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
         except Failure as failure:
             raise Failure(f"{title}: {failure}")
+
+
+def scenario_second_report_window_takes_the_typing(s):
+    """Daily Collection stays open while the Advance received list opens: the date typed at once lands in
+    the second window's first box, and its report carries it."""
+    s.menu("alt+r", 5)
+    s.wait_main_title(r"\[Daily Collection( \. \. \.)?\]$")
+    s.menu("alt+r", 13)
+    s.wait_main_title(r"\[Customer Advance List \. \. \.\]$")
+    before = s.report_files()
+    s.keys(*FROM_2024, *EVERY_MEMBER, "ctrl+w")
+    preview, name, lines = s.wait_preview(before)
+    if not any("Customer Advance List from 01/01/2024 to " in line for line in lines):
+        raise Failure(f"the typed date is not in the report: {lines[:8]}")
+    s.close_preview(preview)
+    s.focus_main()
+    s.keys("ctrl+t")
+    s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+    s.wait_main_title(r"\[Daily Collection( \. \. \.)?\]$")
+    s.keys("ctrl+t")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
 
 
 # Loans enough for a report to run for some seconds: made when the cancel scenario starts, gone after it.
@@ -934,6 +984,33 @@ def scenario_balance_is_collected(s):
     s.keys("ctrl+t")
 
 
+def scenario_advance_saved_beside_collect_balance(s):
+    """Collect Balance stays open behind the Advance window: after an advance is saved the Advance window
+    stays in front, so the next F4 starts another advance (not a balance receipt)."""
+    s.keys("ctrl+b")
+    s.wait_main_title(r"\[Collect Balance \. \. \.\]$")
+    s.keys("ctrl+d")
+    s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    for amount in ("40", "60"):
+        s.keys("F4", "Return")  # the date as proposed; on to the member
+        s.type("0102")
+        s.keys("Return")
+        s.type(amount)
+        s.keys("F6")
+        s.confirm_user()
+        s.answer_box("Return")  # "New Receipt No. is : ..."
+        s.focus_main()
+        s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    rows = s.rows("SELECT FCUSTCODE, FAMOUNT FROM RECDETL WHERE FENTMODE = 'A' AND FCUSTCODE = '0102' "
+                  "ORDER BY FRECNO")
+    if [(c, number(a)) for c, a in rows] != [("0102", 40.0), ("0102", 60.0)]:
+        raise Failure(f"the advances saved beside Collect Balance: {rows}")
+    s.keys("ctrl+t")
+    s.wait_main_title(r"\[Collect Balance \. \. \.\]$")
+    s.keys("ctrl+t")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
+
+
 def scenario_member_list_spreadsheet(s):
     """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
     handed to the desktop's opener and "Generated Successfully" is shown."""
@@ -974,6 +1051,7 @@ SCENARIOS = [
     scenario_code_table_saves_a_row,
     scenario_preview_of_a_list,
     scenario_member_register_adds_a_member,
+    scenario_member_register_walked_to_its_last_box,
     scenario_member_search_edits_a_member,
     scenario_issue_lends_two_discs,
     scenario_pending_search_prints_a_members_list,
@@ -981,8 +1059,10 @@ SCENARIOS = [
     scenario_return_of_one_disc,
     scenario_return_receipt_paid_typed_over,
     scenario_balance_is_collected,
+    scenario_advance_saved_beside_collect_balance,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
+    scenario_second_report_window_takes_the_typing,
     scenario_long_report_is_cancelled,
     scenario_web_export_writes_its_file,
     scenario_member_list_spreadsheet,

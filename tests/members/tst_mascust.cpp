@@ -392,6 +392,32 @@ private slots:
         QCOMPARE(f->env.messageTexts(), QStringList());
     }
 
+    // Browsing locks the frame; the member's and the referrer's photos still show their own colours.
+    void photosKeepTheirColoursInEveryMode()
+    {
+        QVERIFY(start(Backend::Sqlite, [this] {
+            addMember("0001", "RAVI");
+            addMember("0002", "ANITA");
+            f->exec(QStringLiteral("UPDATE MASCUST SET FREFBY = '0001' WHERE FCUSTCODE = '0002'"));
+        }));
+        writeImage(MemberPhotos::memberPhoto(QStringLiteral("0001")), Qt::red);
+        writeImage(MemberPhotos::memberPhoto(QStringLiteral("0002")), Qt::blue);
+        const auto shown = [this](int index) {
+            QLabel* box = w->Pic(index);
+            return box->grab().toImage().pixelColor(box->rect().center());
+        };
+        w->setFocus();
+        f->press(Qt::Key_Right); // next from the first: 0002
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0002"));
+        QVERIFY(!w->frame(0)->isEnabled());
+        QCOMPARE(shown(0), QColor(Qt::blue));
+        QCOMPARE(shown(1), QColor(Qt::red));
+        f->press(Qt::Key_F5);
+        QVERIFY(w->frame(0)->isEnabled());
+        QCOMPARE(shown(0), QColor(Qt::blue));
+        QCOMPARE(shown(1), QColor(Qt::red));
+    }
+
     void leaveChecks()
     {
         QVERIFY(start(Backend::Sqlite, [this] { addMember("0001", "RAVI"); }));

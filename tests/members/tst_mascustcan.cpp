@@ -10,6 +10,7 @@
 #include "MemberScreens.h"
 #include "cancel/MASCUSTCAN.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -114,6 +115,8 @@ private Q_SLOTS:
         QCOMPARE(w->text(4)->text(), QStringLiteral("210")); // 500 - 300 - 20 + 10 + 20 + 0
         QVERIFY(w->pendingStrip()->isVisible());
         QCOMPARE(w->pendingStrip()->text(), QStringLiteral("3 Movies are Pending from this Customer"));
+        // Red, not the screen colour the theme gives the window's labels.
+        QCOMPARE(w->pendingStrip()->grab().toImage().pixelColor(1, 1), QColor(255, 0, 0));
 
         f->type(QStringLiteral("  moved o'ut  "));
         QCOMPARE(w->text(3)->text(), QStringLiteral("  moved o`ut  "));

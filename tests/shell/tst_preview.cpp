@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ProgramState.h"
 #include "TestEnv.h"
 #include "printing/DosPrint.h"
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <functional>
@@ -34,20 +37,6 @@ const QByteArray ReportBytes =
                       "================================================================================\f\r\n"
                       "End of Report\r\n"
                       "~~~~~~~~~~~~~\f\r\n");
-
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Owns the watchers of onNextDialog(); dropped after each test so that none outlives its test.
 std::unique_ptr<QObject> dialogWatchers;
@@ -93,12 +82,12 @@ void answerSearch(QWidget* preview, const QString& text)
 QString recordingPrintProgram(const TestEnv& env)
 {
     const QString script = env.file(QStringLiteral("fake-lp"));
-    writeFile(script, QStringLiteral("#!/bin/sh\n"
-                                     "n=$(ls '%1' | wc -l)\n"
-                                     "cp \"$1\" '%1'/printed-$n.prn\n"
-                                     "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
-                          .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
-                          .toUtf8());
+    FileBytes::write(script, QStringLiteral("#!/bin/sh\n"
+                                            "n=$(ls '%1' | wc -l)\n"
+                                            "cp \"$1\" '%1'/printed-$n.prn\n"
+                                            "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
+                                 .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
+                                 .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(env.file(QStringLiteral("printed")));
     return script;
@@ -106,7 +95,7 @@ QString recordingPrintProgram(const TestEnv& env)
 
 QStringList logLines(const QString& path)
 {
-    return QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(FileBytes::read(path)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The pages of a PDF file as Qt writes them: the page sizes and the painter's origin on each page.
@@ -173,6 +162,11 @@ private Q_SLOTS:
     void saveCancelled();
     void escClosesAndDeletesTheFileButFocusLossDoesNot();
     void shellRunStartsAQuotedProgramInItsFolder();
+    void aLongReportShowsAScreenfulAndScrollsToItsEnd();
+    void searchFindsWordsBeyondTheShownLines();
+    void aLongReportIsSavedAndPrintedWhole();
+    void anEmptyFile();
+    void scrollingKeepsTheColumnsScrolledTo();
 
 private:
     struct Opened {
@@ -185,7 +179,7 @@ private:
 tst_preview::Opened tst_preview::open(const TestEnv& env, const QByteArray& bytes)
 {
     Opened opened;
-    opened.file = writeFile(env.file(QStringLiteral("REP001.Prn")), bytes);
+    opened.file = FileBytes::write(env.file(QStringLiteral("REP001.Prn")), bytes);
     PreviewFile = opened.file;
     opened.preview = std::make_unique<PREVIEWFRM>();
     opened.preview->show();
@@ -282,22 +276,22 @@ void tst_preview::dosPrintReplacesTheCopyAndCallsLp()
     const QString log = env.file(QStringLiteral("lp.log"));
     const QString copy = env.file(QStringLiteral("KZ4Tmp/Tmprep.prn"));
     QDir().mkpath(env.file(QStringLiteral("KZ4Tmp")));
-    writeFile(copy, QByteArrayLiteral("an earlier report"));
+    FileBytes::write(copy, QByteArrayLiteral("an earlier report"));
 
     Opened o = open(env);
     QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(FileBytes::read(copy), ReportBytes);
     QTRY_COMPARE(logLines(log).size(), 1);
 
-    writeFile(copy, QByteArrayLiteral("changed meanwhile"));
+    FileBytes::write(copy, QByteArrayLiteral("changed meanwhile"));
     QTRY_VERIFY(!o.preview->cmdprint->isDown());
     QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(readAll(copy), ReportBytes);
+    QTRY_COMPARE(FileBytes::read(copy), ReportBytes);
     QTRY_COMPARE(logLines(log).size(), 2);
 
     const QString expected = env.file(QStringLiteral("KZ4Tmp")) + u'|' + copy;
     QCOMPARE(logLines(log), (QStringList{expected, expected}));
-    QCOMPARE(readAll(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
+    QCOMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
     QVERIFY(QFile::exists(o.file)); // printing keeps the previewed file
     QVERIFY(env.messages().isEmpty());
     DosPrint::setPrintProgram(QString());
@@ -335,7 +329,7 @@ void tst_preview::dosPrintShowsTheRefusalOfLp()
     TestEnv env;
     const QString bin = env.file(QStringLiteral("bin"));
     QDir().mkpath(bin);
-    writeFile(bin + QStringLiteral("/lp"), "#!/bin/sh\n" + script);
+    FileBytes::write(bin + QStringLiteral("/lp"), "#!/bin/sh\n" + script);
     QFile::setPermissions(bin + QStringLiteral("/lp"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
@@ -375,7 +369,7 @@ void tst_preview::windowsPrintGivesA4PagesWithMargins()
     QCOMPARE(usedLayout.orientation(), QPageLayout::Portrait);
     QCOMPARE(usedLayout.margins(QPageLayout::Inch), QMarginsF(0.8, 0.5, 0.8, 0.5));
 
-    const QList<PdfPage> pages = pdfPages(readAll(pdf));
+    const QList<PdfPage> pages = pdfPages(FileBytes::read(pdf));
     QCOMPARE(pages.size(), 2);
     for (const PdfPage& page : pages) {
         const QStringList box = page.mediaBox.split(u' '); // A4 portrait in points
@@ -402,7 +396,7 @@ void tst_preview::saveWritesTheText()
         QMetaObject::invokeMethod(files, "accept");
     });
     QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(readAll(target), ReportBytes); // no extension added, CR LF kept
+    QTRY_COMPARE(FileBytes::read(target), ReportBytes); // no extension added, CR LF kept
     QVERIFY(env.messages().isEmpty());
 }
 
@@ -419,7 +413,7 @@ void tst_preview::saveCancelled()
 void tst_preview::escClosesAndDeletesTheFileButFocusLossDoesNot()
 {
     TestEnv env;
-    const QString file = writeFile(env.file(QStringLiteral("REP002.Prn")), ReportBytes);
+    const QString file = FileBytes::write(env.file(QStringLiteral("REP002.Prn")), ReportBytes);
     bool existedWhileSearching = false;
     QString previewFileWhileOpen;
     onNextDialog(nullptr, [&](QWidget* preview) {
@@ -448,15 +442,198 @@ void tst_preview::shellRunStartsAQuotedProgramInItsFolder()
     QDir().mkpath(folder);
     const QString program = folder + QStringLiteral("/show args");
     const QString out = env.file(QStringLiteral("shellrun.out"));
-    writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(pwd)\" \"$#\" \"$1\" > '%1'\n")
-                           .arg(out)
-                           .toUtf8());
+    FileBytes::write(program,
+                     QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(pwd)\" \"$#\" \"$1\" > '%1'\n")
+                         .arg(out)
+                         .toUtf8());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(ShellRun(QStringLiteral("\"%1\" report.txt").arg(program), 4), ShellRunStarted);
-    QTRY_COMPARE(QString::fromUtf8(readAll(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
+    QTRY_COMPARE(QString::fromUtf8(FileBytes::read(out)).trimmed(), folder + QStringLiteral("|1|report.txt"));
 
     QCOMPARE(ShellRun(env.file(QStringLiteral("missing-program")), 1), ShellRunFileNotFound);
+}
+
+namespace
+{
+// A long report: numbered lines, CR LF, the word "needle" on a few of them and on the last line, which has
+// no line end.
+constexpr int LongReportLines = 100000;
+const QList<int> NeedleLines{3, 5000, 5001, 77777};
+
+QByteArray longReport()
+{
+    QByteArray bytes;
+    for (int i = 0; i < LongReportLines - 1; ++i) {
+        bytes += QByteArray::number(i).rightJustified(6, '0') + "  a line of the report";
+        if (NeedleLines.contains(i))
+            bytes += " with a needle";
+        bytes += "\r\n";
+    }
+    return bytes + "the end: needle";
+}
+
+// The lines the box holds and the number of the file's line at its top.
+QStringList shownLines(const PREVIEWFRM& preview)
+{
+    return preview.RTB->toPlainText().split(u'\n');
+}
+int shownTop(const PREVIEWFRM& preview)
+{
+    return shownLines(preview).constFirst().left(6).toInt();
+}
+} // namespace
+
+void tst_preview::aLongReportShowsAScreenfulAndScrollsToItsEnd()
+{
+    TestEnv env;
+    Opened o = open(env, longReport());
+    PREVIEWFRM& p = *o.preview;
+    const QStringList first = shownLines(p);
+    QVERIFY2(first.size() > 5 && first.size() < 200, qPrintable(QString::number(first.size())));
+    QCOMPARE(first.constFirst(), QStringLiteral("000000  a line of the report"));
+    QCOMPARE(shownTop(p), 0);
+
+    // Every line the box shows whole is among the lines shown, and one more line shows cut at the bottom.
+    const int rows = first.size() - 1;
+    const QTextCursor lastWhole(p.RTB->document()->findBlockByNumber(rows - 1));
+    const QTextCursor cut(p.RTB->document()->findBlockByNumber(rows));
+    QVERIFY(p.RTB->cursorRect(lastWhole).bottom() < p.RTB->viewport()->height());
+    QVERIFY(p.RTB->cursorRect(cut).bottom() >= p.RTB->viewport()->height());
+
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QCOMPARE(shownTop(p), 1);
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QCOMPARE(shownTop(p), 1 + rows);
+    QTest::keyClick(p.RTB, Qt::Key_PageUp);
+    QTest::keyClick(p.RTB, Qt::Key_Up);
+    QTest::keyClick(p.RTB, Qt::Key_Up); // at the top already
+    QCOMPARE(shownTop(p), 0);
+
+    // Ctrl+End: the last lines fill the box, the last one without a line end.
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shownLines(p).constLast(), QStringLiteral("the end: needle"));
+    QCOMPARE(shownTop(p), LongReportLines - rows);
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QCOMPARE(shownTop(p), LongReportLines - rows);
+
+    // A larger font shows fewer lines from the same top line; Ctrl+Home goes back to the first line.
+    QTest::keyClick(p.RTB, Qt::Key_PageUp);
+    const int top = shownTop(p);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QTRY_VERIFY(shownLines(p).size() < first.size());
+    QCOMPARE(shownTop(p), top);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shownLines(p).constLast(), QStringLiteral("the end: needle"));
+    QTest::keyClick(p.RTB, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(shownTop(p), 0);
+}
+
+void tst_preview::searchFindsWordsBeyondTheShownLines()
+{
+    TestEnv env;
+    Opened o = open(env, longReport());
+    PREVIEWFRM& p = *o.preview;
+    const auto search = [&p] {
+        answerSearch(&p, QStringLiteral("NEEDLE"));
+        QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    };
+    const auto selectedLine = [&p] { return p.RTB->textCursor().block().text().left(6).toInt(); };
+
+    // A hit among the shown lines is selected where it stands.
+    search();
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QCOMPARE(selectedLine(), NeedleLines[0]);
+    QCOMPARE(shownTop(p), 0);
+    QCOMPARE(p.focusWidget(), p.RTB);
+
+    // A hit far below the shown lines is brought onto the bottom line; the next one, on the next line,
+    // scrolls by that line.
+    const int rows = int(shownLines(p).size()) - 1;
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[1]);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QCOMPARE(shownTop(p), NeedleLines[1] - rows + 1);
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[2]);
+    QCOMPARE(shownTop(p), NeedleLines[2] - rows + 1);
+
+    search();
+    QCOMPARE(selectedLine(), NeedleLines[3]);
+
+    // The last line, which has no line end, is searched too; after it nothing more is found.
+    search();
+    QCOMPARE(p.RTB->textCursor().block().text(), QStringLiteral("the end: needle"));
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    search();
+    QCOMPARE(p.RTB->textCursor().block().text(), QStringLiteral("the end: needle"));
+
+    // Scrolling away and back keeps the hit selected.
+    QTest::keyClick(p.RTB, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::aLongReportIsSavedAndPrintedWhole()
+{
+    TestEnv env;
+    const QByteArray bytes = longReport();
+    DosPrint::setPrintProgram(recordingPrintProgram(env));
+    Opened o = open(env, bytes);
+
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), bytes);
+    DosPrint::setPrintProgram(QString());
+
+    const QString target = env.file(QStringLiteral("saved.txt"));
+    QTRY_VERIFY(!o.preview->cmdprint->isDown());
+    onNextDialog(o.preview.get(), [&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        files->selectFile(target);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::keyClick(o.preview.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(FileBytes::read(target), bytes);
+    QVERIFY(env.messages().isEmpty());
+}
+
+void tst_preview::anEmptyFile()
+{
+    TestEnv env;
+    Opened o = open(env, QByteArray());
+    PREVIEWFRM& p = *o.preview;
+    QCOMPARE(p.RTB->toPlainText(), QString());
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(p.RTB->toPlainText(), QString());
+
+    answerSearch(&p, QStringLiteral("anything"));
+    QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    QVERIFY(!p.RTB->textCursor().hasSelection());
+    QVERIFY(env.messages().isEmpty());
+}
+
+// Report lines wider than the box: moving down the lines keeps the columns the box was scrolled to.
+void tst_preview::scrollingKeepsTheColumnsScrolledTo()
+{
+    TestEnv env;
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += QByteArray::number(i).rightJustified(6, '0') + QByteArray(300, '.') + "|\r\n";
+    Opened o = open(env, bytes);
+    PREVIEWFRM& p = *o.preview;
+    QScrollBar* across = p.RTB->horizontalScrollBar();
+    QVERIFY(across->maximum() > 100);
+    across->setValue(100);
+    QTest::keyClick(p.RTB, Qt::Key_PageDown);
+    QTest::keyClick(p.RTB, Qt::Key_Down);
+    QVERIFY(shownTop(p) > 0);
+    QCOMPARE(across->value(), 100);
 }
 
 QTEST_MAIN(tst_preview)

@@ -7,6 +7,7 @@
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
+#include "DesignedFonts.h"
 #include "ProgramState.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/ScreenRegistry.h"
@@ -26,6 +27,7 @@ class ScreenFixture
 public:
     explicit ScreenFixture(Backend backend) : m_backend(backend)
     {
+        DesignedFonts::substitute(); // the fonts the program maps at start-up
         ownDbConnection(TestDatabase::fresh(backend, env.folder()));
         buildSchema(*DbConnection);
         insertDefaultControlRow(*DbConnection);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ChildWindow
 {
 
@@ -61,7 +63,40 @@ private:
     bool m_inFront = false;
 };
 
+// Centres the form's child window in the work area at the form's first show.
+class Centring : public QObject
+{
+public:
+    explicit Centring(QWidget* form) : QObject(form), m_form(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_form || event->type() != QEvent::Show)
+            return false;
+        m_form->removeEventFilter(this);
+        QMdiSubWindow* window = subWindowOf(m_form);
+        QMdiArea* area = window ? window->mdiArea() : nullptr;
+        if (area && !window->isMaximized()) {
+            const QSize room = area->viewport()->size();
+            const QSize size = window->size();
+            window->move(std::max(0, (room.width() - size.width()) / 2),
+                         std::max(0, (room.height() - size.height()) / 2));
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* m_form;
+};
+
 } // namespace
+
+void centreWhenShown(QWidget* form)
+{
+    new Centring(form);
+}
 
 void onActivation(QWidget* form, std::function<void()> activated)
 {

@@ -16,6 +16,10 @@ namespace ChildWindow
 // first shown.
 void onActivation(QWidget* form, std::function<void()> activated);
 
+// Places the form's child window in the middle of the main window's work area when it is first shown
+// (at its left or top edge when it is wider or taller than the work area).
+void centreWhenShown(QWidget* form);
+
 // Closes the form's child window (or the form itself when it has none).
 void close(QWidget* form);
 

@@ -89,6 +89,7 @@ FrmControl::FrmControl(QWidget* parent) : QWidget(parent)
     connect(m_cmd[0], &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
 
     ApplyTheme(this);
+    ChildWindow::centreWhenShown(this);
     ChildWindow::onActivation(this, [this] { showRecord(); });
 }
 

@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmpass::frmpass(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmpass"));
@@ -46,7 +48,26 @@ frmpass::frmpass(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_status);
     connect(m_ok, &QPushButton::clicked, this, &frmpass::cmdok_Click);
     connect(m_cancel, &QPushButton::clicked, this, &frmpass::cmdcancel_Click);
-    ChildWindow::onActivation(this, [this] { ApplyTheme(this); });
+    ChildWindow::centreWhenShown(this);
+    ChildWindow::onActivation(this, [this] {
+        ApplyTheme(this);
+        fitHints();
+    });
+}
+
+// The status bar is made wide enough for its hints in the font the theme gave it, and the window with it.
+void frmpass::fitHints()
+{
+    constexpr int MessageMargins = 24; // the status bar's own space left and right of its message
+    const QFontMetrics metrics(m_status->font());
+    const int widest =
+        std::max(metrics.horizontalAdvance(OldPasswordHint), metrics.horizontalAdvance(NewPasswordHint));
+    m_status->setMinimumWidth(widest + MessageMargins);
+    layout()->activate();
+    for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->width() < w->minimumSizeHint().width())
+            w->resize(w->minimumSizeHint().width(), w->height());
+    }
 }
 
 QString frmpass::statusText() const
@@ -93,8 +114,7 @@ bool frmpass::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_text[i])
             continue;
         if (event->type() == QEvent::FocusIn) {
-            m_status->showMessage(i == 0 ? QStringLiteral("Enter Old Password Max 10 characters")
-                                         : QStringLiteral("Enter New Password Max 10 characters"));
+            m_status->showMessage(i == 0 ? OldPasswordHint : NewPasswordHint);
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -12,6 +12,9 @@ class frmpass : public QWidget
 {
     Q_OBJECT
 public:
+    static inline const QString OldPasswordHint = QStringLiteral("Enter Old Password Max 10 characters");
+    static inline const QString NewPasswordHint = QStringLiteral("Enter New Password Max 10 characters");
+
     explicit frmpass(QWidget* parent = nullptr);
 
     QLineEdit* Text(int index) const { return m_text[index]; }
@@ -27,6 +30,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitHints();
+
     QLineEdit* m_text[3] = {};
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -42,6 +42,7 @@ TABLEINDEX::TABLEINDEX(QWidget* parent) : QWidget(parent)
     connect(m_all, &QCheckBox::clicked, this, &TABLEINDEX::chkAll_Click);
     connect(m_index, &QPushButton::clicked, this, &TABLEINDEX::cmdIndex_Click);
     ApplyTheme(this);
+    ChildWindow::centreWhenShown(this);
 }
 
 QString TABLEINDEX::statusText() const

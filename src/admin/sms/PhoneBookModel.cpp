@@ -10,9 +10,7 @@ PhoneBookModel::PhoneBookModel(QObject* parent) : QAbstractListModel(parent) {}
 void PhoneBookModel::load(Connection& connection)
 {
     // Read as the rows come (a shop has tens of thousands of members), each line made in one piece.
-    RowStream rows = connection.stream(
-        QStringLiteral("SELECT FMOBILE, FCUSTCODE, FCUSTNAME FROM MASCUST WHERE FMOBILE IS NOT NULL "
-                       "AND LENGTH(RTRIM(FMOBILE)) = 10 ORDER BY FCUSTCODE"));
+    RowStream rows = connection.stream(statement());
     const QString gap(5, QLatin1Char(' '));
     QList<QString> lines;
     while (rows.next())
@@ -68,6 +66,12 @@ QStringList PhoneBookModel::checkedNumbers() const
             numbers << lineNumber(m_lines.at(i));
     }
     return numbers;
+}
+
+QString PhoneBookModel::statement()
+{
+    return QStringLiteral("SELECT FMOBILE, FCUSTCODE, FCUSTNAME FROM MASCUST WHERE FMOBILE IS NOT NULL "
+                          "AND LENGTH(RTRIM(FMOBILE)) = 10 ORDER BY FCUSTCODE");
 }
 
 QString PhoneBookModel::lineNumber(const QString& line)

@@ -29,6 +29,8 @@ public:
     QStringList checkedNumbers() const;
 
     static QString lineNumber(const QString& line);
+    // The statement load reads: number, member code and name.
+    static QString statement();
 
 private:
     QList<QString> m_lines;

@@ -87,6 +87,7 @@ SMSGENERAL::SMSGENERAL(QWidget* parent) : QWidget(parent)
     connect(m_cmd[2], &QPushButton::clicked, this, &SMSGENERAL::phoneBook);
     connect(m_text[1], &QPlainTextEdit::textChanged, this, &SMSGENERAL::limitMessage);
     ApplyTheme(this);
+    ChildWindow::centreWhenShown(this);
     ChildWindow::onActivation(this, [this] { m_text[0]->setFocus(Qt::OtherFocusReason); });
 }
 

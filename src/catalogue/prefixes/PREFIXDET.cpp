@@ -37,10 +37,15 @@ PREFIXDET::PREFIXDET(QWidget* parent)
         int col;
         const char* heading;
         double width;
-    } columns[] = {{1, "Lang. Prefix", 8.75}, {2, "Last No.", 11.12}, {3, "", 1.75}, {4, "", 0.57}};
+        const char* widest; // the widest value the cells hold by design
+    } columns[] = {{1, "Lang. Prefix", 8.75, "WW"},
+                   {2, "Last No.", 11.12, "99999999"},
+                   {3, "", 1.75, ""},
+                   {4, "", 0.57, ""}};
     for (const auto& c : columns) {
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
+        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
     }
 }
 

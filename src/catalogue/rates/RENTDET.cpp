@@ -26,14 +26,16 @@ RENTDET::RENTDET(QWidget* parent)
         int col;
         const char* heading;
         double width;
-    } columns[] = {{1, "Language Code", 10.37},
-                   {2, "Language", 39.1},
-                   {3, "Rent / Day", 11.12},
-                   {4, "", 1.75},
-                   {5, "", 0.57}};
+        const char* widest; // the widest value the cells hold by design; texts keep the designed width
+    } columns[] = {{1, "Language Code", 10.37, "WWWW"},
+                   {2, "Language", 39.1, ""},
+                   {3, "Rent / Day", 11.12, "999999999999.99"},
+                   {4, "", 1.75, ""},
+                   {5, "", 0.57, ""}};
     for (const auto& c : columns) {
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
+        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
     }
 }
 

@@ -30,10 +30,14 @@ const QColor OutRowColour(255, 0, 0);
 struct GridColumn {
     const char* heading;
     double width;
+    const char* widest; // the widest value the cells hold by design; texts keep the designed width
 };
 const GridColumn GridColumns[] = {
-    {"Movie Id.", 9}, {"Movie Name", 24.75}, {"Actors", 15.75},     {"Language", 11.12}, {"Category", 9.5},
-    {"Loc.", 6.75},   {"Media Type", 5.25},  {"Issued Date", 9.25}, {"Issued To", 7.37}, {"Rating", 6.62},
+    {"Movie Id.", 9, "WW00000"},   {"Movie Name", 24.75, ""},
+    {"Actors", 15.75, ""},         {"Language", 11.12, ""},
+    {"Category", 9.5, ""},         {"Loc.", 6.75, ""},
+    {"Media Type", 5.25, "WWWW"},  {"Issued Date", 9.25, "28/12/2026"},
+    {"Issued To", 7.37, "999999"}, {"Rating", 6.62, "4.75"},
 };
 
 // The average rating as the grid shows it: at most two decimals, no trailing zeros.
@@ -132,6 +136,7 @@ void MEDIASEARCH::buildControls()
         spread->setColumnFormat(col, SpreadCellFormat::display());
         spread->setText(col, 0, QString::fromLatin1(GridColumns[col - 1].heading));
         spread->setColWidthChars(col, GridColumns[col - 1].width);
+        spread->setColWidestText(col, QString::fromLatin1(GridColumns[col - 1].widest));
     }
     spread->setRowHeightPoints(-1, 20);
     // 13,605 by 4,410 twips.

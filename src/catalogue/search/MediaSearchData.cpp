@@ -13,11 +13,12 @@
 namespace
 {
 
-// The discs that meet the criteria, with their code-table names and open issue rows; the conditions follow.
+// The discs that meet the criteria, with their code-table names and open issue rows (the discs' table, a
+// smaller set of discs to start from before it, and the conditions follow).
 const QString MatchSelect = QStringLiteral(
     "SELECT M.FMEDIACODE, M.FMEDIANAME, M.FACTOR, L.FLANGDESC, T.FTYPEDESC, M.FLOCATION, C.FCATDESC, "
     "O.FDOI, O.FCUSTCODE, M.FDOP "
-    "FROM MASMEDIA M "
+    "FROM %1MASMEDIA M "
     "INNER JOIN MASLANG L ON M.FLANGCODE = L.FLANGCODE "
     "INNER JOIN MOVIETYPE T ON M.FMOVIETYPE = T.FMOVIETYPE "
     "INNER JOIN MASCAT C ON M.FMEDIATYPE = C.FCATCODE "
@@ -25,11 +26,13 @@ const QString MatchSelect = QStringLiteral(
 
 // Fast Moving: the discs among the most issued ones (category and code with the most CIRCULATE rows, any
 // member, all time); the count follows. Ties at the last place are cut by category and code, the same way
-// on both backends.
-const QString MostIssuedJoin = QStringLiteral(
-    " INNER JOIN (SELECT F.FMEDIATYPE, F.FMEDIACODE FROM CIRCULATE F GROUP BY F.FMEDIACODE, F.FMEDIATYPE "
-    "ORDER BY COUNT(*) DESC, F.FMEDIATYPE, F.FMEDIACODE%1) FM "
-    "ON FM.FMEDIATYPE = M.FMEDIATYPE AND FM.FMEDIACODE = M.FMEDIACODE");
+// on both backends. They are found first and the discs read for them alone: the cross join keeps the
+// embedded database from walking every disc in the result's order to keep a few.
+const QString MostIssuedFirst =
+    QStringLiteral("(SELECT F.FMEDIATYPE, F.FMEDIACODE FROM CIRCULATE F GROUP BY F.FMEDIACODE, F.FMEDIATYPE "
+                   "ORDER BY COUNT(*) DESC, F.FMEDIATYPE, F.FMEDIACODE%1) FM CROSS JOIN ");
+const QString MostIssuedCondition =
+    QStringLiteral(" AND M.FMEDIATYPE = FM.FMEDIATYPE AND M.FMEDIACODE = FM.FMEDIACODE");
 
 // The rows of one page (P) with the disc's average rating above 0, worked out for those rows only.
 const QString PageSelect = QStringLiteral(
@@ -101,14 +104,16 @@ std::optional<int> recentLimit(const QString& boxText)
 
 Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& criteria, int first, int count)
 {
-    QString sql = MatchSelect;
+    QString sql = MatchSelect.arg(QString());
+    QString mostIssued;
     if (const std::optional<qint64> fastMoving = fastMovingCount(criteria.fastMoving)) {
         if (*fastMoving < 0)
             throw std::invalid_argument("Fast Moving is not a whole number");
-        sql += MostIssuedJoin.arg(
-            dialect.limit(int(std::min<qint64>(*fastMoving, std::numeric_limits<int>::max()))));
+        sql = MatchSelect.arg(MostIssuedFirst.arg(
+            dialect.limit(int(std::min<qint64>(*fastMoving, std::numeric_limits<int>::max())))));
+        mostIssued = MostIssuedCondition;
     }
-    sql += QLatin1String(" WHERE 1 = 1");
+    sql += QLatin1String(" WHERE 1 = 1") + mostIssued;
     QVariantList params;
     const auto pattern = [&](const QString& column, const QString& typed) {
         if (!holdsCriterion(typed))

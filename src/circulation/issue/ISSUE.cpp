@@ -116,12 +116,15 @@ ISSUE::ISSUE(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
         int col;
         const char* heading;
         double width;
-    } columns[] = {{1, "Media Type", 6.0}, {2, "Movie Id.", 7.75},    {3, "Title", 20.75},
-                   {4, "Actors", 17.12},   {5, "Rent / Day", 4.87},   {6, "Location", 7.37},
-                   {7, "Remarks", 10.75},  {8, "Return Date", 11.87}, {9, "", 1.75}};
+        const char* widest; // the widest value the cells hold by design; texts keep the designed width
+    } columns[] = {
+        {1, "Media Type", 6.0, "WWWW"}, {2, "Movie Id.", 7.75, "WW00000"},       {3, "Title", 20.75, ""},
+        {4, "Actors", 17.12, ""},       {5, "Rent / Day", 4.87, "9999.99"},      {6, "Location", 7.37, ""},
+        {7, "Remarks", 10.75, ""},      {8, "Return Date", 11.87, "28/12/2026"}, {9, "", 1.75, ""}};
     for (const auto& c : columns) {
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
+        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
     }
     spread->setRowHeightPoints(0, 35);
 

@@ -91,14 +91,26 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
         int col;
         const char* heading;
         double width;
-    } columns[] = {{1, "Doc. No.", 9.25},   {2, "Type", 4.5},         {3, "Movie Id.", 8.12},
-                   {4, "Title", 19.87},     {5, "Actors", 10.25},     {6, "Loc", 6.87},
-                   {7, "Issue Date", 9.12}, {8, "Days", 4.62},        {9, "Amt.", 5.25},
-                   {10, "Rec?", 4.12},      {11, "Paid", 5},          {12, "Disc.", 4.75},
-                   {13, "Bal.", 4.75},      {14, "Rating / 5", 6.37}, {15, "", 1.75}};
+        const char* widest; // the widest value the cells hold by design; texts keep the designed width
+    } columns[] = {{1, "Doc. No.", 9.25, "99999999"},
+                   {2, "Type", 4.5, "WWWW"},
+                   {3, "Movie Id.", 8.12, "WW00000"},
+                   {4, "Title", 19.87, ""},
+                   {5, "Actors", 10.25, ""},
+                   {6, "Loc", 6.87, ""},
+                   {7, "Issue Date", 9.12, "28/12/2026"},
+                   {8, "Days", 4.62, "9999"},
+                   {9, "Amt.", 5.25, "9999.99"},
+                   {10, "Rec?", 4.12, ""},
+                   {11, "Paid", 5, "9999"},
+                   {12, "Disc.", 4.75, "9999"},
+                   {13, "Bal.", 4.75, "-9999.99"},
+                   {14, "Rating / 5", 6.37, "4.5"},
+                   {15, "", 1.75, ""}};
     for (const auto& c : columns) {
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
+        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
     }
     spread->setRowHeightPoints(0, 35);
 

@@ -58,9 +58,6 @@ void MASCUSTCAN::buildControls()
     labelred = new QLabel(header);
     labelred->setObjectName(QStringLiteral("labelred"));
     labelred->setAutoFillBackground(true);
-    QPalette strip = labelred->palette();
-    strip.setColor(QPalette::Window, QColor(255, 0, 0));
-    labelred->setPalette(strip);
     labelred->hide();
     grid->addWidget(labelred, row++, 0, 1, 2);
 }
@@ -150,6 +147,11 @@ bool MASCUSTCAN::loadMember()
     if (member->discsOut > 0) {
         labelred->setText(QString::number(member->discsOut) +
                           QStringLiteral(" Movies are Pending from this Customer"));
+        // Red over whatever the theme painted the labels with when the window was shown; the text keeps
+        // the theme's label colour.
+        QPalette strip = labelred->palette();
+        strip.setColor(QPalette::Window, QColor(255, 0, 0));
+        labelred->setPalette(strip);
         labelred->show();
     } else {
         labelred->hide();

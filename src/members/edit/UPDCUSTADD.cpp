@@ -14,6 +14,7 @@
 #include "fields/FieldChecks.h"
 #include "fields/FieldLeave.h"
 #include "fields/FocusWalk.h"
+#include "fields/PhotoBox.h"
 #include "lookup/ShowLookupList.h"
 
 #include <QApplication>
@@ -214,11 +215,9 @@ void UPDCUSTADD::buildControls()
     auto* side = new QVBoxLayout;
     row->addLayout(side);
     const auto picture = [&](const char* name) {
-        auto* p = new QLabel(frame);
+        auto* p = new PhotoBox(frame);
         p->setObjectName(QString::fromLatin1(name));
         p->setFixedSize(140, 160);
-        p->setFrameShape(QFrame::Box);
-        p->setScaledContents(true);
         return p;
     };
     m_memberPhoto = picture("Pic0");

@@ -30,12 +30,12 @@ const QColor HoldsDiscsColour(0, 192, 0);
 const QColor SuspendedColour(255, 0, 0);
 
 const QList<MemberListView::ColumnSpec> ListColumns = {
-    {QStringLiteral("Cust. Id"), 1000, Qt::AlignLeft, true},
-    {QStringLiteral("Customer Name"), 3500, Qt::AlignLeft, true},
-    {QStringLiteral("Phone (R)"), 2000, Qt::AlignHCenter, false},
-    {QStringLiteral("Phone (O)"), 2000, Qt::AlignHCenter, false},
-    {QStringLiteral("Mobile"), 2000, Qt::AlignHCenter, false},
-    {QStringLiteral("Pend"), 700, Qt::AlignLeft, true},
+    {QStringLiteral("Cust. Id"), 1000, Qt::AlignLeft, true, QStringLiteral("999999")},
+    {QStringLiteral("Customer Name"), 3500, Qt::AlignLeft, true, {}},
+    {QStringLiteral("Phone (R)"), 2000, Qt::AlignHCenter, false, {}},
+    {QStringLiteral("Phone (O)"), 2000, Qt::AlignHCenter, false, {}},
+    {QStringLiteral("Mobile"), 2000, Qt::AlignHCenter, false, QStringLiteral("9999999999")},
+    {QStringLiteral("Pend"), 700, Qt::AlignLeft, true, QStringLiteral("99")},
 };
 
 MemberListView::Row listRow(const CustomerSearchRow& member)

@@ -49,9 +49,8 @@ bool CustomerSearchCriteria::isEmpty() const
 namespace CustomerSearchData
 {
 
-QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCriteria& criteria)
+Statement statement(const Dialect& dialect, const CustomerSearchCriteria& criteria)
 {
-    const Dialect& dialect = connection.dialect();
     const QString anyType =
         memberTypeIsAll(criteria.memberType) ? QString() : QStringLiteral(" AND T.FCATCODE = ?");
     const QString contact = QLatin1Char('%') + criteria.contact + QLatin1Char('%');
@@ -66,8 +65,13 @@ QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCrit
     const QString sql = SearchSelect.arg(name, code, phoneR, phoneO, mobile, anyType, dialect.limit(1));
     if (!anyType.isEmpty())
         params << criteria.memberType;
+    return {sql, params};
+}
 
-    Recordset rs = connection.query(sql, params);
+QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCriteria& criteria)
+{
+    const Statement s = statement(connection.dialect(), criteria);
+    Recordset rs = connection.query(s.sql, s.values);
     QList<CustomerSearchRow> rows;
     rows.reserve(rs.recordCount());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

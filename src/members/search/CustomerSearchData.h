@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class Connection;
+class Dialect;
 
 // What the customer search is asked, as its boxes hold it (untrimmed) and the code of the chosen member
 // type ("All" for any, empty when none is chosen).
@@ -37,6 +39,13 @@ namespace CustomerSearchData
 // regard to case), who have a MEMTYPE row of the chosen type ("All": any row; none chosen: nobody),
 // with the count of their discs out; ordered by name, then code.
 QList<CustomerSearchRow> search(Connection& connection, const CustomerSearchCriteria& criteria);
+
+// The statement search runs, with its bound values.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement statement(const Dialect& dialect, const CustomerSearchCriteria& criteria);
 
 // The member-type list: "All", then each category by code (text, code).
 QList<std::pair<QString, QString>> memberTypes(Connection& connection);

@@ -1,8 +1,12 @@
 #include "MemberListView.h"
 
+#include "ColumnFit.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 MemberListView::MemberListView(const QList<ColumnSpec>& columns, QWidget* parent)
     : QTreeWidget(parent), m_columns(columns)
@@ -23,12 +27,28 @@ MemberListView::MemberListView(const QList<ColumnSpec>& columns, QWidget* parent
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
-    for (int i = 0; i < columns.size(); ++i) {
-        setColumnWidth(i, qRound(double(columns.at(i).widthTwips) / TwipsPerPixel));
+    for (int i = 0; i < columns.size(); ++i)
         headerItem()->setTextAlignment(i, columns.at(i).alignment | Qt::AlignVCenter);
-    }
+    fitColumns();
     connect(header(), &QHeaderView::sectionClicked, this, &MemberListView::clickHeader);
     connect(this, &QTreeWidget::itemClicked, this, [this] { emit rowChosen(); });
+}
+
+void MemberListView::fitColumns()
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const ColumnSpec& column = m_columns.at(i);
+        const int needed = std::max(ColumnFit::headingWidth(*header(), column.heading),
+                                    ColumnFit::cellWidth(*this, font(), column.widest));
+        setColumnWidth(i, std::max(qRound(double(column.widthTwips) / TwipsPerPixel), needed));
+    }
+}
+
+void MemberListView::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitColumns();
 }
 
 void MemberListView::fill(const QList<Row>& rows)

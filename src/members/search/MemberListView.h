@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
-// The list of the two member searches: a list in report view with columns sized in twips, aligned cells,
+// The list of the two member searches: a list in report view with columns sized in twips (made just wide
+// enough where that cannot show the heading or the column's widest value whole), aligned cells,
 // text colours per cell, and the classic one-direction sorting: a click on a sorting column sorts by it
 // and flips the list's single direction; a click on another column only sorts again by the current
 // column in the current direction. Cells compare as text ("10" before "9"). A new fill shows the rows in
@@ -20,6 +21,7 @@ public:
         int widthTwips = 0;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool sortsByItself = true; // false: a click only switches sorting on
+        QString widest;            // the widest value the cells hold by design; none for free texts
     };
     struct Cell {
         Cell(QString cellText = QString(), QColor cellColour = QColor())
@@ -54,10 +56,13 @@ signals:
     void leftButtonPressed();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void fitColumns();
+
     QList<ColumnSpec> m_columns;
     int m_sortColumn = 0;
     Qt::SortOrder m_direction = Qt::AscendingOrder;

@@ -25,13 +25,13 @@ namespace
 bool PrintingSwitch = false;
 
 const QList<MemberListView::ColumnSpec> ListColumns = {
-    {QStringLiteral("Cust. Id"), 1000, Qt::AlignLeft, true},
-    {QStringLiteral("Customer Name"), 3000, Qt::AlignLeft, true},
-    {QStringLiteral("Mobile"), 1700, Qt::AlignHCenter, false},
-    {QStringLiteral("Movie Id."), 1000, Qt::AlignHCenter, true},
-    {QStringLiteral("Movie Name"), 3300, Qt::AlignHCenter, true},
-    {QStringLiteral("Issued Date"), 1400, Qt::AlignLeft, true},
-    {QStringLiteral("Total Rent"), 700, Qt::AlignLeft, false},
+    {QStringLiteral("Cust. Id"), 1000, Qt::AlignLeft, true, QStringLiteral("999999")},
+    {QStringLiteral("Customer Name"), 3000, Qt::AlignLeft, true, {}},
+    {QStringLiteral("Mobile"), 1700, Qt::AlignHCenter, false, QStringLiteral("9999999999")},
+    {QStringLiteral("Movie Id."), 1000, Qt::AlignHCenter, true, QStringLiteral("W-WW00000")},
+    {QStringLiteral("Movie Name"), 3300, Qt::AlignHCenter, true, {}},
+    {QStringLiteral("Issued Date"), 1400, Qt::AlignLeft, true, QStringLiteral("28/12/2026")},
+    {QStringLiteral("Total Rent"), 700, Qt::AlignLeft, false, QStringLiteral("9999.99")},
 };
 
 MemberListView::Row listRow(const PendingSearchRow& disc)

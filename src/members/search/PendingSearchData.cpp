@@ -12,7 +12,9 @@ namespace
 
 const QString EmptyDateText = QStringLiteral("__/__/____");
 
-QString searchStatement(const Dialect& dialect)
+} // namespace
+
+QString pendingMediaStatement(const Dialect& dialect)
 {
     const QString days = dialect.daysBetween(QStringLiteral("C.FDOI"), dialect.serverNow());
     return QStringLiteral(
@@ -26,8 +28,6 @@ QString searchStatement(const Dialect& dialect)
                "ORDER BY C.FDOI, C.FCUSTCODE, C.FMEDIACODE")
         .arg(days);
 }
-
-} // namespace
 
 std::pair<PendingDateRange::Reading, PendingDateRange> PendingDateRange::read(const QString& fromText,
                                                                               const QString& toText)
@@ -43,7 +43,7 @@ std::pair<PendingDateRange::Reading, PendingDateRange> PendingDateRange::read(co
 
 QList<PendingSearchRow> searchPendingMedia(Connection& connection, const PendingDateRange& range)
 {
-    Recordset rs = connection.query(searchStatement(connection.dialect()),
+    Recordset rs = connection.query(pendingMediaStatement(connection.dialect()),
                                     {SqlValue::date(range.from), SqlValue::date(range.to.addDays(1))});
     QList<PendingSearchRow> rows;
     rows.reserve(rs.recordCount());

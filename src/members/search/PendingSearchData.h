@@ -10,6 +10,7 @@
 #include <optional>
 
 class Connection;
+class Dialect;
 
 // A disc still out, with its holder and the rent it has run up so far.
 struct PendingSearchRow {
@@ -41,3 +42,6 @@ struct PendingDateRange {
 // date to the end of the to date, with its media row (category and code) and its member, ordered by issue
 // date, then member and media code. Throws DbError.
 QList<PendingSearchRow> searchPendingMedia(Connection& connection, const PendingDateRange& range);
+// The statement searchPendingMedia runs; its two values are the start of the from date and the start of
+// the day after the to date.
+QString pendingMediaStatement(const Dialect& dialect);

@@ -1,6 +1,8 @@
 #include "MdiMainMenu.h"
 
 #include "BackupFile.h"
+#include "ChildAccessKeys.h"
+#include "ChildWindowFocus.h"
 #include "CommandDispatch.h"
 #include "CommandTarget.h"
 #include "CommandWords.h"
@@ -16,6 +18,7 @@
 #include "ProgramState.h"
 #include "ScreenRegistry.h"
 #include "ToolbarStates.h"
+#include "WorkAreaScrolling.h"
 #include "startup/StartupHooks.h"
 
 #include <QAction>
@@ -113,6 +116,7 @@ MdiMainMenu::MdiMainMenu(QWidget* parent) : QMainWindow(parent)
         m_mdiArea->setBackground(QBrush(QPixmap(background)));
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MdiMainMenu::subWindowActivated);
+    m_scrolling = new WorkAreaScrolling(m_mdiArea);
 
     m_commands = CommandActions::create(this);
     buildMenus();
@@ -124,6 +128,7 @@ MdiMainMenu::MdiMainMenu(QWidget* parent) : QMainWindow(parent)
     for (int index = 1; index <= CommandWords::Count; ++index)
         shortcutItems << m_commands.item(index);
     new MenuShortcutPriority(this, shortcutItems);
+    new ChildAccessKeys(this, m_mdiArea);
 }
 
 MdiMainMenu::~MdiMainMenu()
@@ -359,6 +364,20 @@ bool MdiMainMenu::Form_Load()
     return true;
 }
 
+// Back from a dialog, the focus goes to the child window in front. A control of that window disabled
+// meanwhile (a reset) has given the focus up, and the main window would hand it to its first control,
+// which may belong to another child window and bring that one to the front.
+void MdiMainMenu::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    QMdiSubWindow* front = m_activeWindow ? m_activeWindow.data() : m_mdiArea->activeSubWindow();
+    const QWidget* held = focusWidget();
+    if (front && !front->isHidden() && (!held || m_mdiArea->isAncestorOf(held)))
+        ChildWindowFocus::focusInto(front);
+}
+
 void MdiMainMenu::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -446,6 +465,7 @@ void MdiMainMenu::openScreen(const QString& itemName)
         if (open->isMinimized())
             open->showNormal();
         m_mdiArea->setActiveSubWindow(open);
+        ChildWindowFocus::focusInto(open);
         return;
     }
     QWidget* screen = entry->factory(this);
@@ -459,8 +479,10 @@ void MdiMainMenu::openScreen(const QString& itemName)
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+F4")));
     }
     m_openScreens.insert(key, window);
+    m_scrolling->keepWhole(window);
     window->show();
     m_mdiArea->setActiveSubWindow(window);
+    ChildWindowFocus::focusInto(window);
 }
 
 bool MdiMainMenu::closeScreen(CommandTarget& target)

@@ -11,6 +11,7 @@ class MainStatusBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class WorkAreaScrolling;
 struct MenuEntry;
 
 // The program's one main window: the child windows of the working screens, the menu, the fourteen-button
@@ -70,6 +71,7 @@ public:
     void activateFrontWindow();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -90,6 +92,7 @@ private:
     QList<QAction*> m_menuItems;
     QMdiArea* m_mdiArea = nullptr;
     MainStatusBar* m_statusBar = nullptr;
+    WorkAreaScrolling* m_scrolling = nullptr;              // owned by the work area
     QHash<QString, QPointer<QMdiSubWindow>> m_openScreens; // by menu item name in capitals
     QPointer<QMdiSubWindow> m_activeWindow;                // the child window activated last
     bool m_firstActivation = true;

@@ -62,7 +62,7 @@ void print(const QString& reportFile)
     QFile report(reportFile);
     if (!report.open(QIODevice::ReadOnly))
         throw ReportError::fileNotFound();
-    if (!AtomicFile::write(copyPath(), report.readAll()))
+    if (!AtomicFile::copy(report, copyPath()))
         throw ReportError::fileAccess();
     DELAY();
     QProcess lp;

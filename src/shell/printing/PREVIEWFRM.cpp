@@ -3,11 +3,13 @@
 #include "AtomicFile.h"
 #include "Delay.h"
 #include "DosPrint.h"
+#include "LineWindow.h"
 #include "Messages.h"
 #include "PagePrint.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ReportError.h"
+#include "SavedText.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -18,7 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocument>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -43,6 +45,7 @@ PREVIEWFRM::PREVIEWFRM(QWidget* parent) : QDialog(parent), m_file(PreviewFile)
     setObjectName(QStringLiteral("PREVIEWFRM"));
     setWindowTitle(QStringLiteral("Preview . . ."));
     setModal(true);
+    resize(800, 600); // it opens maximised; this is its size when restored
     buildControls();
 }
 
@@ -72,13 +75,19 @@ void PREVIEWFRM::buildControls()
     RTB->setReadOnly(true);
     RTB->setLineWrapMode(QPlainTextEdit::NoWrap);
     RTB->setFont(PagePrint::fixedFont());
+    m_lineBar = new QScrollBar(Qt::Vertical, this);
+    m_window = new LineWindow(*RTB, *m_lineBar, this);
 
+    auto* text = new QHBoxLayout;
+    text->setSpacing(0);
+    text->addWidget(RTB, 1);
+    text->addWidget(m_lineBar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Toolbar1);
     layout->addWidget(Frame1);
-    layout->addWidget(RTB, 1);
+    layout->addLayout(text, 1);
 
     connect(cmdprint, &QPushButton::clicked, this, &PREVIEWFRM::cmdprint_Click);
     connect(cmdsave, &QPushButton::clicked, this, &PREVIEWFRM::cmdsave_Click);
@@ -108,10 +117,8 @@ void PREVIEWFRM::showEvent(QShowEvent* event)
 
 void PREVIEWFRM::loadFile()
 {
-    QFile file(m_file);
-    if (file.open(QIODevice::ReadOnly))
-        RTB->setPlainText(
-            QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_text.open(m_file);
+    m_window->setLines(&m_text);
     RTB->setFocus();
 }
 
@@ -151,13 +158,16 @@ void PREVIEWFRM::cmdsearch_Click()
         Messages::show(QStringLiteral("Enter Search String"), QString(), Messages::Icon::Exclamation);
         return;
     }
-    const int start = text == m_lastSearch ? m_lastFound + 1 : 1;
+    // A new word is looked for from the second character of the text on, the same word again from one
+    // character after where it was found last.
+    const TextPlace start =
+        text == m_lastSearch ? TextPlace{m_lastFound.line, m_lastFound.column + 1} : TextPlace{0, 1};
     m_lastSearch = text;
-    const QTextCursor hit = RTB->document()->find(text, start, QTextDocument::FindWholeWords);
-    if (hit.isNull())
+    const std::optional<TextPlace> hit = WordSearch::find(m_text, text, start);
+    if (!hit)
         return;
-    RTB->setTextCursor(hit);
-    m_lastFound = hit.selectionStart();
+    m_window->select(*hit, text.size());
+    m_lastFound = *hit;
     RTB->setFocus();
 }
 
@@ -171,8 +181,7 @@ void PREVIEWFRM::cmdsave_Click()
         Messages::show(QStringLiteral("Select Save file name"), QString(), Messages::Icon::Information);
         return;
     }
-    const QByteArray text = RTB->toPlainText().replace(u'\n', QStringLiteral("\r\n")).toUtf8();
-    if (!AtomicFile::write(dialog.selectedFiles().constFirst(), text)) {
+    if (!SavedText::write(m_text, dialog.selectedFiles().constFirst())) {
         const ReportError error = ReportError::fileAccess();
         showReportWriterError(error.number(), error.text());
     }

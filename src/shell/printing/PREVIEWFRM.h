@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TextLines.h"
+#include "WordSearch.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,12 +14,15 @@ class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QToolBar;
+class LineWindow;
 
 // The modal preview of a text report ("Preview . . ."): shows the file named by PreviewFile read-only and
 // unwrapped in a fixed-pitch font, searches it for whole words, saves it as a text file, prints it ("&DOS":
 // lp, "&Windows": A4 through the printer) and makes the font larger or smaller. Esc closes it; closing
-// deletes the file it showed.
+// deletes the file it showed. A report of any length costs the same: the box holds only the lines on
+// screen, read from the file through an index of its lines, and search, save and print read the file.
 class PREVIEWFRM : public QDialog
 {
     Q_OBJECT
@@ -64,6 +70,9 @@ private:
 
     QString m_file;
     bool m_loaded = false;
+    TextLines m_text;
+    QScrollBar* m_lineBar = nullptr; // runs over every line of the file; the box shows a screenful
+    LineWindow* m_window = nullptr;
     QString m_lastSearch;
-    int m_lastFound = 0;
+    TextPlace m_lastFound;
 };

@@ -1,10 +1,10 @@
 #include "PagePrint.h"
 
+#include "DesignedFonts.h"
+#include "LineReader.h"
 #include "ReportError.h"
 
 #include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -13,6 +13,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <functional>
 
 namespace PagePrint
 {
@@ -23,16 +24,23 @@ namespace
 constexpr double DefaultPointSize = 9.75;
 const QChar FormFeed(12);
 
-QStringList linesOf(const QByteArray& bytes)
+// Reads the report's printed lines from the start: every line of the file without its ending, but for an
+// empty last line (the file ends with a line end), which prints nothing.
+void forEachPrintedLine(QFile& report, const std::function<void(const QString&)>& print)
 {
-    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    if (!report.seek(0))
+        throw ReportError::fileNotFound();
+    LineReader reader(report);
+    QString line;
+    while (reader.next(line)) {
+        if (reader.wasLast()) {
+            if (line.isEmpty())
+                return;
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
+        print(line);
     }
-    return lines;
 }
 
 // Draws lines top-down, starting a new page when the page is full or a form feed asked for one. A page
@@ -75,26 +83,6 @@ private:
     bool m_breakDue = false;
 };
 
-// "Lucida Console" where installed; else the system's fixed-pitch font, or, where that is not truly of
-// fixed pitch, the first installed family that is.
-QString fixedFamily()
-{
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        if (installed.contains(QStringLiteral("Lucida Console")))
-            return QStringLiteral("Lucida Console");
-        const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        if (system.fixedPitch())
-            return system.family();
-        for (const QString& candidate : installed) {
-            if (QFontDatabase::isFixedPitch(candidate) && QFontInfo(QFont(candidate)).fixedPitch())
-                return candidate;
-        }
-        return system.family();
-    }();
-    return family;
-}
-
 } // namespace
 
 void setUpPage(QPrinter& printer)
@@ -105,11 +93,7 @@ void setUpPage(QPrinter& printer)
 
 QFont fixedFont()
 {
-    QFont font(fixedFamily());
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPointSizeF(DefaultPointSize);
-    return font;
+    return DesignedFonts::fixedPitch(QStringLiteral("Lucida Console"), DefaultPointSize);
 }
 
 void printFile(const QString& file, QPrinter& printer)
@@ -117,7 +101,6 @@ void printFile(const QString& file, QPrinter& printer)
     QFile report(file);
     if (!report.open(QIODevice::ReadOnly))
         throw ReportError::fileNotFound();
-    const QStringList lines = linesOf(report.readAll());
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -127,13 +110,14 @@ void printFile(const QString& file, QPrinter& printer)
     const double pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
     double widest = 0;
     const QFontMetricsF metrics(font, &printer);
-    for (const QString& line : lines)
+    forEachPrintedLine(report, [&](const QString& line) {
         widest = std::max(widest, metrics.horizontalAdvance(QString(line).remove(FormFeed)));
+    });
     if (widest > pageWidth)
         font.setPointSizeF(font.pointSizeF() * pageWidth / widest);
 
     PageWriter pages(printer, painter, font);
-    for (const QString& line : lines) {
+    forEachPrintedLine(report, [&](const QString& line) {
         const QStringList pieces = line.split(FormFeed);
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0)
@@ -141,7 +125,7 @@ void printFile(const QString& file, QPrinter& printer)
             if (i == 0 || !pieces.at(i).isEmpty())
                 pages.line(pieces.at(i));
         }
-    }
+    });
     if (!painter.end())
         throw ReportError::printerError();
 }

@@ -157,22 +157,41 @@ const QList<SchemaIndex>& SearchIndexes()
           QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
           QStringLiteral("FDISCOUNT")},
          QStringLiteral("FAMOUNT > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0)")},
+        // The charges that may still be open, by the rounding rule of the open balance: the rows whose
+        // charge to the paisa exceeds what they paid and discounted, or that pay or discount less than
+        // nothing. Every item with an open balance has such a row, so the balance list starts from these
+        // few instead of the whole ledger (read from the index alone: the amounts of the condition too).
+        {QStringLiteral("IX_RECDETL_OPENCHARGE"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIACODE"),
+          QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"), QStringLiteral("FDISCOUNT")},
+         openChargeCondition()},
+        // A member's and a disc's name by code, read from the index alone where a report names every
+        // ledger row it lists.
+        {QStringLiteral("IX_MASCUST_FCUSTCODE_FCUSTNAME"),
+         QStringLiteral("MASCUST"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FCUSTNAME")}},
+        {QStringLiteral("IX_MASMEDIA_FMEDIACODE_FMEDIANAME"),
+         QStringLiteral("MASMEDIA"),
+         {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME")}},
         // The media register's browse list, read from the index alone in its order.
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FMEDIACODE"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE")}},
         // The media search: a disc's open issue row; its issue count and ratings (read from the index
-        // alone); the result in name order, also within a category and language; the latest purchases
-        // (each in the order and null placement the search asks for).
+        // alone); the result in name order (with the actors and location, so that a pattern on them is
+        // tested on the index and only the discs it keeps are read), also within a category and language;
+        // the latest purchases (each in the order and null placement the search asks for).
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FDOR"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FDOR")}},
         {QStringLiteral("IX_CIRCULATE_FMEDIACODE_FRATING"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIATYPE"), QStringLiteral("FRATING")}},
-        {QStringLiteral("IX_MASMEDIA_FMEDIANAME"),
+        {QStringLiteral("IX_MASMEDIA_FMEDIANAME_TEXTS"),
          QStringLiteral("MASMEDIA"),
-         {QStringLiteral("FMEDIANAME NULLS FIRST"), QStringLiteral("FMEDIACODE")}},
+         {QStringLiteral("FMEDIANAME NULLS FIRST"), QStringLiteral("FMEDIACODE"), QStringLiteral("FACTOR"),
+          QStringLiteral("FLOCATION")}},
         {QStringLiteral("IX_MASMEDIA_FMEDIATYPE_FLANGCODE_FMEDIANAME"),
          QStringLiteral("MASMEDIA"),
          {QStringLiteral("FMEDIATYPE"), QStringLiteral("FLANGCODE"), QStringLiteral("FMEDIANAME NULLS FIRST"),
@@ -200,6 +219,12 @@ const QList<SchemaIndex>& SearchIndexes()
          {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
     };
     return list;
+}
+
+QString openChargeCondition()
+{
+    return QStringLiteral("ROUND(COALESCE(FAMOUNT, 0), 2) > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0) "
+                          "OR COALESCE(FPAID, 0) < 0 OR COALESCE(FDISCOUNT, 0) < 0");
 }
 
 const SchemaIndex& UniqueMediaCodeIndex()

@@ -28,6 +28,11 @@ struct SchemaIndex {
 };
 const QList<SchemaIndex>& SearchIndexes();
 
+// The condition of the partial index IX_RECDETL_OPENCHARGE on the ledger: the rows that leave part of their
+// charge, taken to the paisa, unpaid, or that pay or discount less than nothing. A statement that reads the
+// index repeats it word for word (unqualified columns), so that both backends see the index serves it.
+QString openChargeCondition();
+
 // The unique index on the media code, and the plain index used instead while stored codes repeat.
 const SchemaIndex& UniqueMediaCodeIndex();
 const SchemaIndex& PlainMediaCodeIndex();

@@ -294,6 +294,8 @@ private Q_SLOTS:
         w->text(1)->setText(QStringLiteral("D0001"));
         f->press(Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f->env.messageTexts(), QStringList{"No records found for the range"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(f->env.messages().constFirst().caption, Messages::programTitle());
         QCOMPARE(previews.count(), 1);
     }
 };

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace CollectionFixture;
 using Type = BalanceCriteria::Type;
@@ -146,6 +147,97 @@ private Q_SLOTS:
                     BalanceListing::rowText(members.first()),
                     QStringLiteral(
                         "0001   Asha Rao                            65.5        10         5      50.5"));
+        }
+    }
+
+    void openItems_data() { TestDatabase::addBackendRows(); }
+    // Which items count as open, on each backend: a charge stored a hair off its paisa groups with its
+    // exact repeat in the "B" row; payments in several receipts close an item to the paisa; an item whose
+    // every row paid at least the charge is open only through an amount below nothing; a disc lent twice
+    // on one document counts its ledger rows once per loan.
+    void openItems()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        struct Row {
+            const char* code;
+            const char* mode;
+            QVariant charge;
+            QVariant paid;
+            QVariant discount;
+        };
+        struct Case {
+            const char* member;
+            QList<Row> rows;
+            int loans;
+            const char* listed; // the check-list's row, empty when the member is not listed
+        };
+        const QList<Case> cases{
+            {"0001", {{"D0001", "D", 30.299999999999997, 0.0, 0.0}, {"D0001", "B", 30.3, 30.3, 0.0}}, 1, ""},
+            {"0002",
+             {{"D0002", "D", 10.1, 3.37, 0.0},
+              {"D0002", "B", 10.1, 3.37, 0.0},
+              {"D0002", "B", 10.1, 3.36, 0.0}},
+             1,
+             ""},
+            {"0003",
+             {{"D0004", "D", -10.0, -5.0, 0.0}, {"D0004", "B", -10.0, -8.0, 0.0}},
+             1,
+             "0003   [Kumar] 9                            -10       -13         0         3"},
+            {"0004",
+             {{"V0003", "D", 4.0, 1.0, 0.5}},
+             2,
+             "0004   zeta-1                                 4         2         1         1"},
+        };
+        int receipt = 0;
+        for (const Case& c : cases) {
+            const QString code = QString::fromLatin1(c.rows.first().code);
+            const QString type = code.left(1);
+            for (int loan = 0; loan < c.loans; ++loan)
+                insert(*f, "CIRCULATE",
+                       {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FEMPCODE", "FDOI", "FDOR"},
+                       {"1", c.member, type, code, "D", day(2), day(3)});
+            for (const Row& r : c.rows)
+                ledger(*f, {QString::number(++receipt), day(4), "1", c.member, type, r.code, r.mode, r.charge,
+                            r.paid, r.discount, "ADMIN"});
+        }
+        QStringList expected;
+        for (const Case& c : cases) {
+            if (*c.listed)
+                expected << QString::fromLatin1(c.listed);
+        }
+        QStringList listed;
+        for (const ListedMember& m : BalanceListing::members(f->db(), criteria()))
+            listed << BalanceListing::rowText(m);
+        QCOMPARE(listed, expected);
+    }
+
+    // On the embedded database both statements read the ledger only through indexes led by the member
+    // code, starting from the partial index of open charges: no pass over the whole ledger.
+    void ledgerReadByMember()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        const BalanceCriteria c = criteria();
+        for (const QString& sql : {BalanceItems::memberStatement(f->db().dialect(), c),
+                                   BalanceItems::detailStatement(f->db().dialect(), c)}) {
+            Recordset plan =
+                f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, BalanceItems::params(c));
+            QStringList steps;
+            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+                steps << plan.text(QStringLiteral("detail"));
+            const QString all = steps.join(QLatin1Char('\n'));
+            QVERIFY2(
+                all.contains(QStringLiteral("USING COVERING INDEX IX_RECDETL_OPENCHARGE (FCUSTCODE>? AND "
+                                            "FCUSTCODE<?)")),
+                qPrintable(all));
+            const QRegularExpression memberLed(
+                QStringLiteral(R"(^SEARCH (RECDETL|L) USING (COVERING )?INDEX IX_RECDETL_\w+ \(FCUSTCODE)"));
+            const QRegularExpression ledgerRead(QStringLiteral(R"(^(SEARCH|SCAN) (RECDETL|L) )"));
+            for (const QString& step : std::as_const(steps)) {
+                if (ledgerRead.match(step).hasMatch())
+                    QVERIFY2(memberLed.match(step).hasMatch(), qPrintable(all));
+            }
         }
     }
 

@@ -59,6 +59,36 @@ class tst_mediawiseprof : public QObject
 private Q_SLOTS:
     void cleanup() { f.reset(); }
 
+    // On the embedded database a range of media codes reads the ledger by its receipt dates, one disc by
+    // its code.
+    void ledgerReadByDatesOrByDisc()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        struct Case {
+            const char* from;
+            const char* to;
+            const char* index;
+        };
+        for (const Case& c : {Case{"0000000", "ZZZZZZZ", "IX_RECDETL_FRECDATE (FRECDATE>? AND FRECDATE<?)"},
+                              Case{"D0002", "D0002", "IX_RECDETL_FMEDIACODE (FMEDIACODE"}}) {
+            const MediawiseProfitReport report(
+                f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)},
+                          "All",
+                          c.from,
+                          c.to,
+                          true});
+            Recordset plan =
+                f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
+            QStringList steps;
+            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+                steps << plan.text(QStringLiteral("detail"));
+            const QString read = QStringLiteral("SEARCH RECDETL USING INDEX ") + QLatin1String(c.index);
+            QVERIFY2(std::any_of(steps.cbegin(), steps.cend(),
+                                 [&read](const QString& step) { return step.startsWith(read); }),
+                     qPrintable(steps.join(QLatin1Char('\n'))));
+        }
+    }
+
     void goldenReports_data() { TestDatabase::addBackendRows(); }
     void goldenReports()
     {

@@ -106,22 +106,24 @@ COLLECTBAL::COLLECTBAL(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent
         const char* heading;
         double width;
         SpreadCellFormat format;
+        const char* widest; // the widest value the cells hold by design; texts keep the designed width
     } columns[] = {
-        {DocColumn, "Doc. No.", 9.25, SpreadCellFormat::display(centred)},
-        {TypeColumn, "Type", 4.5, SpreadCellFormat::display(centred)},
-        {CodeColumn, "Movie Id.", 8.12, SpreadCellFormat::display(centred)},
-        {TitleColumn, "Title", 25.25, SpreadCellFormat::display(left, true)},
-        {ActorsColumn, "Actors", 22.87, SpreadCellFormat::display(left, true)},
-        {AmountColumn, "Amt.", 7.12, SpreadCellFormat::display(right)},
-        {PayableColumn, "Payable?", 7.12, SpreadCellFormat::display(right)},
-        {PaidColumn, "Paid", 6.75, SpreadCellFormat::number(0, 0, 9999)},
-        {DiscountColumn, "Disc.", 6.75, SpreadCellFormat::number(0, 0, 9999)},
-        {BalanceColumn, "Bal.", 6.5, SpreadCellFormat::display(right)},
+        {DocColumn, "Doc. No.", 9.25, SpreadCellFormat::display(centred), "99999999"},
+        {TypeColumn, "Type", 4.5, SpreadCellFormat::display(centred), "WWWW"},
+        {CodeColumn, "Movie Id.", 8.12, SpreadCellFormat::display(centred), "WW00000"},
+        {TitleColumn, "Title", 25.25, SpreadCellFormat::display(left, true), ""},
+        {ActorsColumn, "Actors", 22.87, SpreadCellFormat::display(left, true), ""},
+        {AmountColumn, "Amt.", 7.12, SpreadCellFormat::display(right), "9999.99"},
+        {PayableColumn, "Payable?", 7.12, SpreadCellFormat::display(right), "9999.99"},
+        {PaidColumn, "Paid", 6.75, SpreadCellFormat::number(0, 0, 9999), "9999"},
+        {DiscountColumn, "Disc.", 6.75, SpreadCellFormat::number(0, 0, 9999), "9999"},
+        {BalanceColumn, "Bal.", 6.5, SpreadCellFormat::display(right), "-9999.99"},
     };
     for (const auto& c : columns) {
         spread->setColumnFormat(c.col, c.format);
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
+        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
     }
     spread->setColWidthChars(DeleteMarkColumn, 1.75);
     spread->setRowHeightPoints(0, 35);

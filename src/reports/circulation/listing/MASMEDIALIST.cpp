@@ -143,5 +143,5 @@ void MASMEDIALIST::Gen_Report_Data()
                                                     text(7)->text(), text(8)->text(), text(9)->text(),
                                                     text(Order)->text(), chk(0)->isChecked()});
     runReport([&report](const QString& path) { return report.write(path); },
-              QStringLiteral("No records found for the range"));
+              QStringLiteral("No records found for the range"), Messages::Icon::Exclamation);
 }

@@ -3,6 +3,7 @@
 #include "BalanceListReport.h"
 #include "BalanceListing.h"
 #include "BlacklistSave.h"
+#include "DesignedFonts.h"
 #include "ErrorText.h"
 #include "MemberCodeRange.h"
 #include "ProgramState.h"
@@ -15,8 +16,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,17 +24,6 @@ namespace
 {
 
 enum ItemData { CodeRole = Qt::UserRole, ListedBlacklistedRole };
-
-// "Courier New" 11, or the system's fixed-pitch font at 11 where that is not at hand.
-QFont listFont()
-{
-    QFont font(QStringLiteral("Courier New"), 11);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(11);
-    }
-    return font;
-}
 
 } // namespace
 
@@ -56,11 +44,10 @@ BALLIST::BALLIST(QWidget* parent)
     m_heading->setObjectName(QStringLiteral("lblhdr"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("list0"));
-    const QFont font = listFont();
-    m_heading->setFont(font);
-    m_list->setFont(font);
-    m_list->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QString(82, u'M')));
-    m_heading->setIndent(QFontMetrics(font).horizontalAdvance(QStringLiteral("MMM")));
+    setListFont();
+    const QFontMetrics metrics(m_list->font());
+    m_list->setMinimumWidth(metrics.horizontalAdvance(QString(82, u'M')));
+    m_heading->setIndent(metrics.horizontalAdvance(QStringLiteral("MMM")));
 
     auto* column = new QVBoxLayout;
     column->addWidget(m_listing, 0, Qt::AlignLeft);
@@ -76,6 +63,15 @@ BALLIST::BALLIST(QWidget* parent)
 }
 
 BALLIST::~BALLIST() = default;
+
+// The check-list and its heading are laid out in columns of characters: "Courier New" 11, or another font of
+// fixed pitch, set again over the theme's font before each listing.
+void BALLIST::setListFont()
+{
+    const QFont font = DesignedFonts::fixedPitch(QStringLiteral("Courier New"), 11);
+    m_heading->setFont(font);
+    m_list->setFont(font);
+}
 
 void BALLIST::SetFieldLists()
 {
@@ -120,6 +116,7 @@ void BALLIST::Gen_Report_Data()
 
 void BALLIST::Gen_Report_Data_Sum()
 {
+    setListFont();
     const BalanceListReport report(*DbConnection, criteria(), cmb(0)->currentText().left(50).trimmed());
     runReport([&report](const QString& path) { return report.writeSummary(path); },
               EmptyData{NoRowsMessage, Messages::Icon::Information, false});
@@ -127,6 +124,7 @@ void BALLIST::Gen_Report_Data_Sum()
 
 void BALLIST::listingClicked()
 {
+    setListFont();
     WaitCursor hourglass;
     QList<ListedMember> members;
     try {

@@ -40,6 +40,7 @@ protected:
 
 private:
     void listingClicked();
+    void setListFont();
     BalanceCriteria criteria() const;
 
     std::unique_ptr<MemberCodeRange> m_codes;

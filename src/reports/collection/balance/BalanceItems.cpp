@@ -1,6 +1,7 @@
 #include "BalanceItems.h"
 
 #include "Dialect.h"
+#include "startup/SchemaList.h"
 
 namespace
 {
@@ -10,20 +11,45 @@ bool allCategories(const BalanceCriteria& c)
     return c.category.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
 }
 
-const QString Joins = QStringLiteral(
-    " FROM CIRCULATE JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-    "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
-    "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
-    "JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
-    "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE");
+// The ledger side of the open items: every ledger row of each charged disc (member, document, disc) that
+// has a row in IX_RECDETL_OPENCHARGE, summed per item and charge to the paisa. An item none of whose rows
+// is there is never open (each of its rows paid at least the charge, and nothing is negative), so the
+// balance starts from those few rows instead of joining every loan to the ledger; the items are kept
+// whole, so their sums are the sums of all their rows.
+QString ledgerItems()
+{
+    return QStringLiteral("(SELECT L.FCUSTCODE AS FCUSTCODE, L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, "
+                          "L.FMEDIACODE AS FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, "
+                          "SUM(COALESCE(L.FPAID, 0)) AS FPAID, SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT "
+                          "FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
+           openChargeCondition() +
+           QStringLiteral(
+               ") AND FCUSTCODE BETWEEN ? AND ?) K JOIN RECDETL L ON L.FCUSTCODE = K.FCUSTCODE "
+               "AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE GROUP BY L.FCUSTCODE, L.FDOCNO, "
+               "L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), 2)) LEDGER");
+}
 
-const QString Sums =
-    QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS FPAID, "
-                   "COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT");
+// The items joined to their loans, discs, languages and members. Each loan's item rows are summed again,
+// so a loan recorded twice counts its rows twice, as a join of the rows themselves would. A loan is found
+// by its document (two loans to a document), not among every loan of the disc or of the member.
+QString joins(const Dialect& d)
+{
+    return QStringLiteral(" FROM ") + ledgerItems() +
+           QStringLiteral(" JOIN CIRCULATE ON CIRCULATE.FDOCNO = LEDGER.FDOCNO "
+                          "AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE AND %1 = LEDGER.FMEDIACODE "
+                          "AND %2 = LEDGER.FCUSTCODE "
+                          "JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                          "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+                          "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
+               .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+                    d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
+}
+
+const QString Sums = QStringLiteral("LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
+                                    "SUM(LEDGER.FDISCOUNT) AS FDISCOUNT");
 
 const QString StillOpen =
-    QStringLiteral(" HAVING ROUND(COALESCE(RECDETL.FAMOUNT, 0) - SUM(COALESCE(RECDETL.FPAID, 0)) - "
-                   "SUM(COALESCE(RECDETL.FDISCOUNT, 0)), 2) > 0");
+    QStringLiteral(" HAVING ROUND(LEDGER.FAMOUNT - SUM(LEDGER.FPAID) - SUM(LEDGER.FDISCOUNT), 2) > 0");
 
 QString filters(const BalanceCriteria& c, bool withType)
 {
@@ -48,10 +74,9 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
                "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
-           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + Joins + filters(c, true) +
-           QStringLiteral(
-               " GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FMEDIACODE, RECDETL.FDOCNO, "
-               "RECDETL.FAMOUNT, MASCUST.FDELETED") +
+           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + joins(d) + filters(c, true) +
+           QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
+                          "LEDGER.FAMOUNT, MASCUST.FDELETED") +
            StillOpen + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
            d.textOrderKey(QStringLiteral("FCUSTCODE"));
 }
@@ -68,11 +93,11 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
                "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
                "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
-           Sums + Joins + filters(c, false) +
+           Sums + joins(d) + filters(c, false) +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
-                          "CIRCULATE.FDOR, RECDETL.FAMOUNT") +
+                          "CIRCULATE.FDOR, LEDGER.FAMOUNT") +
            StillOpen +
            QStringLiteral(") ITEMS LEFT JOIN MASEMP ON MASEMP.FEMPCODE = ITEMS.FEMPCODE ORDER BY ") +
            d.textOrderKey(QStringLiteral("ITEMS.FCUSTCODE")) + QStringLiteral(", ") +
@@ -82,7 +107,8 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
 
 QVariantList BalanceItems::params(const BalanceCriteria& c)
 {
-    QVariantList params = c.dates.bounds();
+    QVariantList params{c.fromCode, c.toCode};
+    params << c.dates.bounds();
     if (!allCategories(c))
         params << c.category;
     params << c.fromCode << c.toCode;

@@ -46,13 +46,20 @@ QString MediawiseProfitReport::statement() const
                                  "SUM(COALESCE(RECDETL.FPAID, 0)) AS FPAID");
     if (detail)
         sql += QStringLiteral(", RECDETL.FCUSTCODE, MASCUST.FCUSTNAME");
-    sql += QStringLiteral(" FROM RECDETL JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE "
-                          "JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
+    // One disc is read by its code; a range of codes (every disc, as a rule) by the receipt dates, which
+    // the embedded database, planning without statistics, would otherwise leave for the code range (or
+    // for every disc of the range, each with its ledger rows).
+    const QString ledgerCode = m_criteria.fromMediaCode == m_criteria.toMediaCode
+                                   ? QStringLiteral("RECDETL.FMEDIACODE")
+                                   : d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE"));
+    sql += QStringLiteral(" FROM RECDETL JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = ") + ledgerCode +
+           QStringLiteral(" JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
                           "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
                           "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?");
     if (!allCategories())
         sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
-    sql += QStringLiteral(" AND RECDETL.FMEDIACODE BETWEEN ? AND ? GROUP BY MASMEDIA.FMEDIACODE, "
+    sql += QStringLiteral(" AND ") + ledgerCode +
+           QStringLiteral(" BETWEEN ? AND ? GROUP BY MASMEDIA.FMEDIACODE, "
                           "MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, "
                           "MASLANG.FLANGDESC");
     if (detail)

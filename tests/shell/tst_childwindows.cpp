@@ -1,0 +1,283 @@
+// The child windows of the main window's work area as a clerk meets them, with the real screens: the
+// focus in every window opened while others are open, the window in front after a reset behind a dialog,
+// the access keys of the active window before the menu bar's letters, windows larger than the work area
+// and the administration windows placed in its middle.
+
+#include "ConfirmUserStub.h"
+#include "ScreenFixture.h"
+
+#include "AdminScreens.h"
+#include "CirculationReportScreens.h"
+#include "CollectionReportScreens.h"
+#include "DateBox.h"
+#include "MASCUST.h"
+#include "MemberScreens.h"
+#include "PaymentScreens.h"
+#include "ReportForm.h"
+#include "advance/CUSTADV.h"
+#include "balance/COLLECTBAL.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace
+{
+
+QMdiArea* workArea()
+{
+    return MdiMainMenu::instance()->mdiArea();
+}
+
+QWidget* frontForm()
+{
+    QMdiSubWindow* window = workArea()->activeSubWindow();
+    return window ? window->widget() : nullptr;
+}
+
+QMdiSubWindow* subWindowOf(const QWidget* form)
+{
+    return qobject_cast<QMdiSubWindow*>(form->parentWidget());
+}
+
+// The control's rectangle in the work area's visible part.
+QRect shownRect(const QWidget* control)
+{
+    return QRect(control->mapTo(workArea()->viewport(), QPoint(0, 0)), control->size());
+}
+
+void registerEveryScreen()
+{
+    registerMemberScreens();
+    registerPaymentScreens();
+    registerAdminScreens();
+    registerCollectionReportScreens();
+    registerCirculationReportScreens();
+}
+
+} // namespace
+
+class tst_childwindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenFixture> f;
+    MdiMainMenu* main = nullptr;
+
+    bool start(Backend backend = Backend::Sqlite)
+    {
+        f = std::make_unique<ScreenFixture>(backend);
+        main = f->showMainWindow();
+        registerEveryScreen();
+        return main != nullptr;
+    }
+
+    QWidget* open(const QString& item)
+    {
+        main->menuItem(item)->trigger();
+        return frontForm();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        f.reset();
+        main = nullptr;
+    }
+
+    // ---- the focus in a window opened while another is open
+
+    void aWindowOpenedBehindAnotherTakesTheFocusInItsFirstBox_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("Daily Collection, then Advance received list") << "N35"
+                                                                      << "N3F";
+        QTest::newRow("Issued list, then Returned list") << "N31"
+                                                         << "N32";
+        QTest::newRow("Daily Collection, then Media history") << "N35"
+                                                              << "N34";
+        QTest::newRow("Advance received list, then Home delivery issue list") << "N3F"
+                                                                              << "N37";
+        QTest::newRow("Returned list, then Media-wise list") << "N32"
+                                                             << "N38";
+        QTest::newRow("Issued list, then Media listing") << "N31"
+                                                         << "N164";
+        QTest::newRow("Advance, then Password Change") << "N2A"
+                                                       << "N42";
+        QTest::newRow("Member register, then Advance received list") << "N15"
+                                                                     << "N3F";
+    }
+    void aWindowOpenedBehindAnotherTakesTheFocusInItsFirstBox()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        // Opened alone, the window's first box takes the focus.
+        QVERIFY(start());
+        QWidget* alone = open(second);
+        QVERIFY(alone);
+        QWidget* firstBox = QApplication::focusWidget();
+        QVERIFY(firstBox && alone->isAncestorOf(firstBox));
+        const QString firstBoxName = firstBox->objectName();
+        cleanup();
+
+        QVERIFY(start());
+        QWidget* before = open(first);
+        QVERIFY(before);
+        // The clerk has worked in the first window: the focus sits in one of its boxes.
+        if (QLineEdit* box = before->findChild<QLineEdit*>(); box && box->isEnabled())
+            box->setFocus();
+        QWidget* opened = open(second);
+        QVERIFY(opened && opened != before);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && opened->isAncestorOf(focus));
+        QCOMPARE(focus->objectName(), firstBoxName);
+        // Typed at once, a date lands in that box.
+        if (auto* date = qobject_cast<DateBox*>(focus)) {
+            f->type(QStringLiteral("01012024"));
+            QCOMPARE(date->maskedText(), QStringLiteral("01/01/2024"));
+        }
+    }
+
+    // ---- the window that resets behind a dialog stays in front
+
+    void theAdvanceWindowStaysInFrontAfterAResetBehindADialog_data() { TestDatabase::addBackendRows(); }
+    void theAdvanceWindowStaysInFrontAfterAResetBehindADialog()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        auto* balance = qobject_cast<COLLECTBAL*>(open(QStringLiteral("N25")));
+        auto* advance = qobject_cast<CUSTADV*>(open(QStringLiteral("N2A")));
+        QVERIFY(balance && advance);
+        f->press(Qt::Key_F4);
+        QCOMPARE(advance->formMode(), QStringLiteral("A"));
+        QCOMPARE(QApplication::focusWidget(), advance->mskdt(0));
+
+        // A dialog in front (the confirm-user dialog, a question) while the window resets.
+        QDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        advance->cmdcancel_Click();
+        dialog.close();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+
+        QCOMPARE(frontForm(), advance);
+        QVERIFY(advance->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == advance);
+        f->press(Qt::Key_F4); // another advance, not a balance receipt
+        QCOMPARE(advance->formMode(), QStringLiteral("A"));
+        QCOMPARE(balance->formMode(), QStringLiteral("Z"));
+    }
+
+    // ---- access keys
+
+    void anAccessKeyOfTheActiveWindowWinsOverTheMenuBar_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Balance List") << "N3B";
+        QTest::newRow("Datewise Received List") << "N32";
+    }
+    void anAccessKeyOfTheActiveWindowWinsOverTheMenuBar()
+    {
+        QFETCH(QString, item);
+        QVERIFY(start());
+        auto* report = qobject_cast<ReportForm*>(open(item));
+        QVERIFY(report);
+        QCheckBox* homeDelivery = report->chk(0);
+        QVERIFY(homeDelivery->text().startsWith(QLatin1String("&Home Delivery Only")));
+        const bool before = homeDelivery->isChecked();
+        f->press(Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(homeDelivery->isChecked(), !before);
+        QCOMPARE(QApplication::focusWidget(), homeDelivery);
+        QVERIFY(!QApplication::activePopupWidget());
+        f->press(Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(homeDelivery->isChecked(), before);
+    }
+
+    // A window without the letter, or no window at all: the menu bar's title opens.
+    void withoutSuchAKeyTheMenuBarTakesTheLetter_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("no child window") << QString();
+        QTest::newRow("Advance") << "N2A";
+    }
+    void withoutSuchAKeyTheMenuBarTakesTheLetter()
+    {
+        QFETCH(QString, item);
+        QVERIFY(start());
+        if (!item.isEmpty())
+            QVERIFY(open(item));
+        f->press(Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("mnuFilemain")); // "&Help"
+        menu->close();
+    }
+
+    // ---- windows larger than the work area
+
+    void aWindowLargerThanTheWorkAreaScrollsToTheFocusedBox()
+    {
+        QVERIFY(start());
+        main->setGeometry(0, 0, 1366, 768);
+        auto* members = qobject_cast<MASCUST*>(open(QStringLiteral("N15")));
+        QVERIFY(members);
+        QMdiSubWindow* window = subWindowOf(members);
+        QTRY_VERIFY(workArea()->viewport()->height() < members->minimumSizeHint().height());
+        // Not squeezed: every control keeps the room it needs, the photo and its caption below included.
+        QVERIFY(window->height() >= window->minimumSizeHint().height());
+        QVERIFY(members->height() >= members->minimumSizeHint().height());
+        QTRY_VERIFY(workArea()->verticalScrollBar()->isVisible());
+
+        f->press(Qt::Key_F4);
+        members->list(0)->setFocus();
+        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->list(0))));
+        members->text(1)->setFocus();
+        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->text(1))));
+        // The photo box below the list can be scrolled to.
+        QScrollBar* bar = workArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(workArea()->viewport()->rect().contains(shownRect(members->Pic(0))));
+    }
+
+    // ---- the administration windows open in the middle of the work area
+
+    void administrationWindowsOpenCentred_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Password Change") << "N42";
+        QTest::newRow("Control") << "N41";
+        QTest::newRow("General SMS") << "N282";
+        QTest::newRow("Index tables") << "N48";
+    }
+    void administrationWindowsOpenCentred()
+    {
+        QFETCH(QString, item);
+        QVERIFY(start());
+        QWidget* form = open(item);
+        QVERIFY(form);
+        QMdiSubWindow* window = subWindowOf(form);
+        QVERIFY(!window->isMaximized());
+        const QPoint middle = workArea()->viewport()->rect().center();
+        QVERIFY2(qAbs(window->geometry().center().x() - middle.x()) <= 1 &&
+                     qAbs(window->geometry().center().y() - middle.y()) <= 1,
+                 qPrintable(QStringLiteral("window at %1,%2 %3x%4, work area %5x%6")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(workArea()->viewport()->width())
+                                .arg(workArea()->viewport()->height())));
+    }
+};
+
+QTEST_MAIN(tst_childwindows)
+#include "tst_childwindows.moc"

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "DriverHandles.h"
 #include "RowStreamSource.h"
 #include "SqlValue.h"
 #include "SqliteColumns.h"
@@ -9,6 +10,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -57,7 +63,6 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         if (settings.backend == Backend::Sqlite) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->m_name);
             db.setDatabaseName(settings.sqliteFile);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->m_name);
             db.setHostName(settings.host);
@@ -71,10 +76,95 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("No database driver is available."));
         if (!db.open())
             throw DbError::fromSqlError(db.lastError(), settings.backend, true);
+        if (settings.backend == Backend::Sqlite)
+            DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, connection.get());
     }
+    connection->setLockWaitLimit(DefaultLockWaitMs);
     for (const QString& statement : connection->dialect().sessionSetup())
         connection->execute(statement);
     return connection;
+}
+
+void Connection::setLockWaitLimit(int milliseconds)
+{
+    m_lockWaitMs = milliseconds;
+    // The server waits by itself; the number is formatted here, never taken from text.
+    if (backend() == Backend::Postgres)
+        runInternal(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+}
+
+// The embedded database's wait for another connection's lock: in short steps, each followed by the hook,
+// until the limit has passed since the first call of this wait.
+int Connection::sqliteBusy(void* context, int count)
+{
+    auto* self = static_cast<Connection*>(context);
+    if (count == 0)
+        self->m_lockWaitClock.start();
+    const qint64 left = self->m_lockWaitMs - self->m_lockWaitClock.elapsed();
+    if (left <= 0)
+        return 0;
+    if (self->m_lockWaitHook)
+        self->m_lockWaitHook();
+    QThread::msleep(qMin<qint64>(left, LockWaitStepMs));
+    return 1;
+}
+
+int Connection::sqliteProgress(void* context)
+{
+    auto* self = static_cast<Connection*>(context);
+    return self->m_watch && !self->m_watch->keepGoing(self->m_rowsRead) ? 1 : 0;
+}
+
+void Connection::setWatch(StatementWatch* watch)
+{
+    m_watch = watch;
+    m_rowsRead = 0;
+    if (backend() == Backend::Sqlite) {
+        // Often enough for a painted window, rarely enough to cost nothing measurable.
+        constexpr int Instructions = 4000;
+        DriverHandles::setSqliteProgressHandler(database(), Instructions,
+                                                watch ? &Connection::sqliteProgress : nullptr, this);
+    }
+}
+
+bool Connection::execWatched(const QSqlQuery& q, const std::function<bool()>& exec)
+{
+    if (!m_watch || backend() != Backend::Postgres)
+        return exec();
+    // The server may work long before it hands over the first row. This thread waits for it without
+    // touching the session, so the one thread using it at any time is the helper.
+    const DriverHandles::PostgresCancel cancel(q);
+    std::packaged_task<bool()> task(exec);
+    std::future<bool> done = task.get_future();
+    std::thread runner(std::move(task));
+    // A cancel that reaches the server before it has begun the statement is lost, so it is sent again
+    // every so many steps until the statement has ended.
+    constexpr int StepsBetweenCancels = 10;
+    int stepsCancelled = 0;
+    while (done.wait_for(std::chrono::milliseconds(LockWaitStepMs)) != std::future_status::ready) {
+        if (stepsCancelled == 0 && m_watch->keepGoing(m_rowsRead))
+            continue;
+        if (stepsCancelled++ % StepsBetweenCancels == 0)
+            cancel.send();
+    }
+    const bool cancelled = stepsCancelled > 0;
+    runner.join();
+    const bool executed = done.get();
+    if (cancelled && executed)
+        throw DbError::cancelled(); // it ended before the cancel reached it: the work still stops
+    return executed;
+}
+
+void Connection::rowRead(const QSqlQuery* query)
+{
+    constexpr qint64 RowsBetweenAsks = 256;
+    if (!m_watch || ++m_rowsRead % RowsBetweenAsks != 0 || m_watch->keepGoing(m_rowsRead))
+        return;
+    // The server would otherwise go on sending the rest of the rows, which the driver reads to the end
+    // when the query is put away.
+    if (query && backend() == Backend::Postgres)
+        DriverHandles::PostgresCancel(*query).send();
+    throw DbError::cancelled();
 }
 
 Connection::~Connection()
@@ -148,7 +238,7 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
     runInjected(sql);
     q.setForwardOnly(true);
     if (params.isEmpty()) {
-        if (!q.exec(sql))
+        if (!execWatched(q, [&q, &sql] { return q.exec(sql); }))
             throw DbError::fromSqlError(q.lastError(), backend());
         return;
     }
@@ -156,7 +246,7 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
         throw DbError::fromSqlError(q.lastError(), backend());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, SqlValue::toParameter(params[i], backend()));
-    if (!q.exec())
+    if (!execWatched(q, [&q] { return q.exec(); }))
         throw DbError::fromSqlError(q.lastError(), backend());
 }
 
@@ -214,7 +304,11 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
             for (int i = 0; i < record.count(); ++i)
                 row[i] = reader.value(q, i);
             rs.appendRow(row);
+            rowRead(&q);
         }
+        // A read that failed part way (a cancel among them) must not pass for the end of the rows.
+        if (q.lastError().isValid())
+            throw DbError::fromSqlError(q.lastError(), backend());
     });
     rs.moveFirst();
     return rs;
@@ -267,6 +361,7 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
     prepareStatement(*source->query, sql, params);
     m_streamOpen = true;
     source->release = [this] { m_streamOpen = false; };
+    source->rowRead = [this, query = source->query.get()] { rowRead(query); };
     return RowStream(std::move(source));
 }
 

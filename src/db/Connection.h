@@ -5,7 +5,9 @@
 #include "Dialect.h"
 #include "Recordset.h"
 #include "RowStream.h"
+#include "StatementWatch.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -63,6 +65,21 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
+    // Long work: while a watch is set it is asked again and again as statements run and rows are read,
+    // and it can cancel the work (see StatementWatch). On the server a statement then runs on a helper
+    // thread while this one keeps asking. One watch at a time; nullptr removes it.
+    void setWatch(StatementWatch* watch);
+    StatementWatch* watch() const { return m_watch; }
+
+    // How long a statement waits for a lock another workstation holds before it fails with
+    // DbErrorNumber::LockTimeout (DefaultLockWaitMs unless set).
+    static constexpr int DefaultLockWaitMs = 15000;
+    void setLockWaitLimit(int milliseconds);
+    // What runs about every LockWaitStepMs while a statement waits for such a lock on the embedded
+    // database (the program keeps its windows painted). It must not use the connection.
+    static constexpr int LockWaitStepMs = 20;
+    void setLockWaitHook(std::function<void()> hook) { m_lockWaitHook = std::move(hook); }
+
     // Tests make chosen statements fail: the injector sees each statement text before it runs and may
     // answer with the error to throw instead.
     using FailureInjector = std::function<std::optional<DbError>(const QString& sql)>;
@@ -82,6 +99,14 @@ private:
     void runTransactionControl(const QString& sql);
     void runInternal(const QString& sql);
     void runInjected(const QString& sql) const;
+    // Runs exec() (the query's execution): with a watch on the server, on a helper thread while the watch is
+    // asked, sending the server a cancel when it says stop.
+    bool execWatched(const QSqlQuery& q, const std::function<bool()>& exec);
+    // Counts a row read (by a stream or a query) and asks the watch every so many rows; throws the
+    // cancellation. The query is the one still reading on the server, if any.
+    void rowRead(const QSqlQuery* query);
+    static int sqliteBusy(void* context, int count);
+    static int sqliteProgress(void* context);
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -89,6 +114,11 @@ private:
     bool m_inTransaction = false;
     bool m_streamOpen = false;
     FailureInjector m_failureInjector;
+    StatementWatch* m_watch = nullptr;
+    qint64 m_rowsRead = 0;
+    int m_lockWaitMs = DefaultLockWaitMs;
+    std::function<void()> m_lockWaitHook;
+    QElapsedTimer m_lockWaitClock;
 };
 
 // A database transaction for the lifetime of the object: begun at construction (on SQLite as an

@@ -18,6 +18,10 @@ long classifyPostgres(const QString& sqlState, const QString& text, bool connect
         return DbErrorNumber::DataTruncated;
     if (sqlState == QLatin1String("23505"))
         return DbErrorNumber::IntegrityViolation;
+    if (sqlState == QLatin1String("55P03")) // lock_not_available: the session's lock_timeout ran out
+        return DbErrorNumber::LockTimeout;
+    if (sqlState == QLatin1String("57014")) // query_canceled: the program asked the server to cancel
+        return DbErrorNumber::Cancelled;
     // Class 42: syntax error or access rule violation (unknown or duplicate table and column included).
     if (sqlState.startsWith(QLatin1String("42")))
         return DbErrorNumber::StatementError;
@@ -32,6 +36,12 @@ long classifySqlite(const QString& code, const QString& text, bool connecting)
         return DbErrorNumber::DataTruncated;
     if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
         return DbErrorNumber::IntegrityViolation;
+    // SQLITE_BUSY: the busy handler gave up waiting for another connection's lock.
+    if (code == QLatin1String("5"))
+        return DbErrorNumber::LockTimeout;
+    // SQLITE_INTERRUPT: the progress handler asked the statement to stop.
+    if (code == QLatin1String("9"))
+        return DbErrorNumber::Cancelled;
     // SQLITE_ERROR: syntax errors, unknown or duplicate tables and columns.
     if (code == QLatin1String("1"))
         return DbErrorNumber::StatementError;
@@ -79,6 +89,11 @@ QString truncationText(const QString& text)
 
 } // namespace
 
+DbError DbError::cancelled()
+{
+    return DbError(DbErrorNumber::Cancelled, QStringLiteral("Operation canceled."));
+}
+
 DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool connecting)
 {
     const QString code = error.nativeErrorCode();
@@ -89,5 +104,9 @@ DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool conn
                                                      : classifySqlite(code, text, connecting);
     if (backend == Backend::Sqlite && number == DbErrorNumber::DataTruncated)
         text = truncationText(text);
+    if (number == DbErrorNumber::LockTimeout)
+        text = LockTimeoutText;
+    if (number == DbErrorNumber::Cancelled)
+        return cancelled();
     return DbError(number, text);
 }

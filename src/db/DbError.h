@@ -17,6 +17,8 @@ constexpr long GeneralFailure = -2147467259;       // cannot connect, or an unsp
 constexpr long StatementError = -2147217900;     // error in the statement text (unknown name, syntax, exists)
 constexpr long DataTruncated = -2147217833;      // a value is longer or larger than its column
 constexpr long IntegrityViolation = -2147217873; // a unique index refused a duplicate
+constexpr long LockTimeout = -2147217871; // another workstation held a lock longer than the wait allows
+constexpr long Cancelled = -2147217842;   // the operator cancelled the work
 // Errors of the in-memory recordset, numbered as the classic recordset numbered them.
 constexpr long InvalidArgument = 3001; // a position out of range
 constexpr long NoCurrentRecord = 3021; // BOF or EOF, or the current record has been deleted
@@ -34,6 +36,11 @@ public:
 
     // Number, two blanks and text: the shape start-up and save handlers show.
     QString numberAndText() const;
+
+    // The text of a LockTimeout, as the windows show it.
+    static inline const QString LockTimeoutText =
+        QStringLiteral("The database is busy at another counter. Nothing was saved; please try again.");
+    static DbError cancelled();
 
     // Classifies a driver error into one of the numbers above.
     static DbError fromSqlError(const QSqlError& error, Backend backend, bool connecting = false);

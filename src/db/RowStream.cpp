@@ -75,6 +75,8 @@ bool RowStream::next()
         s.row[i] = i < s.kinds.size() ? SqliteColumns::read(stored, s.kinds[i]) : stored;
     }
     s.onRow = true;
+    if (s.rowRead)
+        s.rowRead();
     return true;
 }
 

@@ -25,4 +25,5 @@ struct RowStream::Source {
     bool started = false;
     bool onRow = false;
     std::function<void()> release; // gives the stream's connection back
+    std::function<void()> rowRead; // tells the connection a row was read (its watch may cancel)
 };

@@ -1,5 +1,6 @@
 #include "DataEntryForm.h"
 
+#include "BusyRefusal.h"
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
@@ -421,6 +422,7 @@ void DataEntryForm::CmdSave_Click()
     if (!beforeSaveTransaction())
         return;
     bool committed = false;
+    std::optional<DbError> dbFailure;
     std::optional<QString> failure;
     const QString savedMode = FormMode;
     try {
@@ -430,13 +432,14 @@ void DataEntryForm::CmdSave_Click()
             committed = true;
         }
     } catch (const DbError& e) {
+        dbFailure = e;
         failure = e.numberAndText();
     } catch (const std::exception& e) {
         failure = QStringLiteral("0  ") + QString::fromUtf8(e.what());
     }
     if (!committed) {
         saveRolledBack();
-        if (failure)
+        if (failure && !(dbFailure && showIfDatabaseBusy(*dbFailure)))
             Messages::show(*failure);
         return;
     }

@@ -18,6 +18,7 @@
 #include "mainwindow/MdiMainMenu.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFileName.h"
+#include "printing/ReportProgress.h"
 #include "printing/ShowPreview.h"
 
 #include <QCheckBox>
@@ -334,9 +335,16 @@ bool ReportForm::runExport(const QString& path, const ReportWriter& write, const
 bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
                            const EmptyData& empty, FailureMessage failure)
 {
+    // A cancelled run leaves the window as it was: a report number this run chose is given back.
+    const bool named = m_fileName->chosen();
     WaitCursor hourglass;
     try {
-        if (write(path()))
+        bool written = false;
+        {
+            const ReportProgress progress(DbConnection);
+            written = write(path());
+        }
+        if (written)
             return true;
         hourglass.restore();
         Messages::show(empty.message, QString(), empty.icon);
@@ -349,10 +357,14 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
             first->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
         hourglass.restore();
-        if (failure == FailureMessage::TextAlone)
+        if (isCancellation(e)) {
+            if (!named && m_fileName->chosen())
+                m_fileName = std::make_unique<ReportFileName>();
+        } else if (failure == FailureMessage::TextAlone) {
             Messages::show(errorText(e));
-        else
+        } else {
             showReportWriterError(errorNumber(e), errorText(e));
+        }
     }
     return false;
 }

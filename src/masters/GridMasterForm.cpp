@@ -1,5 +1,6 @@
 #include "GridMasterForm.h"
 
+#include "BusyRefusal.h"
 #include "CodeTableChecks.h"
 #include "CodeTableLists.h"
 #include "CodeTableSql.h"
@@ -332,7 +333,8 @@ void GridMasterForm::CmdSave_Click()
             return;
         }
     } catch (const std::exception& e) {
-        showError(e);
+        if (!showIfDatabaseBusy(e))
+            showError(e);
         return;
     }
     returnToIdle();

@@ -20,3 +20,9 @@ QString errorText(const std::exception& error)
         return report->text();
     return QString::fromUtf8(error.what());
 }
+
+bool isCancellation(const std::exception& error)
+{
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    return db && db->number() == DbErrorNumber::Cancelled;
+}

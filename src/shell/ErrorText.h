@@ -8,3 +8,6 @@
 // number and text, the runtime's text with number 0 for anything else.
 long errorNumber(const std::exception& error);
 QString errorText(const std::exception& error);
+
+// The operator cancelled the work (the progress dialog's Cancel): nothing is to be shown.
+bool isCancellation(const std::exception& error);

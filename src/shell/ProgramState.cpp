@@ -1,5 +1,7 @@
 #include "ProgramState.h"
 
+#include "LockWait.h"
+
 namespace {
 std::unique_ptr<Connection>& ownedConnection()
 {
@@ -12,6 +14,8 @@ void ownDbConnection(std::unique_ptr<Connection> connection)
 {
     ownedConnection() = std::move(connection);
     DbConnection = ownedConnection().get();
+    if (DbConnection)
+        keepPaintedDuringLockWaits(*DbConnection);
 }
 
 void resetProgramState()

@@ -700,6 +700,50 @@ def scenario_second_report_window_takes_the_typing(s):
     s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
 
 
+# Loans enough for a report to run for some seconds: made when the cancel scenario starts, gone after it.
+BULK_LOANS = 1000000
+
+
+def scenario_long_report_is_cancelled(s):
+    """A Datewise Issued List over a million loans: its progress dialog "Preparing report . . ." comes up,
+    Escape cancels it; no report file or lock is left, no preview comes and the database is free; the
+    window then previews at once as before."""
+    day = "TIMESTAMP '2024-03-02 00:00:00'" if s.backend == "postgres" else "'2024-03-02 00:00:00'"
+    s.db.execute(
+        "INSERT INTO CIRCULATE (FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDAYS, FRENT, FFINE, FMISCFINE, FPAID, "
+        "FDOCNO, FEMPCODE, FUSERISS) "
+        f"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {BULK_LOANS}) "
+        f"SELECT '0101', 'D', 'DH00002', {day}, 1, 10, 0, 0, 10, 'B' || i, 'E1', 'ADMIN' FROM n")
+    before = s.report_files()
+    s.menu("alt+r", 0)
+    s.wait_main_title(r"\[Datewise Issued List( \. \. \.)?\]$")
+    s.keys(*FROM_2024, "ctrl+w")
+    progress = s.wait_window(r"^Preparing report \. \. \.$")
+    s.focus(progress)
+    s.keys("Escape")
+    s.wait_gone(progress)
+    s.expect_no_window(r"^Preview \. \. \.$", 1)
+    left = [name for name in os.listdir(s.folder) if name.startswith("REP")]
+    if left:
+        raise Failure(f"files left by the cancelled report: {left}")
+    s.db.execute("DELETE FROM CIRCULATE WHERE SUBSTR(FDOCNO, 1, 1) = 'B'")  # the program holds no lock on them
+    if s.backend == "postgres":
+        busy = s.rows("SELECT state FROM pg_stat_activity WHERE datname = 'KZ4' AND pid <> pg_backend_pid() "
+                      "AND state <> 'idle'")
+        if busy:
+            raise Failure(f"the program's sessions after the cancel: {busy}")
+    s.focus_main()
+    s.keys("ctrl+w")
+    preview, name, lines = s.wait_preview(before)
+    if not any("DH00001" in line for line in lines) or len(lines) > 1000:
+        raise Failure(f"the report after the cancel: {lines[:12]}")
+    s.close_preview(preview)
+    s.focus_main()
+    s.keys("ctrl+t")
+    s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
+
+
 def scenario_web_export_writes_its_file(s):
     """Transactions, Export to Web: the purchase range, Ctrl+W; the file is written and told."""
     s.keys("alt+t", "e")
@@ -1019,6 +1063,7 @@ SCENARIOS = [
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
     scenario_second_report_window_takes_the_typing,
+    scenario_long_report_is_cancelled,
     scenario_web_export_writes_its_file,
     scenario_member_list_spreadsheet,
     scenario_user_is_created_with_a_right,

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <memory>
 
@@ -360,6 +361,42 @@ private Q_SLOTS:
         QCOMPARE(w->text(1)->text(), QStringLiteral("Action"));
         QCOMPARE(w->rowsRead - readBefore, 3);
         QCOMPARE(w->activations, 1);
+    }
+
+    // Another counter holds the database longer than a save may wait: the program is serviced while it
+    // waits (embedded database), the refusal reads in words, and the typed record stays for another try.
+    void saveRefusedWhileAnotherCounterHoldsTheDatabase_data() { TestDatabase::addBackendRows(); }
+    void saveRefusedWhileAnotherCounterHoldsTheDatabase()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        auto other = Connection::open(f->db().settings());
+        auto holding = std::make_unique<Transaction>(*other);
+        if (backend == Backend::Postgres)
+            other->execute(QStringLiteral("LOCK TABLE MOVIETYPE IN EXCLUSIVE MODE"));
+        f->db().setLockWaitLimit(400);
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("AC"));
+        w->text(1)->setText(QStringLiteral("Action"));
+        bool servicedWhileWaiting = false;
+        QTimer::singleShot(100, this, [&] { servicedWhileWaiting = true; });
+        f->press(Qt::Key_F6);
+        QCOMPARE(
+            f->env.messageTexts(),
+            QStringList{"The database is busy at another counter. Nothing was saved; please try again."});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        if (backend == Backend::Sqlite)
+            QVERIFY(servicedWhileWaiting);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Action"));
+        QVERIFY(!f->db().inTransaction());
+
+        holding.reset();
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts().size(), 1);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FTYPEDESC FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {"AC"})
+                     .toString(),
+                 QStringLiteral("Action"));
     }
 
     void failedSaveKeepsModeAndFields_data() { TestDatabase::addBackendRows(); }

@@ -1,5 +1,6 @@
 #include "UPDCUSTADD.h"
 
+#include "BusyRefusal.h"
 #include "DateBox.h"
 #include "MemberPhotos.h"
 #include "Messages.h"
@@ -414,7 +415,8 @@ void UPDCUSTADD::cmdSave_Click()
         if (!staged.isEmpty())
             staged.place(record.code);
     } catch (const std::exception& e) {
-        Messages::show(numberAndText(e));
+        if (!showIfDatabaseBusy(e))
+            Messages::show(numberAndText(e));
         return;
     }
     accept();

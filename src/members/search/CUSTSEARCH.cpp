@@ -1,6 +1,7 @@
 #include "CUSTSEARCH.h"
 
 #include "AddressPrintQueue.h"
+#include "BusyRefusal.h"
 #include "Connection.h"
 #include "ErrorText.h"
 #include "MemberEdit.h"
@@ -240,7 +241,8 @@ void CUSTSEARCH::queueForAddressPrint(bool putIn)
         }
         transaction.commit();
     } catch (const std::exception& error) {
-        showFailure(error);
+        if (!showIfDatabaseBusy(error))
+            showFailure(error);
     }
 }
 

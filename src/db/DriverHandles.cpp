@@ -1,0 +1,77 @@
+#include "DriverHandles.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+extern "C" {
+struct sqlite3;
+int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* context);
+void sqlite3_progress_handler(sqlite3* db, int instructions, int (*handler)(void*), void* context);
+
+struct pg_conn;
+struct pg_cancel;
+pg_cancel* PQgetCancel(pg_conn* conn);
+void PQfreeCancel(pg_cancel* cancel);
+int PQcancel(pg_cancel* cancel, char* errbuf, int errbufsize);
+}
+
+namespace
+{
+
+// The driver's handle when it is of the named type, else null.
+template <typename T> T* handleOf(const QVariant& handle, const char* typeName)
+{
+    if (qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<T* const*>(handle.constData());
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    return db.driver() ? handleOf<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
+}
+
+} // namespace
+
+namespace DriverHandles
+{
+
+void setSqliteBusyHandler(const QSqlDatabase& db, BusyHandler handler, void* context)
+{
+    if (sqlite3* handle = sqliteHandle(db))
+        sqlite3_busy_handler(handle, handler, context);
+}
+
+void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, ProgressHandler handler,
+                              void* context)
+{
+    if (sqlite3* handle = sqliteHandle(db))
+        sqlite3_progress_handler(handle, instructions, handler, context);
+}
+
+PostgresCancel::PostgresCancel(const QSqlQuery& query)
+{
+    if (!query.driver())
+        return;
+    // The driver names the type by the library's structure.
+    if (pg_conn* conn = handleOf<pg_conn>(query.driver()->handle(), "pg_conn*"))
+        m_cancel = PQgetCancel(conn);
+}
+
+PostgresCancel::~PostgresCancel()
+{
+    if (m_cancel)
+        PQfreeCancel(static_cast<pg_cancel*>(m_cancel));
+}
+
+void PostgresCancel::send() const
+{
+    if (!m_cancel)
+        return;
+    char error[256];
+    PQcancel(static_cast<pg_cancel*>(m_cancel), error,
+             int(sizeof error)); // a failure leaves the statement to end by itself
+}
+
+} // namespace DriverHandles

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The few functions of the database libraries that the Qt drivers do not pass on, reached through the
+// drivers' own handles (the drivers link the same libraries).
+namespace DriverHandles
+{
+
+// Embedded database: what runs while a statement waits for another connection's lock. The handler is
+// called with the number of earlier calls for the same wait and answers whether to try again (false: the
+// statement fails with SQLITE_BUSY). Replaces any earlier handler; the database must be open.
+using BusyHandler = int (*)(void* context, int count);
+void setSqliteBusyHandler(const QSqlDatabase& db, BusyHandler handler, void* context);
+
+// Embedded database: what runs about every `instructions` steps of the statement engine; an answer other
+// than 0 interrupts the running statement (it fails with SQLITE_INTERRUPT). A null handler removes it.
+using ProgressHandler = int (*)(void* context);
+void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, ProgressHandler handler,
+                              void* context);
+
+// Server: asks the server to cancel the statement a session is running. Made in the thread that owns the
+// session; send() may be called from any thread while another runs the statement.
+class PostgresCancel
+{
+public:
+    // The session the query runs on; an object that can send nothing when it is no server session.
+    explicit PostgresCancel(const QSqlQuery& query);
+    ~PostgresCancel();
+    PostgresCancel(const PostgresCancel&) = delete;
+    PostgresCancel& operator=(const PostgresCancel&) = delete;
+
+    void send() const;
+
+private:
+    void* m_cancel = nullptr; // the library's PGcancel
+};
+
+} // namespace DriverHandles

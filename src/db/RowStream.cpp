@@ -21,6 +21,8 @@ RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source
     const QSqlRecord record = m_source->query->record();
     for (int i = 0; i < record.count(); ++i)
         m_fields << record.fieldName(i);
+    m_source->row.resize(record.count());
+    m_source->read.resize(record.count());
 }
 
 RowStream::RowStream(RowStream&&) noexcept = default;
@@ -82,6 +84,7 @@ bool RowStream::next()
             throw DbError::fromSqlError(error, s.backend);
         return false;
     }
+    s.read.fill(false);
     s.onRow = true;
     return true;
 }
@@ -102,7 +105,13 @@ QVariant RowStream::value(int column) const
     const Source& s = *m_source;
     if (s.statement)
         return s.statement->value(column);
-    return s.buffered ? s.rows.value(column) : s.query->value(column);
+    if (s.buffered)
+        return s.rows.value(column);
+    if (!s.read.at(column)) {
+        s.row[column] = s.query->value(column);
+        s.read[column] = true;
+    }
+    return s.row.at(column);
 }
 
 bool RowStream::isNull(int column) const

@@ -22,6 +22,9 @@ struct RowStream::Source {
     bool firstStepped = false; // the statement ran to its first row when the stream opened
     bool firstIsRow = false;
     std::unique_ptr<QSqlQuery> query;
+    // The server's values of the current row, each converted once, when first read.
+    mutable Recordset::Row row;
+    mutable QList<bool> read;
     bool buffered = false;
     Recordset rows;
     bool started = false;

@@ -1,7 +1,7 @@
 // Times the walk-in history and the pending list over every member and every date of a shop ten years
 // old, each beside its bare statement read to its end and the best statement written for its rows (see
-// BestLine.h), and the member list spreadsheet of every member
-// beside its bare statement read to its end with the same cells written by libxlsxwriter directly.
+// BestLine.h), and the member list spreadsheet of every member beside its bare statement read to its end
+// with the same cells written by libxlsxwriter directly.
 //
 // Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h]
 #include "BenchProbe.h"

@@ -1,10 +1,12 @@
 // Times the walk-in history and the pending list over every member and every date of a shop ten years
-// old, each beside its bare statement read to its end, and the member list spreadsheet of every member
-// beside its bare statement read to its end with the same cells written by libxlsxwriter directly.
+// old, each beside its bare statement read to its end and the best statement written for its rows (see
+// BestLine.h), and the member list spreadsheet of every member beside its bare statement read to its end
+// with the same cells written by libxlsxwriter directly.
 //
 // Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h]
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "BestLine.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "ReportBenchShop.h"
@@ -23,6 +25,133 @@
 
 namespace
 {
+
+using BestLine::Statement;
+
+// The walk-in history as the report ran it before (the three kinds united with UNION), its order
+// completed with the remaining columns so that rows equal in the report's keys come in one order: the
+// reference the report's own statement is checked against.
+QString walkInBefore(const Dialect& d)
+{
+    const auto kind = [](const char* type, const char* source, const char* date, const char* figures,
+                         const char* condition) {
+        return QStringLiteral("SELECT '%1' AS FTRANTYPE, A.FCUSTCODE, A.%2 AS FDOI, A.FDOCNO, A.FMEDIACODE, "
+                              "B.FMEDIATYPE, B.FMEDIANAME, %3 FROM %4 A JOIN MASMEDIA B "
+                              "ON A.FMEDIACODE = B.FMEDIACODE AND A.FMEDIATYPE = B.FMEDIATYPE "
+                              "WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ?")
+            .arg(QLatin1String(type), QLatin1String(date), QLatin1String(figures), QLatin1String(source),
+                 QLatin1String(condition));
+    };
+    const char* ledger = "A.FAMOUNT, A.FDISCOUNT, A.FPAID, A.FBALANCE, A.FPAYABLE";
+    return QStringLiteral(
+               "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, U.FTRANTYPE, U.FDOI, U.FDOCNO, "
+               "U.FMEDIACODE, U.FMEDIATYPE, U.FMEDIANAME, U.FAMOUNT, U.FDISCOUNT, U.FPAID FROM (") +
+           kind("01", "CIRCULATE", "FDOI",
+                "0 AS FAMOUNT, 0 AS FDISCOUNT, 0 AS FPAID, 0 AS FBALANCE, 0 AS FPAYABLE", "A.FDOR IS NULL") +
+           QStringLiteral(" UNION ") + kind("02", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'D'") +
+           QStringLiteral(" UNION ") + kind("03", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'B'") +
+           QStringLiteral(") U JOIN MASCUST ON MASCUST.FCUSTCODE = U.FCUSTCODE ORDER BY ") +
+           QStringList{d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")),
+                       d.orderNullsFirst(QStringLiteral("U.FDOI"), false),
+                       QStringLiteral("U.FTRANTYPE"),
+                       d.textOrderKey(QStringLiteral("U.FDOCNO")),
+                       d.textKeyNullsFirst(QStringLiteral("U.FMEDIACODE")),
+                       d.textKeyNullsFirst(QStringLiteral("U.FMEDIATYPE")),
+                       d.textKeyNullsFirst(QStringLiteral("U.FMEDIANAME")),
+                       QStringLiteral("U.FAMOUNT"),
+                       QStringLiteral("U.FDISCOUNT"),
+                       QStringLiteral("U.FPAID")}
+               .join(QStringLiteral(", "));
+}
+
+// The best statement found for the walk-in rows: each kind read by its own index, the kinds appended
+// (they never meet: each has its own FTRANTYPE), rows equal in every column dropped by a grouping whose
+// keys are the report's order, so one sort does both.
+QString walkInBest(const Dialect& d)
+{
+    const auto kind = [](const char* type, const char* source, const char* date, const char* figures,
+                         const char* condition) {
+        return QStringLiteral(
+                   "SELECT '%1' AS T, A.FCUSTCODE AS C, A.%2 AS DT, A.FDOCNO AS N, A.FMEDIACODE AS MC, "
+                   "B.FMEDIATYPE AS MT, B.FMEDIANAME AS MN, %3 FROM %4 A, MASMEDIA B "
+                   "WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ? AND B.FMEDIACODE = A.FMEDIACODE "
+                   "AND B.FMEDIATYPE = A.FMEDIATYPE")
+            .arg(QLatin1String(type), QLatin1String(date), QLatin1String(figures), QLatin1String(source),
+                 QLatin1String(condition));
+    };
+    const char* ledger =
+        "A.FAMOUNT AS AM, A.FDISCOUNT AS DI, A.FPAID AS PA, A.FBALANCE AS BA, A.FPAYABLE AS PY";
+    // The embedded database sorts once when the grouping keys are the order's (its nulls come first
+    // already); the server groups by the columns themselves and sorts by the keys.
+    const bool sqlite = d.backend() == Backend::Sqlite;
+    const auto text = [&](const char* column) {
+        return sqlite ? d.textOrderKey(QLatin1String(column)) : d.textKeyNullsFirst(QLatin1String(column));
+    };
+    const QStringList keys{text("M.FCUSTCODE"),
+                           sqlite ? QStringLiteral("U.DT") : d.orderNullsFirst(QStringLiteral("U.DT"), false),
+                           QStringLiteral("U.T"),
+                           text("U.N"),
+                           text("U.MC"),
+                           text("U.MT"),
+                           text("U.MN"),
+                           QStringLiteral("U.AM"),
+                           QStringLiteral("U.DI"),
+                           QStringLiteral("U.PA"),
+                           QStringLiteral("U.BA"),
+                           QStringLiteral("U.PY")};
+    const QString grouping = sqlite ? keys.join(QStringLiteral(", "))
+                                    : QStringLiteral("M.FCUSTCODE, M.FCUSTNAME, U.DT, U.T, U.N, U.MC, U.MT, "
+                                                     "U.MN, U.AM, U.DI, U.PA, U.BA, U.PY");
+    return QStringLiteral(
+               "SELECT M.FCUSTCODE, M.FCUSTNAME, U.T, U.DT, U.N, U.MC, U.MT, U.MN, U.AM, U.DI, U.PA "
+               "FROM (") +
+           kind("01", "CIRCULATE", "FDOI", "0 AS AM, 0 AS DI, 0 AS PA, 0 AS BA, 0 AS PY", "A.FDOR IS NULL") +
+           QStringLiteral(" UNION ALL ") + kind("02", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'D'") +
+           QStringLiteral(" UNION ALL ") + kind("03", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'B'") +
+           QStringLiteral(") U, MASCUST M WHERE M.FCUSTCODE = U.C GROUP BY ") + grouping +
+           QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+}
+
+// The pending list as the report ran it before (the discs still out and the charged items united with
+// UNION), its order completed with the remaining columns: the reference for the report's own statement.
+// With `best`, the statement found best for the same rows: the charged items of returned loans, which
+// cannot meet a disc still out, appended without the check for repeats that the rest goes through.
+QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOnly, bool best)
+{
+    const QString columns = QStringLiteral("L.FDOCNO, M.FCUSTCODE, M.FCUSTNAME, D.FMEDIACODE, D.FMEDIANAME, "
+                                           "D.FACTOR, D.FMEDIATYPE, D.FLANGCODE, "
+                                           "G.FLANGDESC, L.FDOI, L.FDOR");
+    const QString from = QStringLiteral(" FROM CIRCULATE L, MASMEDIA D, MASCUST M, MASLANG G");
+    const QString joins = QStringLiteral(" AND D.FMEDIACODE = L.FMEDIACODE AND M.FCUSTCODE = L.FCUSTCODE "
+                                         "AND G.FLANGCODE = D.FLANGCODE");
+    const auto charged = [&](const QString& condition) {
+        QString sql =
+            QStringLiteral("SELECT ") + columns +
+            QStringLiteral(", COALESCE(R.FAMOUNT, 0), COALESCE(SUM(R.FPAID), 0), "
+                           "COALESCE(SUM(R.FDISCOUNT), 0)") +
+            from + QStringLiteral(", RECDETL R") + filter + condition + joins +
+            QStringLiteral(" AND R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
+                           "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE GROUP BY ") +
+            columns + QStringLiteral(", R.FAMOUNT");
+        if (pendingOnly)
+            sql += QStringLiteral(" HAVING ROUND(R.FAMOUNT - SUM(R.FPAID) - SUM(R.FDISCOUNT), 2) > 0");
+        return sql;
+    };
+    QString sql = QStringLiteral("SELECT * FROM (SELECT ") + columns +
+                  QStringLiteral(", COALESCE(L.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + from +
+                  filter + QStringLiteral(" AND L.FDOR IS NULL") + joins + QStringLiteral(" UNION ");
+    sql += best ? charged(QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
+                      charged(QStringLiteral(" AND L.FDOR IS NOT NULL"))
+                : charged(QString());
+    QStringList keys;
+    for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
+                               "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
+        keys << d.textOrderKey(QLatin1String(column));
+    keys << d.orderNullsFirst(QStringLiteral("P.FDOI"), false)
+         << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
+         << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
+    return sql + QStringLiteral(") P ORDER BY ") + keys.join(QStringLiteral(", "));
+}
 
 // The member list's statement (every member, a row per member and category) read to its end, with one
 // sheet row a member written straight through libxlsxwriter: the serial number as a number; the code,
@@ -89,25 +218,30 @@ int main(int argc, char** argv)
     BenchTiming::printHeader();
 
     const WalkInHistoryReport walkIn(db, {from, to});
-    qint64 walkInRows = 0;
-    const double bareWalkIn = BenchTiming::medianMs(
-        runs, [&] { walkInRows = BenchProbe::readAll(db, walkIn.statement(), walkIn.params()); });
-    BenchTiming::printLine(QStringLiteral("walk-in history, every member"),
-                           BenchTiming::medianMs(runs, [&] { walkIn.write(path); }), bareWalkIn);
-    std::printf("(%lld rows, %lld bytes written)\n", walkInRows, QFileInfo(path).size());
+    const Dialect& d = db.dialect();
+    const QVariantList walkInValues{from, to, from, to, from, to};
+    BestLine::time(db, {QStringLiteral("walk-in history, every member"),
+                        runs,
+                        {{walkIn.statement(), walkIn.params()}},
+                        {{walkInBefore(d), walkInValues}},
+                        {{walkInBest(d), walkInValues}},
+                        [&] { walkIn.write(path); }});
 
     const QDate first = db.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date();
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
     for (const bool pendingOnly : {false, true}) {
-        const PendingListReport pending(
-            db, {reportDates(first, last), from, to, QStringLiteral("All"), pendingOnly});
-        qint64 pendingRows = 0;
-        const double bare = BenchTiming::medianMs(
-            runs, [&] { pendingRows = BenchProbe::readAll(db, pending.statement(), pending.params()); });
-        BenchTiming::printLine(pendingOnly ? QStringLiteral("pending list, every member, pending only")
-                                           : QStringLiteral("pending list, every member, all dates"),
-                               BenchTiming::medianMs(runs, [&] { pending.write(path); }), bare);
-        std::printf("(%lld rows, %lld bytes written)\n", pendingRows, QFileInfo(path).size());
+        const ReportDates dates = reportDates(first, last);
+        const PendingListReport pending(db, {dates, from, to, QStringLiteral("All"), pendingOnly});
+        const QString filter =
+            QStringLiteral(" WHERE L.FDOI >= ? AND L.FDOI < ? AND L.FCUSTCODE BETWEEN ? AND ?");
+        const QVariantList part = dates.bounds() + QVariantList{from, to};
+        BestLine::time(db, {pendingOnly ? QStringLiteral("pending list, every member, pending only")
+                                        : QStringLiteral("pending list, every member, all dates"),
+                            runs,
+                            {{pending.statement(), pending.params()}},
+                            {{pendingStatement(d, filter, pendingOnly, false), part + part}},
+                            {{pendingStatement(d, filter, pendingOnly, true), part + part + part}},
+                            [&] { pending.write(path); }});
     }
 
     const QString category = db.scalar(QStringLiteral("SELECT MIN(FCATCODE) FROM MASCAT")).toString();

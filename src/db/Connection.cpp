@@ -343,6 +343,14 @@ QSqlDatabase Connection::streamDatabase()
     return db;
 }
 
+sqlite3* Connection::sqliteHandle() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData()))
+        throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The database connection is not open."));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 RowStream Connection::stream(const QString& sql, const QVariantList& params)
 {
     if (m_streamOpen)
@@ -352,6 +360,20 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
     if (backend() == Backend::Postgres && m_inTransaction) {
         source->buffered = true;
         source->rows = query(sql, params);
+        return RowStream(std::move(source));
+    }
+    if (backend() == Backend::Sqlite) {
+        // Stepped directly on the driver's handle: the driver would turn every value of every row into
+        // text of its own and a copy of it before the report reads the few it prints.
+        runInjected(sql);
+        QVariantList bound;
+        for (const QVariant& value : params)
+            bound << SqlValue::toParameter(value, backend());
+        source->statement = std::make_unique<SqliteStatement>(sqliteHandle(), sql, bound);
+        source->firstIsRow = source->statement->step();
+        source->firstStepped = true;
+        m_streamOpen = true;
+        source->release = [this] { m_streamOpen = false; };
         return RowStream(std::move(source));
     }
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet

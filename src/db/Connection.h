@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 // Where and how to connect. Built from the settings file by the start-up; tests fill it directly.
 struct ConnectionSettings {
     Backend backend = Backend::Sqlite;
@@ -91,6 +93,8 @@ private:
     QSqlDatabase database() const;
     // The second session that streams read through (the server only), opened at the first stream.
     QSqlDatabase streamDatabase();
+    // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
+    sqlite3* sqliteHandle() const;
     void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
     // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
     // undoes only that statement.

@@ -14,12 +14,15 @@ RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source
         m_fields = m_source->rows.fieldNames();
         return;
     }
+    if (m_source->statement) {
+        m_fields = m_source->statement->fieldNames();
+        return;
+    }
     const QSqlRecord record = m_source->query->record();
     for (int i = 0; i < record.count(); ++i)
         m_fields << record.fieldName(i);
-    if (m_source->backend == Backend::Sqlite)
-        m_source->kinds = SqliteColumns::kinds(*m_source->query);
     m_source->row.resize(record.count());
+    m_source->read.resize(record.count());
 }
 
 RowStream::RowStream(RowStream&&) noexcept = default;
@@ -28,6 +31,7 @@ RowStream::~RowStream() = default;
 
 RowStream::Source::~Source()
 {
+    statement.reset();
     query.reset();
     if (release)
         release();
@@ -63,6 +67,16 @@ bool RowStream::next()
         s.onRow = !s.rows.eof();
         return s.onRow;
     }
+    if (s.statement) {
+        s.onRow = false;
+        if (s.firstStepped) {
+            s.firstStepped = false;
+            s.onRow = s.firstIsRow;
+        } else {
+            s.onRow = s.statement->step();
+        }
+        return s.onRow;
+    }
     if (!s.query->next()) {
         s.onRow = false;
         const QSqlError error = s.query->lastError();
@@ -70,30 +84,49 @@ bool RowStream::next()
             throw DbError::fromSqlError(error, s.backend);
         return false;
     }
-    for (int i = 0; i < s.row.size(); ++i) {
-        const QVariant stored = s.query->value(i);
-        s.row[i] = i < s.kinds.size() ? SqliteColumns::read(stored, s.kinds[i]) : stored;
-    }
+    s.read.fill(false);
     s.onRow = true;
     if (s.rowRead)
         s.rowRead();
     return true;
 }
 
-QVariant RowStream::value(int column) const
+void RowStream::checkColumn(int column) const
 {
-    const Source& s = *m_source;
-    if (!s.onRow)
+    if (!m_source->onRow)
         throw DbError(DbErrorNumber::NoCurrentRecord,
                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (column < 0 || column >= m_fields.size())
         throw DbError(DbErrorNumber::ItemNotFound,
                       QStringLiteral("Item cannot be found in the collection: %1").arg(column));
-    return s.buffered ? s.rows.value(column) : s.row.at(column);
+}
+
+QVariant RowStream::value(int column) const
+{
+    checkColumn(column);
+    const Source& s = *m_source;
+    if (s.statement)
+        return s.statement->value(column);
+    if (s.buffered)
+        return s.rows.value(column);
+    if (!s.read.at(column)) {
+        s.row[column] = s.query->value(column);
+        s.read[column] = true;
+    }
+    return s.row.at(column);
+}
+
+bool RowStream::isNull(int column) const
+{
+    checkColumn(column);
+    return m_source->statement ? m_source->statement->isNull(column) : value(column).isNull();
 }
 
 QString RowStream::text(int column) const
 {
+    checkColumn(column);
+    if (m_source->statement)
+        return m_source->statement->text(column);
     const QVariant v = value(column);
     if (v.isNull())
         return QString();

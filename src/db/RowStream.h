@@ -2,7 +2,6 @@
 
 #include "Money.h"
 #include "Recordset.h"
-#include "SqliteColumns.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,13 +45,15 @@ public:
     Money money(int column) const { return Money::fromVariant(value(column)); }
     QDateTime dateTime(int column) const;
     QDate date(int column) const { return dateTime(column).date(); }
-    bool isNull(int column) const { return value(column).isNull(); }
+    bool isNull(int column) const;
 
 private:
     friend class Connection;
     struct Source;
     explicit RowStream(std::unique_ptr<Source> source);
     int columnOf(const QString& field) const;
+    // Throws DbError when there is no current row or no such column.
+    void checkColumn(int column) const;
 
     std::unique_ptr<Source> m_source;
     QStringList m_fields;

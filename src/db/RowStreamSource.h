@@ -3,23 +3,28 @@
 #include "Backend.h"
 #include "Recordset.h"
 #include "RowStream.h"
-#include "SqliteColumns.h"
+#include "SqliteStatement.h"
 
 #include <QSqlQuery>
 
 #include <functional>
 #include <memory>
 
-// Where a RowStream reads from: a forward-only query handing over its rows as they come, or, inside an
-// open transaction on the server, the rows read beforehand (a second connection would not see the
-// transaction's own changes).
+// Where a RowStream reads from: on the embedded database a statement stepped directly (its values read
+// from the library as they are asked for); on the server a forward-only query handing over its rows as
+// they come, or, inside an open transaction, the rows read beforehand (a second connection would not see
+// the transaction's own changes).
 struct RowStream::Source {
     ~Source();
 
     Backend backend = Backend::Sqlite;
+    std::unique_ptr<SqliteStatement> statement;
+    bool firstStepped = false; // the statement ran to its first row when the stream opened
+    bool firstIsRow = false;
     std::unique_ptr<QSqlQuery> query;
-    QList<SqliteColumns::Kind> kinds;
-    Recordset::Row row;
+    // The server's values of the current row, each converted once, when first read.
+    mutable Recordset::Row row;
+    mutable QList<bool> read;
     bool buffered = false;
     Recordset rows;
     bool started = false;

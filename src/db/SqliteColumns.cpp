@@ -1,18 +1,11 @@
 #include "SqliteColumns.h"
 
 #include "SqlValue.h"
+#include "SqliteApi.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-
-// The one function of the SQLite library that the driver does not pass on: the declared type of a result
-// column. The driver links the same library, so its statement handle is valid here.
-extern "C" {
-struct sqlite3_stmt;
-const char* sqlite3_column_decltype(sqlite3_stmt* statement, int column);
-}
 
 namespace SqliteColumns
 {
@@ -20,13 +13,21 @@ namespace SqliteColumns
 QList<Kind> kinds(const QSqlQuery& query)
 {
     const int count = query.record().count();
-    QList<Kind> result(count, Kind::Other);
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return result;
+        return QList<Kind>(count, Kind::Other);
     sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
     if (!statement)
-        return result;
+        return QList<Kind>(count, Kind::Other);
+    QList<Kind> result = kinds(statement);
+    result.resize(count, Kind::Other);
+    return result;
+}
+
+QList<Kind> kinds(sqlite3_stmt* statement)
+{
+    const int count = sqlite3_column_count(statement);
+    QList<Kind> result(count, Kind::Other);
     for (int i = 0; i < count; ++i) {
         const char* declared = sqlite3_column_decltype(statement, i);
         if (!declared) {
@@ -42,10 +43,54 @@ QList<Kind> kinds(const QSqlQuery& query)
     return result;
 }
 
+std::optional<StoredDateTime> parseStored(const char* text, qsizetype size)
+{
+    // yyyy-MM-dd HH:mm:ss
+    static constexpr char Shape[] = "dddd-dd-dd dd:dd:dd";
+    if (size != qsizetype(sizeof(Shape) - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (Shape[i] == 'd' ? (c < '0' || c > '9') : c != Shape[i])
+            return std::nullopt;
+    }
+    const auto number = [text](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i)
+            n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return StoredDateTime{date, time};
+}
+
 QVariant read(const QVariant& stored, Kind kind)
 {
     if (kind == Kind::Other || stored.isNull() || stored.metaType().id() != QMetaType::QString)
         return stored;
+    // The stored form itself is read without the general parser; anything else goes through it.
+    const QString& text = *static_cast<const QString*>(stored.constData());
+    if (text.size() == 19) {
+        char bytes[19];
+        bool latin = true;
+        for (int i = 0; i < 19 && latin; ++i) {
+            const char16_t c = text.at(i).unicode();
+            latin = c < 0x80;
+            bytes[i] = char(c);
+        }
+        if (latin) {
+            if (const std::optional<StoredDateTime> parsed = parseStored(bytes, 19)) {
+                if (kind == Kind::Date)
+                    return parsed->date;
+                const QDateTime dt(parsed->date, parsed->time);
+                if (dt.isValid())
+                    return dt;
+            }
+        }
+    }
     switch (kind) {
     case Kind::Date: {
         const QDateTime dt = SqlValue::toDateTime(stored);
@@ -55,16 +100,9 @@ QVariant read(const QVariant& stored, Kind kind)
         const QDateTime dt = SqlValue::toDateTime(stored);
         return dt.isValid() ? QVariant(dt) : stored;
     }
-    case Kind::Expression: {
-        // Only the exact stored form, so that text that merely starts with a date stays text.
-        static const QRegularExpression storedForm(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-        const QString text = stored.toString();
-        if (!storedForm.match(text).hasMatch())
-            return stored;
-        const QDateTime dt = SqlValue::toDateTime(stored);
-        return dt.isValid() ? QVariant(dt) : stored;
-    }
+    case Kind::Expression:
+        // Only the exact stored form (read above), so that text that merely starts with a date stays text.
+        return stored;
     case Kind::Other:
         break;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QVariant>
 
+#include <optional>
+
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // What the embedded database declares for each column of a query's result. It stores dates as text, so
 // the declared type tells which values to read back as dates, as the server gives them.
@@ -19,6 +23,16 @@ enum class Kind {
 
 // The kinds of the columns of an executed SQLite query.
 QList<Kind> kinds(const QSqlQuery& query);
+// The kinds of the columns of a prepared statement.
+QList<Kind> kinds(sqlite3_stmt* statement);
+
+// The date and time of a text in the exact stored form "yyyy-MM-dd HH:mm:ss" (UTF-8 or Latin-1 bytes);
+// nothing for any other text or an impossible date or time.
+struct StoredDateTime {
+    QDate date;
+    QTime time;
+};
+std::optional<StoredDateTime> parseStored(const char* text, qsizetype size);
 
 // A value as read from a column of that kind.
 QVariant read(const QVariant& stored, Kind kind);

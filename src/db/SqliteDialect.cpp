@@ -63,7 +63,11 @@ QString SqliteDialect::wholeNumberText(const QString& expr) const
 
 QStringList SqliteDialect::sessionSetup() const
 {
-    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+    // A page cache of 64 MiB instead of the library's 2 MiB: a report that looks up the rows of a large
+    // table in an order of its own (a member's ledger rows, the discs of every loan) finds the pages it
+    // read a moment ago still there. The cache grows only as pages are read.
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+            QStringLiteral("PRAGMA cache_size=-65536")};
 }
 
 QString SqliteDialect::columnDdl(const ColumnDef& c) const

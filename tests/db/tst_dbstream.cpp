@@ -71,6 +71,86 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, rows.value(0));
     }
 
+    // The stream reads every value as a query through the driver reads it: same type, same value, same
+    // text, on every kind of column and value the reports meet.
+    void readsAsTheDriverReads_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("text") << QStringLiteral("FNAME");
+        QTest::newRow("null text") << QStringLiteral("FCODE");
+        QTest::newRow("empty text") << QStringLiteral("''");
+        QTest::newRow("money") << QStringLiteral("FAMT");
+        QTest::newRow("whole number") << QStringLiteral("COUNT(*) OVER ()");
+        QTest::newRow("sum of money") << QStringLiteral("FAMT + 0.005");
+        QTest::newRow("date and time") << QStringLiteral("FDOI");
+        QTest::newRow("date as an expression") << QStringLiteral("MAX(FDOI) OVER ()");
+        QTest::newRow("text shaped like a date") << QStringLiteral("'2024-03-01 10:20:30'");
+        QTest::newRow("text starting like a date") << QStringLiteral("'2024-03-01 10:20:30x'");
+        QTest::newRow("impossible date text") << QStringLiteral("'2024-02-30 00:00:00'");
+        QTest::newRow("unicode text") << QStringLiteral("'É ñ ₹'");
+    }
+    void readsAsTheDriverReads()
+    {
+        QFETCH(QString, expression);
+        TestEnv env;
+        auto db = open(Backend::Sqlite, env);
+        db->execute(
+            QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"),
+            {QVariant(), QStringLiteral("O'BRIEN"), 12.5, QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7))});
+        db->execute(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("B"), QString(), QVariant(), QVariant()});
+        db->execute(QStringLiteral("INSERT INTO T (FCODE, FDOI) VALUES ('C', '2024-13-01 00:00:00')"));
+        const QString sql =
+            QStringLiteral("SELECT ") + expression + QStringLiteral(" AS V FROM T ORDER BY FNAME");
+        Recordset expected = db->query(sql);
+        RowStream rows = db->stream(sql);
+        QCOMPARE(rows.fieldNames(), QStringList{QStringLiteral("V")});
+        for (expected.moveFirst(); !expected.eof(); expected.moveNext()) {
+            QVERIFY(rows.next());
+            const QVariant want = expected.value(0);
+            QCOMPARE(rows.value(0).metaType(), want.metaType());
+            QCOMPARE(rows.value(0), want);
+            QCOMPARE(rows.isNull(0), want.isNull());
+            QCOMPARE(rows.text(0), expected.text(QStringLiteral("V")));
+        }
+        QVERIFY(!rows.next());
+    }
+
+    // A statement the database refuses fails as the driver's failures do, when the stream opens.
+    void failsAsTheDriverFails_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("values");
+        QTest::newRow("unknown column") << QStringLiteral("SELECT NOCOLUMN FROM T") << 0;
+        QTest::newRow("syntax") << QStringLiteral("SELEC FCODE FROM T") << 0;
+        QTest::newRow("two statements") << QStringLiteral("SELECT 1; SELECT 2") << 0;
+        QTest::newRow("values short") << QStringLiteral("SELECT FCODE FROM T WHERE FCODE IN (?, ?)") << 1;
+        QTest::newRow("values over") << QStringLiteral("SELECT FCODE FROM T") << 1;
+    }
+    void failsAsTheDriverFails()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, values);
+        TestEnv env;
+        auto db = open(Backend::Sqlite, env);
+        const QVariantList params(values, QStringLiteral("A"));
+        long expected = 0;
+        try {
+            db->query(sql, params);
+        } catch (const DbError& e) {
+            expected = e.number();
+        }
+        QVERIFY(expected != 0);
+        try {
+            db->stream(sql, params);
+            QFAIL("the stream opened");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), expected);
+        }
+        // The failed stream left the connection free for the next one.
+        QVERIFY(!db->stream(QStringLiteral("SELECT FCODE FROM T")).next());
+    }
+
     // Statements run while the rows are read (a page header reading the control row) leave the stream
     // whole.
     void otherStatementsDoNotCutTheStream_data() { TestDatabase::addBackendRows(); }

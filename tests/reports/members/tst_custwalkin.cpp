@@ -103,6 +103,26 @@ private Q_SLOTS:
                                                  ReportText::blanks(9) + "0");
     }
 
+    // A ledger row repeated in every printed column prints once; lines equal in member, date, kind and
+    // document follow their disc codes.
+    void repeatsAndTies_data() { TestDatabase::addBackendRows(); }
+    void repeatsAndTies()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        rows();
+        ledgerRow("00004", 3, "1", "0001", "D0001", "D", "50", "50", "20", "30");
+        issue(*f, "9", "0003", "D", "D0002", "D", day(7));
+        issue(*f, "9", "0003", "D", "D0001", "D", day(7));
+        const QStringList lines = QString::fromUtf8(report(QStringLiteral("0001"), QStringLiteral("0003")))
+                                      .split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^RET"))).size(), 1);
+        const QStringList document = lines.filter(QRegularExpression(QStringLiteral("^ISS    9 ")));
+        QCOMPARE(document.size(), 2);
+        QVERIFY(document.at(0).contains(QStringLiteral("D0001")));
+        QVERIFY(document.at(1).contains(QStringLiteral("D0002")));
+    }
+
     void emptyRanges_data() { TestDatabase::addBackendRows(); }
     void emptyRanges()
     {

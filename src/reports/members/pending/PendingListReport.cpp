@@ -74,35 +74,52 @@ QString PendingListReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
     // The discs still out carry no charge yet; the returned ones sum every ledger row of their item.
-    QString sql =
-        QStringLiteral("SELECT * FROM (SELECT ") + Columns +
+    const QString out =
+        QStringLiteral("SELECT ") + Columns +
         QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Joins +
-        filter() + QStringLiteral(" AND CIRCULATE.FDOR IS NULL UNION SELECT ") + Columns +
-        QStringLiteral(", COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
-                       "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
-        Joins +
-        QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
-                       "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
-                       "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                       "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
-        filter() + QStringLiteral(" GROUP BY ") + Columns + QStringLiteral(", RECDETL.FAMOUNT");
-    if (m_criteria.pendingOnly)
-        sql += QStringLiteral(
-            " HAVING ROUND(RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
-    // Lines of one member and document follow in media-code order on both backends.
-    sql += QStringLiteral(") P ORDER BY %1, %2, %3")
-               .arg(d.textOrderKey(QStringLiteral("P.FCUSTCODE")), d.textOrderKey(QStringLiteral("P.FDOCNO")),
-                    d.textOrderKey(QStringLiteral("P.FMEDIACODE")));
-    return sql;
+        filter() + QStringLiteral(" AND CIRCULATE.FDOR IS NULL");
+    const auto charged = [this](const QString& returned) {
+        QString sql =
+            QStringLiteral("SELECT ") + Columns +
+            QStringLiteral(", COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
+                           "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
+            Joins +
+            QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
+                           "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
+                           "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                           "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
+            filter() + QStringLiteral(" AND CIRCULATE.FDOR ") + returned + QStringLiteral(" GROUP BY ") +
+            Columns + QStringLiteral(", RECDETL.FAMOUNT");
+        if (m_criteria.pendingOnly)
+            sql += QStringLiteral(
+                " HAVING ROUND(RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
+        return sql;
+    };
+    // Equal lines print once. Only a loan still out gives a line of the first kind, so the charged items of
+    // returned loans (nearly every line) cannot repeat one of those and are appended without the check
+    // that the few lines of loans still out go through.
+    QStringList keys;
+    for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
+                               "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
+        keys << d.textOrderKey(QLatin1String(column));
+    // Lines of one member and document follow in media-code order on both backends (then in an order of
+    // their other columns, so that the order is the same at every run).
+    keys << d.orderNullsFirst(QStringLiteral("P.FDOI"), false)
+         << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
+         << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
+    return QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" UNION ") +
+           charged(QStringLiteral("IS NULL")) + QStringLiteral(" UNION ALL ") +
+           charged(QStringLiteral("IS NOT NULL")) + QStringLiteral(") P ORDER BY ") +
+           keys.join(QStringLiteral(", "));
 }
 
 QVariantList PendingListReport::params() const
 {
-    QVariantList half = m_criteria.dates.bounds();
+    QVariantList part = m_criteria.dates.bounds();
     if (!allCategories())
-        half << m_criteria.category;
-    half << m_criteria.fromMember << m_criteria.toMember;
-    return half + half;
+        part << m_criteria.category;
+    part << m_criteria.fromMember << m_criteria.toMember;
+    return part + part + part;
 }
 
 bool PendingListReport::write(const QString& path) const

@@ -43,7 +43,21 @@ QString WalkInHistoryReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
     const QString ledgerFigures = QStringLiteral("A.FAMOUNT, A.FDISCOUNT, A.FPAID, A.FBALANCE, A.FPAYABLE");
-    // The member code is among the united columns, so equal rows are dropped within a member only.
+    // The three kinds never share a row (each has its own FTRANTYPE), so they are appended as they are.
+    // Rows equal in every column within a member print once: the grouping drops the repeats, and its keys
+    // are the report's order (member, date, kind, document, then the other columns so that rows equal in
+    // those come in one order too), so that one sort both groups and orders.
+    QStringList keys{d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")), QStringLiteral("U.FDOI"),
+                     QStringLiteral("U.FTRANTYPE")};
+    for (const char* column : {"U.FDOCNO", "U.FMEDIACODE", "U.FMEDIATYPE", "U.FMEDIANAME"})
+        keys << d.textOrderKey(QLatin1String(column));
+    keys << QStringLiteral("U.FAMOUNT") << QStringLiteral("U.FDISCOUNT") << QStringLiteral("U.FPAID")
+         << QStringLiteral("U.FBALANCE") << QStringLiteral("U.FPAYABLE")
+         << QStringLiteral("MASCUST.FCUSTCODE") << QStringLiteral("MASCUST.FCUSTNAME");
+    for (const char* column : {"U.FDOCNO", "U.FMEDIACODE", "U.FMEDIATYPE", "U.FMEDIANAME"})
+        keys << QLatin1String(column);
+    QStringList order = keys;
+    order[1] = d.orderNullsFirst(keys.at(1), false);
     return QStringLiteral(
                "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, U.FTRANTYPE, U.FDOI, U.FDOCNO, "
                "U.FMEDIACODE, U.FMEDIATYPE, U.FMEDIANAME, U.FAMOUNT, U.FDISCOUNT, U.FPAID FROM (") +
@@ -51,16 +65,14 @@ QString WalkInHistoryReport::statement() const
                QStringLiteral("01"), QStringLiteral("CIRCULATE"), QStringLiteral("FDOI"),
                QStringLiteral("0 AS FAMOUNT, 0 AS FDISCOUNT, 0 AS FPAID, 0 AS FBALANCE, 0 AS FPAYABLE"),
                QStringLiteral("A.FDOR IS NULL")) +
-           QStringLiteral(" UNION ") +
+           QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("02"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
                       ledgerFigures, QStringLiteral("A.FENTMODE = 'D'")) +
-           QStringLiteral(" UNION ") +
+           QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("03"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
                       ledgerFigures, QStringLiteral("A.FENTMODE = 'B'")) +
-           QStringLiteral(") U JOIN MASCUST ON MASCUST.FCUSTCODE = U.FCUSTCODE ORDER BY ") +
-           d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")) + QStringLiteral(", ") +
-           d.orderNullsFirst(QStringLiteral("U.FDOI"), false) + QStringLiteral(", U.FTRANTYPE, ") +
-           d.textOrderKey(QStringLiteral("U.FDOCNO"));
+           QStringLiteral(") U JOIN MASCUST ON MASCUST.FCUSTCODE = U.FCUSTCODE GROUP BY ") +
+           keys.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 QVariantList WalkInHistoryReport::params() const

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class Connection;
+
+// A report timed against the best statement written for its rows: the program writing its file, the
+// program's own statements read bare, and the best statements read bare, each the median of `runs`; the
+// three results (the program's statements, the reference statements and the best ones) checksummed whole.
+// The reference is the statement the report ran before it was rewritten, kept here to show that the
+// rewrite yields the same rows in the same order; a report that kept its statement names its own.
+namespace BestLine
+{
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+struct Report {
+    QString name;
+    int runs = 3;
+    QList<Statement> program;   // what the report runs, in its order
+    QList<Statement> reference; // empty: the same as the program's
+    QList<Statement> best;
+    std::function<void()> write; // writes the report's file (and removes it, as the preview does)
+};
+
+// Prints the plans of the program's and the best statements.
+void printPlans(Connection& connection, const Report& report);
+// Times the report and prints its line (BenchTiming::printBestLine) with the number of rows read.
+void time(Connection& connection, const Report& report);
+
+} // namespace BestLine

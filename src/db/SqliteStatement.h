@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SqliteColumns.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One statement prepared on the embedded database's own handle and stepped directly, for long reads: a
+// row's values stay in the library until they are asked for, and each is made into a QVariant once, when
+// read. Values, column names, binding and errors are those of the Qt driver, so a stream reads exactly
+// what a query through the driver reads.
+class SqliteStatement
+{
+public:
+    // Prepares the statement and binds the values (already in their stored form, see
+    // SqlValue::toParameter). Throws DbError as the driver reports a failed statement.
+    SqliteStatement(sqlite3* database, const QString& sql, const QVariantList& params);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // The column names as the driver gives them (without quotes and table prefix).
+    QStringList fieldNames() const;
+    int columnCount() const { return m_columns; }
+
+    // Moves to the next row; false after the last (and at every call after that). Throws DbError on
+    // failure.
+    bool step();
+
+    bool isNull(int column) const;
+    // The value as the driver reads it (integers as qint64, reals as double, text as QString, null as a
+    // null QString), then as SqliteColumns reads a column of its declared kind.
+    QVariant value(int column) const;
+    // Null reads as empty text; a date column as dd/MM/yyyy, as RowStream::text gives it.
+    QString text(int column) const;
+
+private:
+    QString storedText(int column) const;
+    [[noreturn]] void fail(int code, const char* what) const;
+
+    sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    int m_columns = 0;
+    bool m_done = false;
+    QList<SqliteColumns::Kind> m_kinds;
+};

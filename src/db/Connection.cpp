@@ -374,6 +374,7 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
         source->firstStepped = true;
         m_streamOpen = true;
         source->release = [this] { m_streamOpen = false; };
+        source->rowRead = [this] { rowRead(nullptr); };
         return RowStream(std::move(source));
     }
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet

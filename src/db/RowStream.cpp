@@ -75,6 +75,8 @@ bool RowStream::next()
         } else {
             s.onRow = s.statement->step();
         }
+        if (s.onRow && s.rowRead)
+            s.rowRead();
         return s.onRow;
     }
     if (!s.query->next()) {

@@ -1,6 +1,7 @@
 #include "PendingListReport.h"
 
 #include "Connection.h"
+#include "StoredValues.h"
 #include "fields/CodedComboItem.h"
 #include "printing/TextReport.h"
 
@@ -78,21 +79,22 @@ QString PendingListReport::statement() const
         QStringLiteral("SELECT ") + Columns +
         QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Joins +
         filter() + QStringLiteral(" AND CIRCULATE.FDOR IS NULL");
-    const auto charged = [this](const QString& returned) {
-        QString sql =
-            QStringLiteral("SELECT ") + Columns +
-            QStringLiteral(", COALESCE(RECDETL.FAMOUNT, 0) AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
-                           "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
-            Joins +
-            QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
-                           "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
-                           "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                           "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
-            filter() + QStringLiteral(" AND CIRCULATE.FDOR ") + returned + QStringLiteral(" GROUP BY ") +
-            Columns + QStringLiteral(", RECDETL.FAMOUNT");
+    // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
+    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0)"));
+    const auto charged = [this, &charge](const QString& returned) {
+        QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(", ") + charge +
+                      QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
+                                     "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
+                      Joins +
+                      QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
+                                     "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
+                                     "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                                     "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
+                      filter() + QStringLiteral(" AND CIRCULATE.FDOR ") + returned +
+                      QStringLiteral(" GROUP BY ") + Columns + QStringLiteral(", ") + charge;
         if (m_criteria.pendingOnly)
-            sql += QStringLiteral(
-                " HAVING ROUND(RECDETL.FAMOUNT - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
+            sql += QStringLiteral(" HAVING ROUND(") + charge +
+                   QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
         return sql;
     };
     // Equal lines print once. Only a loan still out gives a line of the first kind, so the charged items of

@@ -19,7 +19,8 @@ bool allCategories(const BalanceCriteria& c)
 // whole, so the sums of its items are the sums of all their rows.
 QString ledgerItems(const Dialect& d)
 {
-    // The server expects the charged discs to be many and would join the whole ledger to them.
+    // The server expects the charged discs to be many and would join the whole ledger to them; and it
+    // would join every item to its loan before keeping the open ones, so those are found on their own.
     const QString discRows = d.lookupJoin(
         QStringLiteral("RECDETL"), QStringLiteral("L"),
         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
@@ -43,7 +44,8 @@ QString ledgerItems(const Dialect& d)
                "WHERE ROUND(FAMOUNT - FPAID - FDISCOUNT, 2) > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
                "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "
                "I.FDISCOUNT FROM OPENDISC O CROSS JOIN DISCITEM I WHERE I.FCUSTCODE = O.FCUSTCODE "
-               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE) ");
+               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE") +
+           d.subqueryFence() + QStringLiteral(") ");
 }
 
 // The items joined to their loans, discs, languages and members, in that order (the cross joins keep the

@@ -373,14 +373,49 @@ int main(int argc, char** argv)
         {advanceSum, advanceSum, BenchProbe::checksum(db, bestAdvances, advances.params())});
 
     const MemberLedgerReport ledger(db, {years, from, to});
-    const QVariant earliest =
-        db.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
-    BenchTiming::printLine(QStringLiteral("member ledger, all, 10 years"),
-                           BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
-                           BenchTiming::medianMs(runs, [&] {
-                               BenchProbe::readAll(db, ledger.memberStatement(), ledger.params() << earliest);
-                               BenchProbe::readAll(db, ledger.rowStatement(), ledger.params() << earliest);
-                           }));
+    const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
+                                          "SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
+    // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
+    // report's order, each with its loan's issue date and its disc's name.
+    const QString ledgerRange = QStringLiteral(
+        " FROM RECDETL R WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
+        "AND R.FRECDATE >= ? AND EXISTS (SELECT 1 FROM MASCUST U WHERE U.FCUSTCODE = R.FCUSTCODE)");
+    const QString bestLedgerMembers =
+        QStringLiteral("SELECT S.FCUSTCODE, U.FCUSTNAME, S.FADV, S.FREC FROM (SELECT R.FCUSTCODE, "
+                       "SUM(CASE WHEN R.FENTMODE = 'A' THEN R.FAMOUNT ELSE 0 END) AS FADV, "
+                       "SUM(CASE WHEN R.FENTMODE <> 'A' THEN R.FAMOUNT ELSE 0 END) AS FREC") +
+        ledgerRange +
+        QStringLiteral(" GROUP BY R.FCUSTCODE) S, MASCUST U WHERE U.FCUSTCODE = S.FCUSTCODE ORDER BY ") +
+        d.textOrderKey(QStringLiteral("S.FCUSTCODE"));
+    const QString bestLedgerRows =
+        QStringLiteral(
+            "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, "
+            "(SELECT MIN(C.FDOI) FROM CIRCULATE C WHERE C.FDOCNO = R.FDOCNO AND C.FCUSTCODE = "
+            "R.FCUSTCODE AND C.FMEDIACODE = R.FMEDIACODE), (SELECT MIN(M.FMEDIANAME) FROM MASMEDIA M "
+            "WHERE M.FMEDIACODE = R.FMEDIACODE)") +
+        ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
+        QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
+        d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
+    const auto ledgerChecksum = [&](const QString& members, const QString& rows) {
+        quint64 sum = BenchProbe::checksum(db, members, ledgerValues);
+        BenchProbe::addToChecksum(sum, QVariant(BenchProbe::checksum(db, rows, ledgerValues)));
+        return sum;
+    };
+    const quint64 programLedger = ledgerChecksum(ledger.memberStatement(), ledger.rowStatement());
+    BenchTiming::printBestLine(
+        QStringLiteral("member ledger, all, 10 years"),
+        BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
+        BenchTiming::medianMs(runs,
+                              [&] {
+                                  BenchProbe::readAll(db, ledger.memberStatement(), ledgerValues);
+                                  BenchProbe::readAll(db, ledger.rowStatement(), ledgerValues);
+                              }),
+        BenchTiming::medianMs(runs,
+                              [&] {
+                                  BenchProbe::readAll(db, bestLedgerMembers, ledgerValues);
+                                  BenchProbe::readAll(db, bestLedgerRows, ledgerValues);
+                              }),
+        {programLedger, programLedger, ledgerChecksum(bestLedgerMembers, bestLedgerRows)});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

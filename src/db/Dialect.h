@@ -58,6 +58,11 @@ public:
     // marked leaves it the index meant. It still compares as the column does. The server plans from its
     // statistics: the column as it is.
     virtual QString notIndexed(const QString& column) const = 0;
+    // Joins the rows of `table` (as `alias`, its `columns` only) that meet `condition` on each row of the
+    // tables before it. The server's planner, misjudging how few rows lead, may join the whole table at
+    // once; there the rows are looked up one leading row at a time. The embedded database joins plainly.
+    virtual QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
+                               const QString& condition) const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.

@@ -53,6 +53,13 @@ QString PostgresDialect::textOrderKey(const QString& expr) const
         .arg(expr);
 }
 
+QString PostgresDialect::lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
+                                    const QString& condition) const
+{
+    return QStringLiteral(" CROSS JOIN LATERAL (SELECT %1 FROM %2 %3 WHERE %4%5) %3")
+        .arg(columns.join(QLatin1String(", ")), table, alias, condition, subqueryFence());
+}
+
 QString PostgresDialect::digitsOnly(const QString& expr) const
 {
     // Patterns need a deterministic collation; the text columns compare without regard to case.

@@ -22,6 +22,8 @@ public:
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
     QString notIndexed(const QString& column) const override { return column; }
+    QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
+                       const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }

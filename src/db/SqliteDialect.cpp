@@ -51,6 +51,12 @@ QString SqliteDialect::textOrderKey(const QString& expr) const
     return QStringLiteral("(%1) COLLATE NOCASE").arg(expr);
 }
 
+QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QStringList&,
+                                  const QString& condition) const
+{
+    return QStringLiteral(" JOIN %1 %2 ON %3").arg(table, alias, condition);
+}
+
 QString SqliteDialect::digitsOnly(const QString& expr) const
 {
     return QStringLiteral("((%1) <> '' AND (%1) NOT GLOB '*[^0-9]*')").arg(expr);

@@ -20,6 +20,8 @@ public:
     QString forUpdate() const override { return QString(); }
     QString subqueryFence() const override { return QString(); }
     QString notIndexed(const QString& column) const override { return QLatin1Char('+') + column; }
+    QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
+                       const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -202,6 +202,17 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_RECDETL_FCUSTCODE_FENTMODE_FRECDATE"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FENTMODE"), QStringLiteral("FRECDATE")}},
+        // The member ledger report: every row of a member in the report's order, with all it prints and
+        // sums, read from the index alone; the issue date of a row's loan by its document, likewise.
+        {QStringLiteral("IX_RECDETL_LEDGER"),
+         QStringLiteral("RECDETL"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FRECDATE"), QStringLiteral("FRECNO"),
+          QStringLiteral("FMEDIACODE"), QStringLiteral("FENTMODE"), QStringLiteral("FAMOUNT"),
+          QStringLiteral("FPAID"), QStringLiteral("FDOCNO")}},
+        {QStringLiteral("IX_CIRCULATE_FDOCNO_ISSUE"),
+         QStringLiteral("CIRCULATE"),
+         {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIACODE"),
+          QStringLiteral("FDOI")}},
         {QStringLiteral("IX_RECDETL_FENTMODE_FRECDATE"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FENTMODE"), QStringLiteral("FRECDATE")}},

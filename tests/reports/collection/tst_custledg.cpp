@@ -71,21 +71,30 @@ private Q_SLOTS:
         QCOMPARE(run("0003", "0004"), QByteArray());
     }
 
-    // On the embedded database each row's issue date is found by its document, not among every loan of
-    // its disc.
-    void issueDateByDocument()
+    // On the embedded database the rows are read in the report's order from the ledger index alone, and
+    // each row's issue date is found by its document, not among every loan of its disc.
+    void readFromIndexes()
     {
         f = std::make_unique<ScreenFixture>(Backend::Sqlite);
         const MemberLedgerReport report(
             f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", "Z"});
-        Recordset plan = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.rowStatement(),
-                                       report.params() << QDateTime(QDate(2024, 3, 1), QTime()));
-        QStringList steps;
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            steps << plan.text(QStringLiteral("detail"));
-        QVERIFY2(
-            steps.contains(QStringLiteral("SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FDOCNO (FDOCNO=?)")),
-            qPrintable(steps.join(QLatin1Char('\n'))));
+        const QVariantList values = report.params() << QDateTime(QDate(2024, 3, 1), QTime());
+        for (const QString& sql : {report.rowStatement(), report.memberStatement()}) {
+            Recordset plan = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+            QStringList steps;
+            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+                steps << plan.text(QStringLiteral("detail"));
+            const QString all = steps.join(QLatin1Char('\n'));
+            QVERIFY2(all.contains(QStringLiteral("USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND "
+                                                 "FCUSTCODE<?)")),
+                     qPrintable(all));
+            if (sql == report.rowStatement()) {
+                QVERIFY2(!all.contains(QStringLiteral("TEMP B-TREE")), qPrintable(all));
+                QVERIFY2(all.contains(QStringLiteral(
+                             "SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)")),
+                         qPrintable(all));
+            }
+        }
     }
 
     // The window: nothing found gives "No records found" with the exclamation icon and the focus in the From

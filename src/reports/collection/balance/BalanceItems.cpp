@@ -17,8 +17,16 @@ bool allCategories(const BalanceCriteria& c)
 // loan to the ledger; and only a disc one of whose items is open on the ledger alone (or holds an amount
 // below nothing) can be open on a loan, since a loan adds its item's rows once or more. Each disc is kept
 // whole, so the sums of its items are the sums of all their rows.
-QString ledgerItems()
+QString ledgerItems(const Dialect& d)
 {
+    // The server expects the charged discs to be many and would join the whole ledger to them; and it
+    // would join every item to its loan before keeping the open ones, so those are found on their own.
+    const QString discRows = d.lookupJoin(
+        QStringLiteral("RECDETL"), QStringLiteral("L"),
+        {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
+         QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
+         QStringLiteral("FDISCOUNT")},
+        QStringLiteral("L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE"));
     return QStringLiteral(
                "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
@@ -27,15 +35,17 @@ QString ledgerItems()
                "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, "
                "ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, "
                "SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT, MIN(COALESCE(L.FPAID, 0)) AS FLEASTPAID, "
-               "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K JOIN RECDETL L "
-               "ON L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE "
-               "GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), "
+               "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K") +
+           discRows +
+           QStringLiteral(
+               " GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), "
                "2)), "
                "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM "
                "WHERE ROUND(FAMOUNT - FPAID - FDISCOUNT, 2) > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
                "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "
                "I.FDISCOUNT FROM OPENDISC O CROSS JOIN DISCITEM I WHERE I.FCUSTCODE = O.FCUSTCODE "
-               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE) ");
+               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE") +
+           d.subqueryFence() + QStringLiteral(") ");
 }
 
 // The items joined to their loans, discs, languages and members, in that order (the cross joins keep the
@@ -82,7 +92,7 @@ QString filters(const BalanceCriteria& c, bool withType)
 
 QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c)
 {
-    return ledgerItems() +
+    return ledgerItems(d) +
            QStringLiteral(
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
@@ -99,7 +109,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
 {
     // The items are grouped first and the employee joined to the grouped rows: with the outer join inside
     // the grouping, the embedded database's planner led with the ledger and probed every loan of each disc.
-    return ledgerItems() +
+    return ledgerItems(d) +
            QStringLiteral(
                "SELECT ITEMS.FDOCNO, ITEMS.FCUSTCODE, ITEMS.FCUSTNAME, ITEMS.FMEDIACODE, ITEMS.FMEDIANAME, "
                "ITEMS.FMEDIATYPE, MASEMP.FEMPNAME, ITEMS.FLANGDESC, ITEMS.FDOI, ITEMS.FDOR, ITEMS.FAMOUNT, "

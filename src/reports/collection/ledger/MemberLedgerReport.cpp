@@ -15,9 +15,9 @@ const QStringList Headings{
         " Sl.  Rec.    Rec. Date   Media    Media Name             Issued    Days  +/-   Amount      Bal"),
     QStringLiteral(" No.  No.                 Code                             Date   ")};
 
-const QString Selected = QStringLiteral(
-    " FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE WHERE RECDETL.FRECDATE >= ? "
-    "AND RECDETL.FRECDATE < ? AND RECDETL.FCUSTCODE BETWEEN ? AND ? AND RECDETL.FRECDATE >= ?");
+const QString InRange = QStringLiteral(
+    " WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND RECDETL.FCUSTCODE BETWEEN ? AND ? "
+    "AND RECDETL.FRECDATE >= ?");
 
 struct Member {
     QString code;
@@ -39,11 +39,18 @@ MemberLedgerReport::MemberLedgerReport(Connection& connection, Criteria criteria
 
 QString MemberLedgerReport::memberStatement() const
 {
-    return QStringLiteral("SELECT RECDETL.FCUSTCODE, MASCUST.FCUSTNAME, "
+    // Each member's rows are summed first (in the ledger index's order) and then named: the sums of a code
+    // join every member row of that code, as the rows themselves would.
+    return QStringLiteral("SELECT SUMS.FCUSTCODE, MASCUST.FCUSTNAME, SUM(SUMS.FADV) AS FADV, "
+                          "SUM(SUMS.FREC) AS FREC FROM (SELECT RECDETL.FCUSTCODE AS FCUSTCODE, "
                           "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
-                          "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC") +
-           Selected + QStringLiteral(" GROUP BY RECDETL.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
-           m_connection.dialect().textOrderKey(QStringLiteral("RECDETL.FCUSTCODE"));
+                          "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
+                          "FROM RECDETL") +
+           InRange +
+           QStringLiteral(
+               " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
+               "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
+           m_connection.dialect().textOrderKey(QStringLiteral("SUMS.FCUSTCODE"));
 }
 
 QString MemberLedgerReport::rowStatement() const
@@ -58,7 +65,8 @@ QString MemberLedgerReport::rowStatement() const
                           "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
                .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
                     d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
-           Selected + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
+           QStringLiteral(" FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE") + InRange +
+           QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
            QStringLiteral(", RECDETL.FRECDATE, ") + d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) +
            QStringLiteral(", ") + d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
 }

@@ -63,7 +63,7 @@ const QList<Screen> Screens = {
       {"Movie Id.", "WW00000"},
       {"Title", ""},
       {"Actors", ""},
-      {"Loc", ""},
+      {"Loc", "RACK 99"},
       {"Issue Date", "28/12/2026"},
       {"Days", "9999"},
       {"Amt.", "9999.99"},

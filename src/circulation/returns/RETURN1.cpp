@@ -97,7 +97,7 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
                    {3, "Movie Id.", 8.12, "WW00000"},
                    {4, "Title", 19.87, ""},
                    {5, "Actors", 10.25, ""},
-                   {6, "Loc", 6.87, ""},
+                   {6, "Loc", 6.87, "RACK 99"}, // a location of the usual form: a rack and its number
                    {7, "Issue Date", 9.12, "28/12/2026"},
                    {8, "Days", 4.62, "9999"},
                    {9, "Amt.", 5.25, "9999.99"},

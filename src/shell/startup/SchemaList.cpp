@@ -1,5 +1,7 @@
 #include "SchemaList.h"
 
+#include "StoredValues.h"
+
 #include <QRegularExpression>
 
 namespace
@@ -231,7 +233,8 @@ const QList<SchemaIndex>& SearchIndexes()
 
 QString openChargeCondition()
 {
-    return QStringLiteral("ROUND(COALESCE(FAMOUNT, 0), 2) > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0) "
+    return StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FAMOUNT, 0)")) +
+           QStringLiteral(" > COALESCE(FPAID, 0) + COALESCE(FDISCOUNT, 0) "
                           "OR COALESCE(FPAID, 0) < 0 OR COALESCE(FDISCOUNT, 0) < 0");
 }
 

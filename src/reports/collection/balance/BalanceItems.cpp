@@ -1,6 +1,7 @@
 #include "BalanceItems.h"
 
 #include "Dialect.h"
+#include "StoredValues.h"
 #include "startup/SchemaList.h"
 
 namespace
@@ -27,19 +28,22 @@ QString ledgerItems(const Dialect& d)
          QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
          QStringLiteral("FDISCOUNT")},
         QStringLiteral("L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE"));
+    // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
+    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(L.FAMOUNT, 0)"));
     return QStringLiteral(
                "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
+           QStringLiteral(") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
+                          "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, ") +
+           charge +
            QStringLiteral(
-               ") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
-               "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, "
-               "ROUND(COALESCE(L.FAMOUNT, 0), 2) AS FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, "
+               " AS FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, "
                "SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT, MIN(COALESCE(L.FPAID, 0)) AS FLEASTPAID, "
                "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K") +
-           discRows +
+           discRows + QStringLiteral(" GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ") +
+           charge +
            QStringLiteral(
-               " GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ROUND(COALESCE(L.FAMOUNT, 0), "
-               "2)), "
+               "), "
                "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM "
                "WHERE ROUND(FAMOUNT - FPAID - FDISCOUNT, 2) > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
                "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "

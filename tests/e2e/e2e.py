@@ -227,6 +227,13 @@ class Session:
         self.keys("Escape")
         self.wait_gone(preview)
 
+    def close_report_window(self, preview, name):
+        """Esc on the preview, then Ctrl+T on the report window: the report file `name` goes with it."""
+        self.close_preview(preview)
+        self.focus_main()
+        self.keys("ctrl+t")
+        self.poll(lambda: not os.path.exists(self.file(name)), "the report file to be deleted")
+
     # -- checks
 
     def poll(self, condition, what, timeout=TIMEOUT):
@@ -670,10 +677,7 @@ def scenario_report_windows_preview(s):
             preview, name, lines = s.wait_preview(before)
             if carried and not any(carried in line for line in lines):
                 raise Failure(f"{carried} is not in the report: {lines[:12]}")
-            s.close_preview(preview)
-            s.focus_main()
-            s.keys("ctrl+t")
-            s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+            s.close_report_window(preview, name)
             s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
         except Failure as failure:
             raise Failure(f"{title}: {failure}")
@@ -691,10 +695,7 @@ def scenario_second_report_window_takes_the_typing(s):
     preview, name, lines = s.wait_preview(before)
     if not any("Customer Advance List from 01/01/2024 to " in line for line in lines):
         raise Failure(f"the typed date is not in the report: {lines[:8]}")
-    s.close_preview(preview)
-    s.focus_main()
-    s.keys("ctrl+t")
-    s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+    s.close_report_window(preview, name)
     s.wait_main_title(r"\[Daily Collection( \. \. \.)?\]$")
     s.keys("ctrl+t")
     s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
@@ -737,10 +738,7 @@ def scenario_long_report_is_cancelled(s):
     preview, name, lines = s.wait_preview(before)
     if not any("DH00001" in line for line in lines) or len(lines) > 1000:
         raise Failure(f"the report after the cancel: {lines[:12]}")
-    s.close_preview(preview)
-    s.focus_main()
-    s.keys("ctrl+t")
-    s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+    s.close_report_window(preview, name)
     s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
 
 

@@ -85,12 +85,17 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
     return connection;
 }
 
+// The server waits for a lock by itself; the number is formatted here, never taken from text.
+QString Connection::lockWaitStatement(int milliseconds)
+{
+    return QStringLiteral("SET lock_timeout = %1").arg(milliseconds);
+}
+
 void Connection::setLockWaitLimit(int milliseconds)
 {
     m_lockWaitMs = milliseconds;
-    // The server waits by itself; the number is formatted here, never taken from text.
     if (backend() == Backend::Postgres)
-        runInternal(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+        runInternal(lockWaitStatement(milliseconds));
 }
 
 // The embedded database's wait for another connection's lock: in short steps, each followed by the hook,
@@ -336,9 +341,16 @@ QSqlDatabase Connection::streamDatabase()
     if (!db.isOpen()) {
         if (!db.open())
             throw DbError::fromSqlError(db.lastError(), backend(), true);
-        QSqlQuery setup(db);
-        if (!setup.exec(QStringLiteral("SET client_min_messages TO WARNING")))
-            throw DbError::fromSqlError(setup.lastError(), backend());
+        // The stream's session runs under the settings of the connection's own (the lock wait, and no
+        // compiling of statements to machine code among them).
+        QStringList settings = dialect().sessionSetup();
+        if (backend() == Backend::Postgres)
+            settings.prepend(lockWaitStatement(m_lockWaitMs));
+        for (const QString& statement : std::as_const(settings)) {
+            QSqlQuery setup(db);
+            if (!setup.exec(statement))
+                throw DbError::fromSqlError(setup.lastError(), backend());
+        }
     }
     return db;
 }

@@ -102,6 +102,7 @@ private:
     // Begins, commits or rolls back a transaction.
     void runTransactionControl(const QString& sql);
     void runInternal(const QString& sql);
+    static QString lockWaitStatement(int milliseconds);
     void runInjected(const QString& sql) const;
     // Runs exec() (the query's execution): with a watch on the server, on a helper thread while the watch is
     // asked, sending the server a cancel when it says stop.

@@ -199,6 +199,26 @@ private Q_SLOTS:
         QVERIFY(!again.next());
     }
 
+    // On the server the rows come through a session of their own, which runs under the settings of the
+    // connection's: no statement compiled to machine code (it cost a report more than its reading) and the
+    // same lock wait.
+    void streamSessionHasTheConnectionsSettings()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL server for the tests");
+        TestEnv env;
+        auto db = open(Backend::Postgres, env);
+        const QString settings =
+            QStringLiteral("SELECT current_setting('jit'), current_setting('lock_timeout'), "
+                           "current_setting('client_min_messages')");
+        const Recordset own = db->query(settings);
+        QCOMPARE(own.value(0).toString(), QStringLiteral("off"));
+        RowStream rows = db->stream(settings);
+        QVERIFY(rows.next());
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(rows.text(column), own.value(column).toString());
+    }
+
     // Inside a transaction the stream sees the transaction's own rows.
     void seesItsTransaction_data() { TestDatabase::addBackendRows(); }
     void seesItsTransaction()

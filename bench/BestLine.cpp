@@ -3,6 +3,8 @@
 #include "BenchProbe.h"
 #include "BenchTiming.h"
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 
 namespace BestLine
@@ -10,6 +12,8 @@ namespace BestLine
 
 namespace
 {
+
+constexpr qint64 LongReadMs = 10000;
 
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
@@ -41,18 +45,20 @@ void printPlans(Connection& connection, const Report& report)
 
 void time(Connection& connection, const Report& report)
 {
-    qint64 rows = 0;
-    // Each read once untimed first, so that none is timed against pages another left in the caches.
-    readAll(connection, report.program);
-    readAll(connection, report.best);
-    const double bare =
-        BenchTiming::medianMs(report.runs, [&] { rows = readAll(connection, report.program); });
-    const double best = BenchTiming::medianMs(report.runs, [&] { readAll(connection, report.best); });
-    const double ms = BenchTiming::medianMs(report.runs, report.write);
+    // The checksums are the first reads, untimed, so that none of the timed reads meets pages another left
+    // in the caches. A report whose statements take longer than LongReadMs to read is timed once: beside
+    // its length its spread from run to run is small, and three runs of each kind would take an hour.
+    QElapsedTimer firstRead;
+    firstRead.start();
     BenchTiming::Checksums sums;
     sums.program = checksum(connection, report.program);
+    const int runs = firstRead.elapsed() > LongReadMs ? 1 : report.runs;
     sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, report.reference);
     sums.best = checksum(connection, report.best);
+    qint64 rows = 0;
+    const double bare = BenchTiming::medianMs(runs, [&] { rows = readAll(connection, report.program); });
+    const double best = BenchTiming::medianMs(runs, [&] { readAll(connection, report.best); });
+    const double ms = BenchTiming::medianMs(runs, report.write);
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, best,
                                sums);
 }

@@ -473,11 +473,12 @@ void generateShop(Connection& db, const Sizes& sizes, quint32 seed)
                    {marker(sizes, seed), QString::number(f.documents),
                     QString::number(f.documents + f.balanceRows + f.advances), QString::number(f.members)});
     });
-    // A server gathers its planner statistics by itself soon after a load (autovacuum); asked at once here,
-    // so a benchmark run right after the generation meets the plans a working shop gets. The embedded
+    // A server gathers its planner statistics and marks the pages every session sees whole (which lets an
+    // index be read without its table) by itself soon after a load (autovacuum); asked at once here, so a
+    // benchmark run right after the generation meets the plans and reads a working shop gets. The embedded
     // database keeps none unless asked, and the program never asks.
     if (db.dialect().backend() == Backend::Postgres)
-        db.execute(QStringLiteral("ANALYZE"));
+        db.execute(QStringLiteral("VACUUM ANALYZE"));
     std::printf("  %-24s %7.1f s\n", "generated in", double(total.elapsed()) / 1000);
 }
 

@@ -88,10 +88,19 @@ QVariantList oldParams(const BalanceCriteria& c)
 // the counter and delivered). The charged discs are those of the partial index of open charges; each is
 // read whole (every row of its member, document and disc) and totalled per charge to the paisa; only the
 // discs with an item open on the ledger alone (or an amount below nothing) are joined to their loans,
-// discs, languages and members.
+// discs, languages and members. The server reads each charged disc's rows by its own lookup: it takes the
+// charged discs for many and would otherwise read the whole ledger to join them.
 
-QString bestOpenItems(const QString& columns, const QString& groupBy)
+QString bestOpenItems(const Dialect& d, const QString& columns, const QString& groupBy)
 {
+    const QString chargedRows =
+        d.backend() == Backend::Postgres
+            ? QStringLiteral(
+                  "FROM CHARGED C CROSS JOIN LATERAL (SELECT * FROM RECDETL X WHERE "
+                  "X.FCUSTCODE = C.FCUSTCODE AND X.FDOCNO = C.FDOCNO AND X.FMEDIACODE = C.FMEDIACODE "
+                  "OFFSET 0) R ")
+            : QStringLiteral("FROM CHARGED C JOIN RECDETL R ON R.FCUSTCODE = C.FCUSTCODE "
+                             "AND R.FDOCNO = C.FDOCNO AND R.FMEDIACODE = C.FMEDIACODE ");
     return QStringLiteral("WITH CHARGED AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
            QStringLiteral(
@@ -99,8 +108,9 @@ QString bestOpenItems(const QString& columns, const QString& groupBy)
                "ITEM AS (SELECT R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
                "ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
                "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM, MIN(COALESCE(R.FPAID, 0)) AS FPAIDMIN, "
-               "MIN(COALESCE(R.FDISCOUNT, 0)) AS FDISCMIN FROM CHARGED C JOIN RECDETL R ON "
-               "R.FCUSTCODE = C.FCUSTCODE AND R.FDOCNO = C.FDOCNO AND R.FMEDIACODE = C.FMEDIACODE "
+               "MIN(COALESCE(R.FDISCOUNT, 0)) AS FDISCMIN ") +
+           chargedRows +
+           QStringLiteral(
                "GROUP BY R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, ROUND(COALESCE(R.FAMOUNT, 0), "
                "2)), "
                "OPENDISC AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM ITEM WHERE "
@@ -122,7 +132,8 @@ QString bestMemberStatement(const Dialect& d)
 {
     return QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, SUM(FCHARGE), SUM(FPAID), SUM(FDISCOUNT), FDELETED "
                           "FROM (") +
-           bestOpenItems(QStringLiteral("U.FCUSTCODE, U.FCUSTNAME, I.FCHARGE, SUM(I.FPAIDSUM) AS FPAID, "
+           bestOpenItems(d,
+                         QStringLiteral("U.FCUSTCODE, U.FCUSTNAME, I.FCHARGE, SUM(I.FPAIDSUM) AS FPAID, "
                                         "SUM(I.FDISCSUM) AS FDISCOUNT, U.FDELETED"),
                          QStringLiteral("U.FCUSTCODE, U.FCUSTNAME, I.FMEDIACODE, I.FDOCNO, I.FCHARGE, "
                                         "U.FDELETED")) +
@@ -136,6 +147,7 @@ QString bestDetailStatement(const Dialect& d)
                           "O.FMEDIATYPE, E.FEMPNAME, O.FLANGDESC, O.FDOI, O.FDOR, O.FCHARGE, O.FPAID, "
                           "O.FDISCOUNT FROM (") +
            bestOpenItems(
+               d,
                QStringLiteral("C.FDOCNO, U.FCUSTCODE, U.FCUSTNAME, M.FMEDIACODE, M.FMEDIANAME, M.FMEDIATYPE, "
                               "C.FEMPCODE, G.FLANGDESC, C.FDOI, C.FDOR, I.FCHARGE, SUM(I.FPAIDSUM) AS FPAID, "
                               "SUM(I.FDISCSUM) AS FDISCOUNT"),

@@ -284,7 +284,7 @@ class Sqlite:
         with contextlib.closing(sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=10)) as db:
             return [tuple("" if v is None else str(v) for v in row) for row in db.execute(sql, params)]
 
-    def execute(self, sql):
+    def execute(self, sql, seconds=None):  # runs in this process: no time limit of its own
         with contextlib.closing(sqlite3.connect(self.path, timeout=10)) as db, db:
             db.execute(sql)
 
@@ -305,11 +305,11 @@ class Postgres:
     def settings(self):
         return {"DBASEPATH": "SQLSRVR", "SERVERNAME": self.server, "PASSWORD": os.environ["KZ4_TEST_PG_PASSWORD"]}
 
-    def psql(self, database, sql):
+    def psql(self, database, sql, seconds=30):
         result = subprocess.run(
             ["psql", "-X", "-q", "-A", "-t", "-F", "\x1f", "-v", "ON_ERROR_STOP=1", "-h", self.host, "-p",
              self.port or "5432", "-U", "SA", "-d", database, "-c", sql],
-            env=self.env, capture_output=True, text=True, timeout=30)
+            env=self.env, capture_output=True, text=True, timeout=seconds)
         if result.returncode != 0:
             raise Failure(f"psql: {result.stderr.strip()}")
         return result.stdout
@@ -317,8 +317,8 @@ class Postgres:
     def rows(self, sql):
         return [tuple(line.split("\x1f")) for line in self.psql("KZ4", sql).splitlines() if line]
 
-    def execute(self, sql):
-        self.psql("KZ4", sql)
+    def execute(self, sql, seconds=30):
+        self.psql("KZ4", sql, seconds)
 
     def index_mark(self):
         """Changes when the indexes are rebuilt: each gets a new file."""
@@ -714,7 +714,8 @@ def scenario_long_report_is_cancelled(s):
         "INSERT INTO CIRCULATE (FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDAYS, FRENT, FFINE, FMISCFINE, FPAID, "
         "FDOCNO, FEMPCODE, FUSERISS) "
         f"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {BULK_LOANS}) "
-        f"SELECT '0101', 'D', 'DH00002', {day}, 1, 10, 0, 0, 10, 'B' || i, 'E1', 'ADMIN' FROM n")
+        f"SELECT '0101', 'D', 'DH00002', {day}, 1, 10, 0, 0, 10, 'B' || i, 'E1', 'ADMIN' FROM n",
+        seconds=300)  # a bulk load: on a machine busy with other tests it takes more than half a minute
     before = s.report_files()
     s.menu("alt+r", 0)
     s.wait_main_title(r"\[Datewise Issued List( \. \. \.)?\]$")
@@ -727,7 +728,8 @@ def scenario_long_report_is_cancelled(s):
     left = [name for name in os.listdir(s.folder) if name.startswith("REP")]
     if left:
         raise Failure(f"files left by the cancelled report: {left}")
-    s.db.execute("DELETE FROM CIRCULATE WHERE SUBSTR(FDOCNO, 1, 1) = 'B'")  # the program holds no lock on them
+    # The program holds no lock on them.
+    s.db.execute("DELETE FROM CIRCULATE WHERE SUBSTR(FDOCNO, 1, 1) = 'B'", seconds=300)
     if s.backend == "postgres":
         busy = s.rows("SELECT state FROM pg_stat_activity WHERE datname = 'KZ4' AND pid <> pg_backend_pid() "
                       "AND state <> 'idle'")

@@ -250,6 +250,9 @@ int main(int argc, char** argv)
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const int runs = 3;
+    // The ledger pass and the balance lines take well under a second each: a median of more runs steadies
+    // them against the moments the server spends on work of its own.
+    const int balanceRuns = 7;
     // A report written as its window writes it, then removed as the preview does when it closes.
     const auto previewed = [&path](auto write) {
         return [&path, write] {
@@ -273,7 +276,7 @@ int main(int argc, char** argv)
     // The single pass over the ledger that the three balance lines are held to (at most 4x its time).
     const QString ledgerPass = QStringLiteral("SELECT COUNT(*), SUM(FAMOUNT) FROM RECDETL");
     BenchProbe::readAll(db, ledgerPass, {});
-    const double pass = BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, ledgerPass, {}); });
+    const double pass = BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, ledgerPass, {}); });
     std::printf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s\n", "ledger pass, COUNT and SUM of RECDETL",
                 pass, "-", "-", "-", "-", "-", "-", "-");
 
@@ -284,24 +287,24 @@ int main(int argc, char** argv)
     // Read once untimed, so that the first of the lines below does not pay for bringing the pages in.
     BalanceListing::members(db, everything);
     const double listing =
-        BenchTiming::medianMs(runs, [&] { listed = BalanceListing::members(db, everything); });
+        BenchTiming::medianMs(balanceRuns, [&] { listed = BalanceListing::members(db, everything); });
     const BenchTiming::Checksums memberSums{
         membersChecksum(listed), membersChecksum(db, memberSql, values),
         membersChecksum(db, bestMemberStatement(d), bestParams(everything))};
     const double bareMembers =
-        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, memberSql, values); });
+        BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, memberSql, values); });
     const double bestMembers = BenchTiming::medianMs(
-        runs, [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); });
+        balanceRuns, [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); });
     const double bareDetail =
-        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, detailSql, values); });
+        BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, detailSql, values); });
     const double bestDetail = BenchTiming::medianMs(
-        runs, [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); });
+        balanceRuns, [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); });
     const BenchTiming::Checksums detailSums{
         BenchProbe::checksum(db, detailSql, values), BenchProbe::checksum(db, detailSql, values),
         BenchProbe::checksum(db, bestDetailStatement(d), bestParams(everything))};
     const BalanceListReport balance(db, everything, all);
-    const double detail = BenchTiming::medianMs(runs, previewed([&] { balance.writeDetail(path); }));
-    const double summary = BenchTiming::medianMs(runs, previewed([&] { balance.writeSummary(path); }));
+    const double detail = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeDetail(path); }));
+    const double summary = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeSummary(path); }));
     BenchTiming::printBestLine(QStringLiteral("balance Listing, all, 10 years"), listing, bareMembers,
                                bestMembers, memberSums);
     BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0);

@@ -60,6 +60,7 @@ QString balanceListStatement(const Dialect& dialect)
     const QString disc = QStringLiteral(
         "MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
         "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC");
+    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("RECDETL.FAMOUNT"));
     return QStringLiteral(
                "SELECT CIRCULATE.FDOCNO AS FDOCNO, %1, CIRCULATE.FDOI AS FDOI, 'C' AS FTYPE, "
                "CIRCULATE.FRENT * (CASE WHEN %2 = 0 THEN 1 ELSE %2 END) AS FFINE "
@@ -74,9 +75,11 @@ QString balanceListStatement(const Dialect& dialect)
                "WHERE RECDETL.FMEDIACODE = MASMEDIA.FMEDIACODE AND RECDETL.FCUSTCODE = MASCUST.FCUSTCODE "
                "AND MASMEDIA.FLANGCODE = MASLANG.FLANGCODE AND RECDETL.FCUSTCODE = ? "
                "GROUP BY RECDETL.FDOCNO, %1, %3 "
-               "HAVING ROUND(%3 - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0 "
+               "HAVING %4 > 0 "
                "ORDER BY 1, 4, 11")
-        .arg(disc, days, StoredValues::moneyToPaisa(QStringLiteral("RECDETL.FAMOUNT")));
+        .arg(disc, days, charge,
+             StoredValues::moneyToPaisa(charge +
+                                        QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT)")));
 }
 
 // Each ledger row's loan is found by its document (two loans to a document), not among every loan of the

@@ -157,8 +157,9 @@ QString openBalanceExpression()
     // The charge is taken to the paisa, as the rows are grouped by it, and the open balance is rounded to
     // the paisa before it is compared, so sums that the embedded database adds as binary fractions never
     // leave a residue open.
-    return QStringLiteral("ROUND(%1 - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0)), 2)")
-        .arg(itemAmount(QStringLiteral("FAMOUNT")));
+    return StoredValues::moneyToPaisa(
+        itemAmount(QStringLiteral("FAMOUNT")) +
+        QStringLiteral(" - SUM(COALESCE(FPAID, 0)) - SUM(COALESCE(FDISCOUNT, 0))"));
 }
 
 // The members of the rows that leave part of their charge unpaid (read from the partial index
@@ -168,15 +169,17 @@ QString openBalanceExpression()
 // whole ledger. The subquery runs once, not once per member.
 QString openItemMembersCondition(const Dialect& dialect)
 {
-    return QStringLiteral("FCUSTCODE IN (SELECT R.FCUSTCODE FROM RECDETL R "
-                          "WHERE R.FAMOUNT > COALESCE(R.FPAID, 0) + COALESCE(R.FDISCOUNT, 0) "
-                          "AND (SELECT ROUND(MAX(%1) - SUM(COALESCE(I.FPAID, 0)) - "
-                          "SUM(COALESCE(I.FDISCOUNT, 0)), "
-                          "2) FROM RECDETL I WHERE I.FCUSTCODE = R.FCUSTCODE AND I.FDOCNO = R.FDOCNO "
-                          "AND I.FMEDIATYPE = R.FMEDIATYPE AND I.FMEDIACODE = R.FMEDIACODE AND %1 = "
-                          "%2) > 0%3)")
-        .arg(itemAmount(QStringLiteral("I.FAMOUNT")), itemAmount(QStringLiteral("R.FAMOUNT")),
-             dialect.subqueryFence());
+    const QString itemCharge = itemAmount(QStringLiteral("I.FAMOUNT"));
+    const QString itemOpen = StoredValues::moneyToPaisa(
+        QStringLiteral("MAX(%1) - SUM(COALESCE(I.FPAID, 0)) - SUM(COALESCE(I.FDISCOUNT, 0))")
+            .arg(itemCharge));
+    return QStringLiteral(
+               "FCUSTCODE IN (SELECT R.FCUSTCODE FROM RECDETL R "
+               "WHERE R.FAMOUNT > COALESCE(R.FPAID, 0) + COALESCE(R.FDISCOUNT, 0) "
+               "AND (SELECT %1 FROM RECDETL I WHERE I.FCUSTCODE = R.FCUSTCODE AND I.FDOCNO = R.FDOCNO "
+               "AND I.FMEDIATYPE = R.FMEDIATYPE AND I.FMEDIACODE = R.FMEDIACODE AND %2 = "
+               "%3) > 0%4)")
+        .arg(itemOpen, itemCharge, itemAmount(QStringLiteral("R.FAMOUNT")), dialect.subqueryFence());
 }
 
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)

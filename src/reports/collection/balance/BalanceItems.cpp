@@ -42,10 +42,11 @@ QString ledgerItems(const Dialect& d)
                "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K") +
            discRows + QStringLiteral(" GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ") +
            charge +
+           QStringLiteral("), "
+                          "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM WHERE ") +
+           StoredValues::moneyToPaisa(QStringLiteral("FAMOUNT - FPAID - FDISCOUNT")) +
            QStringLiteral(
-               "), "
-               "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM "
-               "WHERE ROUND(FAMOUNT - FPAID - FDISCOUNT, 2) > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
+               " > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
                "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "
                "I.FDISCOUNT FROM OPENDISC O CROSS JOIN DISCITEM I WHERE I.FCUSTCODE = O.FCUSTCODE "
                "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE") +
@@ -74,8 +75,13 @@ QString joinConditions(const Dialect& d)
 const QString Sums = QStringLiteral("LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
                                     "SUM(LEDGER.FDISCOUNT) AS FDISCOUNT");
 
-const QString StillOpen =
-    QStringLiteral(" HAVING ROUND(LEDGER.FAMOUNT - SUM(LEDGER.FPAID) - SUM(LEDGER.FDISCOUNT), 2) > 0");
+QString stillOpen()
+{
+    return QStringLiteral(" HAVING ") +
+           StoredValues::moneyToPaisa(
+               QStringLiteral("LEDGER.FAMOUNT - SUM(LEDGER.FPAID) - SUM(LEDGER.FDISCOUNT)")) +
+           QStringLiteral(" > 0");
+}
 
 QString filters(const BalanceCriteria& c, bool withType)
 {
@@ -105,7 +111,7 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
            joinConditions(d) +
            QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
                           "LEDGER.FAMOUNT, MASCUST.FDELETED") +
-           StillOpen + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
+           stillOpen() + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
            d.textOrderKey(QStringLiteral("FCUSTCODE"));
 }
 
@@ -127,7 +133,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
                           "CIRCULATE.FDOR, LEDGER.FAMOUNT") +
-           StillOpen +
+           stillOpen() +
            QStringLiteral(") ITEMS LEFT JOIN MASEMP ON MASEMP.FEMPCODE = ITEMS.FEMPCODE ORDER BY ") +
            d.textOrderKey(QStringLiteral("ITEMS.FCUSTCODE")) + QStringLiteral(", ") +
            d.textOrderKey(QStringLiteral("ITEMS.FDOCNO")) + QStringLiteral(", ") +

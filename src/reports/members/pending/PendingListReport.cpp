@@ -93,8 +93,10 @@ QString PendingListReport::statement() const
                       filter() + QStringLiteral(" AND CIRCULATE.FDOR ") + returned +
                       QStringLiteral(" GROUP BY ") + Columns + QStringLiteral(", ") + charge;
         if (m_criteria.pendingOnly)
-            sql += QStringLiteral(" HAVING ROUND(") + charge +
-                   QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT), 2) > 0");
+            sql += QStringLiteral(" HAVING ") +
+                   StoredValues::moneyToPaisa(
+                       charge + QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT)")) +
+                   QStringLiteral(" > 0");
         return sql;
     };
     // Equal lines print once. Only a loan still out gives a line of the first kind, so the charged items of

@@ -357,10 +357,10 @@ QSqlDatabase Connection::streamDatabase()
 
 sqlite3* Connection::sqliteHandle() const
 {
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.constData()))
+    sqlite3* handle = DriverHandles::sqlite(database());
+    if (!handle)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The database connection is not open."));
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return handle;
 }
 
 RowStream Connection::stream(const QString& sql, const QVariantList& params)

@@ -1,14 +1,12 @@
 #include "DriverHandles.h"
 
+#include "SqliteApi.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
 extern "C" {
-struct sqlite3;
-int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* context);
-void sqlite3_progress_handler(sqlite3* db, int instructions, int (*handler)(void*), void* context);
-
 struct pg_conn;
 struct pg_cancel;
 pg_cancel* PQgetCancel(pg_conn* conn);
@@ -27,26 +25,26 @@ template <typename T> T* handleOf(const QVariant& handle, const char* typeName)
     return *static_cast<T* const*>(handle.constData());
 }
 
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    return db.driver() ? handleOf<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
-}
-
 } // namespace
 
 namespace DriverHandles
 {
 
+sqlite3* sqlite(const QSqlDatabase& db)
+{
+    return db.driver() ? handleOf<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
+}
+
 void setSqliteBusyHandler(const QSqlDatabase& db, BusyHandler handler, void* context)
 {
-    if (sqlite3* handle = sqliteHandle(db))
+    if (sqlite3* handle = sqlite(db))
         sqlite3_busy_handler(handle, handler, context);
 }
 
 void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, ProgressHandler handler,
                               void* context)
 {
-    if (sqlite3* handle = sqliteHandle(db))
+    if (sqlite3* handle = sqlite(db))
         sqlite3_progress_handler(handle, instructions, handler, context);
 }
 

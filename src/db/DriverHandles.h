@@ -5,11 +5,15 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct sqlite3;
 
 // The few functions of the database libraries that the Qt drivers do not pass on, reached through the
 // drivers' own handles (the drivers link the same libraries).
 namespace DriverHandles
 {
+
+// Embedded database: the library's handle of an open connection; null for another driver or a closed one.
+sqlite3* sqlite(const QSqlDatabase& db);
 
 // Embedded database: what runs while a statement waits for another connection's lock. The handler is
 // called with the number of earlier calls for the same wait and answers whether to try again (false: the

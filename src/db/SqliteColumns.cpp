@@ -67,6 +67,16 @@ std::optional<StoredDateTime> parseStored(const char* text, qsizetype size)
     return StoredDateTime{date, time};
 }
 
+std::optional<QVariant> typedValue(const StoredDateTime& stored, Kind kind)
+{
+    if (kind == Kind::Date)
+        return QVariant(stored.date);
+    const QDateTime dt(stored.date, stored.time);
+    if (!dt.isValid())
+        return std::nullopt;
+    return QVariant(dt);
+}
+
 QVariant read(const QVariant& stored, Kind kind)
 {
     if (kind == Kind::Other || stored.isNull() || stored.metaType().id() != QMetaType::QString)
@@ -83,11 +93,8 @@ QVariant read(const QVariant& stored, Kind kind)
         }
         if (latin) {
             if (const std::optional<StoredDateTime> parsed = parseStored(bytes, 19)) {
-                if (kind == Kind::Date)
-                    return parsed->date;
-                const QDateTime dt(parsed->date, parsed->time);
-                if (dt.isValid())
-                    return dt;
+                if (const std::optional<QVariant> value = typedValue(*parsed, kind))
+                    return *value;
             }
         }
     }

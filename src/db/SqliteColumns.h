@@ -33,6 +33,9 @@ struct StoredDateTime {
     QTime time;
 };
 std::optional<StoredDateTime> parseStored(const char* text, qsizetype size);
+// A parsed stored value as a column of a date kind reads it (a QDate or a local QDateTime); nothing for a
+// time the local zone skips, which is then read as other text is.
+std::optional<QVariant> typedValue(const StoredDateTime& stored, Kind kind);
 
 // A value as read from a column of that kind.
 QVariant read(const QVariant& stored, Kind kind);

@@ -156,11 +156,8 @@ QVariant SqliteStatement::value(int column) const
     if (kind != SqliteColumns::Kind::Other) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         if (const auto parsed = SqliteColumns::parseStored(text, sqlite3_column_bytes(m_statement, column))) {
-            if (kind == SqliteColumns::Kind::Date)
-                return parsed->date;
-            const QDateTime dt(parsed->date, parsed->time);
-            if (dt.isValid())
-                return dt;
+            if (const std::optional<QVariant> typed = SqliteColumns::typedValue(*parsed, kind))
+                return *typed;
         }
     }
     return SqliteColumns::read(storedText(column), kind);

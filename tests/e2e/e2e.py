@@ -731,8 +731,9 @@ def scenario_long_report_is_cancelled(s):
     # The program holds no lock on them.
     s.db.execute("DELETE FROM CIRCULATE WHERE SUBSTR(FDOCNO, 1, 1) = 'B'", seconds=300)
     if s.backend == "postgres":
+        # The program's sessions only: autovacuum may well be at work on the loans just removed.
         busy = s.rows("SELECT state FROM pg_stat_activity WHERE datname = 'KZ4' AND pid <> pg_backend_pid() "
-                      "AND state <> 'idle'")
+                      "AND backend_type = 'client backend' AND state <> 'idle'")
         if busy:
             raise Failure(f"the program's sessions after the cancel: {busy}")
     s.focus_main()

@@ -294,8 +294,23 @@ private:
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(database());
     Recordset rs;
+    if (backend() == Backend::Sqlite) {
+        runStatement([&] {
+            const std::unique_ptr<SqliteStatement> statement = sqliteStatement(sql, params);
+            rs = Recordset(statement->fieldNames());
+            Recordset::Row row(statement->columnCount());
+            while (statement->step()) {
+                for (int i = 0; i < row.size(); ++i)
+                    row[i] = statement->value(i);
+                rs.appendRow(row);
+                rowRead(nullptr);
+            }
+        });
+        rs.moveFirst();
+        return rs;
+    }
+    QSqlQuery q(database());
     runStatement([&] {
         prepareStatement(q, sql, params);
         const QSqlRecord record = q.record();
@@ -321,8 +336,16 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(database());
     QVariant value;
+    if (backend() == Backend::Sqlite) {
+        runStatement([&] {
+            const std::unique_ptr<SqliteStatement> statement = sqliteStatement(sql, params);
+            if (statement->step())
+                value = statement->value(0);
+        });
+        return value;
+    }
+    QSqlQuery q(database());
     runStatement([&] {
         prepareStatement(q, sql, params);
         const RowReader reader(q, backend());
@@ -363,6 +386,16 @@ sqlite3* Connection::sqliteHandle() const
     return handle;
 }
 
+std::unique_ptr<SqliteStatement> Connection::sqliteStatement(const QString& sql, const QVariantList& params)
+{
+    runInjected(sql);
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant& value : params)
+        bound << SqlValue::toParameter(value, backend());
+    return std::make_unique<SqliteStatement>(sqliteHandle(), sql, bound);
+}
+
 RowStream Connection::stream(const QString& sql, const QVariantList& params)
 {
     if (m_streamOpen)
@@ -375,13 +408,7 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
         return RowStream(std::move(source));
     }
     if (backend() == Backend::Sqlite) {
-        // Stepped directly on the driver's handle: the driver would turn every value of every row into
-        // text of its own and a copy of it before the report reads the few it prints.
-        runInjected(sql);
-        QVariantList bound;
-        for (const QVariant& value : params)
-            bound << SqlValue::toParameter(value, backend());
-        source->statement = std::make_unique<SqliteStatement>(sqliteHandle(), sql, bound);
+        source->statement = sqliteStatement(sql, params);
         source->firstIsRow = source->statement->step();
         source->firstStepped = true;
         m_streamOpen = true;

@@ -96,6 +96,10 @@ private:
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
     void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // A statement on the embedded database, prepared and bound on the driver's handle and stepped
+    // directly: the driver would turn every value of every row into text of its own and a copy of it
+    // before the caller reads the few it needs.
+    std::unique_ptr<class SqliteStatement> sqliteStatement(const QString& sql, const QVariantList& params);
     // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
     // undoes only that statement.
     void runStatement(const std::function<void()>& statement);

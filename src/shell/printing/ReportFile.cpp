@@ -2,25 +2,31 @@
 
 #include "ReportError.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 ReportFile::ReportFile(const QString& path, Durability durability) : m_path(path), m_durability(durability)
 {
     // A name of its own beside the real one, so that the rename stays on one file system; created
-    // exclusively, so two writers never share it.
-    for (int attempt = 0; attempt < 8 && !m_pending; ++attempt) {
-        m_file.setFileName(QStringLiteral("%1.%2.tmp")
-                               .arg(path)
-                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        m_pending = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    // exclusively, so two writers never share it. The file is written through its descriptor alone: a
+    // report is a handful of system calls, and each one counts in a short report.
+    for (int attempt = 0; attempt < 8 && m_descriptor < 0; ++attempt) {
+        m_temporaryPath =
+            QFile::encodeName(QStringLiteral("%1.%2.tmp")
+                                  .arg(path)
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        m_descriptor = ::open(m_temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     }
-    if (!m_pending)
+    if (m_descriptor < 0)
         throw ReportError::fileAccess();
+    m_pending = true;
 }
 
 ReportFile::~ReportFile()
@@ -31,16 +37,28 @@ ReportFile::~ReportFile()
 
 void ReportFile::discard()
 {
-    m_file.close();
-    m_file.remove();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
+    ::unlink(m_temporaryPath.constData());
     m_pending = false;
 }
 
 bool ReportFile::writeBuffer()
 {
-    const bool written = m_file.write(m_buffer) == m_buffer.size();
+    const char* data = m_buffer.constData();
+    qsizetype left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_descriptor, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
     m_buffer.resize(0); // keeps its room for the next block
-    return written;
+    return true;
 }
 
 void ReportFile::writeLine(const QString& text)
@@ -61,21 +79,32 @@ void ReportFile::writeLine(const QString& text)
     m_buffer.resize(end + 2 - m_buffer.constData());
 }
 
+bool ReportFile::takeRealName() const
+{
+    const QByteArray target = QFile::encodeName(m_path);
+    if (m_durability == Durability::Synced)
+        return std::rename(m_temporaryPath.constData(), target.constData()) == 0;
+    // A working copy never replaces an earlier one by the rename: renaming over an existing file makes
+    // ext4 write the new file's data out at once (its safeguard for replaced files), the wait the missing
+    // sync was meant to spare. The earlier copy is removed first; the name is still never seen on a part
+    // of the file.
+    if (::renameat2(AT_FDCWD, m_temporaryPath.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) // the last two: a file system without it
+        return false;
+    ::unlink(target.constData());
+    return std::rename(m_temporaryPath.constData(), target.constData()) == 0;
+}
+
 void ReportFile::commit()
 {
     bool written = m_buffer.isEmpty() || writeBuffer();
     if (written && m_durability == Durability::Synced)
-        written = ::fsync(m_file.handle()) == 0;
-    m_file.close();
-    const QByteArray target = QFile::encodeName(m_path);
-    // A working copy takes the place of an earlier one by removing it first: renaming over an existing
-    // file makes ext4 write the new file's data out at once (its safeguard for replaced files), the wait
-    // the missing sync was meant to spare. The name is still never seen on a part of the file.
-    if (written && m_durability == Durability::WorkingCopy)
-        ::unlink(target.constData());
-    written = written && m_file.error() == QFileDevice::NoError &&
-              std::rename(QFile::encodeName(m_file.fileName()).constData(), target.constData()) == 0;
-    if (!written) {
+        written = ::fsync(m_descriptor) == 0;
+    written = ::close(m_descriptor) == 0 && written;
+    m_descriptor = -1;
+    if (!written || !takeRealName()) {
         discard();
         throw ReportError::fileAccess();
     }

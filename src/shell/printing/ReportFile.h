@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringEncoder>
 
@@ -38,11 +37,14 @@ private:
     void discard();
     // Writes the lines gathered so far; false when the disk refuses them.
     bool writeBuffer();
+    // Gives the written temporary file the real name; false when that fails.
+    bool takeRealName() const;
 
     QString m_path;
     Durability m_durability;
-    QFile m_file;        // the temporary file, written unbuffered from m_buffer
-    QByteArray m_buffer; // lines encoded and not yet written
+    QByteArray m_temporaryPath; // in the file system's encoding
+    int m_descriptor = -1;      // the temporary file, open for writing while lines come
+    QByteArray m_buffer;        // lines encoded and not yet written
     QStringEncoder m_utf8{QStringEncoder::Utf8};
     bool m_pending = false; // the temporary file exists and has not taken the real name
 };

@@ -89,19 +89,43 @@ Money Money::fromVariant(const QVariant& value)
     return ok ? fromRupees(number) : Money();
 }
 
+namespace
+{
+
+// The amount as rupees and paise ("-12.50"); without the paise's trailing zeros and then without the
+// point when `trimmed` ("-12.5", "12"). Written backwards into one small buffer: reports format an
+// amount on almost every line.
+QString decimalText(qint64 paise, bool trimmed)
+{
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
+    const quint64 magnitude = paise < 0 ? 0 - quint64(paise) : quint64(paise);
+    const unsigned cents = unsigned(magnitude % 100);
+    if (!trimmed || cents != 0) {
+        if (!trimmed || cents % 10 != 0)
+            *--first = char('0' + cents % 10);
+        *--first = char('0' + cents / 10);
+        *--first = '.';
+    }
+    quint64 rupees = magnitude / 100;
+    do {
+        *--first = char('0' + rupees % 10);
+        rupees /= 10;
+    } while (rupees != 0);
+    if (paise < 0)
+        *--first = '-';
+    return QString::fromLatin1(first, end - first);
+}
+
+} // namespace
+
 QString Money::toString() const
 {
-    const qint64 magnitude = m_paise < 0 ? -m_paise : m_paise;
-    return QString::fromLatin1(m_paise < 0 ? "-" : "") + QString::number(magnitude / 100) + QLatin1Char('.') +
-           QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+    return decimalText(m_paise, false);
 }
 
 QString Money::plainText() const
 {
-    QString text = toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return decimalText(m_paise, true);
 }

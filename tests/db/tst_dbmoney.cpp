@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class tst_dbmoney : public QObject
 {
     Q_OBJECT
@@ -151,6 +153,11 @@ void tst_dbmoney::plainText_data()
     QTest::newRow("negative") << qint64(-2000) << "-20";
     QTest::newRow("zero") << qint64(0) << "0";
     QTest::newRow("tens") << qint64(100000) << "1000";
+    QTest::newRow("zero paise inside") << qint64(1005) << "10.05";
+    QTest::newRow("negative below a rupee") << qint64(-50) << "-0.5";
+    QTest::newRow("negative paise") << qint64(-5) << "-0.05";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "92233720368547758.07";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-92233720368547758.08";
 }
 
 void tst_dbmoney::plainText()

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <ctime>
+
 namespace SqliteColumns
 {
 
@@ -65,6 +67,28 @@ std::optional<StoredDateTime> parseStored(const char* text, qsizetype size)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return StoredDateTime{date, time};
+}
+
+bool existsLocally(const StoredDateTime& stored)
+{
+    // Proved by an instant whose local time is exactly this one: the stored time less the offset from
+    // UTC of the last time proved (one time zone conversion). Where that instant shows another time
+    // (a change of offset lies between the two), Qt's own answer decides, and its offset is kept.
+    constexpr qint64 UnixEpochJulianDay = 2440588;
+    static thread_local std::optional<long> lastOffset;
+    const qint64 local =
+        (stored.date.toJulianDay() - UnixEpochJulianDay) * 86400 + stored.time.msecsSinceStartOfDay() / 1000;
+    if (lastOffset) {
+        const time_t instant = time_t(local - *lastOffset);
+        tm parts{};
+        if (localtime_r(&instant, &parts) && parts.tm_gmtoff == *lastOffset)
+            return true;
+    }
+    const QDateTime dt(stored.date, stored.time);
+    if (!dt.isValid())
+        return false;
+    lastOffset = dt.offsetFromUtc();
+    return true;
 }
 
 std::optional<QVariant> typedValue(const StoredDateTime& stored, Kind kind)

@@ -33,6 +33,9 @@ struct StoredDateTime {
     QTime time;
 };
 std::optional<StoredDateTime> parseStored(const char* text, qsizetype size);
+// Whether the local zone has that date and time (not one its clock skips when it is put forward): what
+// QDateTime(date, time).isValid() answers, mostly by a single conversion instead.
+bool existsLocally(const StoredDateTime& stored);
 // A parsed stored value as a column of a date kind reads it (a QDate or a local QDateTime); nothing for a
 // time the local zone skips, which is then read as other text is.
 std::optional<QVariant> typedValue(const StoredDateTime& stored, Kind kind);

@@ -175,7 +175,7 @@ QString SqliteStatement::text(int column) const
         // A date in the stored form is written as the reports show it without a date object between.
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         if (const auto parsed = SqliteColumns::parseStored(text, sqlite3_column_bytes(m_statement, column))) {
-            if (kind == SqliteColumns::Kind::Date || QDateTime(parsed->date, parsed->time).isValid())
+            if (kind == SqliteColumns::Kind::Date || SqliteColumns::existsLocally(*parsed))
                 return SqlValue::dayMonthYear(parsed->date);
         }
     }

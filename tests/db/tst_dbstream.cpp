@@ -2,11 +2,17 @@
 
 #include "Connection.h"
 #include "SqlValue.h"
+#include "SqliteColumns.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+
+#include <ctime>
 
 namespace
 {
@@ -22,6 +28,38 @@ qint64 residentKb()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+// The rows of a statement as the Qt driver itself reads them from that database file, each value then
+// typed by its column's declared kind: what the program's reads on the embedded database must equal.
+Recordset readByTheDriver(const QString& file, const QString& sql)
+{
+    const QString name = QStringLiteral("driver-reference");
+    Recordset rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open())
+            return rows;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(sql)) {
+            const QList<SqliteColumns::Kind> kinds = SqliteColumns::kinds(q);
+            QStringList names;
+            for (int i = 0; i < q.record().count(); ++i)
+                names << q.record().fieldName(i);
+            rows = Recordset(names);
+            while (q.next()) {
+                Recordset::Row row;
+                for (int i = 0; i < names.size(); ++i)
+                    row << SqliteColumns::read(q.value(i), kinds.value(i));
+                rows.appendRow(row);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    rows.moveFirst();
+    return rows;
 }
 
 const char* const CountTo = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
@@ -71,8 +109,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, rows.value(0));
     }
 
-    // The stream reads every value as a query through the driver reads it: same type, same value, same
-    // text, on every kind of column and value the reports meet.
+    // A query and a stream read every value as the driver reads it: same type, same value, same text, on
+    // every kind of column and value the reports meet.
     void readsAsTheDriverReads_data()
     {
         QTest::addColumn<QString>("expression");
@@ -102,18 +140,69 @@ private Q_SLOTS:
         db->execute(QStringLiteral("INSERT INTO T (FCODE, FDOI) VALUES ('C', '2024-13-01 00:00:00')"));
         const QString sql =
             QStringLiteral("SELECT ") + expression + QStringLiteral(" AS V FROM T ORDER BY FNAME");
-        Recordset expected = db->query(sql);
+        Recordset expected = readByTheDriver(db->settings().sqliteFile, sql);
+        QCOMPARE(expected.recordCount(), 3);
+        Recordset queried = db->query(sql);
+        QCOMPARE(queried.fieldNames(), expected.fieldNames());
+        QCOMPARE(queried.recordCount(), expected.recordCount());
         RowStream rows = db->stream(sql);
         QCOMPARE(rows.fieldNames(), QStringList{QStringLiteral("V")});
-        for (expected.moveFirst(); !expected.eof(); expected.moveNext()) {
+        for (expected.moveFirst(); !expected.eof(); expected.moveNext(), queried.moveNext()) {
             QVERIFY(rows.next());
             const QVariant want = expected.value(0);
-            QCOMPARE(rows.value(0).metaType(), want.metaType());
-            QCOMPARE(rows.value(0), want);
+            for (const QVariant& got : {rows.value(0), queried.value(0)}) {
+                QCOMPARE(got.metaType(), want.metaType());
+                QCOMPARE(got, want);
+            }
             QCOMPARE(rows.isNull(0), want.isNull());
             QCOMPARE(rows.text(0), expected.text(QStringLiteral("V")));
+            QCOMPARE(queried.text(QStringLiteral("V")), expected.text(QStringLiteral("V")));
         }
         QVERIFY(!rows.next());
+    }
+
+    // In a zone that puts its clock forward, a stored time the clock skips and the times around it read
+    // as the driver reads them, whichever offset the time read before each had.
+    void timesTheClockSkipsReadAsTheDriverReadsThem()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        TestEnv env;
+        auto db = open(Backend::Sqlite, env);
+        const QStringList stored{"2024-01-10 12:00:00", "2024-03-31 02:30:00", "2024-03-31 01:59:59",
+                                 "2024-03-31 02:00:00", "2024-07-10 12:00:00", "2024-03-31 02:59:59",
+                                 "2024-03-31 03:00:00", "2024-10-27 02:30:00", "2024-03-31 02:00:01"};
+        for (int i = 0; i < stored.size(); ++i) {
+            db->execute(QStringLiteral("INSERT INTO T (FCODE, FDOI) VALUES (?, ?)"),
+                        {QString::number(i), stored.at(i)});
+        }
+        const QString sql = QStringLiteral("SELECT FDOI FROM T ORDER BY CAST(FCODE AS INTEGER)");
+        Recordset expected = readByTheDriver(db->settings().sqliteFile, sql);
+        RowStream rows = db->stream(sql);
+        QStringList texts;
+        for (expected.moveFirst(); !expected.eof(); expected.moveNext()) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.value(0), expected.value(0));
+            QCOMPARE(rows.text(0), expected.text(QStringLiteral("FDOI")));
+            texts << rows.text(0);
+        }
+        // The test of a time the clock skips, in the same order (each proof tried with the offset of the
+        // time before).
+        for (const QString& text : stored) {
+            const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QByteArray bytes = text.toLatin1();
+            const auto parsed = SqliteColumns::parseStored(bytes.constData(), bytes.size());
+            QVERIFY(parsed);
+            QCOMPARE(SqliteColumns::existsLocally(*parsed), QDateTime(parsed->date, parsed->time).isValid());
+            QCOMPARE(SqliteColumns::existsLocally(*parsed), local.isValid());
+        }
+        qputenv("TZ", zone);
+        tzset();
+        // A skipped time has no moment of its own: it reads as its day.
+        QCOMPARE(texts, QStringList({"10/01/2024", "31/03/2024", "31/03/2024", "31/03/2024", "10/07/2024",
+                                     "31/03/2024", "31/03/2024", "27/10/2024", "31/03/2024"}));
+        QCOMPARE(expected.recordCount(), stored.size());
     }
 
     // A statement the database refuses fails as the driver's failures do, when the stream opens.
@@ -134,13 +223,26 @@ private Q_SLOTS:
         TestEnv env;
         auto db = open(Backend::Sqlite, env);
         const QVariantList params(values, QStringLiteral("A"));
+        // A statement run for its changes goes through the driver.
         long expected = 0;
         try {
-            db->query(sql, params);
+            db->execute(sql, params);
         } catch (const DbError& e) {
             expected = e.number();
         }
         QVERIFY(expected != 0);
+        try {
+            db->query(sql, params);
+            QFAIL("the query ran");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), expected);
+        }
+        try {
+            db->scalar(sql, params);
+            QFAIL("the single value was read");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), expected);
+        }
         try {
             db->stream(sql, params);
             QFAIL("the stream opened");

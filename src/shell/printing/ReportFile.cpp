@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,15 +63,13 @@ bool ReportFile::writeBuffer()
 void ReportFile::writeLine(const QString& text)
 {
     // Lines are encoded straight into one buffer and reach the file in blocks of about this size. The
-    // buffer grows to it as lines come (a short report never takes the whole block: taking and giving
-    // back 64 KiB made the C library grow and trim its heap for every report).
+    // buffer grows by itself as lines come, so a short report never takes the whole block (taking and
+    // giving back 64 KiB made the C library grow and trim its heap for every report).
     constexpr qsizetype BlockSize = 64 * 1024;
     const qsizetype most = m_utf8.requiredSpace(text.size()) + 2;
     if (m_buffer.size() + most > BlockSize && !m_buffer.isEmpty() && !writeBuffer())
         throw ReportError::fileAccess();
     const qsizetype start = m_buffer.size();
-    if (m_buffer.capacity() < start + most)
-        m_buffer.reserve(std::min(std::max(2 * m_buffer.capacity(), start + most + 1024), BlockSize + most));
     m_buffer.resize(start + most);
     char* end = m_utf8.appendToBuffer(m_buffer.data() + start, text);
     std::memcpy(end, "\r\n", 2);

@@ -379,6 +379,10 @@ void tst_reportwriter::fitting()
     QFETCH(Align, align);
     QFETCH(QString, fitted);
     QCOMPARE(ReportText::fit(value, Column{width, align}), fitted);
+    // A row is its values fitted one after the other, two blanks apart; a missing value prints blanks.
+    const QList<Column> columns{{width, align}, {width, align}};
+    QCOMPARE(ReportText::row(columns, {value, value}), fitted + QStringLiteral("  ") + fitted);
+    QCOMPARE(ReportText::row(columns, {value}), fitted + QStringLiteral("  ") + QString(width, u' '));
 }
 
 void tst_reportwriter::headerFailureLetsTheReportGoOn()

@@ -70,37 +70,58 @@ QString rule(int width, QChar character)
 
 namespace
 {
+// Appends the value with `count` blanks before or after it.
+void appendPadded(QString& line, const QString& value, int count, bool before)
+{
+    if (!before)
+        line.append(value);
+    line.resize(line.size() + std::max(count, 0), u' ');
+    if (before)
+        line.append(value);
+}
+
 // The value with `count` blanks before or after it, made in one piece (report lines are made of many).
 QString padded(const QString& value, int count, bool before)
 {
     QString text;
     text.reserve(value.size() + std::max(count, 0));
-    if (!before)
-        text.append(value);
-    text.resize(text.size() + std::max(count, 0), u' ');
-    if (before)
-        text.append(value);
+    appendPadded(text, value, count, before);
     return text;
+}
+
+// Appends the value fitted to the column (see fit()).
+void appendFitted(QString& line, const QString& value, const Column& column)
+{
+    const int missing = column.width - length(value);
+    if (missing >= 0 || column.align == Align::Figure)
+        appendPadded(line, value, missing, column.align != Align::Left);
+    else
+        line.append(column.align == Align::Left ? left(value, column.width) : right(value, column.width));
 }
 } // namespace
 
 QString fit(const QString& value, const Column& column)
 {
-    const int missing = column.width - length(value);
-    if (column.align == Align::Left)
-        return missing >= 0 ? padded(value, missing, false) : left(value, column.width);
-    if (column.align == Align::Figure)
-        return padded(value, missing, true);
-    return missing >= 0 ? padded(value, missing, true) : right(value, column.width);
+    QString text;
+    text.reserve(std::max(column.width, 0));
+    appendFitted(text, value, column);
+    return text;
 }
 
 QString row(const QList<Column>& columns, const QStringList& values)
 {
-    QStringList cells;
-    cells.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        cells << fit(i < values.size() ? values.at(i) : QString(), columns.at(i));
-    return cells.join(QStringLiteral("  "));
+    // The line is put together in one piece: a report writes one per row.
+    QString line;
+    qsizetype width = 0;
+    for (const Column& column : columns)
+        width += std::max(column.width, 0) + 2;
+    line.reserve(width);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            line.append(QLatin1StringView("  "));
+        appendFitted(line, i < values.size() ? values.at(i) : QString(), columns.at(i));
+    }
+    return line;
 }
 
 QString amount(const Money& value)

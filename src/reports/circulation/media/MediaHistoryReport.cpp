@@ -26,6 +26,9 @@ const QString Heading1 = QStringLiteral("Doc.    Cust     Cust                  
 const QString Heading2 = QStringLiteral("No.     Code     Name                     Date       Date");
 const QString UserHeading1 = QStringLiteral("     Issued       Recd.");
 const QString UserHeading2 = QStringLiteral("       By          By");
+// Doc. no., member code and name, issue and return dates; then who issued and who received the disc.
+const QList<ReportText::Column> DetailColumns{{6}, {7}, {20}, {10}, {10}};
+const QList<ReportText::Column> UserDetailColumns = DetailColumns + QList<ReportText::Column>{{10}, {10}};
 
 } // namespace
 
@@ -91,11 +94,11 @@ bool MediaHistoryReport::write(const QString& path) const
     qint64 mediaSerial = 1;
     QString previousCode;
     do {
-        QString line = fit(rows.text(DocNo), {6}) + blanks(2) + fit(rows.text(CustCode), {7}) + blanks(2) +
-                       fit(rows.text(CustName), {20}) + blanks(2) + fit(rows.text(IssueDate), {10}) +
-                       blanks(2) + fit(rows.text(ReturnDate), {10});
+        QStringList values{rows.text(DocNo), rows.text(CustCode), rows.text(CustName), rows.text(IssueDate),
+                           rows.text(ReturnDate)};
         if (users)
-            line += blanks(2) + fit(rows.text(IssuedBy), {10}) + blanks(2) + fit(rows.text(ReceivedBy), {10});
+            values << rows.text(IssuedBy) << rows.text(ReceivedBy);
+        const QString line = row(users ? UserDetailColumns : DetailColumns, values);
         const QString code = rows.text(MediaCode);
         if (code != previousCode) {
             previousCode = code;

@@ -2,6 +2,7 @@
 
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "printing/PrintReportHeader.h"
 
 #include <QElapsedTimer>
 
@@ -14,6 +15,8 @@ namespace
 {
 
 constexpr qint64 LongReadMs = 10000;
+
+} // namespace
 
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
@@ -31,7 +34,10 @@ quint64 checksum(Connection& connection, const QList<Statement>& statements)
     return sum;
 }
 
-} // namespace
+QList<Statement> withPageHeader(const QList<Statement>& statements)
+{
+    return statements + QList<Statement>{{shopStatement(), {}}};
+}
 
 void printPlans(Connection& connection, const Report& report)
 {
@@ -45,21 +51,28 @@ void printPlans(Connection& connection, const Report& report)
 
 void time(Connection& connection, const Report& report)
 {
+    const auto read = [&report](const QList<Statement>& statements) {
+        return report.pageHeader ? withPageHeader(statements) : statements;
+    };
+    const QList<Statement> program = read(report.program);
+    const QList<Statement> reference = report.reference.isEmpty() ? program : read(report.reference);
+    const QList<Statement> best = read(report.best);
     // The checksums are the first reads, untimed, so that none of the timed reads meets pages another left
     // in the caches. A report whose statements take longer than LongReadMs to read is timed once: beside
     // its length its spread from run to run is small, and three runs of each kind would take an hour.
     QElapsedTimer firstRead;
     firstRead.start();
     BenchTiming::Checksums sums;
-    sums.program = checksum(connection, report.program);
+    sums.program = checksum(connection, program);
     const int runs = firstRead.elapsed() > LongReadMs ? 1 : report.runs;
-    sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, report.reference);
-    sums.best = checksum(connection, report.best);
+    sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
+    sums.best = checksum(connection, best);
     qint64 rows = 0;
-    const double bare = BenchTiming::medianMs(runs, [&] { rows = readAll(connection, report.program); });
-    const double best = BenchTiming::medianMs(runs, [&] { readAll(connection, report.best); });
+    const double bare = BenchTiming::medianMs(runs, [&] { rows = readAll(connection, program); });
+    const double bestMs = BenchTiming::medianMs(runs, [&] { readAll(connection, best); });
     const double ms = BenchTiming::medianMs(runs, report.write);
-    BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, best,
+    rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
+    BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
                                sums);
 }
 

@@ -14,6 +14,9 @@ class Connection;
 // the reference statements and the best ones) checksummed whole.
 // The reference is the statement the report ran before it was rewritten, kept here to show that the
 // rewrite yields the same rows in the same order; a report that kept its statement names its own.
+// A text report also reads the shop's name and address for its page header, once: that statement is
+// one of the report's own and one that any statement written for the same report needs, so it is read
+// with the program's, the reference and the best statements alike (see withPageHeader).
 namespace BestLine
 {
 
@@ -29,7 +32,15 @@ struct Report {
     QList<Statement> reference; // empty: the same as the program's
     QList<Statement> best;
     std::function<void()> write; // writes the report's file (and removes it, as the preview does)
+    bool pageHeader = true;      // a text report, with a page header
 };
+
+// The statements followed by the page header's read of the shop.
+QList<Statement> withPageHeader(const QList<Statement>& statements);
+// Reads every row of the statements, each value fetched; returns the number of rows.
+qint64 readAll(Connection& connection, const QList<Statement>& statements);
+// The checksum of the statements' results, one after the other.
+quint64 checksum(Connection& connection, const QList<Statement>& statements);
 
 // Prints the plans of the program's and the best statements.
 void printPlans(Connection& connection, const Report& report);

@@ -4,6 +4,7 @@
 // Run by hand: bench_balance_reports [shop generator options, see bench/ShopGenerator.h]
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "BestLine.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
@@ -378,14 +379,17 @@ int main(int argc, char** argv)
             "AND ? AND U.FCUSTCODE = R.FCUSTCODE ORDER BY ") +
         d.textOrderKey(QStringLiteral("R.FCUSTCODE")) + QStringLiteral(", R.FRECDATE, ") +
         d.textOrderKey(QStringLiteral("R.FRECNO"));
-    const quint64 advanceSum = BenchProbe::checksum(db, advances.statement(), advances.params());
-    BenchTiming::printBestLine(
-        QStringLiteral("advance list, all, 10 years"),
-        BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
-        BenchTiming::medianMs(runs,
-                              [&] { BenchProbe::readAll(db, advances.statement(), advances.params()); }),
-        BenchTiming::medianMs(runs, [&] { BenchProbe::readAll(db, bestAdvances, advances.params()); }),
-        {advanceSum, advanceSum, BenchProbe::checksum(db, bestAdvances, advances.params())});
+    // Each read with the page header's read of the shop, as the report reads it (see BestLine.h).
+    const QList<BestLine::Statement> advanceRead =
+        BestLine::withPageHeader({{advances.statement(), advances.params()}});
+    const QList<BestLine::Statement> bestAdvanceRead =
+        BestLine::withPageHeader({{bestAdvances, advances.params()}});
+    const quint64 advanceSum = BestLine::checksum(db, advanceRead);
+    BenchTiming::printBestLine(QStringLiteral("advance list, all, 10 years"),
+                               BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
+                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, advanceRead); }),
+                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestAdvanceRead); }),
+                               {advanceSum, advanceSum, BestLine::checksum(db, bestAdvanceRead)});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
@@ -411,26 +415,16 @@ int main(int argc, char** argv)
         ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
         QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
-    const auto ledgerChecksum = [&](const QString& members, const QString& rows) {
-        quint64 sum = BenchProbe::checksum(db, members, ledgerValues);
-        BenchProbe::addToChecksum(sum, QVariant(BenchProbe::checksum(db, rows, ledgerValues)));
-        return sum;
-    };
-    const quint64 programLedger = ledgerChecksum(ledger.memberStatement(), ledger.rowStatement());
-    BenchTiming::printBestLine(
-        QStringLiteral("member ledger, all, 10 years"),
-        BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
-        BenchTiming::medianMs(runs,
-                              [&] {
-                                  BenchProbe::readAll(db, ledger.memberStatement(), ledgerValues);
-                                  BenchProbe::readAll(db, ledger.rowStatement(), ledgerValues);
-                              }),
-        BenchTiming::medianMs(runs,
-                              [&] {
-                                  BenchProbe::readAll(db, bestLedgerMembers, ledgerValues);
-                                  BenchProbe::readAll(db, bestLedgerRows, ledgerValues);
-                              }),
-        {programLedger, programLedger, ledgerChecksum(bestLedgerMembers, bestLedgerRows)});
+    const QList<BestLine::Statement> ledgerRead = BestLine::withPageHeader(
+        {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}});
+    const QList<BestLine::Statement> bestLedgerRead =
+        BestLine::withPageHeader({{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}});
+    const quint64 programLedger = BestLine::checksum(db, ledgerRead);
+    BenchTiming::printBestLine(QStringLiteral("member ledger, all, 10 years"),
+                               BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
+                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, ledgerRead); }),
+                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestLedgerRead); }),
+                               {programLedger, programLedger, BestLine::checksum(db, bestLedgerRead)});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

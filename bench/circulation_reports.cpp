@@ -221,7 +221,8 @@ QList<BestLine::Report> cases(Connection& db, const QString& path)
                "AND D.FCATCODE = A.FMEDIATYPE) T ORDER BY ") +
                exportKeys.join(QStringLiteral(", ")),
            tenYears.bounds()}},
-         writing(export_, path, true)},
+         writing(export_, path, true),
+         false}, // a file for the web site, without a page header
     };
 }
 

@@ -15,8 +15,7 @@ void refreshShopFromControl()
 {
     if (!DbConnection)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The database connection is not open"));
-    const Recordset control =
-        DbConnection->query(QStringLiteral("SELECT FUNIVNAME, FUNIVADD1, FUNIVADD2 FROM CONTROL"));
+    const Recordset control = DbConnection->query(shopStatement());
     if (control.isEmpty()) {
         ShopName = QStringLiteral("Zenthrope");
         ShopAddress1 = QString::fromLatin1(DefaultShopAddress1);
@@ -42,6 +41,11 @@ void showHeaderError(long number, const QString& text)
 }
 
 } // namespace
+
+QString shopStatement()
+{
+    return QStringLiteral("SELECT FUNIVNAME, FUNIVADD1, FUNIVADD2 FROM CONTROL");
+}
 
 void PrintReportHeader(int width, ReportFile& file, int& pageNumber, HeaderShop shop)
 {

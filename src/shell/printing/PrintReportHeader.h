@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class ReportFile;
 
 // The first line of the address when the control table holds no row.
@@ -10,6 +12,9 @@ enum class HeaderShop {
     FromControl, // the control row, read anew
     AsRead,      // ShopName, ShopAddress1 and ShopAddress2 as an earlier header of the same report read them
 };
+
+// The statement a page header reads the shop's name and address from the control row with.
+QString shopStatement();
 
 // Writes the page header of a text report: an empty line, the shop name and the address line centred,
 // and "Date :" with today's date and "Page No:" with the page number, which it raises by one first.

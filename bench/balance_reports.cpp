@@ -22,6 +22,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -367,6 +368,20 @@ int main(int argc, char** argv)
     BenchTiming::printLine(QStringLiteral("blacklist save, %1 members").arg(rows.size()),
                            BenchTiming::medianMs(runs, [&] { BlacklistSave::save(db, rows); }), bareSave);
 
+    // A report written and previewed, beside its own statements and the best ones read bare; each read
+    // with the page header's read of the shop, as the report reads it (see BestLine.h).
+    const auto timeReport = [&](const QString& name, const std::function<void()>& write,
+                                const QList<BestLine::Statement>& own,
+                                const QList<BestLine::Statement>& best) {
+        const QList<BestLine::Statement> program = BestLine::withPageHeader(own);
+        const QList<BestLine::Statement> bestRead = BestLine::withPageHeader(best);
+        const quint64 sum = BestLine::checksum(db, program);
+        BenchTiming::printBestLine(name, BenchTiming::medianMs(runs, previewed(write)),
+                                   BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, program); }),
+                                   BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestRead); }),
+                                   {sum, sum, BestLine::checksum(db, bestRead)});
+    };
+
     const AdvanceListReport advances(db, {years, from, to});
     // Read once untimed: the balance reports before it leave none of these pages in the caches, which
     // would otherwise count against whichever of the two is timed first.
@@ -379,17 +394,8 @@ int main(int argc, char** argv)
             "AND ? AND U.FCUSTCODE = R.FCUSTCODE ORDER BY ") +
         d.textOrderKey(QStringLiteral("R.FCUSTCODE")) + QStringLiteral(", R.FRECDATE, ") +
         d.textOrderKey(QStringLiteral("R.FRECNO"));
-    // Each read with the page header's read of the shop, as the report reads it (see BestLine.h).
-    const QList<BestLine::Statement> advanceRead =
-        BestLine::withPageHeader({{advances.statement(), advances.params()}});
-    const QList<BestLine::Statement> bestAdvanceRead =
-        BestLine::withPageHeader({{bestAdvances, advances.params()}});
-    const quint64 advanceSum = BestLine::checksum(db, advanceRead);
-    BenchTiming::printBestLine(QStringLiteral("advance list, all, 10 years"),
-                               BenchTiming::medianMs(runs, previewed([&] { advances.write(path); })),
-                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, advanceRead); }),
-                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestAdvanceRead); }),
-                               {advanceSum, advanceSum, BestLine::checksum(db, bestAdvanceRead)});
+    timeReport(QStringLiteral("advance list, all, 10 years"), [&] { advances.write(path); },
+               {{advances.statement(), advances.params()}}, {{bestAdvances, advances.params()}});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
@@ -415,16 +421,9 @@ int main(int argc, char** argv)
         ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
         QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
-    const QList<BestLine::Statement> ledgerRead = BestLine::withPageHeader(
-        {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}});
-    const QList<BestLine::Statement> bestLedgerRead =
-        BestLine::withPageHeader({{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}});
-    const quint64 programLedger = BestLine::checksum(db, ledgerRead);
-    BenchTiming::printBestLine(QStringLiteral("member ledger, all, 10 years"),
-                               BenchTiming::medianMs(runs, previewed([&] { ledger.write(path); })),
-                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, ledgerRead); }),
-                               BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestLedgerRead); }),
-                               {programLedger, programLedger, BestLine::checksum(db, bestLedgerRead)});
+    timeReport(QStringLiteral("member ledger, all, 10 years"), [&] { ledger.write(path); },
+               {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
+               {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void centring();
     void fitting_data();
     void fitting();
+    void rowsOfFittedValues_data();
+    void rowsOfFittedValues();
     void headerFailureLetsTheReportGoOn();
     void noDetailGivesEmptyFile();
     void failedReportKeepsTheEarlierFile();
@@ -379,7 +381,20 @@ void tst_reportwriter::fitting()
     QFETCH(Align, align);
     QFETCH(QString, fitted);
     QCOMPARE(ReportText::fit(value, Column{width, align}), fitted);
-    // A row is its values fitted one after the other, two blanks apart; a missing value prints blanks.
+}
+
+void tst_reportwriter::rowsOfFittedValues_data()
+{
+    fitting_data();
+}
+
+// A row is its values fitted one after the other, two blanks apart; a missing value prints blanks.
+void tst_reportwriter::rowsOfFittedValues()
+{
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(Align, align);
+    QFETCH(QString, fitted);
     const QList<Column> columns{{width, align}, {width, align}};
     QCOMPARE(ReportText::row(columns, {value, value}), fitted + QStringLiteral("  ") + fitted);
     QCOMPARE(ReportText::row(columns, {value}), fitted + QStringLiteral("  ") + QString(width, u' '));

@@ -80,15 +80,6 @@ void appendPadded(QString& line, const QString& value, int count, bool before)
         line.append(value);
 }
 
-// The value with `count` blanks before or after it, made in one piece (report lines are made of many).
-QString padded(const QString& value, int count, bool before)
-{
-    QString text;
-    text.reserve(value.size() + std::max(count, 0));
-    appendPadded(text, value, count, before);
-    return text;
-}
-
 // Appends the value fitted to the column (see fit()).
 void appendFitted(QString& line, const QString& value, const Column& column)
 {
@@ -131,8 +122,7 @@ QString amount(const Money& value)
 
 QString amountIn(const Money& value, int width)
 {
-    const QString text = amount(value);
-    return padded(text, width - length(text), true);
+    return fit(amount(value), {width, Align::Figure});
 }
 
 int titlePad(int width, const QString& title)

@@ -16,8 +16,6 @@ namespace
 
 constexpr qint64 LongReadMs = 10000;
 
-} // namespace
-
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
     qint64 rows = 0;
@@ -34,10 +32,13 @@ quint64 checksum(Connection& connection, const QList<Statement>& statements)
     return sum;
 }
 
+// The statements followed by the page header's read of the shop.
 QList<Statement> withPageHeader(const QList<Statement>& statements)
 {
     return statements + QList<Statement>{{shopStatement(), {}}};
 }
+
+} // namespace
 
 void printPlans(Connection& connection, const Report& report)
 {

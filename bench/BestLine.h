@@ -16,7 +16,7 @@ class Connection;
 // rewrite yields the same rows in the same order; a report that kept its statement names its own.
 // A text report also reads the shop's name and address for its page header, once: that statement is
 // one of the report's own and one that any statement written for the same report needs, so it is read
-// with the program's, the reference and the best statements alike (see withPageHeader).
+// with the program's, the reference and the best statements alike.
 namespace BestLine
 {
 
@@ -34,13 +34,6 @@ struct Report {
     std::function<void()> write; // writes the report's file (and removes it, as the preview does)
     bool pageHeader = true;      // a text report, with a page header
 };
-
-// The statements followed by the page header's read of the shop.
-QList<Statement> withPageHeader(const QList<Statement>& statements);
-// Reads every row of the statements, each value fetched; returns the number of rows.
-qint64 readAll(Connection& connection, const QList<Statement>& statements);
-// The checksum of the statements' results, one after the other.
-quint64 checksum(Connection& connection, const QList<Statement>& statements);
 
 // Prints the plans of the program's and the best statements.
 void printPlans(Connection& connection, const Report& report);

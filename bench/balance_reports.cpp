@@ -22,7 +22,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <functional>
 
 namespace
 {
@@ -368,24 +367,7 @@ int main(int argc, char** argv)
     BenchTiming::printLine(QStringLiteral("blacklist save, %1 members").arg(rows.size()),
                            BenchTiming::medianMs(runs, [&] { BlacklistSave::save(db, rows); }), bareSave);
 
-    // A report written and previewed, beside its own statements and the best ones read bare; each read
-    // with the page header's read of the shop, as the report reads it (see BestLine.h).
-    const auto timeReport = [&](const QString& name, const std::function<void()>& write,
-                                const QList<BestLine::Statement>& own,
-                                const QList<BestLine::Statement>& best) {
-        const QList<BestLine::Statement> program = BestLine::withPageHeader(own);
-        const QList<BestLine::Statement> bestRead = BestLine::withPageHeader(best);
-        const quint64 sum = BestLine::checksum(db, program);
-        BenchTiming::printBestLine(name, BenchTiming::medianMs(runs, previewed(write)),
-                                   BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, program); }),
-                                   BenchTiming::medianMs(runs, [&] { BestLine::readAll(db, bestRead); }),
-                                   {sum, sum, BestLine::checksum(db, bestRead)});
-    };
-
     const AdvanceListReport advances(db, {years, from, to});
-    // Read once untimed: the balance reports before it leave none of these pages in the caches, which
-    // would otherwise count against whichever of the two is timed first.
-    BenchProbe::readAll(db, advances.statement(), advances.params());
     // The best statement for the advances: the members' advance rows of the dates, each member named.
     const QString bestAdvances =
         QStringLiteral(
@@ -394,8 +376,14 @@ int main(int argc, char** argv)
             "AND ? AND U.FCUSTCODE = R.FCUSTCODE ORDER BY ") +
         d.textOrderKey(QStringLiteral("R.FCUSTCODE")) + QStringLiteral(", R.FRECDATE, ") +
         d.textOrderKey(QStringLiteral("R.FRECNO"));
-    timeReport(QStringLiteral("advance list, all, 10 years"), [&] { advances.write(path); },
-               {{advances.statement(), advances.params()}}, {{bestAdvances, advances.params()}});
+    // Each written and removed as the preview removes it, beside its own statements and the best ones
+    // read bare (see BestLine.h).
+    BestLine::time(db, {QStringLiteral("advance list, all, 10 years"),
+                        runs,
+                        {{advances.statement(), advances.params()}},
+                        {},
+                        {{bestAdvances, advances.params()}},
+                        previewed([&] { advances.write(path); })});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
@@ -421,9 +409,12 @@ int main(int argc, char** argv)
         ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
         QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
-    timeReport(QStringLiteral("member ledger, all, 10 years"), [&] { ledger.write(path); },
-               {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
-               {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}});
+    BestLine::time(db, {QStringLiteral("member ledger, all, 10 years"),
+                        runs,
+                        {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
+                        {},
+                        {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
+                        previewed([&] { ledger.write(path); })});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

@@ -1,7 +1,7 @@
 // Times the collection reports on the benchmark shop: the daily collection for one day and for one year,
 // the home-delivery collections of one employee over a month and the amounts per media summary over a
 // year, each written whole to its report file beside the bare SELECT of the same rows and joins read to
-// its end with nothing written (with the page header's read of the shop, as the report reads it). Then
+// its end with nothing written and beside the best statement for its rows (see BestLine.h). Then
 // the peak memory of the one-day and the one-year daily collection, each in a process of its own that
 // writes only that report.
 // Run by hand: bench_collection_reports [shop options, see ShopGenerator.h]
@@ -153,21 +153,11 @@ int main(int argc, char** argv)
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     BenchTiming::printHeader();
     for (const Case& c : all) {
-        // Each read with the page header's read of the shop, as the report reads it (see BestLine.h).
-        const QList<BestLine::Statement> program = BestLine::withPageHeader({{c.sql, c.values}});
-        const QList<BestLine::Statement> bestRead = BestLine::withPageHeader({{c.best, c.values}});
-        qint64 rows = 0;
-        const double bare = BenchTiming::medianMs(c.runs, [&] { rows = BestLine::readAll(db, program); });
-        const double best = BenchTiming::medianMs(c.runs, [&] { BestLine::readAll(db, bestRead); });
         // Each file is removed after it is written, as the preview does when it closes.
-        const double ms = BenchTiming::medianMs(c.runs, [&] {
-            c.write(path);
-            QFile::remove(path);
-        });
-        const quint64 programSum = BestLine::checksum(db, program);
-        rows -= BestLine::readAll(db, BestLine::withPageHeader({})); // the shop's row
-        BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(c.name).arg(rows), ms, bare, best,
-                                   {programSum, programSum, BestLine::checksum(db, bestRead)});
+        BestLine::time(db, {c.name, c.runs, {{c.sql, c.values}}, {}, {{c.best, c.values}}, [&c, &path] {
+                                c.write(path);
+                                QFile::remove(path);
+                            }});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

@@ -183,16 +183,10 @@ bool GridEntryForm::beforeSaveTransaction()
     spread->setEditing(false);
     spread->setCurrentCell(col, row);
     if (!ValidateCell(col, row, col, row, true)) {
-        spread->setText(col, row, EditStartText);
-        EditStartText.clear();
-        spread->activateCell(col, row);
-        spread->setFocus(Qt::OtherFocusReason);
+        refuseCell(col, row);
         return false;
     }
-    if (CellEditPending && rowStatus(row) != StatusAdded)
-        setRowStatus(row, StatusUpdated);
-    CellEditPending = false;
-    EditStartText.clear();
+    acceptCell(row);
     return true;
 }
 
@@ -437,19 +431,12 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
     }
 
     if (!ValidateCell(col, row, newCol, newRow, true)) {
-        spread->setText(col, row, EditStartText);
-        EditStartText.clear();
-        if (col == KeyColumn)
-            showKeyPrompt(KeyPrompt::CellRefused, ResetHint);
-        spread->activateCell(col, row);
-        spread->setFocus(Qt::OtherFocusReason);
+        refuseCell(col, row);
         return;
     }
-
-    if (CellEditPending && rowStatus(row) != StatusAdded)
-        setRowStatus(row, StatusUpdated);
-    CellEditPending = false;
-    EditStartText.clear();
+    acceptCell(row);
+    if (newCol == col && newRow == row)
+        return; // closed where it stands, for a key that acts on the grid next
 
     const bool lineFinished = newCol >= lineEndColumn();
     if (!lineFinished) {
@@ -470,6 +457,26 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
         return;
     }
     rowCheck(row, newRow);
+}
+
+// A cell whose check refused it: its text from before the edit, and the cursor back on it.
+void GridEntryForm::refuseCell(int col, int row)
+{
+    spread->setText(col, row, EditStartText);
+    EditStartText.clear();
+    if (col == KeyColumn)
+        showKeyPrompt(KeyPrompt::CellRefused, ResetHint);
+    spread->activateCell(col, row);
+    spread->setFocus(Qt::OtherFocusReason);
+}
+
+// A cell whose check passed: a loaded line it was opened in becomes "U".
+void GridEntryForm::acceptCell(int row)
+{
+    if (CellEditPending && rowStatus(row) != StatusAdded)
+        setRowStatus(row, StatusUpdated);
+    CellEditPending = false;
+    EditStartText.clear();
 }
 
 // The row check of the line being left; then the next line, or back into the refused line.
@@ -511,12 +518,11 @@ void GridEntryForm::spread_KeyDown(int key)
             }
             break;
         case Qt::Key_F7:
-            if (!RowEditPending && !spread->isEditing() && !newLastLine)
+            if (!RowEditPending && !newLastLine)
                 spread->setChecked(MarkColumn, row, !isRowMarked(row));
             break;
         case Qt::Key_F4:
-            if (!spread->isEditing())
-                closeLineWithF4();
+            closeLineWithF4();
             break;
         case Qt::Key_F1:
             columnLookupF1(col);

@@ -41,7 +41,9 @@ struct GridSaveLines {
 // header into the grid, the cell-leave rule (cell check, then row check, then the next line), and the grid
 // keys Space (copy the cell above into an empty cell the operator types in, from line 2 down), Esc (empty a
 // new last line), F7 (delete mark), F4 (close the line, go to or append the new last line) and F1 (the lookup
-// of the column the cursor is in). Esc in the grid never asks to cancel.
+// of the column the cursor is in). Esc in the grid never asks to cancel. A key typed into an open cell acts
+// as on a closed one: the grid first closes the cell, and a cell closed where it stands for a key passes the
+// cell check alone (no row check, no move).
 //
 // A screen derives from it, lays out its header in frame(0), sets the grid's data columns (formats,
 // headings, widths) in its constructor, and supplies the hooks below together with those of DataEntryForm.
@@ -133,6 +135,8 @@ private:
     void spread_KeyPress(int& keyAscii);
     void spread_GotFocus();
     void leaveCell(int col, int row, int newCol, int newRow);
+    void refuseCell(int col, int row);
+    void acceptCell(int row);
     void rowCheck(int row, int newRow);
     void closeLineWithF4();
     void columnLookupF1(int col);

@@ -473,12 +473,14 @@ void SpreadGrid::updateGeometries()
 void SpreadGrid::handleKey(QKeyEvent* event)
 {
     const int pressed = event->key();
+    event->accept();
+    if (m_editing && !leaveOpenCellFor(pressed, event->modifiers()))
+        return;
     int key = pressed;
     const int col = m_activeCol;
     const int row = m_activeRow;
     const QString found = text(col, row);
     emit keyDown(key, event->modifiers());
-    event->accept();
     // A character typed into a closed cell replaces the text it finds there, but not the text that a keyDown
     // handler has just written into it for this key (Space copying the cell above): that text stays.
     const bool replace = !(m_activeCol == col && m_activeRow == row && text(col, row) != found);
@@ -524,7 +526,36 @@ void SpreadGrid::handleKey(QKeyEvent* event)
     event->ignore();
 }
 
-bool SpreadGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
+// The open cell before a key acts on the grid or its window (see the class comment): false when the key
+// is to be swallowed, the cell having been refused.
+bool SpreadGrid::leaveOpenCellFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape) {
+        closeEditor(false);
+        return true;
+    }
+    const std::optional<QPoint> target = moveTarget(key, modifiers);
+    if (target && m_model->contains(target->x(), target->y()) && *target != QPoint(m_activeCol, m_activeRow))
+        return true; // the move leaves the cell
+    const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35 && key != Qt::Key_F2;
+    if (!target && !functionKey)
+        return true; // a key that works inside the cell
+    return closeCellInPlace();
+}
+
+// Closes the open cell where it stands, with the checks of leaving it; false when they refuse it.
+bool SpreadGrid::closeCellInPlace()
+{
+    closeEditor(true);
+    const quint64 activationsBefore = m_activations;
+    bool cancel = false;
+    emit leaveCell(m_activeCol, m_activeRow, m_activeCol, m_activeRow, cancel);
+    return !cancel && m_activations == activationsBefore;
+}
+
+// Where a cursor key sends the cursor from the active cell, also when that is off the sheet (column or row
+// 0); nothing for a key that does not move it, such as Left/Right and Home/End inside an open cell.
+std::optional<QPoint> SpreadGrid::moveTarget(int key, Qt::KeyboardModifiers modifiers) const
 {
     const int col = m_activeCol;
     const int row = m_activeRow;
@@ -544,18 +575,18 @@ bool SpreadGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
         break;
     case Qt::Key_Left:
         if (m_editing && m_openedBy == OpenedBy::InPlace)
-            return false;
+            return std::nullopt;
         newCol = nextVisibleCol(col, -1);
         break;
     case Qt::Key_Right:
         if (m_editing && m_openedBy == OpenedBy::InPlace)
-            return false;
+            return std::nullopt;
         newCol = nextVisibleCol(col, +1);
         break;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (m_editing && !ctrl)
-            return false;
+            return std::nullopt;
         newCol = key == Qt::Key_Home ? firstCol : lastCol;
         if (ctrl)
             newRow = key == Qt::Key_Home ? 1 : maxRows();
@@ -584,10 +615,18 @@ bool SpreadGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
         }
         break;
     default:
-        return false;
+        return std::nullopt;
     }
-    if (m_model->contains(newCol, newRow))
-        requestMove(newCol, newRow);
+    return QPoint(newCol, newRow);
+}
+
+bool SpreadGrid::moveByKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const std::optional<QPoint> target = moveTarget(key, modifiers);
+    if (!target)
+        return false;
+    if (m_model->contains(target->x(), target->y()))
+        requestMove(target->x(), target->y());
     return true;
 }
 

@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPoint>
 #include <QTableView>
+
+#include <optional>
 
 class QLineEdit;
 class SpreadGridModel;
@@ -22,8 +25,9 @@ class SpreadGridModel;
 //   cancel keeps the cursor; activating a cell inside the handler replaces the move. Raised with newCol and
 //   newRow -1 when the focus leaves the grid, also for another window (a dialog); at that moment
 //   QApplication::focusWidget() is the widget taking the focus, while the window's own focusWidget() is still
-//   the grid (or its cell editor, see owns()) when the focus went to another window. Moves made by the
-//   program (activateCell) raise nothing.
+//   the grid (or its cell editor, see owns()) when the focus went to another window. Raised with newCol and
+//   newRow the cell itself when a key closes the open cell where it stands (see Keys); setting cancel or
+//   activating a cell then swallows the key. Moves made by the program (activateCell) raise nothing.
 // - editMode(col, row, mode, changeMade): mode 1 when a cell opens for typing (changeMade false; the cell
 //   still holds the text it had, also when a typed character is about to replace it), mode 0 when it closes,
 //   changeMade telling whether its text differs from the text it was opened with. Ticking a check box raises
@@ -46,6 +50,13 @@ class SpreadGridModel;
 // the caret. In any open cell Home/End move within its text. Esc closes an open cell and restores its earlier
 // text. Space or a click ticks an unlocked check box. A locked cell cannot be typed into while protect() is
 // on (the default), nor can a display-only cell.
+//
+// In an open cell the keys that edit its text stay inside it: characters, Backspace, Delete, Home/End, and
+// Left/Right while it is edited in place (F2 turns typing into editing in place). The keys that act on the
+// grid or its window act exactly as on a closed cell, once the cell is left: Esc first puts the earlier text
+// back; a key that moves the cursor leaves the cell as any move does; a function key other than F2, or a
+// move key with nowhere to go (Up in row 1), closes the cell where it stands with its leave checks (leaveCell
+// for the cell itself). A refusal there swallows the key.
 //
 // The program writing into the open cell (setText, clearText) or moving the cursor closes the cell first
 // (editMode 0), so a key handler that empties a cell on Esc keeps it empty. While the grid's window is being
@@ -166,6 +177,9 @@ private:
     enum class OpenedBy { Typing, InPlace };
 
     void handleKey(QKeyEvent* event);
+    bool leaveOpenCellFor(int key, Qt::KeyboardModifiers modifiers);
+    bool closeCellInPlace();
+    std::optional<QPoint> moveTarget(int key, Qt::KeyboardModifiers modifiers) const;
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
     void requestMove(int newCol, int newRow);
     void syncCurrentIndex();

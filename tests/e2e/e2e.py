@@ -600,6 +600,49 @@ def scenario_pending_search_prints_a_members_list(s):
     s.focus_main()
 
 
+ISSUE_F4_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FADDR1, FPHONER, FPHONEO, FMOBILE, FPROFCODE, FDOM, FDEPOSIT) "
+    "VALUES ('0103', 'DIVYA', '2 MG ROAD', '', '', '', 'ENG', '2024-03-01 00:00:00', 500)",
+    "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', '0103')",
+    *(f"INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE, FDOP) "
+      f"VALUES ('{code}', '{name}', 'D', 'AC', 'HI', '2024-03-01 00:00:00')"
+      for code, name in [("DF00001", "SHOLAY"), ("DF00002", "ANAND")]),
+]
+
+
+def scenario_issue_lines_closed_with_f4(s):
+    """Ctrl+I, F4, a member and the employee; two lines, each the category, Tab, the Movie Id. and at once
+    F4, which checks the typed Movie Id., closes the line and opens the next; F6 saves both loans."""
+    for sql in ISSUE_F4_ROWS:
+        s.db.execute(sql)
+    s.keys("ctrl+i")
+    s.wait_main_title(r"\[Issue \. \. \.\]$")
+    s.keys("F4", "Return")  # the date as proposed; on to the member
+    s.type("0103")
+    s.keys("Return")
+    edit = s.wait_window(r"^Update Customer Details \. \. \.$")
+    s.focus(edit)
+    s.keys("Escape")
+    s.wait_gone(edit)
+    s.focus_main()
+    s.type("E1")
+    s.keys("Return")  # the employee: the cursor goes into the grid
+    for code in ("DF00001", "DF00002"):
+        s.type("D")
+        s.keys("Tab")
+        s.type(code)
+        s.keys("F4")
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    loans = s.poll(lambda: s.rows("SELECT FMEDIACODE, FDOCNO FROM CIRCULATE WHERE FCUSTCODE = '0103' "
+                                  "ORDER BY FMEDIACODE"), "the loans")
+    if [code for code, _ in loans] != ["DF00001", "DF00002"] or loans[0][1] != loans[1][1]:
+        raise Failure(f"the loans after the save: {loans}")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_advance_is_taken(s):
     """Ctrl+D, F4: the date as proposed, the member, the amount; F6 asks the confirm-user dialog and tells
     the new receipt's number; the advance is one ledger row of mode "A"."""
@@ -1056,6 +1099,7 @@ SCENARIOS = [
     scenario_member_search_edits_a_member,
     scenario_issue_lends_two_discs,
     scenario_pending_search_prints_a_members_list,
+    scenario_issue_lines_closed_with_f4,
     scenario_advance_is_taken,
     scenario_return_of_one_disc,
     scenario_return_receipt_paid_typed_over,

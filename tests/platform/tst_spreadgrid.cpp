@@ -538,10 +538,119 @@ private Q_SLOTS:
         w->grid->activateCell(2, 1);
         w->type("a");
         w->keysDown.clear();
-        w->key(Qt::Key_F7); // with the cell open
+        w->key(Qt::Key_F7); // with the cell open: it is closed first
         QCOMPARE(w->keysDown, QList<int>{Qt::Key_F7});
-        QVERIFY(w->grid->isEditing());
+        QVERIFY(!w->grid->isEditing());
         QCOMPARE(w->keysReachingWindow, (QList<int>{Qt::Key_F4, Qt::Key_F7}));
+    }
+
+    // A key with a meaning for the grid or its window acts on an open cell exactly as on a closed one, once
+    // the cell is left: a move leaves it as any move does, Esc puts its text back, a function key or a move
+    // with nowhere to go closes it where it stands (leaveCell for the cell itself). Only Left/Right in a cell
+    // edited in place, Home/End and Backspace stay inside it. Cell (2, row) holds "XY"; "typed" types "z"
+    // over it, "F2" opens it and types "z" after it; the log is what the key raised.
+    void keysActOnAnOpenCellAsOnAClosedOne_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("endCol");
+        QTest::addColumn<int>("endRow");
+        QTest::addColumn<bool>("open");
+
+        const QStringList states{"closed", "typed", "F2"};
+        // The outcome from a closed cell, and from an open one unless `inside` says the key stays in it.
+        const auto add = [&](const char* name, int key, int row, const QStringList& closedLog, int endCol,
+                             int endRow, const QStringList& insideIn = {}) {
+            for (const QString& state : states) {
+                QStringList log = closedLog;
+                bool open = false;
+                if (insideIn.contains(state)) {
+                    log.clear();
+                    open = true;
+                } else if (state != u"closed") {
+                    const QString here = QStringLiteral("2,%1").arg(row);
+                    if (key == Qt::Key_Escape)
+                        log.prepend(QStringLiteral("edit %1 0 0").arg(here));
+                    else if (log.isEmpty())
+                        log = QStringList{QStringLiteral("edit %1 0 1").arg(here),
+                                          QStringLiteral("leave %1>%1").arg(here)};
+                    else
+                        log.prepend(QStringLiteral("edit %1 0 1").arg(here));
+                }
+                const bool stays = insideIn.contains(state);
+                QTest::addRow("%s, %s", name, qPrintable(state))
+                    << state << key << row << log << (stays ? 2 : endCol) << (stays ? row : endRow) << open;
+            }
+        };
+        add("F4", Qt::Key_F4, 2, {}, 2, 2);
+        add("F7", Qt::Key_F7, 2, {}, 2, 2);
+        add("F6", Qt::Key_F6, 2, {}, 2, 2);
+        add("F1", Qt::Key_F1, 2, {}, 2, 2);
+        add("Esc", Qt::Key_Escape, 2, {}, 2, 2);
+        add("Enter", Qt::Key_Return, 2, {"leave 2,2>3,2"}, 3, 2);
+        add("Tab", Qt::Key_Tab, 2, {"leave 2,2>3,2"}, 3, 2);
+        add("Down", Qt::Key_Down, 2, {"leave 2,2>2,3"}, 2, 3);
+        add("Up", Qt::Key_Up, 2, {"leave 2,2>2,1"}, 2, 1);
+        add("Up in row 1", Qt::Key_Up, 1, {}, 2, 1);
+        add("Page Down", Qt::Key_PageDown, 2, {"leave 2,2>2,3"}, 2, 3);
+        add("Page Up", Qt::Key_PageUp, 2, {"leave 2,2>2,1"}, 2, 1);
+        add("Right", Qt::Key_Right, 2, {"leave 2,2>3,2"}, 3, 2, {"F2"});
+        add("Left", Qt::Key_Left, 2, {"leave 2,2>1,2"}, 1, 2, {"F2"});
+        add("Home", Qt::Key_Home, 2, {"leave 2,2>1,2"}, 1, 2, {"typed", "F2"});
+    }
+    void keysActOnAnOpenCellAsOnAClosedOne()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        QFETCH(QStringList, log);
+        QFETCH(int, endCol);
+        QFETCH(int, endRow);
+        QFETCH(bool, open);
+        w->grid->setText(2, row, "XY");
+        w->grid->activateCell(2, row);
+        if (state == u"F2")
+            w->key(Qt::Key_F2);
+        if (state != u"closed")
+            w->type("z");
+        QCOMPARE(w->grid->isEditing(), state != u"closed");
+        w->log.clear();
+        w->keysDown.clear();
+
+        w->key(key);
+        QCOMPARE(w->log, log);
+        QCOMPARE(w->keysDown, QList<int>{key}); // after the cell was left, the key goes on
+        QCOMPARE(w->grid->activeCol(), endCol);
+        QCOMPARE(w->grid->activeRow(), endRow);
+        QCOMPARE(w->grid->isEditing(), open);
+        if (key == Qt::Key_Escape)
+            QCOMPARE(w->grid->text(2, row), QString("XY"));
+        else if (state != u"closed")
+            QCOMPARE(w->grid->text(2, row), QString(state == u"typed" ? "z" : "XYz"));
+    }
+
+    // The checks of a cell closed for a key can refuse it: the key then does nothing at all.
+    void aRefusedCellSwallowsTheKey()
+    {
+        w->onLeave = [](int, int, int, int, bool& cancel) { cancel = true; };
+        w->grid->activateCell(2, 1);
+        w->type("z");
+        w->keysDown.clear();
+        w->log.clear();
+        w->key(Qt::Key_F4);
+        QCOMPARE(w->log, (QStringList{"edit 2,1 0 1", "leave 2,1>2,1"}));
+        QVERIFY(w->keysDown.isEmpty());
+        QVERIFY(w->keysReachingWindow.isEmpty());
+
+        // Putting the cursor back on the cell is a refusal too.
+        w->onLeave = [this](int c, int r, int, int, bool&) { w->grid->activateCell(c, r); };
+        w->type("q");
+        w->keysDown.clear();
+        w->key(Qt::Key_F7);
+        QVERIFY(w->keysDown.isEmpty());
+        QCOMPARE(w->grid->text(2, 1), QString("q"));
     }
 
     void spaceTicksACheckBox()

@@ -164,6 +164,53 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 3);
     }
 
+    // F4 straight after a typed Movie Id. checks that cell, then closes the line: the first line opens a new
+    // one, a line F4 appended goes back to its own key cell. A Movie Id. the cell check refuses stops F4.
+    // F4 after remarks typed into a line closes their cell too, so the next character goes to the new line.
+    void f4StraightFromATypedCell()
+    {
+        QVERIFY(start());
+        addFor(QStringLiteral("0001"));
+        type(QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("DK00001"));
+        key(Qt::Key_F4);
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Sholay"));
+        QCOMPARE(active(), qMakePair(1, 2));
+        QVERIFY(!grid->isEditing());
+
+        type(QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("DK00004"));
+        key(Qt::Key_F4);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Rent is Not Fixed for This Language Movie!!"});
+        QCOMPARE(active(), qMakePair(2, 2));
+        QCOMPARE(grid->text(2, 2), QString());
+        f->env.clearMessages();
+        type(QStringLiteral("dk00003"));
+        key(Qt::Key_F4);
+        QCOMPARE(grid->text(3, 2), QStringLiteral("Lagaan"));
+        QCOMPARE(active(), qMakePair(1, 2));
+
+        grid->activateCell(7, 1);
+        type(QStringLiteral("COPY"));
+        key(Qt::Key_F4);
+        QCOMPARE(active(), qMakePair(1, 2));
+        type(QStringLiteral("D"));
+        QCOMPARE(grid->text(7, 1), QStringLiteral("COPY"));
+        QCOMPARE(grid->text(1, 2), QStringLiteral("D"));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        const Recordset rows =
+            f->db().query(QStringLiteral("SELECT FMEDIACODE, FREMARKS FROM CIRCULATE ORDER BY FMEDIACODE"));
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.text("FMEDIACODE"), QStringLiteral("DK00001"));
+        QCOMPARE(rows.text("FREMARKS"), QStringLiteral("COPY"));
+    }
+
     void headerChecks()
     {
         QVERIFY(start());

@@ -29,6 +29,7 @@ const QString StatusAdded = QStringLiteral("A");
 const QString StatusLoaded = QStringLiteral("E");
 const QString StatusUpdated = QStringLiteral("U");
 const QString HelpHint = QStringLiteral(", F1-Help");
+const QString CellMessageCaption = QStringLiteral("Message");
 constexpr int KeyColumn = 1;
 
 bool isBlank(const QString& text)
@@ -59,6 +60,7 @@ GridEntryForm::GridEntryForm(int markColumn, QWidget* parent) : DataEntryForm(pa
     connect(spread, &SpreadGrid::keyDown, this,
             [this](int& key, Qt::KeyboardModifiers) { spread_KeyDown(key); });
     connect(spread, &SpreadGrid::keyPress, this, &GridEntryForm::spread_KeyPress);
+    connect(spread, &SpreadGrid::numberRefused, this, &GridEntryForm::refuseNumber);
     connect(spread, &SpreadGrid::gotFocus, this, &GridEntryForm::spread_GotFocus);
 }
 
@@ -176,6 +178,8 @@ bool GridEntryForm::ValidateRow(int)
 
 bool GridEntryForm::beforeSaveTransaction()
 {
+    if (!spread->checkActiveNumber())
+        return false;
     if (!spread->isEditing())
         return true;
     const int col = spread->activeCol();
@@ -477,6 +481,13 @@ void GridEntryForm::acceptCell(int row)
         setRowStatus(row, StatusUpdated);
     CellEditPending = false;
     EditStartText.clear();
+}
+
+// A number cell left with a value that breaks its rule keeps the value as typed, and the cursor.
+void GridEntryForm::refuseNumber(int, int, const QString& rule)
+{
+    Messages::show(rule, CellMessageCaption, Messages::Icon::Exclamation);
+    spread->setFocus(Qt::OtherFocusReason);
 }
 
 // The row check of the line being left; then the next line, or back into the refused line.

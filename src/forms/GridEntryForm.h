@@ -43,7 +43,8 @@ struct GridSaveLines {
 // new last line), F7 (delete mark), F4 (close the line, go to or append the new last line) and F1 (the lookup
 // of the column the cursor is in). Esc in the grid never asks to cancel. A key typed into an open cell acts
 // as on a closed one: the grid first closes the cell, and a cell closed where it stands for a key passes the
-// cell check alone (no row check, no move).
+// cell check alone (no row check, no move). A number cell refused by its rule shows the rule in a message
+// (caption "Message"), as the screens' cell checks do.
 //
 // A screen derives from it, lays out its header in frame(0), sets the grid's data columns (formats,
 // headings, widths) in its constructor, and supplies the hooks below together with those of DataEntryForm.
@@ -118,9 +119,10 @@ protected:
     static QColor windowBackground();
 
     // ---- DataEntryForm hooks the grid frame fills
-    // A cell still open for typing when the save starts is closed as if the cursor left it for itself: it
-    // keeps its text, runs the cell check (a refusal stops the save) and a loaded line becomes "U", so
-    // nothing typed is lost. A screen that overrides this calls it first.
+    // The cursor's cell must keep its number rule (else the save stops with the rule's message). A cell
+    // still open for typing when the save starts is closed as if the cursor left it for itself: it keeps its
+    // text, runs the cell check (a refusal stops the save) and a loaded line becomes "U", so nothing typed is
+    // lost. A screen that overrides this calls it first.
     bool beforeSaveTransaction() override;
     QWidget* keyBox() const override;
     void resetExtras() override;
@@ -137,6 +139,7 @@ private:
     void leaveCell(int col, int row, int newCol, int newRow);
     void refuseCell(int col, int row);
     void acceptCell(int row);
+    void refuseNumber(int col, int row, const QString& rule);
     void rowCheck(int row, int newRow);
     void closeLineWithF4();
     void columnLookupF1(int col);

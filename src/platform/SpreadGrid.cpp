@@ -103,6 +103,7 @@ void SpreadGrid::setMaxCols(int cols)
     m_model->setMaxCols(cols);
     m_activeCol = std::clamp(m_activeCol, 1, std::max(cols, 1));
     syncCurrentIndex();
+    noteFoundText();
     fitColumns();
 }
 
@@ -117,6 +118,7 @@ void SpreadGrid::setMaxRows(int rows)
     m_model->setMaxRows(rows);
     m_activeRow = std::clamp(m_activeRow, 1, std::max(rows, 1));
     syncCurrentIndex();
+    noteFoundText();
 }
 
 int SpreadGrid::dataRowCount() const
@@ -217,6 +219,7 @@ void SpreadGrid::setText(int col, int row, const QString& text)
 {
     closeEditorIfWithin(col, row);
     m_model->setText(col, row, text);
+    noteFoundTextIfWithin(col, row);
 }
 
 bool SpreadGrid::isChecked(int col, int row) const
@@ -275,6 +278,7 @@ void SpreadGrid::clearText(int col, int row)
 {
     closeEditorIfWithin(col, row);
     m_model->clearText(col, row);
+    noteFoundTextIfWithin(col, row);
 }
 
 void SpreadGrid::insertRow(int row)
@@ -282,6 +286,7 @@ void SpreadGrid::insertRow(int row)
     closeEditor(true);
     m_model->insertBlankRow(row);
     syncCurrentIndex();
+    noteFoundText();
 }
 
 void SpreadGrid::activateCell(int col, int row)
@@ -291,6 +296,7 @@ void SpreadGrid::activateCell(int col, int row)
     m_activeCol = std::max(col, 1);
     m_activeRow = std::max(row, 1);
     syncCurrentIndex();
+    noteFoundText();
     const QModelIndex index = m_model->index(m_activeRow - 1, m_activeCol - 1);
     if (index.isValid())
         scrollTo(index);
@@ -546,11 +552,27 @@ bool SpreadGrid::leaveOpenCellFor(int key, Qt::KeyboardModifiers modifiers)
 // Closes the open cell where it stands, with the checks of leaving it; false when they refuse it.
 bool SpreadGrid::closeCellInPlace()
 {
+    if (!checkActiveNumber())
+        return false;
     closeEditor(true);
     const quint64 activationsBefore = m_activations;
     bool cancel = false;
     emit leaveCell(m_activeCol, m_activeRow, m_activeCol, m_activeRow, cancel);
     return !cancel && m_activations == activationsBefore;
+}
+
+// Only a value the operator typed is checked: a text the cursor found in the cell stands as it is.
+bool SpreadGrid::checkActiveNumber()
+{
+    const int col = m_activeCol;
+    const int row = m_activeRow;
+    const SpreadCellFormat& format = m_model->format(col);
+    const QString current = m_model->text(col, row);
+    if (!m_model->contains(col, row) || current == m_foundText || !format.breaksRule(current))
+        return true;
+    closeEditor(true);
+    emit numberRefused(col, row, format.ruleText(text(col, 0)));
+    return false;
 }
 
 // Where a cursor key sends the cursor from the active cell, also when that is off the sheet (column or row
@@ -634,6 +656,8 @@ void SpreadGrid::requestMove(int newCol, int newRow)
 {
     if (newCol == m_activeCol && newRow == m_activeRow)
         return;
+    if (!checkActiveNumber())
+        return;
     closeEditor(true);
     const quint64 activationsBefore = m_activations;
     bool cancel = false;
@@ -643,6 +667,7 @@ void SpreadGrid::requestMove(int newCol, int newRow)
     m_activeCol = newCol;
     m_activeRow = newRow;
     syncCurrentIndex();
+    noteFoundText();
     scrollTo(m_model->index(newRow - 1, newCol - 1));
 }
 
@@ -785,7 +810,11 @@ void SpreadGrid::closeEditor(bool commit)
     const int col = m_editCol;
     const int row = m_editRow;
     const QString before = m_editStartText;
-    const QString after = commit ? m_model->format(col).committed(m_editor->text(), before) : before;
+    // A value that keeps the cell's rule takes the cell's form; one that breaks it stays as typed, to be
+    // refused as a whole.
+    const SpreadCellFormat& format = m_model->format(col);
+    const QString typed = m_editor->text();
+    const QString after = !commit ? before : format.breaksRule(typed) ? typed : format.normalized(typed);
     if (m_model->contains(col, row))
         m_model->setCellText(col, row, after);
     m_editing = false;
@@ -794,6 +823,17 @@ void SpreadGrid::closeEditor(bool commit)
         setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     emit editMode(col, row, 0, after != before);
+}
+
+void SpreadGrid::noteFoundText()
+{
+    m_foundText = m_model->text(m_activeCol, m_activeRow);
+}
+
+void SpreadGrid::noteFoundTextIfWithin(int col, int row)
+{
+    if ((col == -1 || col == m_activeCol) && (row == -1 || row == m_activeRow))
+        noteFoundText();
 }
 
 void SpreadGrid::closeEditorIfWithin(int col, int row)

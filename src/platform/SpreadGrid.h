@@ -37,6 +37,8 @@ class SpreadGridModel;
 //   the key. Keys the grid does not use (F-keys among them) then go on to the parent widgets.
 // - keyPress(keyAscii): each typed character (and Backspace, 8) before the cell takes it; change it, or set
 //   it to 0 to drop it.
+// - numberRefused(col, row, rule): the cursor was to leave a number cell whose text breaks the cell's rule
+//   (SpreadCellFormat::breaksRule); rule says the rule in words, for the window to show.
 // - gotFocus() / lostFocus(): the focus enters or leaves the grid within its window; moving to another window
 //   and back raises neither (leaveCell with -1 still comes).
 //
@@ -55,8 +57,14 @@ class SpreadGridModel;
 // Left/Right while it is edited in place (F2 turns typing into editing in place). The keys that act on the
 // grid or its window act exactly as on a closed cell, once the cell is left: Esc first puts the earlier text
 // back; a key that moves the cursor leaves the cell as any move does; a function key other than F2, or a
-// move key with nowhere to go (Up in row 1), closes the cell where it stands with its leave checks (leaveCell
-// for the cell itself). A refusal there swallows the key.
+// move key with nowhere to go (Up in row 1), closes the cell where it stands with its leave checks (the
+// number rule, then leaveCell for the cell itself). A refusal there swallows the key.
+//
+// A number cell is left only with a value that keeps its rule: when the operator's text breaks the rule, a
+// move (by key or mouse) or a key closing the cell is refused as a whole; the cell closes keeping the text as
+// typed, the cursor stays on it, and numberRefused is raised. A text the cursor found in the cell (loaded
+// by the program) is never refused. The focus leaving the grid closes the cell as typed and checks nothing;
+// checkActiveNumber() lets a window make the same check itself (before a save).
 //
 // The program writing into the open cell (setText, clearText) or moving the cursor closes the cell first
 // (editMode 0), so a key handler that empties a cell on Esc keeps it empty. While the grid's window is being
@@ -140,6 +148,9 @@ public:
     bool isEditing() const { return m_editing; }
     // Opens the active cell for editing in place (when it can be), as F2 does, or closes it.
     void setEditing(bool open);
+    // The number rule of the active cell, checked as leaving the cell checks it: false, with the cell closed
+    // keeping its text and numberRefused raised, when the operator's text there breaks the rule.
+    bool checkActiveNumber();
 
     // Theme: the area around the cells and the headings' text.
     void setGrayAreaColor(const QColor& colour);
@@ -154,6 +165,7 @@ signals:
     void change(int col, int row);
     void keyDown(int& key, Qt::KeyboardModifiers modifiers);
     void keyPress(int& keyAscii);
+    void numberRefused(int col, int row, const QString& rule);
     void gotFocus();
     void lostFocus();
 
@@ -193,6 +205,8 @@ private:
     void editInPlace();
     void closeEditor(bool commit);
     void closeEditorIfWithin(int col, int row);
+    void noteFoundText();
+    void noteFoundTextIfWithin(int col, int row);
     void placeEditor();
     void fitColumns();
     void toggleCheck(int col, int row);
@@ -213,6 +227,7 @@ private:
     int m_editCol = 0;
     int m_editRow = 0;
     QString m_editStartText;
+    QString m_foundText; // the active cell's text as the cursor found it there, or the program wrote it
     bool m_syncingEditor = false;
     bool m_forwardingKey = false;
     bool m_focusWithin = false;

@@ -1,6 +1,7 @@
 #include "SpreadGridCell.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -18,25 +19,41 @@ qint64 scaled(double value, int decimals)
     return static_cast<qint64>(std::llround(value * static_cast<double>(powerOfTen(decimals))));
 }
 
-// A number as it may stand while it is being typed: sign, digits, point, at most `decimals` digits after it.
-bool isPartialNumber(const QString& text, int decimals, bool allowSign)
+bool isNumberCharacter(QChar character)
 {
-    int i = 0;
-    if (allowSign && i < text.size() && text[i] == u'-')
-        ++i;
-    while (i < text.size() && text[i].isDigit())
-        ++i;
-    if (i < text.size() && text[i] == u'.') {
-        if (decimals == 0)
-            return false;
-        ++i;
-        const int fractionStart = i;
-        while (i < text.size() && text[i].isDigit())
-            ++i;
-        if (i - fractionStart > decimals)
-            return false;
+    return character.isDigit() || character == u'.' || character == u'-' || character == u'+';
+}
+
+// The value of a plain decimal number that has at most `decimals` decimals (a whole number no point at all),
+// in units of its last decimal place; nothing for any other text.
+std::optional<qint64> exactValue(const QString& text, int decimals)
+{
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(u'.');
+    if (point >= 0 && (decimals == 0 || t.size() - point - 1 > decimals))
+        return std::nullopt;
+    return parseScaledNumber(t, decimals);
+}
+
+// A number as plain decimal text: no trailing zeros after the point, and no point without decimals.
+QString plainNumber(qint64 value, int decimals)
+{
+    QString text = formatScaledNumber(value, decimals);
+    if (decimals > 0) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
-    return i == text.size();
+    return text;
+}
+
+// "one", "two" ... for the counts of decimals a cell can have.
+QString countWord(int count)
+{
+    static const char* const words[] = {"one", "two", "three", "four"};
+    return count >= 1 && count <= int(std::size(words)) ? QString::fromLatin1(words[count - 1])
+                                                        : QString::number(count);
 }
 
 } // namespace
@@ -59,6 +76,14 @@ SpreadCellFormat SpreadCellFormat::number(int decimals, double minimum, double m
     format.minimum = scaled(minimum, decimals);
     format.maximum = scaled(maximum, decimals);
     format.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return format;
+}
+
+SpreadCellFormat SpreadCellFormat::amount(int decimals, double minimum, double maximum)
+{
+    SpreadCellFormat format = number(decimals, minimum, maximum);
+    format.fixedDecimals = false;
+    format.rupees = true;
     return format;
 }
 
@@ -92,14 +117,8 @@ std::optional<QChar> SpreadCellFormat::acceptTyped(const QString& text, int selS
         if (result.size() > maxLength)
             return std::nullopt;
         return put;
-    case SpreadCellType::Number: {
-        if (!isPartialNumber(result, decimals, minimum < 0))
-            return std::nullopt;
-        const auto value = parseScaledNumber(result, decimals);
-        if (value && (*value > maximum || (*value < 0 && *value < minimum)))
-            return std::nullopt;
-        return put;
-    }
+    case SpreadCellType::Number:
+        return isNumberCharacter(put) ? std::optional<QChar>(put) : std::nullopt;
     case SpreadCellType::CheckBox:
     case SpreadCellType::Static:
         break;
@@ -107,22 +126,34 @@ std::optional<QChar> SpreadCellFormat::acceptTyped(const QString& text, int selS
     return std::nullopt;
 }
 
-QString SpreadCellFormat::committed(const QString& typed, const QString& before) const
+bool SpreadCellFormat::breaksRule(const QString& text) const
 {
-    if (type != SpreadCellType::Number || typed.trimmed().isEmpty())
-        return typed;
-    const auto value = parseScaledNumber(typed, decimals);
-    if (!value || *value < minimum || *value > maximum)
-        return before;
-    return formatScaledNumber(*value, decimals);
+    if (type != SpreadCellType::Number || text.trimmed().isEmpty())
+        return false;
+    const std::optional<qint64> value = exactValue(text, decimals);
+    return !value || *value < minimum || *value > maximum;
+}
+
+QString SpreadCellFormat::ruleText(const QString& heading) const
+{
+    const QString unit = rupees ? QStringLiteral("rupees") : QStringLiteral("numbers");
+    const QString range =
+        QStringLiteral("from %1 to %2").arg(plainNumber(minimum, decimals), plainNumber(maximum, decimals));
+    if (decimals == 0)
+        return QStringLiteral("%1 takes whole %2 %3").arg(heading, unit, range);
+    return QStringLiteral("%1 takes %2 with at most %3 %4 %5")
+        .arg(heading, unit, countWord(decimals),
+             decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"), range);
 }
 
 QString SpreadCellFormat::normalized(const QString& text) const
 {
     if (type != SpreadCellType::Number)
         return text;
-    const auto value = parseScaledNumber(text, decimals);
-    return value ? formatScaledNumber(*value, decimals) : text;
+    const std::optional<qint64> value = exactValue(text, decimals);
+    if (!value)
+        return text;
+    return fixedDecimals ? formatScaledNumber(*value, decimals) : plainNumber(*value, decimals);
 }
 
 std::optional<qint64> parseScaledNumber(const QString& text, int decimals)

@@ -998,6 +998,42 @@ def scenario_return_receipt_paid_typed_over(s):
     s.keys("ctrl+t")
 
 
+def scenario_return_paid_with_a_fraction_is_refused(s):
+    """Ctrl+R, F4, the member's last disc ticked and 12.50 typed into "Paid": Tab brings up the rule's
+    message (caption "Message") and the cell keeps 12.50; F6 saves nothing then. 12 typed over it, F6 and the
+    confirm-user dialog: the row stores 12, never 1250."""
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F4", "Return", "Return")
+    s.type("r001")
+    s.keys("Return")  # his one disc still out is listed; the grid takes the focus on its "Rec?"
+    s.keys("space", "Tab")
+    s.type("12.50")
+    s.keys("Tab")
+    box = s.wait_window(r"^Message$")  # "Paid takes whole rupees from 0 to 9999"
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    s.keys("F6")
+    box = s.wait_window(r"^Message$")  # the same rule: the save stops before the confirm-user dialog
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    if s.rows("SELECT FRECNO FROM RECDETL WHERE FCUSTCODE = 'R001' AND FMEDIACODE = 'DR00002'"):
+        raise Failure("a refused amount was saved")
+    s.type("12")
+    s.keys("Tab", "F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: [number(p) for (p,) in s.rows("SELECT FPAID FROM RECDETL WHERE FCUSTCODE = 'R001' "
+                                                  "AND FMEDIACODE = 'DR00002'")] == [12.0],
+           "the return's row paid 12")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_balance_is_collected(s):
     """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
     allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
@@ -1103,6 +1139,7 @@ SCENARIOS = [
     scenario_advance_is_taken,
     scenario_return_of_one_disc,
     scenario_return_receipt_paid_typed_over,
+    scenario_return_paid_with_a_fraction_is_refused,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_membership_is_cancelled,

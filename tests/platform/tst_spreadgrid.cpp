@@ -63,6 +63,10 @@ public:
             if (onKeyPress)
                 onKeyPress(keyAscii);
         });
+        QObject::connect(grid, &SpreadGrid::numberRefused, grid, [this](int c, int r, const QString& rule) {
+            log << QStringLiteral("refused %1,%2").arg(c).arg(r);
+            rules << rule;
+        });
     }
 
     void showFocused()
@@ -87,6 +91,7 @@ public:
     QLineEdit* before;
     QLineEdit* after;
     QStringList log;
+    QStringList rules; // the rules named by numberRefused
     QList<int> keysDown;
     QList<int> keysReachingWindow;
     QWidget* focusAtLeave = nullptr;
@@ -462,49 +467,147 @@ private Q_SLOTS:
         QVERIFY(w->log.isEmpty());
     }
 
+    // A character that cannot be part of its cell's value is dropped; a number is never cut to fit its
+    // cell: a value breaking the rule is refused as a whole when the cursor is to leave it, kept as typed.
     void typedCharactersAreFiltered_data()
     {
         QTest::addColumn<SpreadCellFormat>("format");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("rule"); // the refusal's rule; empty: taken
 
+        const SpreadCellFormat twoDecimals = SpreadCellFormat::number(2, 0, 999.99);
+        const SpreadCellFormat whole = SpreadCellFormat::number(0, 0, 9999);
+        const QString twoDecimalsRule = "Amount takes numbers with at most two decimals from 0 to 999.99";
+        const QString wholeRule = "Amount takes whole numbers from 0 to 9999";
         QTest::newRow("upper case, at most 4") << SpreadCellFormat::edit(4, true) << "ab'cde"
-                                               << "AB'C";
+                                               << "AB'C"
+                                               << "";
         QTest::newRow("text as typed") << SpreadCellFormat::edit(60) << "aB c"
-                                       << "aB c";
-        QTest::newRow("2 decimals shown") << SpreadCellFormat::number(2, 0, 999.99) << "12.5"
-                                          << "12.50";
-        QTest::newRow("third decimal refused") << SpreadCellFormat::number(2, 0, 999.99) << "12.345"
-                                               << "12.34";
-        QTest::newRow("letters refused") << SpreadCellFormat::number(2, 0, 999.99) << "1a2"
-                                         << "12.00";
-        QTest::newRow("no sign below 0") << SpreadCellFormat::number(2, 0, 999.99) << "-5"
-                                         << "5.00";
-        QTest::newRow("above maximum refused") << SpreadCellFormat::number(2, 0, 999.99) << "1000"
-                                               << "100.00";
-        QTest::newRow("point alone") << SpreadCellFormat::number(2, 0, 999.99) << "."
-                                     << "";
-        QTest::newRow("whole number: no point") << SpreadCellFormat::number(0, 0, 9999) << "12.5"
-                                                << "125";
-        QTest::newRow("whole number: at most 9999") << SpreadCellFormat::number(0, 0, 9999) << "10000"
-                                                    << "1000";
-        QTest::newRow("below minimum undone") << SpreadCellFormat::number(1, 1, 5) << "0.5"
-                                              << "";
+                                       << "aB c"
+                                       << "";
+        QTest::newRow("2 decimals shown") << twoDecimals << "12.5"
+                                          << "12.50"
+                                          << "";
+        QTest::newRow("letters dropped") << twoDecimals << "1a2"
+                                         << "12.00"
+                                         << "";
+        QTest::newRow("third decimal refused") << twoDecimals << "12.345"
+                                               << "12.345" << twoDecimalsRule;
+        QTest::newRow("no sign below 0") << twoDecimals << "-5"
+                                         << "-5" << twoDecimalsRule;
+        QTest::newRow("above maximum refused") << twoDecimals << "1000"
+                                               << "1000" << twoDecimalsRule;
+        QTest::newRow("point alone refused") << twoDecimals << "."
+                                             << "." << twoDecimalsRule;
+        QTest::newRow("whole number: no point") << whole << "12.5"
+                                                << "12.5" << wholeRule;
+        QTest::newRow("whole number: at most 9999") << whole << "10000"
+                                                    << "10000" << wholeRule;
+        QTest::newRow("whole number: 9999") << whole << "9999"
+                                            << "9999"
+                                            << "";
+        QTest::newRow("below minimum refused") << SpreadCellFormat::number(1, 1, 5) << "0.5"
+                                               << "0.5"
+                                               << "Amount takes numbers with at most one decimal from 1 to 5";
         QTest::newRow("one decimal") << SpreadCellFormat::number(1, 1, 5) << "4"
-                                     << "4.0";
+                                     << "4.0"
+                                     << "";
         QTest::newRow("twelve digits") << SpreadCellFormat::number(2, 0, 999999999999.99) << "999999999999.99"
-                                       << "999999999999.99";
+                                       << "999999999999.99"
+                                       << "";
+        QTest::newRow("an amount in its plain form") << SpreadCellFormat::amount(2, 0, 9999) << "20.20"
+                                                     << "20.2"
+                                                     << "";
+        QTest::newRow("paise alone") << SpreadCellFormat::amount(2, 0, 9999) << "0.30"
+                                     << "0.3"
+                                     << "";
+        QTest::newRow("whole rupees: no paise") << SpreadCellFormat::amount(0, 0, 9999) << "12.50"
+                                                << "12.50"
+                                                << "Amount takes whole rupees from 0 to 9999";
+        QTest::newRow("rupees: a third decimal")
+            << SpreadCellFormat::amount(2, 0, 9999) << "0.305"
+            << "0.305"
+            << "Amount takes rupees with at most two decimals from 0 to 9999";
     }
     void typedCharactersAreFiltered()
     {
         QFETCH(SpreadCellFormat, format);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(QString, rule);
         w->grid->setColumnFormat(2, format);
+        w->grid->setText(2, 0, "Amount");
         w->grid->activateCell(2, 1);
         w->type(typed);
         w->key(Qt::Key_Down);
         QCOMPARE(w->grid->text(2, 1), kept);
+        QCOMPARE(w->rules, rule.isEmpty() ? QStringList() : QStringList{rule});
+        QCOMPARE(w->grid->activeRow(), rule.isEmpty() ? 2 : 1);
+        QVERIFY(!w->grid->isEditing());
+    }
+
+    // Every way of leaving a number cell meets its rule: a click elsewhere, a key closing it where it
+    // stands, the window's own check; the focus leaving the grid keeps the text unchecked.
+    void aBrokenNumberKeepsTheCursorHowEverItIsLeft()
+    {
+        w->grid->setText(3, 0, "Rent");
+        w->grid->activateCell(3, 1);
+        w->type("1.234");
+        w->log.clear();
+        const QRect other = w->grid->visualRect(w->grid->model()->index(1, 3)); // the mark of row 2
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, other.center());
+        QCOMPARE(w->log, (QStringList{"edit 3,1 0 1", "refused 3,1"}));
+        QVERIFY(!w->grid->isChecked(4, 2));
+        QCOMPARE(w->rules, QStringList{"Rent takes numbers with at most two decimals from 0 to 999.99"});
+
+        w->key(Qt::Key_F2); // opened again keeping the text
+        w->log.clear();
+        w->keysDown.clear();
+        w->key(Qt::Key_F4);
+        QCOMPARE(w->log, (QStringList{"edit 3,1 0 0", "refused 3,1"}));
+        QVERIFY(w->keysDown.isEmpty()); // the key did nothing
+        QVERIFY(!w->grid->checkActiveNumber());
+
+        w->log.clear();
+        w->after->setFocus();
+        QCOMPARE(w->log, (QStringList{"leave 3,1>-1,-1", "lost"}));
+        QCOMPARE(w->grid->text(3, 1), QString("1.234"));
+
+        w->grid->setFocus();
+        w->key(Qt::Key_Backspace); // the closed cell opens taking its last character off: 1.23
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->grid->text(3, 1), QString("1.23"));
+        QCOMPARE(w->grid->activeRow(), 2);
+        QVERIFY(w->grid->checkActiveNumber());
+    }
+
+    // Only the operator's value meets the rule: a number the program wrote (a stored rating of 0) stands.
+    void aValueTheProgramWroteIsNeverRefused()
+    {
+        w->grid->setColumnFormat(2, SpreadCellFormat::number(1, 1, 5));
+        w->grid->setText(2, 1, "0");
+        QCOMPARE(w->grid->text(2, 1), QString("0.0"));
+        w->grid->activateCell(2, 1);
+        w->key(Qt::Key_F2);
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->grid->activeRow(), 2);
+        QVERIFY(w->rules.isEmpty());
+    }
+
+    // The rule in words, for every kind of number cell the screens have.
+    void ruleTexts()
+    {
+        QCOMPARE(SpreadCellFormat::amount(0, 0, 9999).ruleText("Paid"),
+                 QString("Paid takes whole rupees from 0 to 9999"));
+        QCOMPARE(SpreadCellFormat::amount(2, 0, 9999).ruleText("Disc."),
+                 QString("Disc. takes rupees with at most two decimals from 0 to 9999"));
+        QCOMPARE(SpreadCellFormat::amount(2, 0, 999999999999.99).ruleText("Rent / Day"),
+                 QString("Rent / Day takes rupees with at most two decimals from 0 to 999999999999.99"));
+        QCOMPARE(SpreadCellFormat::number(1, 1, 5).ruleText("Rating / 5"),
+                 QString("Rating / 5 takes numbers with at most one decimal from 1 to 5"));
+        QCOMPARE(SpreadCellFormat::number(0, 0, 99999999).ruleText("Last No."),
+                 QString("Last No. takes whole numbers from 0 to 99999999"));
     }
 
     void keyPressCanChangeOrDropACharacter()

@@ -21,7 +21,9 @@ RENTDET::RENTDET(QWidget* parent)
     setWindowTitle(QStringLiteral("Rental Details . . ."));
     spread->setColumnFormat(LanguageColumn, SpreadCellFormat::edit(4, true));
     spread->setColumnFormat(NameColumn, SpreadCellFormat::display());
-    spread->setColumnFormat(RentColumn, SpreadCellFormat::number(2, 0, 999999999999.99));
+    SpreadCellFormat rent = SpreadCellFormat::amount(2, 0, 999999999999.99);
+    rent.fixedDecimals = true; // a rent shows both its decimals
+    spread->setColumnFormat(RentColumn, rent);
     const struct {
         int col;
         const char* heading;

@@ -84,8 +84,8 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
     for (int col : {DaysColumn, AmountColumn, BalanceColumn})
         spread->setColumnFormat(col, SpreadCellFormat::display(right));
     spread->setColumnFormat(ReturningColumn, SpreadCellFormat::checkBox());
-    spread->setColumnFormat(PaidColumn, SpreadCellFormat::number(0, 0, 9999));
-    spread->setColumnFormat(DiscountColumn, SpreadCellFormat::number(0, 0, 9999));
+    spread->setColumnFormat(PaidColumn, SpreadCellFormat::amount(0, 0, 9999));
+    spread->setColumnFormat(DiscountColumn, SpreadCellFormat::amount(0, 0, 9999));
     spread->setColumnFormat(RatingColumn, SpreadCellFormat::number(1, 1, 5));
     const struct {
         int col;

@@ -144,8 +144,6 @@ private slots:
     void openItemsAndMembers();
     void gridArithmetic_data();
     void gridArithmetic();
-    void amountCells_data();
-    void amountCells();
     void addingBooksOneRowPerItem_data() { TestDatabase::addBackendRows(); }
     void addingBooksOneRowPerItem();
     void adjacentRepeatsAndEmptyLinesAreSkipped_data() { TestDatabase::addBackendRows(); }
@@ -262,26 +260,6 @@ void tst_balancecollection::gridArithmetic()
              balanceTotal);
     QCOMPARE(BalanceCollection::columnSum({QStringLiteral("10.1"), QStringLiteral("20.2")}).plainText(),
              QStringLiteral("30.3"));
-}
-
-void tst_balancecollection::amountCells_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("zero") << "0" << true;
-    QTest::newRow("most") << "9999" << true;
-    QTest::newRow("too much") << "10000" << false;
-    QTest::newRow("negative") << "-1" << false;
-    QTest::newRow("fraction") << "2.5" << false;
-    QTest::newRow("letters") << "1a" << false;
-}
-
-void tst_balancecollection::amountCells()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, taken);
-    QCOMPARE(BalanceCollection::acceptsAmount(text), taken);
 }
 
 void tst_balancecollection::addingBooksOneRowPerItem()

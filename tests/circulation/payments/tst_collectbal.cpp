@@ -179,16 +179,17 @@ private Q_SLOTS:
         f->press(Qt::Key_Return);
         QCOMPARE(grid()->activeCol(), 8);
         QCOMPARE(grid()->activeRow(), 2);
-        // A fraction, a negative number and 10000 are not taken.
-        f->type(QStringLiteral("-2.5"));
-        QCOMPARE(grid()->text(8, 2), QStringLiteral("25"));
-        f->press(Qt::Key_Backspace);
-        f->type(QStringLiteral("0000"));
-        QCOMPARE(grid()->text(8, 2), QStringLiteral("2000"));
-        f->press(Qt::Key_Backspace);
-        f->press(Qt::Key_Backspace);
-        f->press(Qt::Key_Backspace);
-        f->press(Qt::Key_Backspace);
+        // A negative amount, a third decimal and 10000 are refused as typed, with the cell's rule.
+        for (const QString& typed :
+             {QStringLiteral("-2.5"), QStringLiteral("0.305"), QStringLiteral("10000")}) {
+            f->type(typed);
+            f->press(Qt::Key_Up);
+            QCOMPARE(f->env.messageTexts(),
+                     QStringList{"Paid takes rupees with at most two decimals from 0 to 9999"});
+            QCOMPARE(grid()->text(8, 2), typed);
+            QCOMPARE(grid()->activeRow(), 2);
+            f->env.clearMessages();
+        }
         f->type(QStringLiteral("1"));
         // Moving up recalculates nothing.
         f->press(Qt::Key_Up);
@@ -211,6 +212,27 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(w->text(2)->text(), QString());
         QCOMPARE(totals(), QStringLiteral("|||"));
+    }
+
+    // "Paid" and "Disc." take rupees and paise: 20.20 and 0.30 are booked to the paisa, never as 2020 or 30.
+    void amountsWithPaise_data() { TestDatabase::addBackendRows(); }
+    void amountsWithPaise()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        addFor(QStringLiteral("0001"));
+        f->type(QStringLiteral("20.20"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0.30"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(QStringList({cell(8, 1), cell(9, 1), cell(10, 1)}), QStringList({"20.2", "0.3", "39.5"}));
+        QCOMPARE(totals(), QStringLiteral("80.3|20.2|0.3|59.8"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(newRows(),
+                 QStringList({"00042|D0001|V|M001|100|60|0.3|20.2|39.5",
+                              "00042|D0002|D|M003|30.3|0.3|0|0|0.3", "00042|D0003|V|M009|20|20|0|0|20"}));
     }
 
     void saveWithTheFocusInTheMemberBox_data() { TestDatabase::addBackendRows(); }

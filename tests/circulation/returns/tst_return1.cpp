@@ -482,26 +482,84 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
     }
 
-    // "Paid" and "Disc." take whole amounts from 0 to 9999; "Rating / 5" 1 to 5 with one decimal.
+    // "Paid" and "Disc." take whole amounts from 0 to 9999; "Rating / 5" 1 to 5 with one decimal. A value
+    // breaking the rule is refused as a whole: the rule's message, the text as typed, the cursor kept.
     void cellsTakeWholeAmountsOnly()
     {
         QVERIFY(start());
         addFor(Dev);
         key(Qt::Key_Tab);
+        const QString paidRule = QStringLiteral("Paid takes whole rupees from 0 to 9999");
+        const QString ratingRule =
+            QStringLiteral("Rating / 5 takes numbers with at most one decimal from 1 to 5");
         const struct {
             int col;
             QString typed;
             QString kept;
-        } cases[] = {{RETURN1::PaidColumn, "-7", "7"},       {RETURN1::PaidColumn, "12.5", "125"},
-                     {RETURN1::PaidColumn, "10000", "1000"}, {RETURN1::DiscountColumn, "9999", "9999"},
-                     {RETURN1::RatingColumn, "6", ""},       {RETURN1::RatingColumn, "4.55", "4.5"}};
+            QString refusal;
+        } cases[] = {{RETURN1::PaidColumn, "-7", "-7", paidRule},
+                     {RETURN1::PaidColumn, "12.5", "12.5", paidRule},
+                     {RETURN1::PaidColumn, "10000", "10000", paidRule},
+                     {RETURN1::PaidColumn, "12", "12", ""},
+                     {RETURN1::DiscountColumn, "9999", "9999", ""},
+                     {RETURN1::DiscountColumn, "0.5", "0.5", "Disc. takes whole rupees from 0 to 9999"},
+                     {RETURN1::RatingColumn, "6", "6", ratingRule},
+                     {RETURN1::RatingColumn, "4.55", "4.55", ratingRule},
+                     {RETURN1::RatingColumn, "4.5", "4.5", ""}};
         for (const auto& c : cases) {
             grid->clearText(c.col, 1);
             grid->activateCell(c.col, 1);
+            f->env.clearMessages();
             type(c.typed);
             key(Qt::Key_Left);
             QCOMPARE(trimBlanks(grid->text(c.col, 1)), c.kept);
+            QCOMPARE(f->env.messageTexts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+            QCOMPARE(active().first, c.refusal.isEmpty() ? c.col - 1 : c.col);
+            if (!c.refusal.isEmpty()) {
+                QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+                QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+            }
         }
+    }
+
+    // "12.50" typed into "Paid" is refused, never booked as 1250: not on leaving the cell, not by the save.
+    void aFractionIsNeverBookedAsAnotherAmount_data() { TestDatabase::addBackendRows(); }
+    void aFractionIsNeverBookedAsAnotherAmount()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const QString rule = QStringLiteral("Paid takes whole rupees from 0 to 9999");
+        addFor(Dev);
+        key(Qt::Key_Space);
+        key(Qt::Key_Tab);
+        type(QStringLiteral("12.50"));
+        key(Qt::Key_Tab);
+        QCOMPARE(f->env.messageTexts(), QStringList{rule});
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("12.50"));
+        QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
+        QCOMPARE(box(3), QString());
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QString());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{rule});
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        verifyNothingWritten();
+
+        // Typed again as a whole number, the amount is taken and saved as typed.
+        f->env.clearMessages();
+        type(QStringLiteral("12"));
+        key(Qt::Key_Tab);
+        QCOMPARE(box(3), QStringLiteral("12"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(f->db()
+                     .query(QStringLiteral("SELECT FPAID FROM RECDETL WHERE FMEDIACODE = 'DK3'"))
+                     .money("FPAID"),
+                 Money::fromPaise(1200));
     }
 
     // The message after the commit: a mobile of 11 characters is refused once the receipt is saved.

@@ -223,16 +223,6 @@ CollectionTotals totals(const QList<CollectionLine>& lines)
     return sums;
 }
 
-bool acceptsAmount(const QString& text)
-{
-    const QString trimmed = trimBlanks(text);
-    if (trimmed.isEmpty())
-        return true;
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    return ok && value >= 0 && value <= 9999;
-}
-
 // ---- the save
 
 bool hasItemLine(const QList<CollectionLine>& lines)

@@ -113,8 +113,6 @@ Money columnSum(const QStringList& cells);
 Money balanceTotal(Money totalPayable, Money discountTotal, Money paidTotal);
 // The totals of the lines.
 CollectionTotals totals(const QList<CollectionLine>& lines);
-// The text a "Paid" or "Disc." cell takes: a whole number from 0 to 9999.
-bool acceptsAmount(const QString& text);
 
 // ---- the save
 

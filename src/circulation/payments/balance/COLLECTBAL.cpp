@@ -115,8 +115,8 @@ COLLECTBAL::COLLECTBAL(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent
         {ActorsColumn, "Actors", 22.87, SpreadCellFormat::display(left, true), ""},
         {AmountColumn, "Amt.", 7.12, SpreadCellFormat::display(right), "9999.99"},
         {PayableColumn, "Payable?", 7.12, SpreadCellFormat::display(right), "9999.99"},
-        {PaidColumn, "Paid", 6.75, SpreadCellFormat::number(0, 0, 9999), "9999"},
-        {DiscountColumn, "Disc.", 6.75, SpreadCellFormat::number(0, 0, 9999), "9999"},
+        {PaidColumn, "Paid", 6.75, SpreadCellFormat::amount(2, 0, 9999), "9999.99"},
+        {DiscountColumn, "Disc.", 6.75, SpreadCellFormat::amount(2, 0, 9999), "9999.99"},
         {BalanceColumn, "Bal.", 6.5, SpreadCellFormat::display(right), "-9999.99"},
     };
     for (const auto& c : columns) {

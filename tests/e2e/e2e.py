@@ -1091,6 +1091,35 @@ def scenario_advance_saved_beside_collect_balance(s):
     s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
 
 
+def scenario_closing_the_front_window_brings_back_the_one_used_last(s):
+    """Return, Advance and Collect Balance opened in this order; Ctrl+T closes Collect Balance and the
+    window used last before it, Advance, comes to the front (not Return, the oldest): the advance typed
+    at once after F4 lands in it and is saved. Ctrl+T then brings Return back."""
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("ctrl+d")
+    s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    s.keys("ctrl+b")
+    s.wait_main_title(r"\[Collect Balance \. \. \.\]$")
+    s.keys("ctrl+t")
+    s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    s.keys("F4", "Return")  # the date as proposed; on to the member
+    s.type("0301")
+    s.keys("Return")
+    s.type("25")
+    s.keys("F6")
+    s.confirm_user()
+    s.answer_box("Return")  # "New Receipt No. is : ..."
+    s.focus_main()
+    rows = s.rows("SELECT FCUSTCODE, FAMOUNT FROM RECDETL WHERE FENTMODE = 'A' AND FCUSTCODE = '0301'")
+    if [(c, number(a)) for c, a in rows] != [("0301", 25.0)]:
+        raise Failure(f"the advance typed after Collect Balance was closed: {rows}")
+    s.keys("ctrl+t")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("ctrl+t")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
+
+
 def scenario_member_list_spreadsheet(s):
     """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
     handed to the desktop's opener and "Generated Successfully" is shown."""
@@ -1142,6 +1171,7 @@ SCENARIOS = [
     scenario_return_paid_with_a_fraction_is_refused,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
+    scenario_closing_the_front_window_brings_back_the_one_used_last,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
     scenario_second_report_window_takes_the_typing,

@@ -1,5 +1,6 @@
 // The child windows of the main window's work area as a clerk meets them, with the real screens: the
-// focus in every window opened while others are open, the window in front after a reset behind a dialog,
+// focus in every window opened while others are open, the window used last back in front when the front
+// one closes, the window in front after a reset behind a dialog,
 // the access keys of the active window before the menu bar's letters, windows larger than the work area
 // and the administration windows placed in its middle.
 
@@ -9,11 +10,14 @@
 #include "AdminScreens.h"
 #include "CirculationReportScreens.h"
 #include "CollectionReportScreens.h"
+#include "DataEntryForm.h"
 #include "DateBox.h"
+#include "IssueScreens.h"
 #include "MASCUST.h"
 #include "MemberScreens.h"
 #include "PaymentScreens.h"
 #include "ReportForm.h"
+#include "ReturnScreens.h"
 #include "advance/CUSTADV.h"
 #include "balance/COLLECTBAL.h"
 
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <memory>
@@ -55,6 +60,8 @@ QRect shownRect(const QWidget* control)
 void registerEveryScreen()
 {
     registerMemberScreens();
+    registerIssueScreens();
+    registerReturnScreens();
     registerPaymentScreens();
     registerAdminScreens();
     registerCollectionReportScreens();
@@ -142,6 +149,60 @@ private Q_SLOTS:
         if (auto* date = qobject_cast<DateBox*>(focus)) {
             f->type(QStringLiteral("01012024"));
             QCOMPARE(date->maskedText(), QStringLiteral("01/01/2024"));
+        }
+    }
+
+    // ---- closing the window in front brings back the one used last
+
+    void closingTheFrontWindowBringsBackTheOneUsedLast_data()
+    {
+        QTest::addColumn<QStringList>("used"); // menu items in the order the clerk turned to their windows
+        QTest::addColumn<bool>("ownButton");   // the front window closed by its own button, not by Ctrl+T
+        QTest::addColumn<QString>("back");     // the window in front afterwards
+        QTest::newRow("Return, Collect Balance, Advance")
+            << QStringList{"N22", "N25", "N2A"} << false << "N25";
+        QTest::newRow("Issue open first") << QStringList{"N21", "N22", "N25", "N2A"} << false << "N25";
+        QTest::newRow("Collect Balance turned to again")
+            << QStringList{"N22", "N25", "N2A", "N25", "N21"} << false << "N25";
+        QTest::newRow("Daily Collection, Balance List, Ledger")
+            << QStringList{"N35", "N3B", "N3E"} << false << "N3B";
+        QTest::newRow("Control closed by its own button")
+            << QStringList{"N22", "N25", "N2A", "N41"} << true << "N2A";
+    }
+    void closingTheFrontWindowBringsBackTheOneUsedLast()
+    {
+        QFETCH(QStringList, used);
+        QFETCH(bool, ownButton);
+        QFETCH(QString, back);
+        QVERIFY(start());
+        QHash<QString, QWidget*> forms;
+        for (const QString& item : used)
+            forms.insert(item, open(item));
+        QVERIFY(frontForm() == forms.value(used.constLast()));
+
+        if (ownButton)
+            frontForm()->findChild<QPushButton*>(QStringLiteral("cmd0"))->click();
+        else
+            f->press(Qt::Key_T, Qt::ControlModifier);
+        QWidget* expected = forms.value(back);
+        QCOMPARE(frontForm(), expected);
+        QVERIFY(ActiveChild && ActiveChild->formWidget() == expected);
+        QCOMPARE(main->panelText(2), expected->windowTitle());
+
+        // The clerk's next keys go to that window: F4 starts its entry, the typing lands in its box.
+        auto* screen = qobject_cast<DataEntryForm*>(expected);
+        if (screen) {
+            f->press(Qt::Key_F4);
+            QCOMPARE(screen->formMode(), QStringLiteral("A"));
+        }
+        QWidget* box = QApplication::focusWidget();
+        QVERIFY(box && expected->isAncestorOf(box));
+        const QString before = box->property("text").toString();
+        f->type(QStringLiteral("0001"));
+        QVERIFY(box->property("text").toString() != before);
+        for (QWidget* other : std::as_const(forms)) {
+            if (auto* idle = qobject_cast<DataEntryForm*>(other); idle && other != expected)
+                QCOMPARE(idle->formMode(), QStringLiteral("Z"));
         }
     }
 

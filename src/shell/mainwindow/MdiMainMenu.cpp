@@ -117,6 +117,9 @@ MdiMainMenu::MdiMainMenu(QWidget* parent) : QMainWindow(parent)
     if (QFileInfo::exists(background))
         m_mdiArea->setBackground(QBrush(QPixmap(background)));
     setCentralWidget(m_mdiArea);
+    // Closing the active child window brings back the one used last, as in every multiple-document
+    // program, not the oldest one.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MdiMainMenu::subWindowActivated);
     new WorkAreaScrolling(m_mdiArea);
 
@@ -292,7 +295,7 @@ void MdiMainMenu::runMenuCommand(QAction* action, const MenuEntry& entry)
 void MdiMainMenu::fillWindowMenu(QMenu* menu)
 {
     menu->clear();
-    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
         QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
@@ -521,9 +524,24 @@ bool MdiMainMenu::closeScreen(CommandTarget& target)
     return closed;
 }
 
+QMdiSubWindow* MdiMainMenu::lastUsedWindow() const
+{
+    const QList<QMdiSubWindow*> used = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = used.crbegin(); window != used.crend(); ++window) {
+        if (!(*window)->isHidden())
+            return *window;
+    }
+    return nullptr;
+}
+
 void MdiMainMenu::activateFrontWindow()
 {
-    subWindowActivated(m_mdiArea->activeSubWindow());
+    QMdiSubWindow* window = lastUsedWindow();
+    if (!window)
+        return;
+    m_mdiArea->setActiveSubWindow(window);
+    ChildWindowFocus::focusInto(window);
+    subWindowActivated(window);
 }
 
 // ---- backup, help, closing

@@ -59,7 +59,7 @@ public:
 
     // ---- the exit command
     // Closes the window of a screen; false when the screen refused. The child window that comes to the
-    // front meanwhile is not activated until activateFrontWindow().
+    // front meanwhile is not activated as a screen until activateFrontWindow().
     bool closeScreen(CommandTarget& target);
     // True while closeScreen is closing a screen's window: a screen accepts being closed only then (or
     // when it closes itself), so its close box does nothing.
@@ -67,6 +67,7 @@ public:
     // True while closeScreen() closes a screen: a screen's close handler tells the exit command from its
     // close box by it.
     bool closingByCommand() const { return m_holdActivation; }
+    // Brings the child window used last to the front, the focus into it, and activates its screen.
     void activateFrontWindow();
 
 protected:
@@ -86,6 +87,8 @@ private:
     void Form_FirstActivate();
     void subWindowActivated(QMdiSubWindow* window);
     void watchScreen(QMdiSubWindow* window, CommandTarget* target);
+    // The open child window used last (activated most recently); null when none is open.
+    QMdiSubWindow* lastUsedWindow() const;
 
     CommandActions m_commands;
     QList<QAction*> m_menuItems;

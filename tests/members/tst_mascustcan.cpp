@@ -4,6 +4,7 @@
 #include "LookupStub.h"
 #include "MembersFixture.h"
 #include "ScreenFixture.h"
+#include "TextContrast.h"
 #include "ToolbarProbe.h"
 
 #include "DateBox.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
         QCOMPARE(w->pendingStrip()->text(), QStringLiteral("3 Movies are Pending from this Customer"));
         // Red, not the screen colour the theme gives the window's labels.
         QCOMPARE(w->pendingStrip()->grab().toImage().pixelColor(1, 1), QColor(255, 0, 0));
+        QVERIFY(paintedTextContrast(w->pendingStrip()) >= 4.5); // and its text reads on it
 
         f->type(QStringLiteral("  moved o'ut  "));
         QCOMPARE(w->text(3)->text(), QStringLiteral("  moved o`ut  "));

@@ -4,6 +4,7 @@
 #include "LookupStub.h"
 #include "MembersFixture.h"
 #include "ScreenFixture.h"
+#include "TextContrast.h"
 
 #include "DateBox.h"
 #include "MemberEdit.h"
@@ -155,6 +156,7 @@ private Q_SLOTS:
         QVERIFY(dialog->Pic(0)->pixmap().isNull()); // no photo of his own
         QCOMPARE(dialog->text(11)->text(), QStringLiteral("112.5"));
         QCOMPARE(dialog->text(11)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QVERIFY(paintedTextContrast(dialog->text(11)) >= 4.5);
         QCOMPARE(dialog->text(11)->toolTip(), QStringLiteral("Balance Amount"));
         QCOMPARE(dialog->text(50)->toolTip(), QStringLiteral("Profession Description"));
 

@@ -16,6 +16,7 @@
 #include "confirm/ConfirmUser.h"
 #include "fields/BlankText.h"
 #include "fields/FormClearing.h"
+#include "fields/StatusColour.h"
 #include "fields/ThemeColour.h"
 #include "fields/ThemeError.h"
 #include "mainwindow/CommandDispatch.h"
@@ -308,10 +309,10 @@ void ISSUE::showBalances()
     frame(2)->setVisible(true);
     if (outstanding > Money()) {
         text(10)->setText(outstanding.plainText());
-        paintBase(text(10), QColor(255, 0, 0));
+        StatusColour::show(text(10), StatusColour::alarm());
     } else {
         text(10)->clear();
-        paintBase(text(10), idleColour());
+        StatusColour::clear(text(10), idleColour());
     }
     const std::optional<Money> advance = AdvanceBalance(*DbConnection, memberCode());
     text(11)->setText(advance ? advance->plainText() : QString());

@@ -17,6 +17,7 @@
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
+#include "fields/StatusColour.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"
 
@@ -355,9 +356,9 @@ void RETURN1::showBalances(const ReturnMember& member)
     frame(3)->setVisible(true);
     if (member.oldBalance > Money()) {
         text(10)->setText(member.oldBalance.plainText());
-        paintBackground(text(10), QColor(255, 0, 0));
+        StatusColour::show(text(10), StatusColour::alarm());
     } else {
-        paintBackground(text(10), idleFieldColour());
+        StatusColour::clear(text(10), idleFieldColour());
     }
     if (member.advance)
         text(11)->setText(member.advance->plainText());

@@ -7,6 +7,7 @@
 #include "ProgramState.h"
 #include "fields/BlankText.h"
 #include "fields/FieldLeave.h"
+#include "fields/StatusColour.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"
 
@@ -148,10 +149,8 @@ bool MASCUSTCAN::loadMember()
         labelred->setText(QString::number(member->discsOut) +
                           QStringLiteral(" Movies are Pending from this Customer"));
         // Red over whatever the theme painted the labels with when the window was shown; the text keeps
-        // the theme's label colour.
-        QPalette strip = labelred->palette();
-        strip.setColor(QPalette::Window, QColor(255, 0, 0));
-        labelred->setPalette(strip);
+        // the theme's label colour where that is readable on red.
+        StatusColour::show(labelred, StatusColour::alarm());
         labelred->show();
     } else {
         labelred->hide();

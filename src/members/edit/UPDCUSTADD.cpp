@@ -15,6 +15,7 @@
 #include "fields/FieldLeave.h"
 #include "fields/FocusWalk.h"
 #include "fields/PhotoBox.h"
+#include "fields/StatusColour.h"
 #include "lookup/ShowLookupList.h"
 
 #include <QApplication>
@@ -38,7 +39,6 @@ namespace
 const QString Message = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 const QColor FrameColour(0x00, 0x80, 0x80);       // &H00808000&
-const QColor BalanceOwedColour(0xFF, 0x00, 0x00); // &H000000FF&
 const QColor DescriptionColour(0xFF, 0xFF, 0xC0); // &H00C0FFFF&
 
 // The boxes in tab order, with label, tooltip and maximum length; the balance and the profession's
@@ -346,10 +346,10 @@ void UPDCUSTADD::showBalance(const QString& code)
     const Money balance = OutstandingBalance(*DbConnection, code);
     if (balance > Money()) {
         text(11)->setText(balance.plainText());
-        paintBack(text(11), BalanceOwedColour);
+        StatusColour::show(text(11), StatusColour::alarm());
     } else {
         text(11)->clear();
-        paintBack(text(11), palette().color(QPalette::Button));
+        StatusColour::clear(text(11), palette().color(QPalette::Button));
     }
 }
 

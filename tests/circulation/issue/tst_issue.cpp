@@ -7,6 +7,7 @@
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
+#include "TextContrast.h"
 #include "lookup/LookupQuery.h"
 
 #include "ISSUE.h"
@@ -285,6 +286,7 @@ private Q_SLOTS:
         QVERIFY(w->frame(2)->isVisible());
         QCOMPARE(w->text(10)->text(), QStringLiteral("120.5"));
         QCOMPARE(w->text(10)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QVERIFY(paintedTextContrast(w->text(10)) >= 4.5); // the figure reads on the red
         QCOMPARE(w->text(11)->text(), QStringLiteral("-170.5"));
 
         key(Qt::Key_Up);

@@ -7,6 +7,7 @@
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
+#include "TextContrast.h"
 
 #include "Dialect.h"
 #include "OutstandingBalance.h"
@@ -340,6 +341,8 @@ private Q_SLOTS:
         addFor(Dev); // 90 accrued
         QCOMPARE(box(10), QStringLiteral("90"));
         QCOMPARE(w->text(10)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        // The figure reads on the red.
+        QVERIFY(paintedTextContrast(w->text(10)) >= 4.5);
         QCOMPARE(box(11), QString()); // no advance
     }
 

@@ -1034,6 +1034,62 @@ def scenario_return_paid_with_a_fraction_is_refused(s):
     s.keys("ctrl+t")
 
 
+# Receipt 08001 of a member who brought two discs back: DR00003 (document 00002) paid 30 in full, DR00004
+# (document 00003) unpaid; both charged 30.
+RECEIPT_CHANGE_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R002', 'VIJAY')",
+    *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE) VALUES ('D', '{code}', '{name}', 'HI')"
+      for code, name in [("DR00003", "SHOLAY"), ("DR00004", "GUIDE")]),
+    *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR, FDAYS, FRENT, FFINE, "
+      f"FEMPCODE, FUSERREC) VALUES ('{doc}', 'R002', 'D', '{code}', '2024-03-12 00:00:00', "
+      f"'2024-03-15 00:00:00', 3, 10, 30, 'D', 'ADMIN')"
+      for doc, code in [("00002", "DR00003"), ("00003", "DR00004")]),
+    *(f"INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+      f"FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES ('08001', '2024-03-15 00:00:00', '{doc}', "
+      f"'R002', 'D', '{code}', 30, 30, 0, {paid}, {30 - paid}, 'D', 'ADMIN')"
+      for doc, code, paid in [("00002", "DR00003", 30), ("00003", "DR00004", 0)]),
+]
+
+
+def scenario_return_receipt_changed_in_one_save(s):
+    """Ctrl+R, F5, receipt 08001: its first disc, paid 30, unticked with its "Paid" left at 30 is refused
+    and nothing changes; "Paid" typed over with 0 and F6 again takes the disc off the receipt in that one
+    save: its "D" row is gone, its loan open again and the disc back with the member."""
+    for sql in RECEIPT_CHANGE_ROWS:
+        s.db.execute(sql)
+    def receipt():
+        return [(code, number(paid)) for code, paid in
+                s.rows("SELECT FMEDIACODE, FPAID FROM RECDETL WHERE FRECNO = '08001' ORDER BY FMEDIACODE")]
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F5")
+    s.type("08001")
+    s.keys("Return", "Return", "Return", "Return")  # the receipt loads; the date, movie id, member: the grid
+    s.keys("Home", *["Right"] * 9, "space")  # from "Doc. No." along the first line to "Rec?": unticked
+    s.keys("F6")
+    s.confirm_user()
+    s.answer_box("Return")  # "Money is booked on CD DR00003, it cannot be taken off the Receipt"
+    s.focus_main()
+    if receipt() != [("DR00003", 30.0), ("DR00004", 0.0)]:
+        raise Failure(f"the receipt after the refused change: {receipt()}")
+    s.keys("Right")  # on to "Paid" of the unticked line
+    s.type("0")
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: receipt() == [("DR00004", 0.0)], "the receipt without its first disc")
+    loans = s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R002' AND FDOR IS NULL "
+                   "AND FDAYS IS NULL")
+    if loans != [("DR00003",)]:
+        raise Failure(f"loans open again after the change: {loans}")
+    holders = s.rows("SELECT FMEDIACODE, COALESCE(FTAKEN, '-') FROM MASMEDIA "
+                     "WHERE FMEDIACODE IN ('DR00003', 'DR00004') ORDER BY FMEDIACODE")
+    if holders != [("DR00003", "R002"), ("DR00004", "-")]:
+        raise Failure(f"holders after the change: {holders}")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_balance_is_collected(s):
     """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
     allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
@@ -1169,6 +1225,7 @@ SCENARIOS = [
     scenario_return_of_one_disc,
     scenario_return_receipt_paid_typed_over,
     scenario_return_paid_with_a_fraction_is_refused,
+    scenario_return_receipt_changed_in_one_save,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_closing_the_front_window_brings_back_the_one_used_last,

@@ -232,9 +232,9 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
             continue;
         }
 
-        const bool moneyHere = !line.loaded.paid.isZero() || !line.loaded.discount.isZero() ||
-                               !line.paid.isZero() || !line.discount.isZero();
-        if (moneyHere || connection
+        // What this change leaves on the line counts, so one save can set "Paid" to 0 and untick it.
+        const bool moneyLeft = !line.paid.isZero() || !line.discount.isZero();
+        if (moneyLeft || connection
                                  .scalar(RowsOnOtherReceipts,
                                          {receiptNo, line.docNo, line.mediaType, line.mediaCode, custCode,
                                           receiptNo, line.docNo, line.mediaType, line.mediaCode})

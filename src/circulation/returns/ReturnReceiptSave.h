@@ -66,7 +66,7 @@ public:
         InvalidMember,    // the member code is not the receipt's member
         NoDiscReturned,   // no line carrying a media code is left ticked
         ChangedElsewhere, // a row no longer stands as it was loaded
-        MoneyBooked,      // an unticked disc has money on it, here or on a later receipt
+        MoneyBooked,      // an unticked disc keeps money on it, here or on a later receipt
         TakenElsewhere,   // an unticked disc is out again, or another member holds it
     };
 
@@ -113,9 +113,10 @@ public:
     //   loaded with, takes the new paid amount, discount and FBALANCE = its FAMOUNT - discount - paid;
     //   the loan takes the rating, FUSERREC and FDOR. The charge (FAMOUNT, FPAYABLE, FDAYS, FFINE), the
     //   receipt's date, member and user, and the disc's holder stay as saved.
-    // - unticked: refused when money is booked on the disc (paid or discount here, or a row of the item
-    //   on another receipt) or when the disc is not in the shop (held, or out on another loan);
-    //   otherwise the "D" row is deleted, the disc is given back to the member and the loan reopened.
+    // - unticked: refused when money stays booked on the disc (the paid amount or discount the line is
+    //   changed to, or a row of the item on another receipt) or when the disc is not in the shop (held, or
+    //   out on another loan); otherwise the "D" row is deleted, the disc is given back to the member and
+    //   the loan reopened. So setting a line's paid amount and discount to 0 and unticking it is one change.
     // Every statement must change exactly one row. On a refusal the caller rolls back. Throws DbError.
     static ChangeOutcome change(Transaction& transaction, const ReceiptHeader& header,
                                 const QList<ReturnLine>& lines);

@@ -168,6 +168,8 @@ private slots:
     void raisingAPaymentRewritesThatRowOnly();
     void untickingAnUnpaidDiscReopensItsLoan_data() { TestDatabase::addBackendRows(); }
     void untickingAnUnpaidDiscReopensItsLoan();
+    void paidTakenBackAndUntickedInOneChange_data() { TestDatabase::addBackendRows(); }
+    void paidTakenBackAndUntickedInOneChange();
     void untickRefused_data();
     void untickRefused();
     void aDiscIssuedAgainKeepsItsHolder_data() { TestDatabase::addBackendRows(); }
@@ -321,27 +323,83 @@ void tst_returnreceiptchange::untickingAnUnpaidDiscReopensItsLoan()
     QCOMPARE(OutstandingBalance(*db, QStringLiteral("0001")), before - rupees("15") + rupees("25"));
 }
 
+// The unticked line keeps the paid amount and discount given (as it would show them on screen).
+// A disc wrongly taken back: its paid amount and discount set to 0 and its tick removed in the same change.
+// One save deletes its "D" row, gives the disc back to the member and reopens the loan.
+void tst_returnreceiptchange::paidTakenBackAndUntickedInOneChange()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = shop(backend, env.folder());
+    saveReceipt(*db);
+    const Money before = OutstandingBalance(*db, QStringLiteral("0001"));
+
+    QList<ReturnLine> lines = loadedLines(*db);
+    ReturnLine& dk1 = lineOf(lines, "DK1"); // charged 30, paid 20, discount 5
+    dk1.paid = Money();
+    dk1.discount = Money();
+    dk1.returning = false;
+    const ReturnReceiptSave::ChangeOutcome outcome = change(*db, lines);
+    QVERIFY2(outcome.saved(), qPrintable(outcome.message()));
+    QCOMPARE(outcome.totals.discs, 2);
+    QCOMPARE(outcome.totals.paid, rupees("30"));
+
+    QVERIFY(returnRow(*db, "DK1").isEmpty());
+    QCOMPARE(returnRow(*db, "DK2").money("FPAID"), rupees("30"));
+    const Recordset reopened = loan(*db, "DK1");
+    QVERIFY(reopened.isNull("FDOR"));
+    QVERIFY(reopened.isNull("FDAYS"));
+    QCOMPARE(reopened.money("FFINE"), Money());
+    QCOMPARE(reopened.money("FPAID"), Money());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT FTAKEN FROM MASMEDIA WHERE FMEDIACODE = 'DK1'")).toString(),
+             QStringLiteral("0001"));
+    // The 30 charged and the 25 taken on it are off the member's account; the disc accrues rent again.
+    const Money accrued = ReturnCharge(rupees("10"), RentalDays(Issued, QDate::currentDate()));
+    QCOMPARE(OutstandingBalance(*db, QStringLiteral("0001")), before - rupees("5") + accrued);
+    QCOMPARE(ReturnReceiptLoad::load(*db, QStringLiteral("00042")).lines.size(), 2);
+}
+
 void tst_returnreceiptchange::untickRefused_data()
 {
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     const QString booked = QStringLiteral("Money is booked on CD %1, it cannot be taken off the Receipt");
     for (Backend b : TestDatabase::availableBackends()) {
         const char* n = TestDatabase::backendName(b);
-        QTest::addRow("%s: paid 20", n) << b << "DK1"
-                                        << "" << booked.arg("DK1");
-        QTest::addRow("%s: paid in full", n) << b << "DK2"
+        QTest::addRow("%s: paid 20 left", n) << b << "DK1"
+                                             << "20"
+                                             << "5"
+                                             << "" << booked.arg("DK1");
+        QTest::addRow("%s: discount 5 left", n) << b << "DK1"
+                                                << "0"
+                                                << "5"
+                                                << "" << booked.arg("DK1");
+        QTest::addRow("%s: paid 30 left", n) << b << "DK2"
+                                             << "30"
+                                             << "0"
                                              << "" << booked.arg("DK2");
+        QTest::addRow("%s: paid typed on an unpaid disc", n) << b << "DK3"
+                                                             << "5"
+                                                             << "0"
+                                                             << "" << booked.arg("DK3");
         QTest::addRow("%s: a later balance row", n) << b << "DK3"
+                                                    << "0"
+                                                    << "0"
                                                     << "later" << booked.arg("DK3");
         QTest::addRow("%s: held by another member", n)
             << b << "DK3"
+            << "0"
+            << "0"
             << "UPDATE MASMEDIA SET FTAKEN = '0002' WHERE FMEDIACODE = 'DK3'"
             << ReturnReceiptSave::TakenElsewhereMessage;
         QTest::addRow("%s: out on another loan", n)
             << b << "DK3"
+            << "0"
+            << "0"
             << "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FRENT) "
                "VALUES ('00009', '0002', 'D', 'DK3', 5)"
             << ReturnReceiptSave::TakenElsewhereMessage;
@@ -352,6 +410,8 @@ void tst_returnreceiptchange::untickRefused()
 {
     QFETCH(Backend, backend);
     QFETCH(QString, code);
+    QFETCH(QString, paid);
+    QFETCH(QString, discount);
     QFETCH(QString, setup);
     QFETCH(QString, message);
     TestEnv env;
@@ -368,8 +428,8 @@ void tst_returnreceiptchange::untickRefused()
     for (ReturnLine& line : lines) {
         if (line.mediaCode == code) {
             line.returning = false;
-            line.paid = Money();
-            line.discount = Money();
+            line.paid = *Money::parse(paid);
+            line.discount = *Money::parse(discount);
         }
     }
     const ReturnReceiptSave::ChangeOutcome outcome = change(*db, lines);

@@ -34,6 +34,7 @@ namespace
 
 const QString MessageCaption = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+using ReceiptLedger::ReceiptNoLength;
 constexpr double LineHeight = 25;
 
 bool refuse(const QString& message, const QString& caption = QString())
@@ -67,7 +68,7 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
         return new QLabel(QString::fromLatin1(caption), parent);
     };
     header->addWidget(label("Rec. No.", frame(0)), 0, 0);
-    header->addWidget(addTextBox(2, frame(0), QStringLiteral("Receipt No."), 6), 0, 1);
+    header->addWidget(addTextBox(2, frame(0), QStringLiteral("Receipt No."), ReceiptNoLength), 0, 1);
     header->addWidget(label("Date", frame(0)), 0, 2);
     header->addWidget(addDateBox(0, frame(0), QStringLiteral("Date in dd/mm/yyyy format")), 0, 3);
     header->addWidget(label("Movie Id.", frame(0)), 0, 4);

@@ -43,6 +43,8 @@ inline constexpr const char* AdvanceMode = "A";
 inline constexpr const char* BalanceMode = "B";
 inline constexpr const char* AdvanceDocument = "XXXX";
 inline constexpr const char* AdvanceMedia = "X";
+// The width of FRECNO: a box that calls a stored receipt up takes as many characters.
+inline constexpr int ReceiptNoLength = 8;
 
 } // namespace ReceiptLedger
 

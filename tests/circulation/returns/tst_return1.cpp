@@ -750,6 +750,23 @@ private Q_SLOTS:
         QCOMPARE(ledgerRows(), 5);
     }
 
+    // The receipt-number box takes the whole stored number: a receipt past 999,999 is called up.
+    void aReceiptOfEightDigitsIsCalledUp()
+    {
+        QVERIFY(start());
+        seedReceipts();
+        f->exec(QStringLiteral("UPDATE RECDETL SET FRECNO = '12345678' WHERE FRECNO = '00042'"));
+        key(Qt::Key_F5);
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Receipt No.,Maximum length 8"));
+        type(QStringLiteral("123456789"));
+        QCOMPARE(box(2), QStringLiteral("12345678"));
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(box(0), Dev);
+        QCOMPARE(grid->dataRowCount(), 3);
+        QCOMPARE(box(5), QStringLiteral("75"));
+    }
+
     void changingASavedReceipt_data() { TestDatabase::addBackendRows(); }
     void changingASavedReceipt()
     {

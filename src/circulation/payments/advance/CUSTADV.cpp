@@ -23,8 +23,7 @@ namespace
 
 const QString Message = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
-// FRECNO holds 8 characters; the placeholder while adding is longer than anything typed there.
-constexpr int ReceiptNoLength = 8;
+using ReceiptLedger::ReceiptNoLength;
 const QString ChangedElsewhere =
     QStringLiteral("This receipt was changed at another counter. Load it again.");
 

@@ -35,8 +35,7 @@ const QString MessageCaption = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 const QString RequiredList = QStringLiteral("T2,M0,T0");
 constexpr int RequiredListCount = 3;
-// FRECNO holds 8 characters: a stored number past 99,999 can still be called up.
-constexpr int ReceiptNoLength = 8;
+using ReceiptLedger::ReceiptNoLength;
 
 enum Column {
     DocColumn = 1,

@@ -699,18 +699,15 @@ bool RETURN1::saveStatements(Transaction& transaction)
     if (FormMode == QLatin1String("E")) {
         const ReceiptHeader header{m_receipt.receiptNo, date, text(0)->text(), ConfirmedUser};
         m_change = ReturnReceiptSave::change(transaction, header, changedLines());
-        showTotals(m_change.totals);
         return m_change.saved();
     }
     const ReceiptHeader header{QString(), date, text(0)->text(), ConfirmedUser};
-    m_outcome = ReturnReceiptSave::add(transaction, header, gridLines(),
-                                       [this](const QString& number) { text(2)->setText(number); });
-    showTotals(m_outcome.totals);
+    m_outcome = ReturnReceiptSave::add(transaction, header, gridLines());
     return m_outcome.saved();
 }
 
-// A refusal is told once the transaction has been rolled back; the window keeps its entries and the number
-// drawn.
+// A refusal is told once the transaction has been rolled back. The save wrote nothing on screen (neither
+// the number it drew nor its totals), so the window shows the receipt as the clerk left it.
 void RETURN1::saveRolledBack()
 {
     using Refusal = ReturnReceiptSave::Refusal;
@@ -726,17 +723,22 @@ void RETURN1::saveRolledBack()
                    : QString());
 }
 
-// The return message after the commit, to the receipt's member; a failure is shown by the template and the
-// window is reset.
+// Once committed, the window shows the receipt as saved (a new one's number, the sums over the discs
+// returned) while the return message goes to the receipt's member; a failure is shown by the template and
+// the window is reset.
 void RETURN1::afterSaveCommitted()
 {
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
     const ReturnReceiptSave::ChangeOutcome change =
         std::exchange(m_change, ReturnReceiptSave::ChangeOutcome());
-    if (FormMode == QLatin1String("E"))
+    if (FormMode == QLatin1String("E")) {
+        showTotals(change.totals);
         sendReturnMessage(change.sms, change.memberMobile, change.totals);
-    else
-        sendReturnMessage(outcome.sms, MemberMobile, outcome.totals);
+        return;
+    }
+    text(2)->setText(outcome.receiptNo);
+    showTotals(outcome.totals);
+    sendReturnMessage(outcome.sms, MemberMobile, outcome.totals);
 }
 
 void RETURN1::sendReturnMessage(const ReturnSmsSettings& settings, const QString& mobile,

@@ -5,6 +5,8 @@
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -100,14 +102,11 @@ bool ReturnReceiptSave::hasReturnedDisc(const QList<ReturnLine>& lines)
 }
 
 ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, ReceiptHeader header,
-                                                  const QList<ReturnLine>& lines,
-                                                  const std::function<void(const QString&)>& numberDrawn)
+                                                  const QList<ReturnLine>& lines)
 {
     Connection& connection = transaction.connection();
     Outcome outcome;
     outcome.receiptNo = drawReceiptNumber(transaction);
-    if (numberDrawn)
-        numberDrawn(outcome.receiptNo);
     outcome.sms = ReturnSmsSettings::read(connection);
     header.receiptNo = outcome.receiptNo;
     header.custCode = trimBlanks(header.custCode);

@@ -8,8 +8,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class Connection;
 class Transaction;
 
@@ -100,10 +98,8 @@ public:
 
     // Books the receipt: header's number is ignored (drawn), its date is the return date of every closed
     // loan, its user the confirmed user. When a loan is found closed already, the outcome names its disc and
-    // the caller must roll the transaction back. Throws DbError on any database failure. numberDrawn hears
-    // the number as soon as it is drawn, before any row, so a window can show it also when a row fails.
-    static Outcome add(Transaction& transaction, ReceiptHeader header, const QList<ReturnLine>& lines,
-                       const std::function<void(const QString&)>& numberDrawn = {});
+    // the caller must roll the transaction back. Throws DbError on any database failure.
+    static Outcome add(Transaction& transaction, ReceiptHeader header, const QList<ReturnLine>& lines);
 
     // Changes a saved return receipt inside the caller's transaction, after taking the receipt counter's
     // lock, so no ledger writer interleaves. header: the receipt's number as loaded, the date box (the

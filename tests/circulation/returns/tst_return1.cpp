@@ -596,11 +596,14 @@ private Q_SLOTS:
                 return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
             return std::nullopt;
         });
+        const QStringList before{box(2), box(5), box(3), box(4), box(6)};
+        QCOMPARE(before, (QStringList{"RECNO", "90", "50", "0", "40"}));
         confirm->confirmAs(QStringLiteral("CLERK"));
         key(Qt::Key_F6);
         QCOMPARE(f->env.messages().size(), 1);
         QVERIFY(f->env.lastMessage().endsWith(QLatin1String("disk full")));
-        QCOMPARE(box(2), QStringLiteral("00042"));
+        // The screen as it was: no number that was never stored, the totals as the clerk left them.
+        QCOMPARE((QStringList{box(2), box(5), box(3), box(4), box(6)}), before);
         QCOMPARE(w->formMode(), QStringLiteral("A"));
         f->db().setFailureInjector({});
         verifyNothingWritten();
@@ -649,10 +652,19 @@ private Q_SLOTS:
         // (One program keeps one toolbar state per window name, so the other counter's Save is called as
         // its own toolbar would.)
         reactivate(second);
+        const auto screen = [&second] {
+            QStringList boxes;
+            for (int index : {2, 5, 3, 4, 6})
+                boxes << second->text(index)->text();
+            return boxes;
+        };
+        const QStringList before = screen();
+        QCOMPARE(before, (QStringList{"RECNO", "90", "10", "0", "80"}));
         confirm->confirmAs(QStringLiteral("RAVI"));
         second->CmdSave_Click();
         QCOMPARE(f->env.messageTexts(), QStringList{"CD DK3 has already been received on another receipt"});
         QCOMPARE(second->formMode(), QStringLiteral("A"));
+        QCOMPARE(screen(), before); // nothing on screen the refused save did not store
         DbConnection = own;
         QCOMPARE(ledgerRows(), 1);
         QCOMPARE(counter(), QStringLiteral("42"));

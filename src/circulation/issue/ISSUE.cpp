@@ -289,6 +289,7 @@ bool ISSUE::checkMember()
 {
     const std::optional<QString> name = IssueChecks::borrowerName(*DbConnection, memberCode());
     if (!name) {
+        clearMemberShown();
         refuse(QStringLiteral("Invalid Customer Id."), QString());
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
@@ -318,6 +319,15 @@ void ISSUE::showBalances()
     text(11)->setText(advance ? advance->plainText() : QString());
 }
 
+// A refused member code: the name and balances of the member shown before go.
+void ISSUE::clearMemberShown()
+{
+    text(6)->clear();
+    text(10)->clear();
+    StatusColour::clear(text(10), idleColour());
+    text(11)->clear();
+}
+
 bool ISSUE::checkDocument()
 {
     if (FormMode != QLatin1String("E"))
@@ -340,6 +350,7 @@ bool ISSUE::checkEmployee()
 {
     const std::optional<QString> name = IssueChecks::employeeName(*DbConnection, text(2)->text());
     if (!name) {
+        text(7)->clear();
         refuse(QStringLiteral("Invalid Employee Code"), QString());
         text(2)->setFocus(Qt::OtherFocusReason);
         return false;

@@ -62,6 +62,7 @@ private:
     bool checkDocument();
     bool checkEmployee();
     void showBalances();
+    void clearMemberShown();
     void DeleteRecord();
     bool checkCategoryCell(int row);
     bool checkMediaCell(int row);

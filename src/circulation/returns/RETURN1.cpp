@@ -330,6 +330,7 @@ bool RETURN1::acceptMember()
     const std::optional<ReturnMember> member =
         ReturnMember::accept(*DbConnection, text(0)->text(), receiptDate, adding);
     if (!member) {
+        clearMemberShown();
         refuse(QStringLiteral("Invalid Customer Id."));
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
@@ -352,6 +353,7 @@ bool RETURN1::acceptMember()
     return true;
 }
 
+// The balance frame shows this member's figures only: a figure he has not is empty, not another member's.
 void RETURN1::showBalances(const ReturnMember& member)
 {
     frame(3)->setVisible(true);
@@ -359,10 +361,19 @@ void RETURN1::showBalances(const ReturnMember& member)
         text(10)->setText(member.oldBalance.plainText());
         StatusColour::show(text(10), StatusColour::alarm());
     } else {
+        text(10)->clear();
         StatusColour::clear(text(10), idleFieldColour());
     }
-    if (member.advance)
-        text(11)->setText(member.advance->plainText());
+    text(11)->setText(member.advance ? member.advance->plainText() : QString());
+}
+
+// A refused member code: the name and balances of the member shown before go.
+void RETURN1::clearMemberShown()
+{
+    text(1)->clear();
+    text(10)->clear();
+    StatusColour::clear(text(10), idleFieldColour());
+    text(11)->clear();
 }
 
 void RETURN1::clearLinesAndTotals()

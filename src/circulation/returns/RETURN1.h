@@ -87,6 +87,7 @@ private:
     void findHolder();
     bool acceptMember();
     void showBalances(const ReturnMember& member);
+    void clearMemberShown();
     void showLines(const ReturnMember& member);
     void showReceipt(const LoadedReturnReceipt& receipt);
     void clearLinesAndTotals();

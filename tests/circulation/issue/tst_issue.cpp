@@ -235,11 +235,19 @@ private Q_SLOTS:
         key(Qt::Key_Return); // left forward again: the dialog opens again
         QCOMPARE(memberEdits, (QStringList{"0004", "0004"}));
 
+        // An employee accepted, then a code refused in his place: his name goes with him.
+        type(QStringLiteral("E1"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
+        w->frame(0)->setEnabled(true);
+        w->text(2)->setFocus();
+        w->text(2)->selectAll();
         f->exec(QStringLiteral("DELETE FROM MASEMP WHERE FEMPCODE = 'D'"));
         type(QStringLiteral("D"));
         key(Qt::Key_Return);
         QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Employee Code"});
         QCOMPARE(QApplication::focusWidget(), w->text(2));
+        QCOMPARE(w->text(7)->text(), QString());
 
         // F6 with the refused employee still in its box: nothing asked, nothing written.
         f->env.clearMessages();
@@ -301,6 +309,19 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QCOMPARE(w->text(10)->text(), QStringLiteral("15"));
         QCOMPARE(w->text(11)->text(), QStringLiteral("-15"));
+
+        // A code refused after him: neither his name nor his figures stay beside it.
+        key(Qt::Key_Up);
+        w->text(0)->setText(QStringLiteral("0009"));
+        f->env.clearMessages();
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        for (int index : {6, 10, 11})
+            QCOMPARE(w->text(index)->text(), QString());
+        QVERIFY(w->text(10)->palette().color(QPalette::Base) != QColor(255, 0, 0));
+        w->text(0)->setText(QStringLiteral("0005"));
+        key(Qt::Key_Return);
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Esha"));
 
         // The panel's button and the grid's button print the member's dues.
         f->exec(

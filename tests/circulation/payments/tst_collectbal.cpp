@@ -250,6 +250,28 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
     }
 
+    // A code refused after a member was shown: his name and blacklist mark go, as 0004 (blacklisted for the
+    // test, owing nothing) gives way to the suspended 0003.
+    void aRefusedMemberLeavesNoNameBehind()
+    {
+        QVERIFY(start(Backend::Sqlite));
+        f->exec(QStringLiteral("UPDATE MASCUST SET FDELETED = 'B' WHERE FCUSTCODE = '0004'"));
+        addFor(QStringLiteral("0004"));
+        QCOMPARE(f->env.messageTexts(), QStringList{"No Balance is pending from the customer"});
+        QCOMPARE(w->text(1)->text(), QStringLiteral("PAID UP"));
+        QVERIFY(w->chk(0)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+
+        f->env.clearMessages();
+        w->text(0)->selectAll();
+        f->type(QStringLiteral("0003"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0003"));
+        QCOMPARE(w->text(1)->text(), QString());
+        QVERIFY(!w->chk(0)->isChecked());
+    }
+
     void refusalsWriteNothing_data()
     {
         QTest::addColumn<Backend>("backend");

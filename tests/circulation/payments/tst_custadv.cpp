@@ -223,6 +223,40 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FCUSTCODE = '0002'")), 1);
     }
 
+    // A code refused after a member was shown takes his name away: when the box is left, and at the save
+    // when the box was left upward, unchecked.
+    void aRefusedMemberLeavesNoNameBehind()
+    {
+        QVERIFY(start(Backend::Sqlite));
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        w->text(1)->setFocus();
+        w->text(1)->selectAll();
+        f->type(QStringLiteral("ZZZ9"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(w->text(50)->text(), QString());
+
+        w->text(1)->selectAll();
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->type(QStringLiteral("100"));
+        w->text(1)->setFocus();
+        w->text(1)->selectAll();
+        f->type(QStringLiteral("ZZZ9"));
+        f->press(Qt::Key_Up); // moving back checks nothing
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->env.clearMessages();
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(w->text(50)->text(), QString());
+        QCOMPARE(confirm->calls(), 0);
+    }
+
     void typingRulesAndLookups()
     {
         QVERIFY(start(Backend::Sqlite));

@@ -298,6 +298,57 @@ private Q_SLOTS:
         }
     }
 
+    // The name and the balance frame show the member whose code is in the box, or nothing: Ravi (an advance
+    // of 200, 50 charged since) after Dev (90 owing), then the suspended Bala refused.
+    void theNameAndFiguresAreTheCodesOwn()
+    {
+        QVERIFY(start());
+        f->exec(QStringLiteral(
+                    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+                    "FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES "
+                    "('00030', ?, 'XXXX', '0002', 'X', 'X', 200, 200, 0, 200, 0, 'A', 'ADMIN'), "
+                    "('00031', ?, '00005', '0002', 'D', 'DK9', 50, 50, 0, 0, 50, 'D', 'ADMIN')"),
+                {SqlValue::date(today.addDays(-20)), SqlValue::date(today.addDays(-10))});
+        const auto memberTyped = [this](const QString& member) {
+            w->frame(0)->setEnabled(true);
+            w->text(0)->setFocus();
+            w->text(0)->selectAll();
+            f->env.clearMessages();
+            type(member);
+            key(Qt::Key_Return);
+        };
+        addFor(Dev);
+        QCOMPARE(box(1), QStringLiteral("DEV"));
+        QCOMPARE(box(10), QStringLiteral("90"));
+        QCOMPARE(box(11), QString());
+
+        memberTyped(Ravi);
+        QCOMPARE(f->env.messageTexts(), QStringList{"No CDs pending from the customer"});
+        QCOMPARE(box(1), QStringLiteral("RAVI"));
+        QCOMPARE(box(10), QString()); // he owes nothing: not Dev's 90
+        QVERIFY(w->text(10)->palette().color(QPalette::Base) != QColor(255, 0, 0));
+        QCOMPARE(box(11), QStringLiteral("150"));
+
+        memberTyped(Bala);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(box(0), Bala);
+        for (int index : {1, 10, 11})
+            QCOMPARE(box(index), QString());
+        QVERIFY(w->text(10)->palette().color(QPalette::Base) != QColor(255, 0, 0));
+
+        // Dev again after the refusal shows his own figures; refused after him, his 90 on red goes too.
+        memberTyped(Dev);
+        QCOMPARE(box(1), QStringLiteral("DEV"));
+        QCOMPARE(box(10), QStringLiteral("90"));
+        QCOMPARE(w->text(10)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        memberTyped(Bala);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        for (int index : {1, 10, 11})
+            QCOMPARE(box(index), QString());
+        QVERIFY(w->text(10)->palette().color(QPalette::Base) != QColor(255, 0, 0));
+    }
+
     // F1 fills the box and (for members and receipts) the name box; Esc in the list empties them. The
     // movie-id box has a list only while adding; the grid has none.
     void lookups()

@@ -165,6 +165,7 @@ void CUSTADV::checkMember()
 {
     CheckRecordset = AdvanceReceipts::member(*DbConnection, text(1)->text());
     if (CheckRecordset.isEmpty()) {
+        text(50)->clear(); // the name shown belongs to the code in the box, or is empty
         refuse(text(1), QStringLiteral("Invalid Customer code"), Messages::Icon::Information);
         return;
     }
@@ -247,6 +248,7 @@ Money CUSTADV::amount() const
 bool CUSTADV::beforeSaveTransaction()
 {
     if (FormMode == QLatin1String("A") && AdvanceReceipts::member(*DbConnection, text(1)->text()).isEmpty()) {
+        text(50)->clear();
         Messages::show(QStringLiteral("Invalid Customer code"), QString(), Messages::Icon::Information);
         text(1)->setFocus(Qt::OtherFocusReason);
         return false;

@@ -275,6 +275,9 @@ bool COLLECTBAL::checkMember()
 
     const Recordset member = BalanceCollection::member(*DbConnection, text(0)->text());
     if (member.isEmpty()) {
+        // The name and mark shown belong to the code in the box, or are empty.
+        text(1)->clear();
+        chk(0)->setChecked(false);
         refuse(QStringLiteral("Invalid Customer Id."), QString());
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;

@@ -69,12 +69,15 @@ QString SqliteDialect::wholeNumberText(const QString& expr) const
 
 QStringList SqliteDialect::sessionSetup() const
 {
+    // Every commit syncs the write-ahead log before it returns (FULL): a save reported done, its receipt
+    // handed over, survives a power cut or a crash of the system, not only one of the program.
+    //
     // A page cache of 8 MiB instead of the library's 2 MiB: a report that looks up the rows of a large
     // table in an order of its own (a member's ledger rows, the discs of every loan) finds many of the
     // pages it read a moment ago still there. The cache grows only as pages are read and counts towards
     // the program's memory, which a long report must keep near that of a short one: a larger cache
     // would hold a year's pages where a day's holds a few.
-    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL"),
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
             QStringLiteral("PRAGMA cache_size=-8192")};
 }
 

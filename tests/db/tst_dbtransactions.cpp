@@ -58,6 +58,7 @@ private Q_SLOTS:
     void nestedTransactionRefused_data() { TestDatabase::addBackendRows(); }
     void nestedTransactionRefused();
     void sqliteWriterWaitsForTheOpenTransaction();
+    void sqliteCommitsAreOnTheDiskWhenTheyReturn();
 
     void textCounter_data();
     void textCounter();
@@ -207,6 +208,17 @@ void tst_dbtransactions::sqliteWriterWaitsForTheOpenTransaction()
     QVERIFY2(waited >= 300, qPrintable(QString::number(waited)));
     QCOMPARE(db->query("SELECT FCODE FROM T ORDER BY FCODE").recordCount(), 2);
     QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+}
+
+// A receipt is handed over the moment its save returns: the commit must survive a power cut, not only
+// the program's own crash. In WAL mode that takes a sync of the log at every commit.
+void tst_dbtransactions::sqliteCommitsAreOnTheDiskWhenTheyReturn()
+{
+    TestEnv env;
+    auto db = freshWithTable(Backend::Sqlite, env);
+    QCOMPARE(db->scalar("PRAGMA journal_mode").toString(), QString("wal"));
+    constexpr int Full = 2;
+    QCOMPARE(db->scalar("PRAGMA synchronous").toInt(), Full);
 }
 
 void tst_dbtransactions::textCounter_data()

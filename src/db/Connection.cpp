@@ -3,6 +3,7 @@
 #include "DriverHandles.h"
 #include "RowStreamSource.h"
 #include "SqlValue.h"
+#include "SqliteApi.h"
 #include "SqliteColumns.h"
 
 #include <QAtomicInt>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -217,6 +219,19 @@ void Connection::runTransactionControl(const QString& sql)
 }
 
 void Connection::runStatement(const std::function<void()>& statement)
+{
+    if (m_transactionUndoneBy)
+        throw *m_transactionUndoneBy;
+    try {
+        runGuarded(statement);
+    } catch (const DbError& e) {
+        if (m_inTransaction && backend() == Backend::Sqlite && sqlite3_get_autocommit(sqliteHandle()) != 0)
+            m_transactionUndoneBy = e;
+        throw;
+    }
+}
+
+void Connection::runGuarded(const std::function<void()>& statement)
 {
     const std::optional<Dialect::StatementGuard> guard =
         m_inTransaction ? m_dialect->statementGuard() : std::nullopt;
@@ -433,6 +448,7 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("A transaction is already open."));
     connection.runTransactionControl(connection.dialect().beginTransaction());
     connection.m_inTransaction = true;
+    connection.m_transactionUndoneBy.reset();
 }
 
 Transaction::~Transaction()
@@ -450,6 +466,12 @@ void Transaction::commit()
 {
     if (!m_open)
         return;
+    if (const std::optional<DbError> undone =
+            std::exchange(m_connection.m_transactionUndoneBy, std::nullopt)) {
+        m_open = false;
+        m_connection.m_inTransaction = false;
+        throw *undone;
+    }
     m_connection.runTransactionControl(QStringLiteral("COMMIT"));
     m_open = false;
     m_connection.m_inTransaction = false;
@@ -461,6 +483,8 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_connection.m_inTransaction = false;
+    if (std::exchange(m_connection.m_transactionUndoneBy, std::nullopt))
+        return; // the database has undone it already
     m_connection.runTransactionControl(QStringLiteral("ROLLBACK"));
 }
 

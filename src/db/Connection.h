@@ -51,7 +51,9 @@ public:
 
     // Runs a statement; returns the number of rows it changed (-1 where unknown). Inside a transaction a
     // statement that fails undoes only itself: the transaction stays open with the work done before it, on
-    // both backends.
+    // both backends. Except where the embedded database itself undid the whole transaction (it does so
+    // when it runs out of room, among others): then every further statement of the transaction, and its
+    // commit, fail with the same error, so that nothing of it is stored on its own.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and holds all its rows in memory, positioned on the first. Values read alike on both
     // backends: DATE columns as QDate, DATETIME columns and date-and-time expressions as QDateTime.
@@ -101,8 +103,9 @@ private:
     // before the caller reads the few it needs.
     std::unique_ptr<class SqliteStatement> sqliteStatement(const QString& sql, const QVariantList& params);
     // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
-    // undoes only that statement.
+    // undoes only that statement, or the database's own undoing of the transaction is noted.
     void runStatement(const std::function<void()>& statement);
+    void runGuarded(const std::function<void()>& statement);
     // Begins, commits or rolls back a transaction.
     void runTransactionControl(const QString& sql);
     void runInternal(const QString& sql);
@@ -121,6 +124,7 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
+    std::optional<DbError> m_transactionUndoneBy; // the error for which the database undid the transaction
     bool m_streamOpen = false;
     FailureInjector m_failureInjector;
     StatementWatch* m_watch = nullptr;

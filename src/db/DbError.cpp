@@ -22,6 +22,10 @@ long classifyPostgres(const QString& sqlState, const QString& text, bool connect
         return DbErrorNumber::LockTimeout;
     if (sqlState == QLatin1String("57014")) // query_canceled: the program asked the server to cancel
         return DbErrorNumber::Cancelled;
+    // disk_full, of the class of insufficient resources (whose other members, memory and connections,
+    // are no full disk).
+    if (sqlState == QLatin1String("53100"))
+        return DbErrorNumber::DiskFull;
     // Class 42: syntax error or access rule violation (unknown or duplicate table and column included).
     if (sqlState.startsWith(QLatin1String("42")))
         return DbErrorNumber::StatementError;
@@ -39,6 +43,9 @@ long classifySqlite(const QString& code, const QString& text, bool connecting)
     // SQLITE_BUSY: the busy handler gave up waiting for another connection's lock.
     if (code == QLatin1String("5"))
         return DbErrorNumber::LockTimeout;
+    // SQLITE_FULL: a page could not be added, to the file or to the most the database may hold.
+    if (code == QLatin1String("13"))
+        return DbErrorNumber::DiskFull;
     // SQLITE_INTERRUPT: the progress handler asked the statement to stop.
     if (code == QLatin1String("9"))
         return DbErrorNumber::Cancelled;
@@ -106,6 +113,8 @@ DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool conn
         text = truncationText(text);
     if (number == DbErrorNumber::LockTimeout)
         text = LockTimeoutText;
+    if (number == DbErrorNumber::DiskFull)
+        text = DiskFullText;
     if (number == DbErrorNumber::Cancelled)
         return cancelled();
     return DbError(number, text);

@@ -19,6 +19,7 @@ constexpr long DataTruncated = -2147217833;      // a value is longer or larger 
 constexpr long IntegrityViolation = -2147217873; // a unique index refused a duplicate
 constexpr long LockTimeout = -2147217871; // another workstation held a lock longer than the wait allows
 constexpr long Cancelled = -2147217842;   // the operator cancelled the work
+constexpr long DiskFull = -2147024784;    // the disk holding the database has no room for the save
 // Errors of the in-memory recordset, numbered as the classic recordset numbered them.
 constexpr long InvalidArgument = 3001; // a position out of range
 constexpr long NoCurrentRecord = 3021; // BOF or EOF, or the current record has been deleted
@@ -40,6 +41,9 @@ public:
     // The text of a LockTimeout, as the windows show it.
     static inline const QString LockTimeoutText =
         QStringLiteral("The database is busy at another counter. Nothing was saved; please try again.");
+    // The text of a DiskFull, in the same words.
+    static inline const QString DiskFullText = QStringLiteral(
+        "The disk holding the database is full. Nothing was saved; free some space and try again.");
     static DbError cancelled();
 
     // Classifies a driver error into one of the numbers above.

@@ -1,9 +1,9 @@
 #include "DataEntryForm.h"
 
-#include "BusyRefusal.h"
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "SaveRefusal.h"
 #include "fields/ApplyTheme.h"
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
@@ -439,7 +439,7 @@ void DataEntryForm::CmdSave_Click()
     }
     if (!committed) {
         saveRolledBack();
-        if (failure && !(dbFailure && showIfDatabaseBusy(*dbFailure)))
+        if (failure && !(dbFailure && showIfSaveRefused(*dbFailure)))
             Messages::show(*failure);
         return;
     }

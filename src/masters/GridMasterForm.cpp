@@ -1,6 +1,5 @@
 #include "GridMasterForm.h"
 
-#include "BusyRefusal.h"
 #include "CodeTableChecks.h"
 #include "CodeTableLists.h"
 #include "CodeTableSql.h"
@@ -8,6 +7,7 @@
 #include "Messages.h"
 #include "OfficeDocument.h"
 #include "ProgramState.h"
+#include "SaveRefusal.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "WindowStatusBar.h"
@@ -333,7 +333,7 @@ void GridMasterForm::CmdSave_Click()
             return;
         }
     } catch (const std::exception& e) {
-        if (!showIfDatabaseBusy(e))
+        if (!showIfSaveRefused(e))
             showError(e);
         return;
     }

@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QTest>
 
 namespace
@@ -37,6 +38,9 @@ private Q_SLOTS:
     void unusableDatabaseFile();
     void numberAndTextShape();
     void injectedFailure();
+    void fullDisk_data();
+    void fullDisk();
+    void fullEmbeddedDatabase();
 };
 
 void tst_dberrors::statementErrors_data()
@@ -162,6 +166,76 @@ void tst_dberrors::injectedFailure()
     QCOMPARE(errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")}); })->text(),
              QString("disk full"));
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+}
+
+// A disk that cannot take the save is told apart from every other failure, on both backends, and reads
+// as what the operator can do about it.
+void tst_dberrors::fullDisk_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<long>("number");
+
+    QTest::newRow("server: disk full")
+        << Backend::Postgres << "53100"
+        << "ERROR:  could not extend file \"base/16384/2619\": No space left on device"
+        << DbErrorNumber::DiskFull;
+    QTest::newRow("server: out of memory") << Backend::Postgres << "53200"
+                                           << "ERROR:  out of memory" << DbErrorNumber::GeneralFailure;
+    QTest::newRow("server: too many connections")
+        << Backend::Postgres << "53300"
+        << "FATAL:  sorry, too many clients already" << DbErrorNumber::GeneralFailure;
+    QTest::newRow("embedded: disk full") << Backend::Sqlite << "13"
+                                         << "database or disk is full" << DbErrorNumber::DiskFull;
+    QTest::newRow("embedded: input/output error") << Backend::Sqlite << "10"
+                                                  << "disk I/O error" << DbErrorNumber::GeneralFailure;
+}
+
+void tst_dberrors::fullDisk()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(long, number);
+    const DbError error =
+        DbError::fromSqlError(QSqlError(QString(), text, QSqlError::StatementError, code), backend);
+    QCOMPARE(error.number(), number);
+    if (number == DbErrorNumber::DiskFull)
+        QCOMPARE(error.text(), QString("The disk holding the database is full. Nothing was saved; free some "
+                                       "space and try again."));
+    else
+        QVERIFY(error.text() != DbError::DiskFullText);
+}
+
+// The embedded database grown to the most it may hold fails the statement as a full disk. The database
+// undoes the whole transaction then: the rest of it fails alike rather than being stored on its own. Once
+// there is room, a new transaction succeeds.
+void tst_dberrors::fullEmbeddedDatabase()
+{
+    TestEnv env;
+    auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+    db->execute("CREATE TABLE T (FTEXT VARCHAR(400))");
+    db->execute("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").toString());
+    const QString row(400, 'x');
+    const auto insert = [&] { db->execute("INSERT INTO T (FTEXT) VALUES (?)", {row}); };
+    std::optional<DbError> error;
+    {
+        Transaction t(*db);
+        for (int rows = 0; !error && rows < 1000; ++rows)
+            error = errorOf(insert);
+        QVERIFY(error);
+        QCOMPARE(error->number(), DbErrorNumber::DiskFull);
+        QCOMPARE(errorOf(insert)->number(), DbErrorNumber::DiskFull);
+        QCOMPARE(errorOf([&] { t.commit(); })->number(), DbErrorNumber::DiskFull);
+    }
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+
+    db->execute("PRAGMA max_page_count = 100000");
+    Transaction t(*db);
+    insert();
+    t.commit();
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
 }
 
 QTEST_MAIN(tst_dberrors)

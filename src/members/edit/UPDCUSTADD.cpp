@@ -1,6 +1,5 @@
 #include "UPDCUSTADD.h"
 
-#include "BusyRefusal.h"
 #include "DateBox.h"
 #include "MemberPhotos.h"
 #include "Messages.h"
@@ -8,6 +7,7 @@
 #include "PHOTOCAP.h"
 #include "ProgramState.h"
 #include "ReferrerBlock.h"
+#include "SaveRefusal.h"
 #include "TextKeyFilter.h"
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
@@ -415,7 +415,7 @@ void UPDCUSTADD::cmdSave_Click()
         if (!staged.isEmpty())
             staged.place(record.code);
     } catch (const std::exception& e) {
-        if (!showIfDatabaseBusy(e))
+        if (!showIfSaveRefused(e))
             Messages::show(numberAndText(e));
         return;
     }

@@ -1,13 +1,13 @@
 #include "CUSTSEARCH.h"
 
 #include "AddressPrintQueue.h"
-#include "BusyRefusal.h"
 #include "Connection.h"
 #include "ErrorText.h"
 #include "MemberEdit.h"
 #include "MemberListView.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "SaveRefusal.h"
 #include "SearchPendReport.h"
 #include "WaitCursor.h"
 #include "fields/ApplyTheme.h"
@@ -241,7 +241,7 @@ void CUSTSEARCH::queueForAddressPrint(bool putIn)
         }
         transaction.commit();
     } catch (const std::exception& error) {
-        if (!showIfDatabaseBusy(error))
+        if (!showIfSaveRefused(error))
             showFailure(error);
     }
 }

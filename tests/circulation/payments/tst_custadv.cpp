@@ -460,6 +460,41 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(gateway->requests().size(), 0);
     }
+
+    // The embedded database fills up as the shop works (it may grow no further than it is when the test
+    // begins): the save that finds no room is refused in words, with nothing of it stored and the typed
+    // data still on screen, and once room is made the same save goes through, once.
+    void aFullDiskRefusesTheSaveUntilRoomIsMade()
+    {
+        QVERIFY(start(Backend::Sqlite, QStringLiteral("F")));
+        f->exec(QStringLiteral("PRAGMA max_page_count = ") +
+                f->scalar(QStringLiteral("PRAGMA page_count")).toString());
+        int saved = 0;
+        for (; saved < 500; ++saved) {
+            addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
+            if (f->env.lastMessage() == DbError::DiskFullText)
+                break;
+            QCOMPARE(f->env.lastMessage(),
+                     QStringLiteral("New Receipt No. is : %1").arg(42 + saved, 5, 10, QLatin1Char('0')));
+        }
+        QCOMPARE(f->env.lastMessage(), DbError::DiskFullText);
+        QCOMPARE(f->env.messages().constLast().icon, Messages::Icon::Exclamation);
+        QCOMPARE(f->env.messageTexts().size(), saved + 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), saved);
+        QCOMPARE(counter(), QString::number(41 + saved));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("0001"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
+        QVERIFY(!f->db().inTransaction());
+
+        f->exec(QStringLiteral("PRAGMA max_page_count = 1000000"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.lastMessage(),
+                 QStringLiteral("New Receipt No. is : %1").arg(42 + saved, 5, 10, QLatin1Char('0')));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), saved + 1);
+        QCOMPARE(f->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
 };
 
 QTEST_MAIN(tst_custadv)

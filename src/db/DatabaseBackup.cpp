@@ -1,5 +1,7 @@
 #include "DatabaseBackup.h"
 
+#include "FileSync.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace DatabaseBackup
 {
@@ -28,6 +29,12 @@ constexpr int ToolTimeoutMs = 300 * 1000;
 [[noreturn]] void fail(const QString& text)
 {
     throw DbError(DbErrorNumber::GeneralFailure, text);
+}
+
+void syncFolderOf(const QString& file)
+{
+    if (!FileSync::folderOf(file))
+        fail(QStringLiteral("Cannot write the folder of %1 to disk.").arg(file));
 }
 
 // A file that takes the place of another only when it is complete: it is written under a temporary name
@@ -53,16 +60,17 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Puts the bytes on disk and renames the file over the target in one step.
+    // Puts the bytes on disk and renames the file over the target in one step, the new name on disk too.
     void moveOver(const QString& target)
     {
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        if (!file.open(QIODevice::ReadWrite) || !FileSync::file(file.handle()))
             fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_path, file.errorString()));
         file.close();
         if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
             fail(QStringLiteral("Cannot rename %1 to %2.").arg(m_path, target));
         m_path.clear();
+        syncFolderOf(target);
     }
 
 private:
@@ -204,12 +212,14 @@ void restoreSqlite(const ConnectionSettings& settings, const QString& file)
     checkSqliteFile(part.path(), file);
     ensureNotInUse(database);
     // The companions belong to the database being replaced; left behind they would be applied to the
-    // restored file.
+    // restored file. Their removal is on disk before the restored file takes the name, so that no power
+    // cut can leave the old log beside it.
     for (const QString& companion :
          QStringList{database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
         if (QFileInfo::exists(companion) && !QFile::remove(companion))
             fail(QStringLiteral("Cannot remove %1.").arg(companion));
     }
+    syncFolderOf(database);
     part.moveOver(database);
 }
 

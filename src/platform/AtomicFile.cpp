@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileSync.h"
+
 #include <QSaveFile>
 
 namespace AtomicFile
@@ -20,11 +22,13 @@ bool write(const QString& path, const Filler& fill, QFileDevice::Permissions per
         file.cancelWriting();
         return false;
     }
-    if (!fill(file)) {
+    // Written out and synced here: the commit tells neither a write refused as it flushes nor a refused
+    // sync.
+    if (!fill(file) || !file.flush() || !FileSync::file(int(file.handle()))) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() && FileSync::folderOf(path);
 }
 
 bool copy(QIODevice& source, const QString& to)

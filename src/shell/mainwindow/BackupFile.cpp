@@ -2,9 +2,8 @@
 
 #include "Clock.h"
 #include "DatabaseBackup.h"
+#include "FileSync.h"
 #include "ProgramFolder.h"
-
-#include <QDir>
 
 QString BackupFilePath(const QDate& day)
 {
@@ -14,7 +13,7 @@ QString BackupFilePath(const QDate& day)
 void TakeBackup(Connection& connection)
 {
     const QString folder = ProgramFolder::file(QStringLiteral("Bkp"));
-    if (!QDir().mkpath(folder))
+    if (!FileSync::makeFolder(folder))
         throw DbError(DbErrorNumber::GeneralFailure,
                       QStringLiteral("Cannot create the folder %1.").arg(folder));
     DatabaseBackup::backup(connection, BackupFilePath(Clock::today()));

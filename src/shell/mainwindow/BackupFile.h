@@ -10,5 +10,5 @@
 QString BackupFilePath(const QDate& day);
 
 // Writes today's backup file (creating "Bkp" when it is missing). The day's earlier file is replaced only
-// by a complete new one. Throws DbError.
+// by a complete new one; the file and its name are on the disk when it returns. Throws DbError.
 void TakeBackup(Connection& connection);

@@ -2,10 +2,10 @@
 
 #include "AtomicFile.h"
 #include "Delay.h"
+#include "FileSync.h"
 #include "ProgramFolder.h"
 #include "ReportError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -57,7 +57,7 @@ void setPrintProgram(const QString& name)
 
 void print(const QString& reportFile)
 {
-    if (!QDir().mkpath(folder()))
+    if (!FileSync::makeFolder(folder()))
         throw ReportError::fileAccess();
     QFile report(reportFile);
     if (!report.open(QIODevice::ReadOnly))

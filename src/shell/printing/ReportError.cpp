@@ -2,6 +2,8 @@
 
 #include "Messages.h"
 
+#include <cerrno>
+
 ReportError::ReportError(long number, QString text)
     : m_number(number), m_text(std::move(text)),
       m_what(QStringLiteral("%1  %2").arg(number).arg(m_text).toUtf8())
@@ -16,6 +18,16 @@ ReportError ReportError::badFileName()
 ReportError ReportError::fileAccess()
 {
     return ReportError(75, QStringLiteral("Path/File access error"));
+}
+
+ReportError ReportError::diskFull()
+{
+    return ReportError(61, QStringLiteral("Disk full"));
+}
+
+ReportError ReportError::ofFile(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? diskFull() : fileAccess();
 }
 
 ReportError ReportError::fileNotFound()

@@ -16,8 +16,11 @@ public:
     const QString& text() const { return m_text; }
     const char* what() const noexcept override { return m_what.constData(); }
 
-    static ReportError badFileName();  // no name could be chosen
-    static ReportError fileAccess();   // the file cannot be created, written or replaced
+    static ReportError badFileName(); // no name could be chosen
+    static ReportError fileAccess();  // the file cannot be created, written or replaced
+    static ReportError diskFull();    // the disk has no room for the file
+    // The failure of a file the system refused with the error number (errno): a full disk, or access.
+    static ReportError ofFile(int error);
     static ReportError fileNotFound(); // a file or program to open is missing
     static ReportError printerError(); // the printer cannot be used
 

@@ -1,5 +1,6 @@
 #include "ReportFile.h"
 
+#include "FileSync.h"
 #include "ReportError.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ void ReportFile::writeLine(const QString& text)
     constexpr qsizetype BlockSize = 64 * 1024;
     const qsizetype most = m_utf8.requiredSpace(text.size()) + 2;
     if (m_buffer.size() + most > BlockSize && !m_buffer.isEmpty() && !writeBuffer())
-        throw ReportError::fileAccess();
+        throw ReportError::ofFile(errno);
     const qsizetype start = m_buffer.size();
     m_buffer.resize(start + most);
     char* end = m_utf8.appendToBuffer(m_buffer.data() + start, text);
@@ -98,12 +99,23 @@ void ReportFile::commit()
 {
     bool written = m_buffer.isEmpty() || writeBuffer();
     if (written && m_durability == Durability::Synced)
-        written = ::fsync(m_descriptor) == 0;
-    written = ::close(m_descriptor) == 0 && written;
+        written = FileSync::file(m_descriptor);
+    int error = written ? 0 : errno;
+    if (::close(m_descriptor) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     m_descriptor = -1;
-    if (!written || !takeRealName()) {
+    if (written && !takeRealName()) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         discard();
-        throw ReportError::fileAccess();
+        throw ReportError::ofFile(error);
     }
     m_pending = false;
+    // A synced file counts as written once its name is on the disk too.
+    if (m_durability == Durability::Synced && !FileSync::folderOf(m_path))
+        throw ReportError::ofFile(errno);
 }

@@ -11,10 +11,11 @@
 class ReportFile
 {
 public:
-    // Whether commit() first waits until the bytes are on the disk. A file the shop keeps (an export) is
-    // synced, so a system crash just after the rename cannot leave a part of it under the real name. A
-    // report made for the preview and the printer is not: the preview deletes it when it closes, and a
-    // system crash ends the preview that would show it; whatever happens to the program, it is still
+    // Whether commit() waits until the bytes and the name are on the disk. A file the shop keeps (an
+    // export) is synced, so a system crash just after the rename cannot leave a part of it under the real
+    // name, nor take it back once it is reported written. A report made for the preview and the printer
+    // is not: the preview deletes it when it closes, and a system crash ends the preview that would show
+    // it (the copy the printer gets is written synced); whatever happens to the program, it is still
     // never seen under its real name before it is whole (an earlier working copy is removed just before
     // the rename, so for that moment the name stands on no file).
     enum class Durability { Synced, WorkingCopy };
@@ -27,10 +28,11 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Writes the text and CR LF. Throws ReportError when the disk refuses it.
+    // Writes the text and CR LF. Throws ReportError when the disk refuses it (ReportError::diskFull()
+    // when it has no room).
     void writeLine(const QString& text);
     // Puts the finished file under its real name. Throws ReportError when it cannot (the temporary file
-    // is removed and the real name keeps what it held).
+    // is removed and the real name keeps what it held), ReportError::diskFull() when the disk has no room.
     void commit();
 
 private:

@@ -1,0 +1,248 @@
+// The layer that puts one folder on a disk that can lose its power or fill up (SimulatedDisk.h). A process
+// loads it with LD_PRELOAD, with the folder and its image named in the environment; it stands between the
+// process and the C library's calls that open, write, sync and close files. Outside the folder every call
+// goes through unchanged.
+//
+// The model, a disk with a write cache, as the kernel's rules for fsync describe it:
+// - What a process writes reaches the file at once, as the page cache takes it: every process sees it.
+//   None of it is on the disk yet.
+// - fsync or fdatasync of a file puts all of its bytes as they are at that moment on the disk, whichever
+//   process wrote them (one page cache serves them all), and its length with them.
+// - A name is on the disk only once its folder has been synced: a new file, a file renamed into place or
+//   a file removed stays as the disk had it until fsync of its folder records every entry of the folder
+//   as it is then. A file whose name is on the disk but whose bytes never were comes back empty.
+// - A power cut kills every process on the disk at once; the folder then holds what the disk holds and
+//   nothing else. Every write not yet synced is lost, all of it: a real disk may keep some, but losing
+//   it all is the outcome that shows a missing sync. A cut while a file is being synced leaves some of its
+//   blocks new and the rest old.
+// - SQLite's write-ahead log and database file come back as they were synced. Its shared-memory index
+//   (the -shm file, never synced) comes back as the disk holds it, mostly empty, and SQLite rebuilds it
+//   from the log, as after any crash; nothing depends on it surviving.
+// - A full disk refuses with ENOSPC every write that needs room a file does not have yet (a write past
+//   its end); a write over bytes the file already has still succeeds, and so does lengthening a file
+//   without writing to it, which takes no room.
+//
+// The calls it stands in: open, open64, openat, openat64 (and their checked forms) to know which
+// descriptors are files or folders of the folder; close; write, pwrite and pwrite64 for the full disk;
+// fsync and fdatasync, which for a descriptor of the folder do the disk's sync instead of the kernel's.
+// These are all the calls SQLite's unix file system and Qt's files write with; everything that writes into
+// the folder must run with the layer and write through them. Descriptors above 65,535 are not followed.
+#include "SimulatedDisk.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+
+namespace
+{
+
+enum Kind : unsigned char { Untracked, File, Folder };
+std::array<std::atomic<unsigned char>, 1 << 16> kinds;
+
+const std::optional<SimulatedDisk>& disk()
+{
+    static const std::optional<SimulatedDisk> ofProcess = SimulatedDisk::ofThisProcess();
+    return ofProcess;
+}
+
+template <class Function> Function next(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+Kind kindOf(int descriptor)
+{
+    return descriptor >= 0 && size_t(descriptor) < kinds.size() ? Kind(kinds[size_t(descriptor)].load())
+                                                                : Untracked;
+}
+
+void setKind(int descriptor, Kind kind)
+{
+    if (descriptor >= 0 && size_t(descriptor) < kinds.size())
+        kinds[size_t(descriptor)] = kind;
+}
+
+std::string pathOf(int descriptor)
+{
+    char path[PATH_MAX];
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path, sizeof path - 1);
+    return length > 0 ? std::string(path, size_t(length)) : std::string();
+}
+
+// Follows a descriptor just opened: a file or folder of the modelled folder, or anything else (the number
+// may have served one of the folder's files before).
+int opened(int descriptor, int folder, const char* path)
+{
+    if (descriptor < 0 || !disk())
+        return descriptor;
+    std::string absolute = path ? path : "";
+    if (absolute.empty() || absolute[0] != '/') {
+        std::string base;
+        if (folder == AT_FDCWD) {
+            char cwd[PATH_MAX];
+            base = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+        } else {
+            base = pathOf(folder);
+        }
+        absolute = base + '/' + absolute;
+    }
+    Kind kind = Untracked;
+    struct stat status;
+    if (disk()->holds(absolute) && ::fstat(descriptor, &status) == 0)
+        kind = S_ISDIR(status.st_mode) ? Folder : S_ISREG(status.st_mode) ? File : Untracked;
+    setKind(descriptor, kind);
+    return descriptor;
+}
+
+mode_t modeArgument(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, unsigned int))
+                                                                 : 0;
+}
+
+// Whether a write of so many bytes at that place needs room the file does not have, on a full disk.
+bool refusedForRoom(int descriptor, size_t count, off_t at)
+{
+    if (kindOf(descriptor) != File || count == 0 || !disk()->isFull())
+        return false;
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    if (at < 0)
+        at = (::fcntl(descriptor, F_GETFL) & O_APPEND) ? status.st_size : ::lseek(descriptor, 0, SEEK_CUR);
+    if (at + off_t(count) <= status.st_size)
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+// The disk's sync of a descriptor of the folder; false for any other descriptor.
+bool syncedOnDisk(int descriptor)
+{
+    switch (kindOf(descriptor)) {
+    case File:
+        disk()->syncFile(descriptor);
+        return true;
+    case Folder:
+        disk()->syncFolder(pathOf(descriptor));
+        return true;
+    case Untracked:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    return opened(real(path, flags, mode), AT_FDCWD, path);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open64");
+    return opened(real(path, flags, mode), AT_FDCWD, path);
+}
+
+int openat(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    return opened(real(folder, path, flags, mode), folder, path);
+}
+
+int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+    return opened(real(folder, path, flags, mode), folder, path);
+}
+
+int __open_2(const char* path, int flags)
+{
+    static const auto real = next<int (*)(const char*, int)>("__open_2");
+    return opened(real(path, flags), AT_FDCWD, path);
+}
+
+int __open64_2(const char* path, int flags)
+{
+    static const auto real = next<int (*)(const char*, int)>("__open64_2");
+    return opened(real(path, flags), AT_FDCWD, path);
+}
+
+int __openat_2(int folder, const char* path, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int)>("__openat_2");
+    return opened(real(folder, path, flags), folder, path);
+}
+
+int __openat64_2(int folder, const char* path, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int)>("__openat64_2");
+    return opened(real(folder, path, flags), folder, path);
+}
+
+int close(int descriptor)
+{
+    static const auto real = next<int (*)(int)>("close");
+    setKind(descriptor, Untracked);
+    return real(descriptor);
+}
+
+ssize_t write(int descriptor, const void* data, size_t count)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    return refusedForRoom(descriptor, count, -1) ? -1 : real(descriptor, data, count);
+}
+
+ssize_t pwrite(int descriptor, const void* data, size_t count, off_t at)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return refusedForRoom(descriptor, count, at) ? -1 : real(descriptor, data, count, at);
+}
+
+ssize_t pwrite64(int descriptor, const void* data, size_t count, off_t at)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    return refusedForRoom(descriptor, count, at) ? -1 : real(descriptor, data, count, at);
+}
+
+int fsync(int descriptor)
+{
+    static const auto real = next<int (*)(int)>("fsync");
+    return syncedOnDisk(descriptor) ? 0 : real(descriptor);
+}
+
+int fdatasync(int descriptor)
+{
+    static const auto real = next<int (*)(int)>("fdatasync");
+    return syncedOnDisk(descriptor) ? 0 : real(descriptor);
+}
+
+} // extern "C"

@@ -1,0 +1,245 @@
+// The files the program reports written are on the disk when it says so: a power cut right after would
+// find them (the backup and its folder, the restored database, the settings file, a kept report file).
+// And a disk without room refuses them in words, leaving the earlier file as it was and no part of the
+// new one.
+//
+// The test runs on the simulated disk of the soak (bench/soak/SimulatedDisk.h): it starts itself again
+// with the disk's layer loaded and its temporary folders on the modelled disk, and asks the disk what a
+// power cut at that moment would leave.
+
+#include "TestDatabase.h"
+#include "TestEnv.h"
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "DatabaseBackup.h"
+#include "ProgramFolder.h"
+#include "mainwindow/BackupFile.h"
+#include "printing/ReportError.h"
+#include "printing/ReportFile.h"
+#include "soak/SimulatedDisk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A database of the program's own folder, as much of it as a restore asks for: a control row and a user.
+std::unique_ptr<Connection> smallDatabase(const TestEnv& env)
+{
+    auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+    for (const char* table : {"CONTROL", "MASUSER"}) {
+        db->execute(QStringLiteral("CREATE TABLE %1 (FCODE VARCHAR(10))").arg(QLatin1String(table)));
+        db->execute(QStringLiteral("INSERT INTO %1 (FCODE) VALUES ('FIRST')").arg(QLatin1String(table)));
+    }
+    return db;
+}
+
+// One of the program's writers: writes its file (with contents that differ from one call to the next, or
+// a backup of the database as it is), and answers how it failed ("number  text", "refused"), or "written".
+using Writer = std::function<QString(Connection& db)>;
+const QString Written = QStringLiteral("written");
+
+QString failureOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const DbError& e) {
+        return e.numberAndText();
+    } catch (const ReportError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return Written;
+}
+
+const QString ReportName = QStringLiteral("Export/WEBEXP.TXT");
+const QString SettingsName = QStringLiteral("Settings/Quellbar.INI");
+
+int writes = 0; // makes each writer's file differ from its last one
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+
+class tst_savedfiles : public QObject
+{
+    Q_OBJECT
+
+    const SimulatedDisk disk = *SimulatedDisk::ofThisProcess();
+
+    std::optional<QByteArray> onDisk(const QString& path) const
+    {
+        const std::optional<std::string> bytes = disk.durableContent(QFile::encodeName(path).toStdString());
+        return bytes ? std::optional<QByteArray>(QByteArray::fromStdString(*bytes)) : std::nullopt;
+    }
+
+private Q_SLOTS:
+    void cleanup() { disk.setFull(false); }
+
+    void backupIsOnTheDiskWhenTaken()
+    {
+        TestEnv env;
+        auto db = smallDatabase(env);
+        disk.syncEverything();
+        QCOMPARE(failureOf([&] { TakeBackup(*db); }), Written);
+        const QString backup = BackupFilePath(Clock::today());
+        QVERIFY(!bytesOf(backup).isEmpty());
+        QCOMPARE(onDisk(backup), bytesOf(backup));
+    }
+
+    void restoredDatabaseIsOnTheDiskBeforeTheRestart()
+    {
+        TestEnv env;
+        const QString backup = env.file(QStringLiteral("copy.bak"));
+        ConnectionSettings settings;
+        {
+            auto db = smallDatabase(env);
+            DatabaseBackup::backup(*db, backup);
+            db->execute(QStringLiteral("INSERT INTO MASUSER (FCODE) VALUES ('SECOND')"));
+            settings = db->settings();
+        }
+        disk.syncEverything();
+        const QByteArray before = bytesOf(settings.sqliteFile);
+        QCOMPARE(failureOf([&] { DatabaseBackup::restore(settings, backup); }), Written);
+        QVERIFY(bytesOf(settings.sqliteFile) != before);
+        QCOMPARE(onDisk(settings.sqliteFile), bytesOf(settings.sqliteFile));
+        QCOMPARE(onDisk(settings.sqliteFile + QStringLiteral("-wal")), std::nullopt);
+    }
+
+    void settingsFileIsOnTheDiskWhenWritten()
+    {
+        TestEnv env;
+        const QString path = ProgramFolder::file(SettingsName);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        disk.syncEverything();
+        for (const QByteArray& bytes : {QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n"),
+                                        QByteArray("[APATH]\r\nDBASEPATH=SQLSRVR\r\n")}) {
+            QVERIFY(AtomicFile::write(path, bytes));
+            QCOMPARE(onDisk(path), bytes);
+        }
+    }
+
+    void keptReportFileIsOnTheDiskWhenCommitted()
+    {
+        TestEnv env;
+        const QString path = ProgramFolder::file(ReportName);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        disk.syncEverything();
+        ReportFile file(path);
+        file.writeLine(QStringLiteral("MEMBER LIST"));
+        file.commit();
+        QCOMPARE(onDisk(path), QByteArray("MEMBER LIST\r\n"));
+    }
+
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<QString>("name"); // in the program folder
+        QTest::addColumn<QString>("failure");
+
+        QTest::newRow("backup") << Writer([](Connection& db) { return failureOf([&] { TakeBackup(db); }); })
+                                << QStringLiteral("Bkp/KZ415032024.bak")
+                                << DbError(DbErrorNumber::DiskFull, DbError::DiskFullText).numberAndText();
+        QTest::newRow("report file") << Writer([](Connection&) {
+            return failureOf([] {
+                ReportFile file(ProgramFolder::file(ReportName));
+                for (int line = 0; line < 5000; ++line)
+                    file.writeLine(QStringLiteral("LINE %1 OF REPORT %2").arg(line).arg(++writes));
+                file.commit();
+            });
+        }) << ReportName << "61  Disk full";
+        QTest::newRow("settings file") << Writer([](Connection&) {
+            const QByteArray bytes = "DBASEPATH=" + QByteArray::number(++writes);
+            return AtomicFile::write(ProgramFolder::file(SettingsName), bytes) ? Written
+                                                                               : QStringLiteral("refused");
+        }) << SettingsName << "refused";
+    }
+
+    // The disk fills after the file was first written: the next write is refused as designed for its
+    // writer, the earlier file stays whole beside no part of the new one, and once room is made the write
+    // succeeds.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(QString, name);
+        QFETCH(QString, failure);
+        TestEnv env;
+        auto db = smallDatabase(env);
+        const QString path = ProgramFolder::file(name);
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        disk.syncEverything();
+        QCOMPARE(writer(*db), Written);
+        const QByteArray earlier = bytesOf(path);
+        QVERIFY(!earlier.isEmpty());
+        const QStringList names = namesIn(folder);
+        db->execute(QStringLiteral("INSERT INTO MASUSER (FCODE) VALUES ('SECOND')")); // a new backup differs
+
+        disk.setFull(true);
+        QCOMPARE(writer(*db), failure);
+        QCOMPARE(bytesOf(path), earlier);
+        QCOMPARE(namesIn(folder), names);
+
+        disk.setFull(false);
+        QCOMPARE(writer(*db), Written);
+        QVERIFY(bytesOf(path) != earlier);
+        QCOMPARE(onDisk(path), bytesOf(path));
+    }
+};
+
+// Runs the test again with the disk's layer loaded, its folder a new temporary one that also serves as the
+// folder for every temporary file; answers the run's exit status.
+int runOnSimulatedDisk(char** argv)
+{
+    char folder[] = "/tmp/kz4-disk-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    const std::string image = std::string(folder) + ".image";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("LD_PRELOAD", KZ_SIMULATED_DISK_LAYER, 1);
+        ::setenv(SimulatedDisk::FolderVariable, folder, 1);
+        ::setenv(SimulatedDisk::ImageVariable, image.c_str(), 1);
+        ::setenv("TMPDIR", folder, 1);
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 1;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    QDir(QString::fromLocal8Bit(folder)).removeRecursively();
+    QDir(QString::fromStdString(image)).removeRecursively();
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (!SimulatedDisk::ofThisProcess())
+        return runOnSimulatedDisk(argv);
+    QApplication app(argc, argv);
+    tst_savedfiles test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_savedfiles.moc"

@@ -1,28 +1,39 @@
 // The soak: several counters at once on one database. N worker processes (default 4) each do M operations
 // (default 1,000) through the save classes the windows use; the odd ones draw discs and members from one
-// small shared pool so that they collide often. With --kill the parent kills a random worker with SIGKILL
-// about every 50 operations and starts a new one for its remaining operations. At the end every invariant
-// is printed with its count of violations; the exit status is 1 when any count is not 0.
+// small shared pool so that they collide often. At the end every invariant is printed with its count of
+// violations; the exit status is 1 when any count is not 0.
+//
+// --kill        the parent kills a random worker with SIGKILL about every 50 operations and starts a new
+//               one for its remaining operations.
+// --power-cut   the workers run on a simulated disk that loses its power (soak/SimulatedDiskLayer.cpp):
+//               about every 50 operations, at a random moment, every worker dies at once and every write
+//               not yet synced is lost. The database as the disk then holds it must open, pass the
+//               integrity check, hold every save a worker reported done (its log line went out through a
+//               pipe before it went on) and keep every invariant; then the workers start again on it.
+// --full-disk   the workers run on a simulated disk that fills up a third of the way through the run:
+//               saves are refused for it, nothing of them kept, until room is made and saves succeed
+//               again.
+// The last two run on the embedded database only, in a folder of their own.
 //
 // The database is a small shop made afresh by the shop generator on every run (see ShopGenerator.h for its
 // options; --postgres for the test server of KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD).
 //
-// Run: bench_soak [--workers N] [--operations M] [--kill] [shop options]
+// Run: bench_soak [--workers N] [--operations M] [--kill | --power-cut | --full-disk] [shop options]
 #include "Clock.h"
 #include "ShopGenerator.h"
+#include "soak/SimulatedDisk.h"
 #include "soak/SoakChecks.h"
+#include "soak/SoakCounters.h"
 #include "soak/SoakWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace
 {
@@ -56,7 +67,6 @@ int runWorker(QStringList arguments)
     options.operations = take(arguments, QStringLiteral("--operations")).toInt();
     options.sharedPool = takeFlag(arguments, QStringLiteral("--shared"));
     options.seed = take(arguments, QStringLiteral("--seed")).toUInt();
-    options.logFile = take(arguments, QStringLiteral("--log"));
     try {
         SoakWorker::run(options);
         return 0;
@@ -66,15 +76,59 @@ int runWorker(QStringList arguments)
     }
 }
 
-// One worker slot of the parent: the process now running it and what it has done so far.
-struct Slot {
-    std::unique_ptr<QProcess> process;
-    bool shared = false;
-    int done = 0;
-    int started = 0;
-    QByteArray pending; // output not yet a whole line
-    SoakWorker::Tally tally;
-    int killed = 0;
+void printLine(const QString& invariant, qint64 violations)
+{
+    std::printf("%-70s %6lld\n", qPrintable(invariant), violations);
+}
+
+// What the database as the disk holds says after a power cut.
+struct DiskState {
+    bool intact = false;
+    QList<SoakChecks::Result> invariants;
+    qint64 lost = 0;
+};
+
+DiskState examine(const ConnectionSettings& settings, const QStringList& logFiles)
+{
+    DiskState state;
+    try {
+        const std::unique_ptr<Connection> db = Connection::open(settings);
+        state.intact = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+        state.invariants = SoakChecks::check(*db, logFiles);
+        state.lost = SoakChecks::lostSaves(*db, logFiles);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
+        state.intact = false;
+    }
+    return state;
+}
+
+// The power cuts of a run and what each left.
+struct PowerCuts {
+    int made = 0;
+    int notIntact = 0;     // cuts after which the database did not open whole
+    qint64 violations = 0; // invariants broken after a cut, summed over the cuts
+    qint64 mostLost = 0;   // saves reported done and missing after a cut (they stay missing)
+
+    void note(const DiskState& state)
+    {
+        ++made;
+        notIntact += !state.intact;
+        mostLost = std::max(mostLost, state.lost);
+        for (const SoakChecks::Result& r : state.invariants) {
+            violations += r.violations;
+            if (r.violations != 0)
+                std::printf("after power cut %d: %s %lld\n", made, qPrintable(r.invariant), r.violations);
+        }
+    }
+};
+
+// The full disk of a run: filled a third of the way through, room made again once the workers have met it
+// a few times (or after a while).
+struct FullDisk {
+    enum class Room { Free, Filled, Made } room = Room::Free;
+    qint64 filledAt = 0;
+    int savedBeforeRoom = 0;
 };
 
 } // namespace
@@ -92,6 +146,13 @@ int main(int argc, char** argv)
     const int operations =
         std::max(1, take(arguments, QStringLiteral("--operations"), QStringLiteral("1000")).toInt());
     const bool kill = takeFlag(arguments, QStringLiteral("--kill"));
+    const bool powerCut = takeFlag(arguments, QStringLiteral("--power-cut"));
+    const bool fullDisk = takeFlag(arguments, QStringLiteral("--full-disk"));
+    const bool onSimulatedDisk = powerCut || fullDisk;
+    if (int(kill) + int(powerCut) + int(fullDisk) > 1) {
+        std::fprintf(stderr, "--kill, --power-cut and --full-disk go one at a time\n");
+        return 2;
+    }
     const bool ownSizes = arguments.contains(QStringLiteral("--members"));
     ShopGenerator::Options shop = ShopGenerator::parseArguments(arguments);
     if (!ownSizes)
@@ -101,6 +162,22 @@ int main(int argc, char** argv)
         qEnvironmentVariableIsEmpty("KZ4_TEST_PG_SERVER")) {
         std::printf("no PostgreSQL test server (KZ4_TEST_PG_SERVER): skipped\n");
         return 77;
+    }
+    if (onSimulatedDisk && shop.backend == Backend::Postgres) {
+        std::printf("the simulated disk holds the embedded database only: skipped\n");
+        return 77;
+    }
+    if (onSimulatedDisk && !shop.sqliteFile.isEmpty()) {
+        std::fprintf(stderr, "the simulated disk makes its shop in a folder of its own: no --file\n");
+        return 2;
+    }
+    // The simulated disk models the whole of its folder, which holds the database alone; the disk's image
+    // lies beside it.
+    const QString diskFolder =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("kz4-soak-%1").arg(app.applicationPid()));
+    if (onSimulatedDisk) {
+        QDir().mkpath(diskFolder);
+        shop.sqliteFile = diskFolder + QStringLiteral("/KZ4.db");
     }
     if (shop.backend == Backend::Sqlite && shop.sqliteFile.isEmpty())
         shop.sqliteFile =
@@ -117,140 +194,142 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 2;
     }
-    const ConnectionSettings& settings = db->settings();
+    const ConnectionSettings settings = db->settings();
     std::printf("%d workers x %d operations on %s%s\n", workers, operations,
-                settings.backend == Backend::Sqlite ? "SQLite" : "PostgreSQL", kill ? ", killing" : "");
+                settings.backend == Backend::Sqlite ? "SQLite" : "PostgreSQL",
+                kill       ? ", killing"
+                : powerCut ? ", cutting the power"
+                : fullDisk ? ", filling the disk"
+                           : "");
     std::fflush(stdout);
 
-    QRandomGenerator random(shop.seed);
-    QStringList logFiles;
-    std::vector<Slot> counters(workers);
-    const auto start = [&](int index) {
-        Slot& slot = counters[index];
-        const QString log =
-            QDir(logs.path()).filePath(QStringLiteral("worker-%1-%2.log").arg(index).arg(slot.started++));
-        logFiles << log;
-        QStringList args{QStringLiteral("--worker"),
-                         QStringLiteral("--operations"),
-                         QString::number(operations - slot.done),
-                         QStringLiteral("--seed"),
-                         QString::number(random.generate()),
-                         QStringLiteral("--log"),
-                         log};
-        if (settings.backend == Backend::Sqlite)
-            args << QStringLiteral("--db-file") << settings.sqliteFile;
-        else
-            args << QStringLiteral("--db-server")
-                 << QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
-                 << QStringLiteral("--db-name") << settings.databaseName;
-        if (slot.shared)
-            args << QStringLiteral("--shared");
-        slot.process = std::make_unique<QProcess>();
-        slot.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        slot.process->start(QCoreApplication::applicationFilePath(), args);
-        slot.process->waitForStarted();
-    };
-    const auto readOutput = [](Slot& slot) {
-        slot.pending += slot.process->readAllStandardOutput();
-        qsizetype end;
-        while ((end = slot.pending.indexOf('\n')) >= 0) {
-            const QByteArray line = slot.pending.left(end);
-            slot.pending.remove(0, end + 1);
-            if (slot.tally.count(line))
-                ++slot.done;
-        }
-    };
+    SoakCounters::Setup setup{workers, operations, {}, QProcessEnvironment::systemEnvironment(), logs.path()};
+    if (settings.backend == Backend::Sqlite)
+        setup.databaseArguments << QStringLiteral("--db-file") << settings.sqliteFile;
+    else
+        setup.databaseArguments << QStringLiteral("--db-server")
+                                << QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                                << QStringLiteral("--db-name") << settings.databaseName;
+    std::optional<SimulatedDisk> disk;
+    if (onSimulatedDisk) {
+        db.reset(); // the parent looks at the database only between the workers' runs
+        disk.emplace(QFile::encodeName(diskFolder).toStdString(),
+                     QFile::encodeName(diskFolder + QStringLiteral(".disk")).toStdString());
+        disk->syncEverything();
+        setup.environment.insert(QStringLiteral("LD_PRELOAD"), QString::fromUtf8(KZ_SIMULATED_DISK_LAYER));
+        setup.environment.insert(QString::fromLatin1(SimulatedDisk::FolderVariable), diskFolder);
+        setup.environment.insert(QString::fromLatin1(SimulatedDisk::ImageVariable),
+                                 QString::fromStdString(disk->image()));
+    }
 
+    QRandomGenerator random(shop.seed);
+    SoakCounters counters(setup, random);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < workers; ++i) {
-        counters[i].shared = i % 2 == 1;
-        start(i);
-    }
-    int sinceKill = 0;
-    int nextKill = 25 + int(random.bounded(51u));
-    int failedWorkers = 0;
+    counters.startAll();
+    const auto nextTurn = [&] { return 25 + int(random.bounded(51u)); };
+    int sinceTurn = 0;
+    int turn = nextTurn();
+    qint64 cutAt = -1; // the moment of the next power cut, once it is near
+    PowerCuts cuts;
+    FullDisk full;
+    int reported = 0;
     for (;;) {
-        bool running = false;
-        for (Slot& slot : counters) {
-            if (!slot.process)
-                continue;
-            running = true;
-            const int before = slot.done;
-            slot.process->waitForReadyRead(2);
-            readOutput(slot);
-            sinceKill += slot.done - before;
-            if (slot.process->state() == QProcess::NotRunning) {
-                readOutput(slot);
-                if (slot.process->exitStatus() != QProcess::NormalExit || slot.process->exitCode() != 0)
-                    ++failedWorkers;
-                slot.process.reset();
-            }
-        }
-        if (!running)
+        const int now = counters.poll();
+        reported += now;
+        sinceTurn += now;
+        if (!counters.running())
             break;
-        if (kill && sinceKill >= nextKill) {
-            std::vector<int> alive;
-            for (int i = 0; i < workers; ++i)
-                if (counters[i].process && counters[i].done < operations)
-                    alive.push_back(i);
-            if (!alive.empty()) {
-                Slot& victim = counters[alive[random.bounded(quint32(alive.size()))]];
-                victim.process->kill(); // SIGKILL
-                victim.process->waitForFinished();
-                readOutput(victim);
-                ++victim.killed;
-                victim.process.reset();
-                if (victim.done < operations)
-                    start(int(&victim - counters.data()));
-            }
-            sinceKill = 0;
-            nextKill = 25 + int(random.bounded(51u));
+        if (kill && sinceTurn >= turn) {
+            counters.killOne();
+            sinceTurn = 0;
+            turn = nextTurn();
+        }
+        if (powerCut && sinceTurn >= turn && cutAt < 0)
+            cutAt = timer.elapsed() + qint64(random.bounded(40u));
+        if (powerCut && cutAt >= 0 && timer.elapsed() >= cutAt) {
+            counters.killAll();
+            disk->restoreAfterPowerCut();
+            cuts.note(examine(settings, counters.logFiles()));
+            disk->syncEverything(); // what the examination wrote
+            counters.startAll();
+            sinceTurn = 0;
+            turn = nextTurn();
+            cutAt = -1;
+        }
+        if (fullDisk && full.room == FullDisk::Room::Free && reported >= workers * operations / 3) {
+            disk->setFull(true);
+            full.room = FullDisk::Room::Filled;
+            full.filledAt = timer.elapsed();
+        }
+        if (fullDisk && full.room == FullDisk::Room::Filled &&
+            (counters.tally().full >= 4 * workers || timer.elapsed() - full.filledAt > 10'000)) {
+            disk->setFull(false);
+            full.room = FullDisk::Room::Made;
+            full.savedBeforeRoom = counters.tally().savedInAll();
         }
     }
 
-    SoakWorker::Tally tally;
-    int killed = 0;
-    for (const Slot& slot : counters) {
-        for (int i = 0; i < SoakWorker::OperationCount; ++i) {
-            tally.saved[i] += slot.tally.saved[i];
-            tally.refused[i] += slot.tally.refused[i];
-        }
-        tally.errors += slot.tally.errors;
-        killed += slot.killed;
-    }
-    int saved = 0, refused = 0;
-    for (int i = 0; i < SoakWorker::OperationCount; ++i) {
-        saved += tally.saved[i];
+    const SoakWorker::Tally tally = counters.tally();
+    int refused = 0;
+    for (int i = 0; i < SoakWorker::OperationCount; ++i)
         refused += tally.refused[i];
-    }
     std::printf("%.1f s: %d saved, %d refused correctly, %d database errors, %d workers killed, %d failed\n",
-                double(timer.elapsed()) / 1000, saved, refused, tally.errors, killed, failedWorkers);
+                double(timer.elapsed()) / 1000, tally.savedInAll(), refused, tally.errors, counters.killed(),
+                counters.failed());
     for (int i = 0; i < SoakWorker::OperationCount; ++i)
         std::printf("  %-14s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
                     tally.refused[i]);
-    if (kill)
-        std::printf("%d saves left pending by killed workers\n", SoakChecks::pendingEntries(logFiles));
+    if (kill || powerCut)
+        std::printf("%d saves left pending by killed workers\n",
+                    SoakChecks::pendingEntries(counters.logFiles()));
+    if (powerCut)
+        std::printf("%d power cuts\n", cuts.made);
+    if (fullDisk)
+        std::printf("%d saves refused for a full disk, %d saved after room was made\n", tally.full,
+                    tally.savedInAll() - full.savedBeforeRoom);
     std::printf("\n");
 
     qint64 total = 0;
+    const auto add = [&](const QString& invariant, qint64 violations) {
+        printLine(invariant, violations);
+        total += violations;
+    };
     try {
-        for (const SoakChecks::Result& r : SoakChecks::check(*db, logFiles)) {
-            std::printf("%-70s %6lld\n", qPrintable(r.invariant), r.violations);
-            total += r.violations;
+        if (!db)
+            db = Connection::open(settings);
+        if (onSimulatedDisk)
+            add(QStringLiteral("database not intact (integrity check)"),
+                db->scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"));
+        for (const SoakChecks::Result& r : SoakChecks::check(*db, counters.logFiles()))
+            add(r.invariant, r.violations);
+        if (powerCut) {
+            add(QStringLiteral("database not intact after a power cut"), cuts.notIntact);
+            add(QStringLiteral("invariants broken after a power cut"), cuts.violations);
+            add(QStringLiteral("saves reported done and lost by a power cut"),
+                std::max(cuts.mostLost, SoakChecks::lostSaves(*db, counters.logFiles())));
+        }
+        if (fullDisk) {
+            add(QStringLiteral("disk filled but no save refused for it"), tally.full == 0);
+            add(QStringLiteral("no save after room was made"), tally.savedInAll() == full.savedBeforeRoom);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 2;
     }
     db.reset();
-    if (settings.backend == Backend::Sqlite && total == 0)
+    if (total != 0 || counters.failed() != 0) {
+        logs.setAutoRemove(false);
+        std::printf("\nFAILED: logs kept in %s%s\n", qPrintable(logs.path()),
+                    onSimulatedDisk ? qPrintable(QStringLiteral(", the disk in ") + diskFolder) : "");
+        return 1;
+    }
+    if (onSimulatedDisk) {
+        QDir(diskFolder).removeRecursively();
+        QDir(diskFolder + QStringLiteral(".disk")).removeRecursively();
+    } else if (settings.backend == Backend::Sqlite) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(settings.sqliteFile + suffix);
-    if (total != 0 || failedWorkers != 0) {
-        logs.setAutoRemove(false);
-        std::printf("\nFAILED: logs kept in %s\n", qPrintable(logs.path()));
-        return 1;
     }
     std::printf("\nall invariants hold\n");
     return 0;

@@ -346,6 +346,59 @@ QList<Result> check(Connection& db, const QStringList& logFiles)
     return results;
 }
 
+qint64 lostSaves(Connection& db, const QStringList& logFiles)
+{
+    qint64 lost = 0;
+    for (const QString& path : logFiles) {
+        // A worker changes only receipts it booked itself, so a receipt's changes are all in one log.
+        QHash<QString, qint64> changed;            // the money of each receipt's last committed change
+        QHash<QString, QSet<qint64>> pendingAfter; // the money of changes left pending after it
+        for (const Entry& entry : readLog(path)) {
+            const bool committed = entry.state == Entry::State::Committed;
+            if (entry.kind == QLatin1String("CHG")) {
+                const qint64 paise = entry.fields.value(0).toLongLong();
+                if (committed) {
+                    changed[entry.number] = paise;
+                    pendingAfter.remove(entry.number);
+                } else if (entry.state == Entry::State::Pending) {
+                    pendingAfter[entry.number].insert(paise);
+                }
+                continue;
+            }
+            if (!committed)
+                continue;
+            if (entry.kind == QLatin1String("DOC")) {
+                const QStringList discs = entry.fields.mid(1);
+                for (const QString& disc : discs) {
+                    if (count(db,
+                              QStringLiteral(
+                                  "SELECT COUNT(*) FROM CIRCULATE WHERE FDOCNO = ? AND FCUSTCODE = ? "
+                                  "AND FMEDIACODE = ?"),
+                              {entry.number, entry.fields.value(0), disc}) == 0) {
+                        ++lost;
+                        break;
+                    }
+                }
+            } else if (entry.kind == QLatin1String("REC")) {
+                lost +=
+                    count(db,
+                          QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = ? AND FENTMODE = ? AND "
+                                         "FCUSTCODE = ?"),
+                          {entry.number, entry.fields.value(0), entry.fields.value(1)}) == 0;
+            }
+        }
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+            const qint64 paid =
+                db.query(QStringLiteral("SELECT SUM(FPAID) AS PAID FROM RECDETL WHERE FRECNO = ?"),
+                         {it.key()})
+                    .money(QStringLiteral("PAID"))
+                    .paise();
+            lost += paid != it.value() && !pendingAfter.value(it.key()).contains(paid);
+        }
+    }
+    return lost;
+}
+
 int pendingEntries(const QStringList& logFiles)
 {
     int pending = 0;

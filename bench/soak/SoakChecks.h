@@ -22,4 +22,9 @@ QList<Result> check(Connection& connection, const QStringList& logFiles);
 // database tells.
 int pendingEntries(const QStringList& logFiles);
 
+// The saves the logs report done ("C") that the database does not hold: a document without one of its
+// discs for its member, a receipt without a row for its member and mode, a change whose receipt holds
+// other money than the last change committed (or one left pending after it) took.
+qint64 lostSaves(Connection& connection, const QStringList& logFiles);
+
 } // namespace SoakChecks

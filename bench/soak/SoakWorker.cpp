@@ -9,30 +9,23 @@
 #include "advance/AdvanceReceipts.h"
 #include "balance/BalanceCollection.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <numeric>
 
 namespace
 {
 
+// The log, on standard output: each line is out of the process when write() returns.
 class Log
 {
 public:
-    explicit Log(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::Append | QIODevice::Text))
-            throw DbError(0, QStringLiteral("cannot write the log %1").arg(path));
-    }
     void write(const QString& line)
     {
-        m_file.write((line + QLatin1Char('\n')).toUtf8());
-        m_file.flush();
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
     }
-
-private:
-    QFile m_file;
 };
 
 QStringList column(Connection& db, const QString& sql, const QVariantList& params = {})
@@ -53,10 +46,13 @@ const QString Borrowers = QStringLiteral(
 class Worker
 {
 public:
-    explicit Worker(const SoakWorker::Options& options)
-        : m_options(options), m_random(options.seed), m_log(options.logFile)
+    explicit Worker(const SoakWorker::Options& options) : m_options(options), m_random(options.seed)
     {
         m_db = Connection::open(options.database);
+#ifdef KZ_BROKEN_COMMITS
+        // The soak's proof that a power cut finds a commit that is not on the disk.
+        m_db->execute(QStringLiteral("PRAGMA synchronous=OFF"));
+#endif
         m_employee = column(*m_db, QStringLiteral("SELECT FEMPCODE FROM MASEMP ORDER BY FEMPCODE")).value(0);
         if (options.sharedPool) {
             m_discs = SoakWorker::poolDiscs(*m_db);
@@ -81,7 +77,10 @@ public:
                 if (!done && !issueDocument())
                     takeAdvance();
             } catch (const DbError& e) {
-                std::fprintf(stderr, "database error: %s\n", qPrintable(e.numberAndText()));
+                if (e.number() == DbErrorNumber::DiskFull)
+                    m_outcome = "op full";
+                else
+                    std::fprintf(stderr, "database error: %s\n", qPrintable(e.numberAndText()));
             }
             std::printf("%s\n", m_outcome.constData());
             std::fflush(stdout);
@@ -89,12 +88,18 @@ public:
     }
 
 private:
-    QString anyOf(const QStringList& list) { return list.at(int(m_random.bounded(quint32(list.size())))); }
+    QString anyOf(const QStringList& list)
+    {
+        return list.at(int(m_random.bounded(quint32(list.size()))));
+    }
     void ended(const char* how, SoakWorker::Operation operation)
     {
         m_outcome = QByteArray("op ") + how + ' ' + SoakWorker::OperationNames[operation];
     }
-    bool chance(quint32 oneIn) { return m_random.bounded(oneIn) == 0; }
+    bool chance(quint32 oneIn)
+    {
+        return m_random.bounded(oneIn) == 0;
+    }
     Money rupees(qint64 from, qint64 to) // a whole number of rupees from..to
     {
         return Money::fromPaise(100 * (from + qint64(m_random.bounded(quint32(to - from + 1)))));
@@ -440,6 +445,10 @@ bool Tally::count(const QByteArray& line)
         ++errors;
         return true;
     }
+    if (words.value(1) == "full") {
+        ++full;
+        return true;
+    }
     for (int i = 0; i < OperationCount; ++i) {
         if (words.value(2) == OperationNames[i]) {
             ++(words.value(1) == "saved" ? saved : refused)[i];
@@ -447,6 +456,11 @@ bool Tally::count(const QByteArray& line)
         }
     }
     return false;
+}
+
+int Tally::savedInAll() const
+{
+    return std::accumulate(std::begin(saved), std::end(saved), 0);
 }
 
 void run(const Options& options)

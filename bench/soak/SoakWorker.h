@@ -5,7 +5,10 @@
 #include <QString>
 
 // One counter of the soak: a process that does a number of operations on the shared database through the
-// save classes the windows use, and logs each document and receipt it commits to its own file.
+// save classes the windows use, and logs each document and receipt it commits. The log goes to standard
+// output, a pipe to the soak, which keeps each worker's log in a file of its own: a save is logged done
+// there before the worker goes on, as a receipt is printed, whatever then happens to the worker, its
+// database or the disk.
 //
 // The log has one line per event, written and flushed as it happens:
 //   "P DOC <number> <member> <disc> <disc> ..."  a document about to be committed
@@ -27,7 +30,6 @@ struct Options {
     int operations = 1000;
     bool sharedPool = false; // draw discs and members from the small pool every shared worker uses
     quint32 seed = 1;
-    QString logFile;
 };
 
 // The operations a worker draws from.
@@ -35,18 +37,20 @@ enum Operation { Issue, Return, Advance, Balance, BalanceChange, ReturnChange, O
 inline constexpr const char* OperationNames[OperationCount] = {"issue",   "return",         "advance",
                                                                "balance", "balance-change", "return-change"};
 
-// What the workers did. Each worker prints one line per operation on standard output, as it ends:
-// "op saved <operation>", "op refused <operation>" or "op error"; the parent counts them, so the work of a
-// worker it kills is counted too.
+// What the workers did. Each worker prints one line per operation on standard output, between the lines
+// of its log, as it ends: "op saved <operation>", "op refused <operation>", "op full" or "op error"; the
+// parent counts them, so the work of a worker it kills is counted too.
 struct Tally {
     int saved[OperationCount] = {};
     int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
                                       // the member's balance or the receipt changed at another counter, the
                                       // member or employee gone
-    int errors = 0;                   // a database error that rolled the save back
+    int full = 0;                     // refused for a full disk: nothing of the save was kept
+    int errors = 0;                   // another database error that rolled the save back
 
-    // Counts an operation line; false when the line is not one.
+    // Counts an operation line; false when the line is not one (a line of the log).
     bool count(const QByteArray& line);
+    int savedInAll() const;
 };
 // The user name the soak's saves are booked under.
 inline const QString User = QStringLiteral("SOAK");

@@ -84,6 +84,7 @@ void TestSoakChecks::countsWhatIsWrong_data()
     QTest::addColumn<QStringList>("logs");
     QTest::addColumn<QString>("damage"); // a statement run on the fixture first, or nothing
     QTest::addColumn<QStringList>("broken");
+    QTest::addColumn<qint64>("lost"); // saves the logs report done that the database does not hold
 
     const QString secondReturn = QStringLiteral(
         "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, "
@@ -98,6 +99,7 @@ void TestSoakChecks::countsWhatIsWrong_data()
         QStringList logs;
         QString damage;
         QStringList broken;
+        qint64 lost = 0;
     };
     const QList<Case> cases{
         {"sound", {Document + Return, OverPaid}, {}, {}},
@@ -113,7 +115,8 @@ void TestSoakChecks::countsWhatIsWrong_data()
         {"committed receipt missing",
          {Document + Return, OverPaid + QStringLiteral("P REC 00003 A 0001 500\nC 00003\n")},
          {},
-         {ReceiptMoney}},
+         {ReceiptMoney},
+         1},
         {"killed before its number was logged, stood",
          {Document + Return, QString(OverPaid).remove("C 00002\n")},
          {},
@@ -130,14 +133,25 @@ void TestSoakChecks::countsWhatIsWrong_data()
         {"change logged but not kept",
          {Document + Return, OverPaid + change + "C 00002\n"},
          {},
-         {ReceiptMoney}},
+         {ReceiptMoney},
+         1},
+        {"change logged, a later one pending and kept",
+         {Document + Return, OverPaid + "P CHG 00002 1400\nC 00002\n" + change},
+         changed,
+         {}},
         {"killed during a change, kept", {Document + Return, OverPaid + change}, changed, {}},
         {"killed during a change, not kept", {Document + Return, OverPaid + change}, {}, {}},
         {"change refused", {Document + Return, OverPaid + change + "R\n"}, changed, {ReceiptMoney}},
         {"document line missing",
          {QStringLiteral("P DOC 00001 0001 M001 M002\nC 00001\n") + Return, OverPaid},
          {},
-         {DocumentLines}},
+         {DocumentLines},
+         1},
+        {"document of another member under its number",
+         {QStringLiteral("P DOC 00001 0002 M001\nC 00001\n") + Return, OverPaid},
+         {},
+         {DocumentLines},
+         1},
         {"loan returned twice", {Document + Return, OverPaid}, secondReturn, {ReturnedTwice, DRow}},
         {"disc held by blanks is in the shop",
          {Document + Return, OverPaid},
@@ -148,14 +162,14 @@ void TestSoakChecks::countsWhatIsWrong_data()
         for (const Case& c : cases)
             QTest::newRow(
                 qPrintable(QStringLiteral("%1: %2").arg(TestDatabase::backendName(backend), c.name)))
-                << backend << c.logs << c.damage << c.broken;
+                << backend << c.logs << c.damage << c.broken << c.lost;
         // A charge stored a hair off its paisa still matches its loan and its item; only the embedded
         // database can hold such a value (the server keeps two decimals).
         QTest::newRow(
             qPrintable(QStringLiteral("%1: charge off its paisa").arg(TestDatabase::backendName(backend))))
             << backend << QStringList{Document + Return, OverPaid}
             << QStringLiteral("UPDATE RECDETL SET FAMOUNT = 19.999999999999996 WHERE FRECNO = '00001'")
-            << (backend == Backend::Sqlite ? QStringList{Inexact} : QStringList());
+            << (backend == Backend::Sqlite ? QStringList{Inexact} : QStringList()) << qint64(0);
     }
 }
 
@@ -165,6 +179,7 @@ void TestSoakChecks::countsWhatIsWrong()
     QFETCH(QStringList, logs);
     QFETCH(QString, damage);
     QFETCH(QStringList, broken);
+    QFETCH(qint64, lost);
 
     TestEnv env;
     Connection& db = database(backend);
@@ -187,6 +202,7 @@ void TestSoakChecks::countsWhatIsWrong()
     found.sort();
     broken.sort();
     QCOMPARE(found, broken);
+    QCOMPARE(SoakChecks::lostSaves(db, files), lost);
 }
 
 QTEST_GUILESS_MAIN(TestSoakChecks)

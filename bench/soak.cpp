@@ -10,9 +10,10 @@
 //               not yet synced is lost. The database as the disk then holds it must open, pass the
 //               integrity check, hold every save a worker reported done (its log line went out through a
 //               pipe before it went on) and keep every invariant; then the workers start again on it.
-// --full-disk   the workers run on a simulated disk that fills up a third of the way through the run:
-//               saves are refused for it, nothing of them kept, until room is made and saves succeed
-//               again.
+// --full-disk   the workers run on a simulated disk that fills up early in the run, once every worker has
+//               done a few operations (while the database's log still grows, so that the next commits
+//               need room): saves are refused for it, nothing of them kept, until room is made and saves
+//               succeed again.
 // The last two run on the embedded database only, in a folder of their own.
 //
 // The database is a small shop made afresh by the shop generator on every run (see ShopGenerator.h for its
@@ -31,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -123,10 +125,11 @@ struct PowerCuts {
     }
 };
 
-// The full disk of a run: filled a third of the way through, room made again once the workers have met it
-// a few times (or after a while).
+// The full disk of a run: filled once every worker has done a few operations, room made again once the
+// workers have met it a few times (or after a while).
 struct FullDisk {
     enum class Room { Free, Filled, Made } room = Room::Free;
+    int fillAfter = 0; // operations of each worker
     qint64 filledAt = 0;
     int savedBeforeRoom = 0;
 };
@@ -233,10 +236,9 @@ int main(int argc, char** argv)
     qint64 cutAt = -1; // the moment of the next power cut, once it is near
     PowerCuts cuts;
     FullDisk full;
-    int reported = 0;
+    full.fillAfter = std::clamp(operations / 3, 1, 10);
     for (;;) {
         const int now = counters.poll();
-        reported += now;
         sinceTurn += now;
         if (!counters.running())
             break;
@@ -257,7 +259,7 @@ int main(int argc, char** argv)
             turn = nextTurn();
             cutAt = -1;
         }
-        if (fullDisk && full.room == FullDisk::Room::Free && reported >= workers * operations / 3) {
+        if (fullDisk && full.room == FullDisk::Room::Free && counters.leastDone() >= full.fillAfter) {
             disk->setFull(true);
             full.room = FullDisk::Room::Filled;
             full.filledAt = timer.elapsed();

@@ -92,6 +92,14 @@ bool SoakCounters::running() const
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return bool(slot.process); });
 }
 
+int SoakCounters::leastDone() const
+{
+    int least = m_setup.operations;
+    for (const Slot& slot : m_slots)
+        least = std::min(least, slot.done);
+    return least;
+}
+
 void SoakCounters::kill(Slot& slot)
 {
     slot.process->kill(); // SIGKILL

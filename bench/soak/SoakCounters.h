@@ -37,6 +37,8 @@ public:
     // Waits a moment for the workers' output and reads it; answers how many operations they reported.
     int poll();
     bool running() const;
+    // The fewest operations a counter has reported so far.
+    int leastDone() const;
     // Kills one worker with operations left, chosen at random (SIGKILL), and starts it again.
     void killOne();
     // Kills every worker at once (SIGKILL); none starts again before startAll().

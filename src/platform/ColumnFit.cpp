@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <cmath>
@@ -34,6 +35,18 @@ int ColumnFit::cellWidth(const QWidget& view, const QFont& font, const QString& 
     const auto* table = qobject_cast<const QTableView*>(&view);
     const int gridLine = table && table->showGrid() ? 1 : 0;
     return ceilWidth(QFontMetricsF(font), text) + 2 * margin + gridLine;
+}
+
+int ColumnFit::checkBoxWidth(const QWidget& view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = Qt::Checked;
+    const int checkBox =
+        view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    return checkBox + (table && table->showGrid() ? 1 : 0);
 }
 
 int ColumnFit::headingWidth(const QHeaderView& header, const QString& heading)

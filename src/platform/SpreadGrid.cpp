@@ -130,6 +130,7 @@ void SpreadGrid::setColumnFormat(int col, const SpreadCellFormat& format)
 {
     closeEditorIfWithin(col, -1);
     m_model->setFormat(col, format);
+    fitColumns(); // a check box needs its room
 }
 
 SpreadCellFormat SpreadGrid::columnFormat(int col) const
@@ -178,8 +179,10 @@ void SpreadGrid::fitColumns()
         }
         if (it.key() > maxCols())
             continue;
-        const int needed = std::max(ColumnFit::headingWidth(*horizontalHeader(), text(it.key(), 0)),
-                                    ColumnFit::cellWidth(*this, cellFont, m_widestTexts.value(it.key())));
+        const bool checkBox = m_model->format(it.key()).type == SpreadCellType::CheckBox;
+        const int needed = std::max({ColumnFit::headingWidth(*horizontalHeader(), text(it.key(), 0)),
+                                     ColumnFit::cellWidth(*this, cellFont, m_widestTexts.value(it.key())),
+                                     checkBox ? ColumnFit::checkBoxWidth(*this) : 0});
         setColumnWidth(it.key() - 1, std::max(designed, needed));
     }
 }

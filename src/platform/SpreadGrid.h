@@ -91,8 +91,9 @@ public:
     void setColHidden(int col, bool hidden);
     bool isColHidden(int col) const;
     // A column's width in characters of the grid's font, following the font when it changes; col 0: the
-    // line-number column. Where that width cannot show the column's heading or its widest text uncut, the
-    // column is made just wide enough. Headings wrap at blanks into the height of the heading row.
+    // line-number column. Where that width cannot show the column's heading, its widest text or its check
+    // box uncut, the column is made just wide enough. Headings wrap at blanks into the height of the heading
+    // row.
     void setColWidthChars(int col, double characters);
     // The widest text the column's cells hold by design (a code of full length, the largest amount, a date).
     void setColWidestText(int col, const QString& text);

@@ -1,7 +1,8 @@
 // Every grid and column list of the program, opened as the operator opens it and painted by the theme,
 // shows each heading and the widest value its cells hold by design without cutting a character, measured
-// in the fonts the program maps the designed families to; lists laid out in columns of characters use a
-// font of fixed pitch, and the Password Change hint shows whole.
+// in the fonts the program maps the designed families to, and every column and check box of a grid lies
+// whole inside it; lists laid out in columns of characters use a font of fixed pitch, and the Password
+// Change hint shows whole.
 
 #include "ScreenFixture.h"
 
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <memory>
 
@@ -278,6 +280,46 @@ private slots:
                 }
                 cut = valueCut(*view, view->font(), header->sectionSize(section), shown);
                 QVERIFY2(cut.isEmpty(), qPrintable(where + cut));
+            }
+            closeScreen();
+        }
+    }
+
+    // Every column of a grid lies inside the grid, and a check box (the delete mark, a tick column) inside
+    // its column, as the style draws it.
+    void everyGridColumnIsDrawnWhole()
+    {
+        MdiMainMenu::instance()->setGeometry(0, 0, 1366, 768); // a counter's screen
+        for (const Screen& screen : Screens) {
+            const QString item = QString::fromLatin1(screen.item);
+            auto* grid = qobject_cast<SpreadGrid*>(open(item));
+            if (!grid) {
+                closeScreen();
+                continue;
+            }
+            QApplication::processEvents();
+            for (int col = 1; col <= grid->maxCols(); ++col) {
+                if (grid->isColHidden(col))
+                    continue;
+                const QString where = QStringLiteral("%1 column %2: ").arg(item).arg(col);
+                const QModelIndex cell = grid->model()->index(0, col - 1);
+                const QRect shown = grid->visualRect(cell);
+                QVERIFY2(shown.right() < grid->viewport()->width(),
+                         qPrintable(where + QStringLiteral("ends at %1, the grid shows %2")
+                                                .arg(shown.right())
+                                                .arg(grid->viewport()->width())));
+                if (grid->columnFormat(col).type != SpreadCellType::CheckBox)
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(grid);
+                option.rect = shown.adjusted(0, 0, -1, 0); // the grid line
+                option.features = QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box =
+                    grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+                QVERIFY2(box.left() >= option.rect.left() && box.right() <= option.rect.right(),
+                         qPrintable(where + QStringLiteral("the check box needs %1 pixels, the column has %2")
+                                                .arg(box.right() + 1 - option.rect.left())
+                                                .arg(option.rect.width())));
             }
             closeScreen();
         }

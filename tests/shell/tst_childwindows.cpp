@@ -285,6 +285,21 @@ private Q_SLOTS:
 
     // ---- windows larger than the work area
 
+    // A window taller than the work area opens showing its top: nothing is scrolled while no box has the
+    // focus, so the member register's first box is in sight, whole.
+    void aWindowLargerThanTheWorkAreaOpensShowingItsTop()
+    {
+        QVERIFY(start());
+        main->setGeometry(0, 0, 1366, 768); // a counter's screen
+        auto* members = qobject_cast<MASCUST*>(open(QStringLiteral("N15")));
+        QVERIFY(members);
+        QWidget* viewport = workArea()->viewport();
+        QTRY_VERIFY(viewport->height() < members->minimumSizeHint().height());
+        QApplication::processEvents();
+        QCOMPARE(workArea()->verticalScrollBar()->value(), 0);
+        QVERIFY(viewport->rect().contains(shownRect(members->text(0))));
+    }
+
     void aWindowLargerThanTheWorkAreaScrollsToTheFocusedBox()
     {
         QVERIFY(start());

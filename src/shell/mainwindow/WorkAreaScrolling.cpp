@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 namespace
@@ -24,12 +25,34 @@ WorkAreaScrolling::WorkAreaScrolling(QMdiArea* area) : QObject(area), m_area(are
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    connect(area, &QMdiArea::subWindowActivated, this, &WorkAreaScrolling::windowActivated);
+}
+
+bool WorkAreaScrolling::isShownOnFocus(const QWidget* widget) const
+{
+    return widget && m_area && m_area->viewport()->isAncestorOf(widget) &&
+           !qobject_cast<const QMdiSubWindow*>(widget) &&
+           !qobject_cast<const QMdiSubWindow*>(widget->parentWidget());
 }
 
 void WorkAreaScrolling::focusChanged(QWidget* now)
 {
-    if (now && m_area && m_area->viewport()->isAncestorOf(now))
+    if (isShownOnFocus(now))
         scrollIntoView(now);
+}
+
+// The first activation of a window just opened: the work area shows its top (the window that was in front
+// may have left it scrolled), then the control holding the focus, if any.
+void WorkAreaScrolling::windowActivated(QMdiSubWindow* window)
+{
+    if (!window || !m_area || m_opened.contains(window))
+        return;
+    m_opened.insert(window);
+    connect(window, &QObject::destroyed, this, [this, window] { m_opened.remove(window); });
+    m_area->horizontalScrollBar()->setValue(0);
+    m_area->verticalScrollBar()->setValue(0);
+    if (const QWidget* focused = QApplication::focusWidget(); isShownOnFocus(focused))
+        scrollIntoView(focused);
 }
 
 void WorkAreaScrolling::scrollIntoView(const QWidget* control)

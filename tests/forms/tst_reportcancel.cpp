@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -108,6 +109,37 @@ private Q_SLOTS:
     {
         ReportProgress::setShowAfter(-1);
         f.reset();
+    }
+
+    // Enter, pressed out of habit while the dialog shows, lets the report go on; Esc and the button stop it.
+    void onlyEscapeOrTheButtonCancel_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click on the button
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Cancel button") << 0 << true;
+    }
+    void onlyEscapeOrTheButtonCancel()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, cancels);
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        QVERIFY(f->showMainWindow());
+        ReportProgress::setShowAfter(0);
+        ReportProgress progress(&f->db());
+        QVERIFY(progress.keepGoing(1));
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QWidget* focused = dialog->focusWidget();
+        QVERIFY(qobject_cast<QPushButton*>(focused));
+        if (key == 0)
+            static_cast<QPushButton*>(focused)->click();
+        else
+            QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(dialog->wasCanceled(), cancels);
     }
 
     void cancelLeavesNoFileLockOrTransaction_data()

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace
 {
@@ -67,7 +68,11 @@ bool ReportProgress::keepGoing(qint64 rowsRead)
 
 void ReportProgress::showDialog()
 {
-    m_dialog = std::make_unique<QProgressDialog>(labelFor(0), QStringLiteral("Cancel"), 0, 0, dialogOwner());
+    m_dialog = std::make_unique<QProgressDialog>(labelFor(0), QString(), 0, 0, dialogOwner());
+    // Only Esc or a press of the button cancels: Enter, typed out of habit, must not stop the report.
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_dialog.get());
+    cancel->setAutoDefault(false);
+    m_dialog->setCancelButton(cancel);
     m_dialog->setWindowTitle(Caption);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoReset(false);

@@ -13,8 +13,9 @@ class QProgressDialog;
 // The progress of a report or export while it is written, watching the connection for the lifetime of
 // the object. Once the work has run for about a second, a modal dialog "Preparing report . . ." shows the
 // rows read so far with Cancel; from then on the windows are repainted while the work goes on, and the
-// rest of the program waits as the dialog is modal. Cancel (or Escape) makes the running statement fail
-// with DbErrorNumber::Cancelled, which unwinds the writer: its partial file is removed with it.
+// rest of the program waits as the dialog is modal. Cancel or Escape (never Enter) makes the running
+// statement fail with DbErrorNumber::Cancelled, which unwinds the writer: its partial file is removed with
+// it.
 class ReportProgress : public StatementWatch
 {
 public:

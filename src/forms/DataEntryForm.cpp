@@ -8,6 +8,7 @@
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
+#include "fields/FieldHint.h"
 #include "fields/FieldLeave.h"
 #include "fields/FocusWalk.h"
 #include "fields/FormClearing.h"
@@ -813,7 +814,7 @@ void DataEntryForm::showFieldHint(QLineEdit* box)
     if (FormMode == QLatin1String("Z"))
         return;
     box->selectAll();
-    QString hint = box->toolTip() + fieldHintText() + QString::number(box->maxLength());
+    QString hint = FieldHint(*box, fieldHintText());
     if (controlTag(box) == QLatin1String("F1"))
         hint += lookupHintText();
     setStatusPanelText(1, hint);

@@ -11,6 +11,7 @@
 #include "fields/ApplyTheme.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
+#include "fields/FieldHint.h"
 #include "fields/FieldLeave.h"
 #include "fields/FocusWalk.h"
 #include "mainwindow/CommandDispatch.h"
@@ -396,7 +397,7 @@ bool ReportForm::eventFilter(QObject* watched, QEvent* event)
             if (ref->kind == FieldRef::Date)
                 showFieldHint(static_cast<QLineEdit*>(control), QStringLiteral(", Maximum length "));
             else if (ref->kind == FieldRef::Text)
-                showFieldHint(static_cast<QLineEdit*>(control), QStringLiteral(",Maximum length "));
+                showFieldHint(static_cast<QLineEdit*>(control), MaximumLengthWords);
             else if (ref->kind == FieldRef::Check && !control->toolTip().isEmpty())
                 setStatusPanelText(control->toolTip());
         }
@@ -410,7 +411,7 @@ bool ReportForm::eventFilter(QObject* watched, QEvent* event)
 void ReportForm::showFieldHint(QLineEdit* box, const QString& between)
 {
     box->selectAll();
-    setStatusPanelText(box->toolTip() + between + QString::number(box->maxLength()));
+    setStatusPanelText(FieldHint(*box, between));
 }
 
 bool ReportForm::handleKey(QWidget* control, QKeyEvent* key)

@@ -2,7 +2,7 @@
 // shows each heading and the widest value its cells hold by design without cutting a character, measured
 // in the fonts the program maps the designed families to, and every column and check box of a grid lies
 // whole inside it; lists laid out in columns of characters use a font of fixed pitch, and the Password
-// Change hint shows whole.
+// Change hint and the restore window's texts show whole.
 
 #include "ScreenFixture.h"
 
@@ -16,6 +16,7 @@
 #include "SpreadGrid.h"
 #include "balance/BALLIST.h"
 #include "password/frmpass.h"
+#include "restore/RESTOREDB.h"
 #include "search/CUSTSEARCH.h"
 #include "search/MEDIASEARCH.h"
 #include "search/MemberListView.h"
@@ -375,6 +376,29 @@ private slots:
         QVERIFY2(needed + 18 <= status->width(),
                  qPrintable(QStringLiteral("needs %1 + 18, has %2").arg(needed).arg(status->width())));
         QVERIFY(w->parentWidget()->width() >= w->minimumSizeHint().width());
+    }
+
+    // The restore window's hint names no length limit its box does not have, and its status texts show whole.
+    void restoreTextsShowWhole()
+    {
+        RESTOREDB w(MdiMainMenu::instance());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.text(0)->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(w.statusText(), QStringLiteral("Backup file Path"));
+        const QStatusBar* status = w.findChild<QStatusBar*>();
+        QVERIFY(status);
+        for (const QString& text :
+             {w.statusText(), QStringLiteral("Checking for existing Database, Please wait..."),
+              QStringLiteral("Restoring the database, Please wait..."),
+              QStringLiteral("Restoring database completed!!")}) {
+            const double needed = QFontMetricsF(status->font()).horizontalAdvance(text);
+            QVERIFY2(needed + 18 <= status->width(), qPrintable(QStringLiteral("\"%1\" needs %2 + 18, has %3")
+                                                                    .arg(text)
+                                                                    .arg(needed)
+                                                                    .arg(status->width())));
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "StatusBarFit.h"
 #include "common/ChildWindow.h"
 #include "common/TypedAs.h"
 #include "fields/ApplyTheme.h"
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 frmpass::frmpass(QWidget* parent) : QWidget(parent)
 {
@@ -58,16 +57,7 @@ frmpass::frmpass(QWidget* parent) : QWidget(parent)
 // The status bar is made wide enough for its hints in the font the theme gave it, and the window with it.
 void frmpass::fitHints()
 {
-    constexpr int MessageMargins = 24; // the status bar's own space left and right of its message
-    const QFontMetrics metrics(m_status->font());
-    const int widest =
-        std::max(metrics.horizontalAdvance(OldPasswordHint), metrics.horizontalAdvance(NewPasswordHint));
-    m_status->setMinimumWidth(widest + MessageMargins);
-    layout()->activate();
-    for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
-        if (w->width() < w->minimumSizeHint().width())
-            w->resize(w->minimumSizeHint().width(), w->height());
-    }
+    fitStatusBarTo(*m_status, {OldPasswordHint, NewPasswordHint});
 }
 
 QString frmpass::statusText() const

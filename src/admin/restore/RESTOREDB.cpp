@@ -5,8 +5,10 @@
 #include "Messages.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "StatusBarFit.h"
 #include "WaitCursor.h"
 #include "fields/BlankText.h"
+#include "fields/FieldHint.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -16,6 +18,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+namespace
+{
+// The texts of the status bar while a restore runs; it is wide enough for each of them.
+const QString CheckingText = QStringLiteral("Checking for existing Database, Please wait...");
+const QString RestoringText = QStringLiteral("Restoring the database, Please wait...");
+const QString CompletedText = QStringLiteral("Restoring database completed!!");
+} // namespace
 
 RESTOREDB::RESTOREDB(QWidget* parent) : QDialog(parent)
 {
@@ -42,6 +52,7 @@ RESTOREDB::RESTOREDB(QWidget* parent) : QDialog(parent)
     layout->addLayout(row);
     layout->addWidget(m_cmd[1]);
     layout->addWidget(m_status);
+    fitStatusBarTo(*m_status, {FieldHint(*m_path), CheckingText, RestoringText, CompletedText});
     connect(m_cmd[0], &QPushButton::clicked, this, &RESTOREDB::browse);
     connect(m_cmd[1], &QPushButton::clicked, this, &RESTOREDB::restore);
 }
@@ -67,14 +78,14 @@ void RESTOREDB::restore()
         m_path->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_status->showMessage(QStringLiteral("Checking for existing Database, Please wait..."));
+    m_status->showMessage(CheckingText);
     if (DbConnection && DatabaseRestore::databaseHasControlRow(*DbConnection) &&
         !Messages::ask(
             QStringLiteral("Database already exists!!. Do you want to overwrite the existing one"))) {
         m_status->clearMessage();
         return;
     }
-    m_status->showMessage(QStringLiteral("Restoring the database, Please wait..."));
+    m_status->showMessage(RestoringText);
     std::optional<DbError> failure;
     {
         WaitCursor hourglass;
@@ -85,7 +96,7 @@ void RESTOREDB::restore()
                        Messages::Icon::Exclamation);
         return;
     }
-    m_status->showMessage(QStringLiteral("Restoring database completed!!"));
+    m_status->showMessage(CompletedText);
     Messages::show(QStringLiteral("Restored Database Successfully!!. System will restart now!!"), QString(),
                    Messages::Icon::Information);
     ProgramEnd::request();
@@ -96,7 +107,7 @@ bool RESTOREDB::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_path && event->type() == QEvent::FocusIn) {
         m_path->selectAll();
-        m_status->showMessage(m_path->toolTip() + QStringLiteral(",Maximum length 0"));
+        m_status->showMessage(FieldHint(*m_path));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
+#include "fields/FieldHint.h"
 #include "fields/FieldLeave.h"
 #include "fields/FocusWalk.h"
 #include "fields/PhotoBox.h"
@@ -520,8 +521,7 @@ void UPDCUSTADD::runLookup(int textIndex)
 void UPDCUSTADD::showFieldHint(QLineEdit* box)
 {
     box->selectAll();
-    m_panels[0]->setText(box->toolTip() + QStringLiteral(",Maximum length ") +
-                         QString::number(box->maxLength()));
+    m_panels[0]->setText(FieldHint(*box));
 }
 
 void UPDCUSTADD::boxLeft(QWidget* box)

@@ -9,6 +9,7 @@
 #include "MemberPhotos.h"
 #include "MemberReportScreens.h"
 #include "MemberScreens.h"
+#include "OneLineBoxes.h"
 #include "PaymentScreens.h"
 #include "ReturnScreens.h"
 #include "StartupSequence.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Discovane"));
     DesignedFonts::substitute();
+    OneLineBoxes::install();
     registerMastersScreens();
     registerCatalogueScreens();
     registerMemberScreens();

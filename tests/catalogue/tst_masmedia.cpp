@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <memory>
@@ -355,6 +356,39 @@ private Q_SLOTS:
         QCOMPARE(lookup.requests().last().table, QStringLiteral("MASLANG"));
         QCOMPARE(w->text(4)->text(), QString());
         QCOMPARE(w->text(17)->text(), QString());
+    }
+
+    // A title pasted with line breaks is one line: each CR LF pair, lone LF and lone CR one blank. A stored
+    // title with a break shows as stored until its box is edited.
+    void pastedLineBreaksBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("CR LF") << "Two\r\nLines"
+                               << "Two Lines";
+        QTest::newRow("LF") << "Two\nLines"
+                            << "Two Lines";
+        QTest::newRow("CR") << "Two\rLines"
+                            << "Two Lines";
+        QTest::newRow("two breaks") << "Two\r\n\nLines"
+                                    << "Two  Lines";
+    }
+    void pastedLineBreaksBecomeBlanks()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, title);
+        QVERIFY(
+            start(Backend::Sqlite, [this] { addStoredDisc(QStringLiteral("DK00001"), "Stored\r\nTitle"); }));
+        f->press(Qt::Key_F9);
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Stored\r\nTitle"));
+        f->press(Qt::Key_F5);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        QApplication::clipboard()->setText(pasted);
+        w->text(1)->selectAll();
+        f->press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->text(1)->text(), title);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA")).toString(), title);
     }
 
     void browsingAndEditing_data() { TestDatabase::addBackendRows(); }

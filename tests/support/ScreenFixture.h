@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 
 #include "DesignedFonts.h"
+#include "OneLineBoxes.h"
 #include "ProgramState.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/ScreenRegistry.h"
@@ -28,6 +29,7 @@ public:
     explicit ScreenFixture(Backend backend) : m_backend(backend)
     {
         DesignedFonts::substitute(); // the fonts the program maps at start-up
+        OneLineBoxes::install();     // and its one-line text boxes
         ownDbConnection(TestDatabase::fresh(backend, env.folder()));
         buildSchema(*DbConnection);
         insertDefaultControlRow(*DbConnection);

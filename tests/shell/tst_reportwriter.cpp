@@ -108,6 +108,7 @@ private Q_SLOTS:
     void fitting();
     void rowsOfFittedValues_data();
     void rowsOfFittedValues();
+    void writtenLinesNeverBreak();
     void headerFailureLetsTheReportGoOn();
     void noDetailGivesEmptyFile();
     void failedReportKeepsTheEarlierFile();
@@ -368,6 +369,13 @@ void tst_reportwriter::fitting_data()
                                              << 4 << Align::Left
                                              << QString::fromUtf8("\xF0\x9D\x84\x9E"
                                                                   "ab ");
+    // A stored line break or TAB is one blank, counted as one character of the column.
+    QTest::newRow("CR LF") << "A\r\nB" << 4 << Align::Left << "A B ";
+    QTest::newRow("lone CR") << "A\rB" << 4 << Align::Left << "A B ";
+    QTest::newRow("lone LF") << "A\nB" << 4 << Align::Left << "A B ";
+    QTest::newRow("TAB") << "A\tB" << 4 << Align::Left << "A B ";
+    QTest::newRow("two breaks") << "A\r\n\nB" << 5 << Align::Left << "A  B ";
+    QTest::newRow("break in a number") << "1\r\n2" << 4 << Align::Right << " 1 2";
     QTest::newRow("cut outside the basic plane")
         << QString::fromUtf8("a\xF0\x9D\x84\x9E"
                              "bc")
@@ -398,6 +406,23 @@ void tst_reportwriter::rowsOfFittedValues()
     const QList<Column> columns{{width, align}, {width, align}};
     QCOMPARE(ReportText::row(columns, {value, value}), fitted + QStringLiteral("  ") + fitted);
     QCOMPARE(ReportText::row(columns, {value}), fitted + QStringLiteral("  ") + QString(width, u' '));
+}
+
+// Whatever a line holds, it is one line of the file: a stored line break or TAB written outside a column
+// (a title, a line of its own) is one blank too; a form feed stays.
+void tst_reportwriter::writtenLinesNeverBreak()
+{
+    TestEnv env;
+    const QString path = env.file(QStringLiteral("lines.prn"));
+    {
+        ReportFile file(path);
+        file.writeLine(ReportText::centredTitle(20, QStringLiteral("TWO\r\nLINES")));
+        file.writeLine(QStringLiteral("Tab\there\rand\nthere\f"));
+        file.commit();
+    }
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("      TWO LINES\r\nTab here and there\f\r\n"));
 }
 
 void tst_reportwriter::headerFailureLetsTheReportGoOn()

@@ -2,6 +2,7 @@
 
 #include "FileSync.h"
 #include "ReportError.h"
+#include "ReportText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -61,8 +62,9 @@ bool ReportFile::writeBuffer()
     return true;
 }
 
-void ReportFile::writeLine(const QString& text)
+void ReportFile::writeLine(const QString& line)
 {
+    const QString text = ReportText::oneLine(line);
     // Lines are encoded straight into one buffer and reach the file in blocks of about this size. The
     // buffer grows by itself as lines come, so a short report never takes the whole block (taking and
     // giving back 64 KiB made the C library grow and trim its heap for every report).

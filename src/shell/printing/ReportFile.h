@@ -28,9 +28,10 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Writes the text and CR LF. Throws ReportError when the disk refuses it (ReportError::diskFull()
-    // when it has no room).
-    void writeLine(const QString& text);
+    // Writes the line and CR LF; a line break or TAB inside it is written as one blank
+    // (ReportText::oneLine()), so it stays one line. Throws ReportError when the disk refuses it
+    // (ReportError::diskFull() when it has no room).
+    void writeLine(const QString& line);
     // Puts the finished file under its real name. Throws ReportError when it cannot (the temporary file
     // is removed and the real name keeps what it held), ReportError::diskFull() when the disk has no room.
     void commit();

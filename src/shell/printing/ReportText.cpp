@@ -1,5 +1,7 @@
 #include "ReportText.h"
 
+#include "LineBreaks.h"
+
 #include <algorithm>
 
 namespace ReportText
@@ -23,6 +25,11 @@ QString fromCodePoints(const QList<uint>& points, qsizetype from, qsizetype coun
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(part.constData()), part.size());
 }
 } // namespace
+
+QString oneLine(const QString& text)
+{
+    return LineBreaks::joined(text, LineBreaks::Tabs::AsBlanks);
+}
 
 int length(const QString& text)
 {
@@ -81,8 +88,9 @@ void appendPadded(QString& line, const QString& value, int count, bool before)
 }
 
 // Appends the value fitted to the column (see fit()).
-void appendFitted(QString& line, const QString& value, const Column& column)
+void appendFitted(QString& line, const QString& stored, const Column& column)
 {
+    const QString value = oneLine(stored);
     const int missing = column.width - length(value);
     if (missing >= 0 || column.align == Align::Figure)
         appendPadded(line, value, missing, column.align != Align::Left);
@@ -139,7 +147,8 @@ int titlePad(int width, const QString& title)
 
 QString centredTitle(int width, const QString& title)
 {
-    return blanks(titlePad(width, title)) + title;
+    const QString line = oneLine(title);
+    return blanks(titlePad(width, line)) + line;
 }
 
 int headerPad(int width, const QString& text)
@@ -149,7 +158,8 @@ int headerPad(int width, const QString& text)
 
 QString centredHeader(int width, const QString& text)
 {
-    return blanks(headerPad(width, text)) + text;
+    const QString line = oneLine(text);
+    return blanks(headerPad(width, line)) + line;
 }
 
 } // namespace ReportText

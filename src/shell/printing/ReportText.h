@@ -23,6 +23,10 @@ struct Column {
     Align align = Align::Left;
 };
 
+// A stored text as one line of a report or export: each CR LF pair, lone CR, lone LF and TAB becomes one
+// blank, so a value never breaks its line. Every other character stays (a form feed among them).
+QString oneLine(const QString& text);
+
 // Number of characters of a text.
 int length(const QString& text);
 // The first / last n characters.
@@ -32,9 +36,9 @@ QString right(const QString& text, int n);
 QString blanks(int count); // no blanks for a count below 1
 QString rule(int width, QChar character = u'=');
 
-// A value fitted to a column: left-aligned texts padded after and cut to the first characters,
-// right-aligned numbers padded before and cut to the last characters, figures padded before and never
-// cut. A null value gives blanks.
+// A value fitted to a column, as one line (oneLine()): left-aligned texts padded after and cut to the first
+// characters, right-aligned numbers padded before and cut to the last characters, figures padded before
+// and never cut. A null value gives blanks.
 QString fit(const QString& value, const Column& column);
 // A detail line: each value fitted to its column, columns two blanks apart. Missing values print blanks.
 QString row(const QList<Column>& columns, const QStringList& values);
@@ -48,9 +52,9 @@ QString amountIn(const Money& value, int width);
 
 // Blanks before a title line: (width - length) / 2, a half going to the even neighbour; never below 0.
 int titlePad(int width, const QString& title);
-QString centredTitle(int width, const QString& title);
+QString centredTitle(int width, const QString& title); // the title as one line (oneLine())
 // Blanks before a page-header line: width \ 2 - length \ 2 with whole-number halves; never below 0.
 int headerPad(int width, const QString& text);
-QString centredHeader(int width, const QString& text);
+QString centredHeader(int width, const QString& text); // the text as one line (oneLine())
 
 } // namespace ReportText

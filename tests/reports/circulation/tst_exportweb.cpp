@@ -47,7 +47,8 @@ class tst_exportweb : public QObject
     }
 
     // The two discs of the example, then suspension flags, a doubled movie type, a name with an accent
-    // and line breaks, a category name with a comma, and discs that never appear.
+    // and line breaks (each CR LF, LF, CR and TAB one blank), a category name with a comma, and discs that
+    // never appear.
     void discs()
     {
         media("DE00017", "RIVER SONG, PART 2", "EN", "A. RAO, B. DAS", "DR", "D", "0042", on(5));
@@ -58,6 +59,7 @@ class tst_exportweb : public QObject
         media("DE00023", "empty passes", "EN", {}, "DR", "D", {}, on(10, 3, 23), QStringLiteral(""));
         media("DE00030", "Amélie", "FR", "Audrey\r\nTautou", "CO", "D", {}, on(6));
         media("VC00001", "Line\nbreak", "EN", {}, "DR", "V", {}, on(6));
+        media("VC00002", "Tab\there", "EN", "Carriage\rreturn", "DR", "V", {}, on(6));
         media("DE00040", "No purchase date", "EN", {}, "DR", "D", {}, {});
         media("DE00041", "Bought later", "EN", {}, "DR", "D", {}, on(11));
         media("DE00042", "No language row", "XX", {}, "DR", "D", {}, on(5));
@@ -100,9 +102,10 @@ private Q_SLOTS:
                            "DE00018,QUIET HARBOUR,ENGLISH,,DRAMA,DVD,\r\n"
                            "DE00022,F passes,ENGLISH,,DRAMA,DVD,\r\n"
                            "DE00023,empty passes,ENGLISH,,DRAMA,DVD,\r\n"
-                           "DE00030,Amélie,Français,Audrey  Tautou,COMEDY,DVD,\r\n"
-                           "DE00030,Amélie,Français,Audrey  Tautou,COMEDY (again),DVD,\r\n"
-                           "VC00001,Line break,ENGLISH,,DRAMA,VCD  Video CD,\r\n")
+                           "DE00030,Amélie,Français,Audrey Tautou,COMEDY,DVD,\r\n"
+                           "DE00030,Amélie,Français,Audrey Tautou,COMEDY (again),DVD,\r\n"
+                           "VC00001,Line break,ENGLISH,,DRAMA,VCD  Video CD,\r\n"
+                           "VC00002,Tab here,ENGLISH,Carriage return,DRAMA,VCD  Video CD,\r\n")
                 .toUtf8();
         QCOMPARE(CollectionFixture::readAll(exportFile()), expected);
 

@@ -131,6 +131,25 @@ private Q_SLOTS:
         QVERIFY(cut.contains(QString(35, u'X') + QStringLiteral("  Amitabh, Dharmendra,  Hindi  ")));
     }
 
+    // A name or cast stored with line breaks or a TAB prints each as one blank within its column: the line
+    // stays whole and keeps its columns.
+    void lineBreaksPrintAsBlanks()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        register_();
+        item("D0008", "D", "HI", "AC", "Two\r\nLines", "B03", "Tab\there\rand\nthere");
+        const QString path = f->env.file(QStringLiteral("l.prn"));
+        QVERIFY(MediaListingReport(f->db(), all()).write(path));
+        const QByteArray bytes = CollectionFixture::readAll(path);
+        QVERIFY(!bytes.contains('\t'));
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        const QString line = linesOf(path).filter(QStringLiteral("D0008")).value(0);
+        QCOMPARE(line.size(), 88);
+        QVERIFY2(line.contains(QStringLiteral("D0008    Two Lines     Tab here and there    Hindi  ")),
+                 qPrintable(line));
+    }
+
     void titles_data()
     {
         QTest::addColumn<QString>("description");

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
+#include "printing/ReportText.h"
 
 #include <QFile>
 
@@ -39,10 +40,8 @@ QVariantList WebExport::params() const
 
 QString WebExport::flattened(const QString& value)
 {
-    QString flat = value;
-    for (QChar& c : flat)
-        if (c == u',' || c == u'\r' || c == u'\n')
-            c = u' ';
+    QString flat = ReportText::oneLine(value);
+    flat.replace(u',', u' ');
     return flat;
 }
 

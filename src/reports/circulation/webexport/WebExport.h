@@ -12,8 +12,9 @@ class Connection;
 // The web export WEBEXPORT.csv: one line per disc bought in the date range and not suspended ("T"), whose
 // language, movie type and category exist, in category, language, movie type and code order. Each line is
 // seven values joined by "," without quotes: code, title, language, actors, movie type, category and the
-// member holding the disc (empty while in the shop); a null is empty; in positions 2 to 6 every comma,
-// carriage return and line feed becomes one blank, so a disc stays one line. CR LF ends every line.
+// member holding the disc (empty while in the shop); a null is empty; in positions 2 to 6 every comma
+// becomes one blank. A disc stays one line: a stored CR LF, CR, LF or TAB is one blank in every position
+// (as in every report file). CR LF ends every line.
 class WebExport
 {
 public:
@@ -30,7 +31,7 @@ public:
     // false, and the earlier file is removed.
     bool write(const QString& path, const Progress& progress = {}) const;
 
-    // A value of positions 2 to 6 with its commas and line breaks as blanks.
+    // A value of positions 2 to 6 as one line (ReportText::oneLine()) with its commas as blanks.
     static QString flattened(const QString& value);
 
 private:

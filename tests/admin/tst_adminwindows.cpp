@@ -9,6 +9,7 @@
 #include "ProfileFile.h"
 #include "UserAccounts.h"
 #include "control/FrmControl.h"
+#include "fields/ThemeColour.h"
 #include "password/frmpass.h"
 #include "reindex/TABLEINDEX.h"
 #include "reindex/TableReindex.h"
@@ -23,10 +24,12 @@
 #include <QElapsedTimer>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 class tst_adminwindows : public QObject
 {
@@ -197,6 +200,29 @@ private Q_SLOTS:
         QCOMPARE(f->open<users>(QStringLiteral("N43"))->windowTitle(), QStringLiteral("Permissions . . ."));
     }
 
+    // The colour dialog itself opens on the colour of the row it changes.
+    void colourDialogOpensOnTheColourBeingChanged()
+    {
+        QVERIFY(start());
+        SETTINGS::setPickers({}, {});
+        SETTINGS w(MdiMainMenu::instance());
+        QList<QColor> opened;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&opened] {
+            if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                opened << dialog->currentColor();
+                dialog->reject();
+            }
+        });
+        answer.start();
+        for (int button : {1, 4, 2}) // field colour, screen, fields (default)
+            w.cmd(button)->click();
+        QCOMPARE(opened, QList<QColor>({colourFromText(QStringLiteral("&H80000008")), QColor(0, 128, 128),
+                                        QColor(Qt::white)}));
+        QCOMPARE(w.text(5)->text(), QStringLiteral("&H808000")); // cancelled: the row keeps its colour
+    }
+
     void displaySettings_data() { TestDatabase::addBackendRows(); }
     void displaySettings()
     {
@@ -204,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         int colourAsked = 0;
         std::optional<QColor> picked = QColor(0, 128, 128);
-        SETTINGS::setPickers({}, [&](QWidget*) {
+        SETTINGS::setPickers({}, [&](QWidget*, const QColor&) {
             ++colourAsked;
             return picked;
         });
@@ -239,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(control("FSCOL"), QStringLiteral("8421376"));
         QCOMPARE(control("FTDCOL"), QStringLiteral("&HFFFFFF"));
         QCOMPARE(LockedFieldColour, QStringLiteral("&HFFFFFF"));
-        SETTINGS::setPickers({}, [](QWidget*) { return std::optional<QColor>(); });
+        SETTINGS::setPickers({}, {});
     }
 
     void tableIndex_data() { TestDatabase::addBackendRows(); }

@@ -21,22 +21,28 @@
 namespace
 {
 
+std::optional<QFont> fontFromDialog(QWidget* parent)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, parent);
+    return ok ? std::optional<QFont>(font) : std::nullopt;
+}
+
+std::optional<QColor> colourFromDialog(QWidget* parent, const QColor& current)
+{
+    const QColor colour = QColorDialog::getColor(current, parent);
+    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+}
+
 SETTINGS::FontPicker& fontPicker()
 {
-    static SETTINGS::FontPicker picker = [](QWidget* parent) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, parent);
-        return ok ? std::optional<QFont>(font) : std::nullopt;
-    };
+    static SETTINGS::FontPicker picker = fontFromDialog;
     return picker;
 }
 
 SETTINGS::ColourPicker& colourPicker()
 {
-    static SETTINGS::ColourPicker picker = [](QWidget* parent) -> std::optional<QColor> {
-        const QColor colour = QColorDialog::getColor(Qt::black, parent);
-        return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
-    };
+    static SETTINGS::ColourPicker picker = colourFromDialog;
     return picker;
 }
 
@@ -50,10 +56,8 @@ void showError(const DbError& e)
 
 void SETTINGS::setPickers(FontPicker font, ColourPicker colour)
 {
-    if (font)
-        fontPicker() = std::move(font);
-    if (colour)
-        colourPicker() = std::move(colour);
+    fontPicker() = font ? std::move(font) : fontFromDialog;
+    colourPicker() = colour ? std::move(colour) : colourFromDialog;
 }
 
 SETTINGS::SETTINGS(QWidget* parent) : QDialog(parent)
@@ -148,14 +152,19 @@ void SETTINGS::Disp_rec()
     DisplaySettingsStore::refreshFieldColours(*columns);
 }
 
+QColor SETTINGS::boxColour(int textIndex) const
+{
+    try {
+        return colourFromText(m_text[textIndex]->text());
+    } catch (const ThemeError&) {
+        return Qt::black;
+    }
+}
+
 void SETTINGS::paintSwatch(int textIndex)
 {
     QPalette palette = m_swatch[textIndex]->palette();
-    try {
-        palette.setColor(QPalette::Window, colourFromText(m_text[textIndex]->text()));
-    } catch (const ThemeError&) {
-        palette.setColor(QPalette::Window, Qt::black);
-    }
+    palette.setColor(QPalette::Window, boxColour(textIndex));
     m_swatch[textIndex]->setPalette(palette);
 }
 
@@ -179,7 +188,7 @@ void SETTINGS::pickFont()
 
 void SETTINGS::pickColour(int textIndex)
 {
-    const std::optional<QColor> colour = colourPicker()(this);
+    const std::optional<QColor> colour = colourPicker()(this, boxColour(textIndex));
     if (!colour)
         return;
     m_text[textIndex]->setText(DisplaySettingsStore::decimalColour(*colour));

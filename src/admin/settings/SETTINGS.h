@@ -19,9 +19,10 @@ class SETTINGS : public QDialog
 {
     Q_OBJECT
 public:
-    // The pickers; nothing when the dialog was cancelled. Tests replace them.
+    // The pickers; nothing when the dialog was cancelled. Tests replace them; an empty function stands for
+    // the program's own dialog. The colour picker opens on the colour being changed.
     using FontPicker = std::function<std::optional<QFont>(QWidget* parent)>;
-    using ColourPicker = std::function<std::optional<QColor>(QWidget* parent)>;
+    using ColourPicker = std::function<std::optional<QColor>(QWidget* parent, const QColor& current)>;
     static void setPickers(FontPicker font, ColourPicker colour);
 
     explicit SETTINGS(QWidget* parent = nullptr);
@@ -40,6 +41,7 @@ private:
     void pickColour(int textIndex);
     void writeDefaults();
     void writeBoxes();
+    QColor boxColour(int textIndex) const; // the colour a value box holds; black when it holds none
     void paintSwatch(int textIndex);
 
     QLineEdit* m_text[7] = {};

@@ -164,6 +164,7 @@ private Q_SLOTS:
     void shellRunStartsAQuotedProgramInItsFolder();
     void aLongReportShowsAScreenfulAndScrollsToItsEnd();
     void searchFindsWordsBeyondTheShownLines();
+    void aLargerFontKeepsTheHitInView();
     void aLongReportIsSavedAndPrintedWhole();
     void anEmptyFile();
     void scrollingKeepsTheColumnsScrolledTo();
@@ -585,6 +586,30 @@ void tst_preview::searchFindsWordsBeyondTheShownLines()
     QTest::keyClick(p.RTB, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
     QVERIFY(env.messages().isEmpty());
+}
+
+// "+" after a search: the hit on the bottom line stays in view, scrolled by as few lines as the larger font
+// needs, and stays selected.
+void tst_preview::aLargerFontKeepsTheHitInView()
+{
+    TestEnv env;
+    Opened o = open(env, longReport());
+    PREVIEWFRM& p = *o.preview;
+    for (int hit = 0; hit < 2; ++hit) {
+        answerSearch(&p, QStringLiteral("NEEDLE"));
+        QTest::keyClick(&p, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(!p.cmdsearch->isDown() && dialogWatchers->children().isEmpty());
+    }
+    const int rows = int(shownLines(p).size()) - 1;
+    QCOMPARE(shownTop(p), NeedleLines[1] - rows + 1); // the hit stands on the bottom line
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(p.cmdplus, Qt::LeftButton);
+    QTRY_VERIFY(shownLines(p).size() - 1 < rows);
+    const int fewer = int(shownLines(p).size()) - 1;
+    QCOMPARE(p.RTB->textCursor().selectedText(), QStringLiteral("needle"));
+    QCOMPARE(p.RTB->textCursor().block().text().left(6).toInt(), NeedleLines[1]);
+    QVERIFY(p.RTB->cursorRect().bottom() < p.RTB->viewport()->height());
+    QCOMPARE(shownTop(p), NeedleLines[1] - fewer + 1);
 }
 
 void tst_preview::aLongReportIsSavedAndPrintedWhole()

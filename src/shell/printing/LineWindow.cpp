@@ -103,6 +103,7 @@ void LineWindow::fill()
         return;
     m_filling = true;
     const qsizetype rows = fullRows();
+    m_rows = rows;
     m_top = std::clamp<qsizetype>(m_top, 0, lastTop());
     const int across = m_box.horizontalScrollBar()->value();
     const QStringList shown = m_lines ? m_lines->read(m_top, rows + 1) : QStringList();
@@ -119,6 +120,16 @@ void LineWindow::fill()
     m_box.horizontalScrollBar()->setValue(across);
     m_filling = false;
     updateBar();
+}
+
+// After a resize or a change of font: a selection that was in view stays in view (a larger font must not
+// push a search hit out of sight); otherwise the top line stays.
+void LineWindow::refit()
+{
+    if (m_selection && m_selection->place.line >= m_top && m_selection->place.line < m_top + m_rows)
+        select(m_selection->place, m_selection->length);
+    else
+        fill();
 }
 
 void LineWindow::updateBar()
@@ -189,11 +200,11 @@ bool LineWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Resize:
         if (watched == m_box.viewport())
-            QMetaObject::invokeMethod(this, &LineWindow::fill, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &LineWindow::refit, Qt::QueuedConnection);
         break;
     case QEvent::FontChange:
         if (watched == &m_box)
-            QMetaObject::invokeMethod(this, &LineWindow::fill, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &LineWindow::refit, Qt::QueuedConnection);
         break;
     default:
         break;

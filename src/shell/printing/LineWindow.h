@@ -12,7 +12,8 @@ class TextLines;
 // Shows the lines of a long text a screen at a time: the box holds only the lines that fit it, read from
 // the file, and the scroll bar beside it runs over all the lines. The arrow and page keys, Ctrl+Home,
 // Ctrl+End and the mouse wheel in the box, and the scroll bar, move through the whole text; a resize or
-// another font shows as many lines as then fit. The first lines show at once; the lines are indexed
+// another font shows as many lines as then fit, from the same top line, scrolled as little as needed to
+// keep a selection in view that was in view. The first lines show at once; the lines are indexed
 // while the window waits for the operator, and at once as far as a move needs them.
 class LineWindow : public QObject
 {
@@ -37,6 +38,7 @@ private:
     qsizetype fullRows() const; // the lines the box shows whole
     qsizetype lastTop() const;
     void fill();
+    void refit();
     void indexMore();
     void updateBar();
 
@@ -50,6 +52,7 @@ private:
     TextLines* m_lines = nullptr;
     QTimer m_indexing;
     qsizetype m_shown = 0; // the lines the box holds
+    qsizetype m_rows = 0;  // the lines it showed whole when it was filled
     qsizetype m_top = 0;
     std::optional<Selection> m_selection;
     bool m_filling = false;

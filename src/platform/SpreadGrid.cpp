@@ -1,6 +1,7 @@
 #include "SpreadGrid.h"
 
 #include "ColumnFit.h"
+#include "LineBreaks.h"
 #include "SpreadGridModel.h"
 
 #include <QApplication>
@@ -718,7 +719,8 @@ void SpreadGrid::backspace(QKeyEvent* event)
 
 void SpreadGrid::pasteClipboard(bool replace)
 {
-    const QString pasted = QGuiApplication::clipboard()->text();
+    // A cell holds one line: each line break of the pasted text is one blank, as in every box.
+    const QString pasted = LineBreaks::joined(QGuiApplication::clipboard()->text(), LineBreaks::Tabs::Kept);
     for (const QChar character : pasted) {
         if (character.isPrint())
             insertIntoEditor(character, replace);

@@ -354,6 +354,27 @@ private Q_SLOTS:
         QCOMPARE(w->grid->isEditing(), open);
     }
 
+    // A cell holds one line: a pasted line break (CR LF, CR or LF) is one blank, as in every other box.
+    void pastedLineBreaksBecomeBlanks_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("CR LF") << QStringLiteral("ab\r\ncd") << QStringLiteral("ab cd");
+        QTest::newRow("LF") << QStringLiteral("ab\ncd") << QStringLiteral("ab cd");
+        QTest::newRow("CR") << QStringLiteral("ab\rcd") << QStringLiteral("ab cd");
+        QTest::newRow("two breaks") << QStringLiteral("ab\r\n\ncd") << QStringLiteral("ab  cd");
+    }
+    void pastedLineBreaksBecomeBlanks()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        w->grid->activateCell(2, 1);
+        QGuiApplication::clipboard()->setText(pasted);
+        w->key(Qt::Key_V, Qt::ControlModifier);
+        w->key(Qt::Key_Tab);
+        QCOMPARE(w->grid->text(2, 1), after);
+    }
+
     // The cell opened by typing tells its handlers the text it had, and closes telling whether it changed.
     void typingOverATextRaisesEditModeWithTheTextBefore()
     {

@@ -342,18 +342,47 @@ void fillReturnReceipts(Connection& db)
                               "'ADMIN' FROM CIRCULATE WHERE FDOR IS NOT NULL"));
 }
 
-// A balance receipt three days after each unpaid return: the "B" row repeats the charge and pays it.
+// What becomes of a charge left unpaid at its return, chosen by the item's fate (0-11, about a twelfth each):
+// how many balance receipts collect it, and what each pays, discounts and found owing, in hundredths of
+// the charge (every charge is a multiple of 10, so these are whole rupees). A later receipt comes 30 days
+// after the first one, or two days after it when that would pass the shop's last day. Fates 0-2 are never
+// collected, 3 pays half and 4 half with a tenth off, leaving the rest owing; 5 and 6 pay in two halves,
+// 7 pays with a tenth off, 8-11 pay in full.
+QString collectionsCte()
+{
+    return QStringLiteral(
+        "COLLECTIONS(FATE, K, PAID, DISC, BEFORE, LATER) AS (VALUES (3, 1, 50, 0, 0, 0), (4, 1, 50, 10, 0, "
+        "0), "
+        "(5, 1, 50, 0, 0, 0), (5, 2, 50, 0, 50, 1), (6, 1, 50, 0, 0, 0), (6, 2, 50, 0, 50, 1), "
+        "(7, 1, 90, 10, 0, 0), (8, 1, 100, 0, 0, 0), (9, 1, 100, 0, 0, 0), (10, 1, 100, 0, 0, 0), "
+        "(11, 1, 100, 0, 0, 0))");
+}
+
+// The balance receipts of the charges left unpaid at their return (see collectionsCte), numbered after the
+// documents. Each "B" row repeats the charge and records what was owing before it and after it.
 void fillBalanceReceipts(Connection& db, const Figures& f)
 {
+    const Dialect& d = db.dialect();
+    const QString after = QStringLiteral("CASE WHEN P.LATER = 0 THEN 3 WHEN ") +
+                          d.daysBetween(QStringLiteral("S.FIRSTDAY"), QStringLiteral("U.FDOR")) +
+                          QStringLiteral(" < S.DAYS - 30 THEN 33 ELSE 5 END");
     const QString sql =
-        with({shopCte()}) + LedgerColumns + QStringLiteral("SELECT ") +
-        padded(QStringLiteral("S.DOCS + U.R"), 5) + ", " +
-        db.dialect().addDays(QStringLiteral("U.FDOR"), QStringLiteral("3")) +
+        with({shopCte(), collectionsCte()}) + LedgerColumns + QStringLiteral("SELECT ") +
+        padded(QStringLiteral("S.DOCS + B.R"), 5) + ", " +
+        d.addDays(QStringLiteral("B.FDOR"), QStringLiteral("B.AFTER")) +
         QStringLiteral(
-            ", U.FDOCNO, U.FCUSTCODE, U.FMEDIATYPE, U.FMEDIACODE, U.FFINE, U.FFINE, 0, U.FFINE, 0, "
-            "'B', 'ADMIN' FROM (SELECT C.FDOR, C.FDOCNO, C.FCUSTCODE, C.FMEDIATYPE, C.FMEDIACODE, "
-            "C.FFINE, ROW_NUMBER() OVER (ORDER BY C.FDOCNO, C.FMEDIACODE) AS R FROM CIRCULATE C "
-            "WHERE C.FDOR IS NOT NULL AND C.FPAID = 0 AND C.FFINE > 0) U, SHOP S");
+            ", B.FDOCNO, B.FCUSTCODE, B.FMEDIATYPE, B.FMEDIACODE, B.FFINE, B.FFINE * (100 - B.BEFORE) / 100, "
+            "B.FFINE * B.DISC / 100, B.FFINE * B.PAID / 100, B.FFINE * (100 - B.BEFORE - B.PAID - B.DISC) / "
+            "100, "
+            "'B', 'ADMIN' FROM (SELECT U.FDOR, U.FDOCNO, U.FCUSTCODE, U.FMEDIATYPE, U.FMEDIACODE, U.FFINE, "
+            "P.PAID, P.DISC, P.BEFORE, ") +
+        after +
+        QStringLiteral(
+            " AS AFTER, ROW_NUMBER() OVER (ORDER BY U.FDOCNO, U.FMEDIACODE, P.K) AS R FROM (SELECT C.FDOR, "
+            "C.FDOCNO, C.FCUSTCODE, C.FMEDIATYPE, C.FMEDIACODE, C.FFINE, ROW_NUMBER() OVER (ORDER BY "
+            "C.FDOCNO, C.FMEDIACODE) AS N FROM CIRCULATE C WHERE C.FDOR IS NOT NULL AND C.FPAID = 0 "
+            "AND C.FFINE > 0) U, SHOP S, COLLECTIONS P WHERE P.FATE = ") +
+        mix(QStringLiteral("U.N"), 34) + QStringLiteral(" % 12) B, SHOP S");
     db.execute(sql, shopValues(f));
 }
 
@@ -387,9 +416,14 @@ void createIndexes(Connection& db)
     db.execute(d.createIndex(unique.name, unique.table, unique.columns, true));
 }
 
+// The version of the rows the generator makes, part of the shop's marker and name: a shop made by another
+// version is never taken for one of this version. Raised whenever the generated rows change.
+constexpr int GeneratorVersion = 2;
+
 QString marker(const Sizes& sizes, quint32 seed)
 {
-    return QStringLiteral("BENCHMARK SHOP M%1 D%2 L%3 R%4 Y%5 O%6 S%7")
+    return QStringLiteral("BENCHMARK SHOP G%1 M%2 D%3 L%4 R%5 Y%6 O%7 S%8")
+        .arg(GeneratorVersion)
         .arg(sizes.members)
         .arg(sizes.discs)
         .arg(sizes.loans)
@@ -552,7 +586,8 @@ std::unique_ptr<Connection> openShop(const Options& o)
 {
     const QString wanted = marker(o.sizes, o.seed);
     // A name made of our own digits only, safe as an identifier and a file name.
-    const QString name = QStringLiteral("kz4shop_m%1_d%2_l%3_r%4_y%5_o%6_s%7")
+    const QString name = QStringLiteral("kz4shop_g%1_m%2_d%3_l%4_r%5_y%6_o%7_s%8")
+                             .arg(GeneratorVersion)
                              .arg(o.sizes.members)
                              .arg(o.sizes.discs)
                              .arg(o.sizes.loans)

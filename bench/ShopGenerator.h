@@ -14,10 +14,14 @@
 // - one "D" row per returned loan, on the return receipt of its issue document (FRECNO = FDOCNO): FAMOUNT
 //   and FPAYABLE the loan's charge FFINE, FPAID what CIRCULATE.FPAID says was paid at the return, now and
 //   then a discount;
-// - one later "B" row for each loan left unpaid at its return, repeating the charge in FAMOUNT and paying it;
+// - for each loan left unpaid at its return, as at a shop whose members owe: none, one or two later "B"
+//   rows, each repeating the charge in FAMOUNT and paying all, half or the rest of it, now and then with a
+//   discount; about a quarter of those charges stay owing in whole and a sixth in part, so several thousand
+//   members owe at the shop's last day;
 // - "A" advances with document "XXXX", category and media code "X", FAMOUNT = FPAYABLE = FPAID.
 // CONTROL's counters (FDOCNO, FRECNO, FCUSTCODE) and MASPREFIX.FLASTNO stand at the highest numbers used.
-// The same sizes, seed and last day always give the same rows, on either backend.
+// The same sizes, seed and last day always give the same rows, on either backend; the shop's name and its
+// marker in CONTROL carry the generator's version, so a shop made before the rows changed is made anew.
 namespace ShopGenerator
 {
 

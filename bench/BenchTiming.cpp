@@ -30,20 +30,24 @@ void printHeader()
                 "to best", "target", "met", "checksum");
 }
 
-void printLine(const QString& name, double ms, double bareMs, double allowedRatio)
+void printLine(const QString& name, double ms, double bareMs, double allowedRatio, bool emptyResult)
 {
     const double ratio = bareMs > 0 ? ms / bareMs : 0;
+    const char* met = emptyResult ? "EMPTY" : ratio <= allowedRatio ? "ok" : "SLOW";
     std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.1fx %-9s %s\n", qPrintable(name), ms, bareMs, ratio,
-                "-", "-", allowedRatio, ratio <= allowedRatio ? "ok" : "SLOW", "-");
+                "-", "-", allowedRatio, met, "-");
     std::fflush(stdout);
 }
 
 void printBestLine(const QString& name, double ms, double bareMs, double bestMs, const Checksums& sums,
-                   double allowedRatio)
+                   qint64 rows, double allowedRatio)
 {
     const double ratio = bareMs > 0 ? ms / bareMs : 0;
     const double toBest = bestMs > 0 ? ms / bestMs : 0;
-    const char* met = !sums.agree() ? "DIFFERENT" : toBest <= allowedRatio ? "ok" : "SLOW";
+    const char* met = rows == 0                ? "EMPTY"
+                      : !sums.agree()          ? "DIFFERENT"
+                      : toBest <= allowedRatio ? "ok"
+                                               : "SLOW";
     const QString checksum = sums.agree() ? QStringLiteral("%1").arg(sums.program, 16, 16, QLatin1Char('0'))
                                           : QStringLiteral("%1/%2/%3")
                                                 .arg(sums.program, 16, 16, QLatin1Char('0'))

@@ -15,8 +15,10 @@ double medianMs(int runs, const std::function<void()>& work);
 // The heading of the table of lines below.
 void printHeader();
 // One line: the name, the time, the bare statement's time, the ratio and "ok" when the ratio is within
-// `allowedRatio` ("SLOW" otherwise).
-void printLine(const QString& name, double ms, double bareMs, double allowedRatio = 2.0);
+// `allowedRatio` ("SLOW" otherwise). A line timing work whose result holds no rows (`emptyResult`) measures
+// nothing a shop meets and reads "EMPTY".
+void printLine(const QString& name, double ms, double bareMs, double allowedRatio = 2.0,
+               bool emptyResult = false);
 
 // The checksums of one result read three ways: through the program, through its own statement run bare,
 // and through the best statement written for the same rows in the same order (see BenchProbe::checksum).
@@ -27,10 +29,11 @@ struct Checksums {
     bool agree() const { return program == bare && bare == best; }
 };
 // One line measured against the best statement for the same rows: the time, the bare statement's time and
-// ratio, the best statement's time, the ratio to it and "ok" when that ratio is within `allowedRatio` and
-// the three checksums agree ("SLOW" or "DIFFERENT" otherwise), then the checksum.
+// ratio, the best statement's time, the ratio to it and "ok" when that ratio is within `allowedRatio`, the
+// three checksums agree and the result holds rows ("SLOW", "DIFFERENT" or "EMPTY" otherwise: a result of
+// no rows, whose checksum is that of no bytes, compares nothing), then the checksum.
 void printBestLine(const QString& name, double ms, double bareMs, double bestMs, const Checksums& sums,
-                   double allowedRatio = 1.5);
+                   qint64 rows, double allowedRatio = 1.5);
 // One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
 // value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.
 void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms");

@@ -74,7 +74,7 @@ void time(Connection& connection, const Report& report)
     const double ms = BenchTiming::medianMs(runs, report.write);
     rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
-                               sums);
+                               sums, rows);
 }
 
 } // namespace BestLine

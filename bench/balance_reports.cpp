@@ -296,8 +296,9 @@ int main(int argc, char** argv)
         BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, memberSql, values); });
     const double bestMembers = BenchTiming::medianMs(
         balanceRuns, [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); });
+    qint64 detailRows = 0;
     const double bareDetail =
-        BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, detailSql, values); });
+        BenchTiming::medianMs(balanceRuns, [&] { detailRows = BenchProbe::readAll(db, detailSql, values); });
     const double bestDetail = BenchTiming::medianMs(
         balanceRuns, [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); });
     const BenchTiming::Checksums detailSums{
@@ -307,14 +308,17 @@ int main(int argc, char** argv)
     const double detail = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeDetail(path); }));
     const double summary = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeSummary(path); }));
     BenchTiming::printBestLine(QStringLiteral("balance Listing, all, 10 years"), listing, bareMembers,
-                               bestMembers, memberSums);
-    BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0);
+                               bestMembers, memberSums, listed.size());
+    BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0,
+                           listed.isEmpty());
     BenchTiming::printBestLine(QStringLiteral("balance detail, all, 10 years"), detail, bareDetail,
-                               bestDetail, detailSums);
-    BenchTiming::printLine(QStringLiteral("balance detail to the ledger pass"), detail, pass, 4.0);
+                               bestDetail, detailSums, detailRows);
+    BenchTiming::printLine(QStringLiteral("balance detail to the ledger pass"), detail, pass, 4.0,
+                           detailRows == 0);
     BenchTiming::printBestLine(QStringLiteral("balance summary, all, 10 years"), summary, bareMembers,
-                               bestMembers, memberSums);
-    BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0);
+                               bestMembers, memberSums, listed.size());
+    BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0,
+                           listed.isEmpty());
     const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
     const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
     BenchTiming::printLimitLine(QStringLiteral("balance Listing, one member, month"), oneMember, 100);

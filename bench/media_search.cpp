@@ -206,7 +206,7 @@ int main(int argc, char** argv)
                                           ResultRows::checksum(*db, c.bestSql, bestValues, statementRow)};
         BenchTiming::printBestLine(
             QStringLiteral("%1 (%2 rows)").arg(QLatin1String(c.name)).arg(found.size()), ms[0], ms[1], ms[2],
-            sums);
+            sums, found.size());
         std::printf("%-44s %10.2f\n", "    the page from MASMEDIA alone", alone);
         if (plans) {
             std::printf("  search plan:\n");

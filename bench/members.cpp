@@ -255,7 +255,8 @@ int main(int argc, char** argv)
         searchMs[2],
         {ResultRows::checksum(customers, customerRow),
          ResultRows::checksum(db, searchStatement.sql, searchStatement.values, customerStatementRow),
-         ResultRows::checksum(db, bestCustomers, bestCustomerValues, customerStatementRow)});
+         ResultRows::checksum(db, bestCustomers, bestCustomerValues, customerStatementRow)},
+        customers.size());
 
     // The pending-media search for the month of the latest open loan. The best statement reads the month's
     // open loans alone on the issue-date index, then their discs and members.
@@ -287,7 +288,8 @@ int main(int argc, char** argv)
         pendingMs[1], pendingMs[2],
         {ResultRows::checksum(pendingRows, pendingRow),
          ResultRows::checksum(db, pendingSql, monthValues, pendingStatementRow),
-         ResultRows::checksum(db, bestPending, monthValues, pendingStatementRow)});
+         ResultRows::checksum(db, bestPending, monthValues, pendingStatementRow)},
+        pendingRows.size());
 
     // The cancellation's member load (member, balance, discs out), each load timed alone: under 10 ms.
     Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));

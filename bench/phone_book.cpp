@@ -67,6 +67,7 @@ int main(int argc, char* argv[])
     BenchTiming::printBestLine(QStringLiteral("phone book opens (%1 of %2 rows)").arg(lines).arg(rows), ms[0],
                                ms[1], ms[2],
                                {ResultRows::checksum(shown), ResultRows::checksum(db, sql, {}, statementLine),
-                                ResultRows::checksum(db, bestSql, {}, statementLine)});
+                                ResultRows::checksum(db, bestSql, {}, statementLine)},
+                               lines);
     return 0;
 }

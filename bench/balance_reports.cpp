@@ -1,14 +1,14 @@
 // Times the balance list (check-list, detail, summary, blacklist save), the advance list and the member
 // ledger on a shop ten years old, each beside the bare SQL that does the same work.
 //
-// Run by hand: bench_balance_reports [shop generator options, see bench/ShopGenerator.h]
+// Run by hand: bench_balance_reports [shop generator options, see bench/ShopGenerator.h] [--plans]
+// (--plans: the plans of the report's statements and of the best ones, after their lines)
 #include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "BestLine.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
-#include "Recordset.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "advance/AdvanceListReport.h"
@@ -87,45 +87,58 @@ QVariantList oldParams(const BalanceCriteria& c)
 
 // ---- The best statements found for the same rows in the same order (every category and member type, at
 // the counter and delivered). The charged discs are those of the partial index of open charges; each is
-// read whole (every row of its member, document and disc) and totalled per charge to the paisa; only the
-// discs with an item open on the ledger alone (or an amount below nothing) are joined to their loans,
-// discs, languages and members. The server reads each charged disc's rows by its own lookup: it takes the
-// charged discs for many and would otherwise read the whole ledger to join them.
+// read whole (every row of its member, document and disc) and totalled per charge to the paisa; a window
+// over each disc's items marks the discs with an item open on the ledger alone (or an amount below
+// nothing), and only those are joined to their loans, discs, languages and members. The server looks each
+// charged disc's rows and each item's loan up by its own lookup: it takes the sets for far fewer or far
+// more rows than they hold, and would otherwise join the whole ledger, or every loan of each member.
+// Tried and slower: the discs with an open item found by joining the items to themselves (the server,
+// taking that set for a row, read it again for every open disc: seconds instead of a fraction of one);
+// on the server, the open items written to a temporary table and analysed before the joins (its plan then
+// joined every loan).
 
 QString bestOpenItems(const Dialect& d, const QString& columns, const QString& groupBy)
 {
+    const bool server = d.backend() == Backend::Postgres;
     const QString chargedRows =
-        d.backend() == Backend::Postgres
-            ? QStringLiteral(
-                  "FROM CHARGED C CROSS JOIN LATERAL (SELECT * FROM RECDETL X WHERE "
-                  "X.FCUSTCODE = C.FCUSTCODE AND X.FDOCNO = C.FDOCNO AND X.FMEDIACODE = C.FMEDIACODE "
-                  "OFFSET 0) R ")
-            : QStringLiteral("FROM CHARGED C JOIN RECDETL R ON R.FCUSTCODE = C.FCUSTCODE "
-                             "AND R.FDOCNO = C.FDOCNO AND R.FMEDIACODE = C.FMEDIACODE ");
+        server ? QStringLiteral(
+                     "FROM CHARGED C CROSS JOIN LATERAL (SELECT * FROM RECDETL X WHERE "
+                     "X.FCUSTCODE = C.FCUSTCODE AND X.FDOCNO = C.FDOCNO AND X.FMEDIACODE = C.FMEDIACODE "
+                     "OFFSET 0) R ")
+               : QStringLiteral("FROM CHARGED C CROSS JOIN RECDETL R WHERE R.FCUSTCODE = C.FCUSTCODE "
+                                "AND R.FDOCNO = C.FDOCNO AND R.FMEDIACODE = C.FMEDIACODE ");
+    const QString loans =
+        server ? QStringLiteral("CROSS JOIN LATERAL (SELECT * FROM CIRCULATE Y WHERE Y.FDOCNO = I.FDOCNO "
+                                "AND Y.FMEDIATYPE = I.FMEDIATYPE AND Y.FMEDIACODE = I.FMEDIACODE "
+                                "AND Y.FCUSTCODE = I.FCUSTCODE OFFSET 0) C ")
+               : QStringLiteral("CROSS JOIN CIRCULATE C ");
+    const QString loanOfItem = server
+                                   ? QString()
+                                   : QStringLiteral("AND C.FDOCNO = I.FDOCNO AND C.FMEDIATYPE = I.FMEDIATYPE "
+                                                    "AND +C.FMEDIACODE = I.FMEDIACODE AND +C.FCUSTCODE = "
+                                                    "I.FCUSTCODE ");
     return QStringLiteral("WITH CHARGED AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
            QStringLiteral(
                ") AND FCUSTCODE BETWEEN ? AND ? GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE), "
                "ITEM AS (SELECT R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
                "ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
-               "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM, MIN(COALESCE(R.FPAID, 0)) AS FPAIDMIN, "
-               "MIN(COALESCE(R.FDISCOUNT, 0)) AS FDISCMIN ") +
+               "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM, MAX(CASE WHEN ROUND(ROUND(COALESCE(R.FAMOUNT, 0), "
+               "2) "
+               "- SUM(COALESCE(R.FPAID, 0)) - SUM(COALESCE(R.FDISCOUNT, 0)), 2) > 0 OR MIN(COALESCE(R.FPAID, "
+               "0)) "
+               "< 0 OR MIN(COALESCE(R.FDISCOUNT, 0)) < 0 THEN 1 ELSE 0 END) OVER (PARTITION BY R.FCUSTCODE, "
+               "R.FDOCNO, R.FMEDIACODE) AS FOPEN ") +
            chargedRows +
+           QStringLiteral("GROUP BY R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
+                          "ROUND(COALESCE(R.FAMOUNT, 0), 2)) SELECT ") +
+           columns + QStringLiteral(" FROM ITEM I ") + loans +
            QStringLiteral(
-               "GROUP BY R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, ROUND(COALESCE(R.FAMOUNT, 0), "
-               "2)), "
-               "OPENDISC AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM ITEM WHERE "
-               "ROUND(FCHARGE - FPAIDSUM - FDISCSUM, 2) > 0 OR FPAIDMIN < 0 OR FDISCMIN < 0 "
-               "GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE) SELECT ") +
-           columns +
-           QStringLiteral(
-               " FROM OPENDISC O JOIN ITEM I ON I.FCUSTCODE = O.FCUSTCODE AND I.FDOCNO = O.FDOCNO "
-               "AND I.FMEDIACODE = O.FMEDIACODE JOIN CIRCULATE C ON C.FDOCNO = I.FDOCNO "
-               "AND C.FMEDIATYPE = I.FMEDIATYPE AND C.FMEDIACODE = I.FMEDIACODE AND C.FCUSTCODE = "
-               "I.FCUSTCODE "
-               "JOIN MASMEDIA M ON M.FMEDIACODE = C.FMEDIACODE JOIN MASCUST U ON U.FCUSTCODE = C.FCUSTCODE "
-               "JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE WHERE C.FDOI >= ? AND C.FDOI < ? "
-               "AND C.FCUSTCODE BETWEEN ? AND ? AND C.FDOR IS NOT NULL GROUP BY ") +
+               "CROSS JOIN MASMEDIA M CROSS JOIN MASCUST U CROSS JOIN MASLANG G WHERE I.FOPEN = 1 ") +
+           loanOfItem +
+           QStringLiteral("AND M.FMEDIACODE = C.FMEDIACODE AND U.FCUSTCODE = C.FCUSTCODE "
+                          "AND G.FLANGCODE = M.FLANGCODE AND C.FDOI >= ? AND C.FDOI < ? "
+                          "AND C.FCUSTCODE BETWEEN ? AND ? AND C.FDOR IS NOT NULL GROUP BY ") +
            groupBy + QStringLiteral(" HAVING ROUND(I.FCHARGE - SUM(I.FPAIDSUM) - SUM(I.FDISCSUM), 2) > 0");
 }
 
@@ -190,32 +203,11 @@ quint64 membersChecksum(Connection& db, const QString& sql, const QVariantList& 
     return membersChecksum(members);
 }
 
-// A checksum of a statement's whole result read on the connection's own session (inside its transaction).
-quint64 checksumInSession(Connection& db, const QString& sql, const QVariantList& values, qint64* rows)
+// The old statements, the program's and the best ones must give the same rows in the same order on the
+// shop's own open items (compared on a slice of the members: the old statements join every loan of the
+// slice to the ledger).
+void compareWithOldStatements(Connection& db, const BalanceCriteria& c)
 {
-    quint64 sum = 14695981039346656037ULL;
-    Recordset rs = db.query(sql, values);
-    *rows = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            BenchProbe::addToChecksum(sum, rs.value(i));
-        BenchProbe::addToChecksum(sum, QStringLiteral("\x1e"));
-        ++*rows;
-    }
-    return sum;
-}
-
-// The generated shop leaves every charge paid. To compare results that hold rows, one balance receipt in
-// ten is undone (and one in ten of the rest paid a rupee short) inside a transaction that is rolled back:
-// the old statements, the program's and the best ones must give the same checksum on it.
-void compareOnOpenItems(Connection& db, const BalanceCriteria& c)
-{
-    Transaction undo(db);
-    const QString lastDigit = QStringLiteral("SUBSTR(FRECNO, LENGTH(FRECNO), 1)");
-    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FENTMODE = 'B' AND ") + lastDigit +
-               QStringLiteral(" = '0'"));
-    db.execute(QStringLiteral("UPDATE RECDETL SET FPAID = FPAID - 1 WHERE FENTMODE = 'B' AND ") + lastDigit +
-               QStringLiteral(" = '1' AND FPAID >= 1"));
     const Dialect& d = db.dialect();
     struct Compared {
         const char* name;
@@ -227,17 +219,19 @@ void compareOnOpenItems(Connection& db, const BalanceCriteria& c)
                                        bestMemberStatement(d)},
                               Compared{"items", oldDetailStatement(d), BalanceItems::detailStatement(d, c),
                                        bestDetailStatement(d)}}) {
-        qint64 rows[3] = {};
-        const quint64 old = checksumInSession(db, s.old, oldParams(c), &rows[0]);
-        const quint64 program = checksumInSession(db, s.program, BalanceItems::params(c), &rows[1]);
-        const quint64 best = checksumInSession(db, s.best, bestParams(c), &rows[2]);
+        const qint64 rows[3] = {BenchProbe::readAll(db, s.old, oldParams(c)),
+                                BenchProbe::readAll(db, s.program, BalanceItems::params(c)),
+                                BenchProbe::readAll(db, s.best, bestParams(c))};
+        const quint64 old = BenchProbe::checksum(db, s.old, oldParams(c));
+        const quint64 program = BenchProbe::checksum(db, s.program, BalanceItems::params(c));
+        const quint64 best = BenchProbe::checksum(db, s.best, bestParams(c));
         const bool same = old == program && program == best && rows[0] > 0;
         std::printf(
-            "balance %s with open items: %lld/%lld/%lld rows, old/program/best %016llx/%016llx/%016llx %s\n",
+            "balance %s, old statements: %lld/%lld/%lld rows, old/program/best %016llx/%016llx/%016llx "
+            "%s\n",
             s.name, rows[0], rows[1], rows[2], (unsigned long long)old, (unsigned long long)program,
             (unsigned long long)best, same ? "same" : "DIFFERENT");
     }
-    undo.rollback();
 }
 
 } // namespace
@@ -246,7 +240,9 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const ReportBenchShop shop(app.arguments().mid(1));
+    QStringList rest;
+    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const bool plans = rest.contains(QStringLiteral("--plans"));
     Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
@@ -270,6 +266,12 @@ int main(int argc, char** argv)
     const QString to = QStringLiteral("ZZZZZZZZ");
     const QString member =
         db.scalar(QStringLiteral("SELECT MIN(FCUSTCODE) FROM RECDETL WHERE FENTMODE = 'A'")).toString();
+
+    const auto time = [&db, plans](const BestLine::Report& report) {
+        if (plans)
+            BestLine::printPlans(db, report);
+        BestLine::time(db, report);
+    };
 
     BenchTiming::printHeader();
     const BalanceCriteria everything{years, all, from, to, false, BalanceCriteria::Type::All};
@@ -319,39 +321,37 @@ int main(int argc, char** argv)
                                bestMembers, memberSums, listed.size());
     BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0,
                            listed.isEmpty());
-    const BalanceCriteria one{month, all, member, member, false, BalanceCriteria::Type::All};
+    if (plans) {
+        for (const auto& [name, sql, bestSql] :
+             {std::tuple{"balance Listing and summary", memberSql, bestMemberStatement(d)},
+              std::tuple{"balance detail", detailSql, bestDetailStatement(d)}})
+            BestLine::printPlans(
+                db,
+                {QString::fromLatin1(name), 1, {{sql, values}}, {}, {{bestSql, bestParams(everything)}}, {}});
+    }
+    // One member who owes for a loan of the last month.
+    const QList<ListedMember> owing =
+        BalanceListing::members(db, {month, all, from, to, false, BalanceCriteria::Type::All});
+    const QString debtor = owing.isEmpty() ? member : owing.first().code;
+    const BalanceCriteria one{month, all, debtor, debtor, false, BalanceCriteria::Type::All};
     const double oneMember = BenchTiming::medianMs(runs, [&] { BalanceListing::members(db, one); });
     BenchTiming::printLimitLine(QStringLiteral("balance Listing, one member, month"), oneMember, 100);
-    // Compared on the first 2,000 members, so that the old statements hold the shared shop's write lock
-    // for a few seconds only.
+    // Compared on the first 2,000 members, so that the old statements take a few seconds only.
     const QString slice =
         db.scalar(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY ") +
                   d.textOrderKey(QStringLiteral("FCUSTCODE")) + d.limit(1) + QStringLiteral(" OFFSET 2000"))
             .toString();
-    compareOnOpenItems(db, {years, all, from, slice, false, BalanceCriteria::Type::All});
+    compareWithOldStatements(db, {years, all, from, slice, false, BalanceCriteria::Type::All});
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
     // same marks.
-    // The generated shop may leave no item open (each charge unpaid at its return is paid by a later "B"
-    // row): the check-list is then made up to 5,000 rows from the first members in code order, each with
-    // the mark it holds, as a Listing of them would show it.
     QList<BlacklistRow> rows;
     QVariantList marked[2]; // regular, blacklisted
     for (qsizetype i = 0; i < listed.size() && rows.size() < 5000; ++i) {
         const ListedMember& m = listed.at(i);
         rows.append({m.code, m.blacklisted, m.blacklisted});
         marked[m.blacklisted ? 1 : 0] << m.code;
-    }
-    if (rows.isEmpty()) {
-        RowStream members =
-            db.stream(QStringLiteral("SELECT FCUSTCODE, FDELETED FROM MASCUST ORDER BY ") +
-                      db.dialect().textOrderKey(QStringLiteral("FCUSTCODE")) + db.dialect().limit(5000));
-        while (members.next()) {
-            const bool blacklisted = members.text(1) == QLatin1String("B");
-            rows.append({members.text(0), blacklisted, blacklisted});
-            marked[blacklisted ? 1 : 0] << members.text(0);
-        }
     }
     const double bareSave = BenchTiming::medianMs(runs, [&] {
         Transaction t(db);
@@ -382,12 +382,12 @@ int main(int argc, char** argv)
         d.textOrderKey(QStringLiteral("R.FRECNO"));
     // Each written and removed as the preview removes it, beside its own statements and the best ones
     // read bare (see BestLine.h).
-    BestLine::time(db, {QStringLiteral("advance list, all, 10 years"),
-                        runs,
-                        {{advances.statement(), advances.params()}},
-                        {},
-                        {{bestAdvances, advances.params()}},
-                        previewed([&] { advances.write(path); })});
+    time({QStringLiteral("advance list, all, 10 years"),
+          runs,
+          {{advances.statement(), advances.params()}},
+          {},
+          {{bestAdvances, advances.params()}},
+          previewed([&] { advances.write(path); })});
 
     const MemberLedgerReport ledger(db, {years, from, to});
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
@@ -413,12 +413,12 @@ int main(int argc, char** argv)
         ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
         QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
-    BestLine::time(db, {QStringLiteral("member ledger, all, 10 years"),
-                        runs,
-                        {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
-                        {},
-                        {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
-                        previewed([&] { ledger.write(path); })});
+    time({QStringLiteral("member ledger, all, 10 years"),
+          runs,
+          {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
+          {},
+          {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
+          previewed([&] { ledger.write(path); })});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

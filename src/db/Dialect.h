@@ -59,8 +59,9 @@ public:
     // statistics: the column as it is.
     virtual QString notIndexed(const QString& column) const = 0;
     // Joins the rows of `table` (as `alias`, its `columns` only) that meet `condition` on each row of the
-    // tables before it. The server's planner, misjudging how few rows lead, may join the whole table at
-    // once; there the rows are looked up one leading row at a time. The embedded database joins plainly.
+    // tables before it, which lead. The server's planner, misjudging how few rows lead, may join the whole
+    // table at once or lead with it; there the rows are looked up one leading row at a time. The embedded
+    // database joins plainly, in the order written (a cross join).
     virtual QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                                const QString& condition) const = 0;
     // A number cast to text with no decimals.

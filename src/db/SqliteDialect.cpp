@@ -54,7 +54,7 @@ QString SqliteDialect::textOrderKey(const QString& expr) const
 QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QStringList&,
                                   const QString& condition) const
 {
-    return QStringLiteral(" JOIN %1 %2 ON %3").arg(table, alias, condition);
+    return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, alias, condition);
 }
 
 QString SqliteDialect::digitsOnly(const QString& expr) const

@@ -2,6 +2,7 @@
 
 #include "CollectionFixture.h"
 #include "PreviewRecorder.h"
+#include "SqlValue.h"
 
 #include "CollectionReportScreens.h"
 #include "DateBox.h"
@@ -14,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +105,34 @@ class tst_ballist : public QObject
         const QString path = f->env.file(QStringLiteral("bal.prn"));
         QFile::remove(path);
         return (summary ? r.writeSummary(path) : r.writeDetail(path)) ? readAll(path) : QByteArray();
+    }
+
+    // The server cannot prepare EXPLAIN: the values are written into the statement, quotes doubled.
+    static QString withValuesWritten(QString sql, const QVariantList& values)
+    {
+        qsizetype from = 0;
+        for (const QVariant& value : values) {
+            QString text = SqlValue::toParameter(value, Backend::Postgres).toString();
+            text =
+                QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+            const qsizetype at = sql.indexOf(QLatin1Char('?'), from);
+            sql.replace(at, 1, text);
+            from = at + text.size();
+        }
+        return sql;
+    }
+
+    // The scans of materialised sets (CTE Scan) found on the inner side of a nested loop, in a plan node
+    // and below it.
+    static void findRescans(const QJsonObject& node, bool inner, QStringList& found)
+    {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        if (inner && type == QLatin1String("CTE Scan"))
+            found << type + QLatin1Char(' ') + node.value(QStringLiteral("CTE Name")).toString();
+        const QJsonArray children = node.value(QStringLiteral("Plans")).toArray();
+        for (qsizetype i = 0; i < children.size(); ++i)
+            findRescans(children.at(i).toObject(), inner || (type == QLatin1String("Nested Loop") && i == 1),
+                        found);
     }
 
 private Q_SLOTS:
@@ -238,6 +270,31 @@ private Q_SLOTS:
                 if (ledgerRead.match(step).hasMatch())
                     QVERIFY2(memberLed.match(step).hasMatch(), qPrintable(all));
             }
+        }
+    }
+
+    // On the server no set is read again for each row of another: a nested loop's inner side never scans
+    // a materialised intermediate set (the open items once were, for every open disc, so that the time
+    // grew with the square of the members who owe). Every item here is open, so the sets hold rows.
+    void noSetRescannedOnTheServer()
+    {
+        if (!TestDatabase::availableBackends().contains(Backend::Postgres))
+            QSKIP("no PostgreSQL server for the tests");
+        f = std::make_unique<ScreenFixture>(Backend::Postgres);
+        shop();
+        f->exec(QStringLiteral("ANALYZE"));
+        const BalanceCriteria c = criteria();
+        for (const QString& sql : {BalanceItems::memberStatement(f->db().dialect(), c),
+                                   BalanceItems::detailStatement(f->db().dialect(), c)}) {
+            const QJsonArray plan =
+                QJsonDocument::fromJson(f->scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") +
+                                                  withValuesWritten(sql, BalanceItems::params(c)))
+                                            .toString()
+                                            .toUtf8())
+                    .array();
+            QStringList rescans;
+            findRescans(plan.first().toObject().value(QStringLiteral("Plan")).toObject(), false, rescans);
+            QVERIFY2(rescans.isEmpty(), qPrintable(rescans.join(QStringLiteral(", "))));
         }
     }
 

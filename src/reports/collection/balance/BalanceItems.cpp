@@ -17,11 +17,12 @@ bool allCategories(const BalanceCriteria& c)
 // IX_RECDETL_OPENCHARGE can be open, so the search starts from those few rows instead of joining every
 // loan to the ledger; and only a disc one of whose items is open on the ledger alone (or holds an amount
 // below nothing) can be open on a loan, since a loan adds its item's rows once or more. Each disc is kept
-// whole, so the sums of its items are the sums of all their rows.
+// whole, so the sums of its items are the sums of all their rows. Whether a disc has such an item is a
+// window over its items, not a join of the items to themselves: the server estimates a set like this at a
+// row or two and would read it once for every disc it holds.
 QString ledgerItems(const Dialect& d)
 {
-    // The server expects the charged discs to be many and would join the whole ledger to them; and it
-    // would join every item to its loan before keeping the open ones, so those are found on their own.
+    // The server expects the charged discs to be many and would join the whole ledger to them.
     const QString discRows = d.lookupJoin(
         QStringLiteral("RECDETL"), QStringLiteral("L"),
         {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
@@ -30,47 +31,51 @@ QString ledgerItems(const Dialect& d)
         QStringLiteral("L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE"));
     // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
     const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(L.FAMOUNT, 0)"));
+    const QString paid = QStringLiteral("SUM(COALESCE(L.FPAID, 0))");
+    const QString discount = QStringLiteral("SUM(COALESCE(L.FDISCOUNT, 0))");
+    const QString itemOpen =
+        QStringLiteral("CASE WHEN ") +
+        StoredValues::moneyToPaisa(charge + QStringLiteral(" - ") + paid + QStringLiteral(" - ") + discount) +
+        QStringLiteral(" > 0 OR MIN(COALESCE(L.FPAID, 0)) < 0 OR MIN(COALESCE(L.FDISCOUNT, "
+                       "0)) < 0 THEN 1 ELSE 0 END");
     return QStringLiteral(
                "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
            openChargeCondition() +
            QStringLiteral(") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
                           "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, ") +
-           charge +
-           QStringLiteral(
-               " AS FAMOUNT, SUM(COALESCE(L.FPAID, 0)) AS FPAID, "
-               "SUM(COALESCE(L.FDISCOUNT, 0)) AS FDISCOUNT, MIN(COALESCE(L.FPAID, 0)) AS FLEASTPAID, "
-               "MIN(COALESCE(L.FDISCOUNT, 0)) AS FLEASTDISCOUNT FROM CHARGEDDISC K") +
+           charge + QStringLiteral(" AS FAMOUNT, ") + paid + QStringLiteral(" AS FPAID, ") + discount +
+           QStringLiteral(" AS FDISCOUNT, MAX(") + itemOpen +
+           QStringLiteral(") OVER (PARTITION BY L.FCUSTCODE, L.FDOCNO, L.FMEDIACODE) AS FDISCOPEN "
+                          "FROM CHARGEDDISC K") +
            discRows + QStringLiteral(" GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ") +
            charge +
-           QStringLiteral("), "
-                          "OPENDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM DISCITEM WHERE ") +
-           StoredValues::moneyToPaisa(QStringLiteral("FAMOUNT - FPAID - FDISCOUNT")) +
-           QStringLiteral(
-               " > 0 OR FLEASTPAID < 0 OR FLEASTDISCOUNT < 0), "
-               "LEDGER AS (SELECT I.FCUSTCODE, I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FAMOUNT, I.FPAID, "
-               "I.FDISCOUNT FROM OPENDISC O CROSS JOIN DISCITEM I WHERE I.FCUSTCODE = O.FCUSTCODE "
-               "AND I.FDOCNO = O.FDOCNO AND I.FMEDIACODE = O.FMEDIACODE") +
-           d.subqueryFence() + QStringLiteral(") ");
+           QStringLiteral("), LEDGER AS (SELECT FCUSTCODE, FDOCNO, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAID, "
+                          "FDISCOUNT FROM DISCITEM WHERE FDISCOPEN = 1) ");
 }
 
 // The items joined to their loans, discs, languages and members, in that order (the cross joins keep the
 // embedded database's planner from leading with every member of the code range). Each loan's item rows
 // are summed again, so a loan recorded twice counts its rows twice, as a join of the rows themselves
-// would. A loan is found by its document (two loans to a document), not among every loan of the disc or of
-// the member.
-const QString Tables = QStringLiteral(
-    " FROM LEDGER CROSS JOIN CIRCULATE CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
-
-QString joinConditions(const Dialect& d)
+// would. A loan is looked up by its document (two loans to a document), not among every loan of the disc
+// or of the member: one lookup for each item, whatever number of items the server expects.
+QString tables(const Dialect& d)
 {
-    return QStringLiteral(
-               " AND CIRCULATE.FDOCNO = LEDGER.FDOCNO AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE "
-               "AND %1 = LEDGER.FMEDIACODE AND %2 = LEDGER.FCUSTCODE "
-               "AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-               "AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
-        .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
-             d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")));
+    const QString loans = d.lookupJoin(
+        QStringLiteral("CIRCULATE"), QStringLiteral("CIRCULATE"),
+        {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
+         QStringLiteral("FMEDIACODE"), QStringLiteral("FDOI"), QStringLiteral("FDOR"),
+         QStringLiteral("FEMPCODE")},
+        QStringLiteral("CIRCULATE.FDOCNO = LEDGER.FDOCNO AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE "
+                       "AND %1 = LEDGER.FMEDIACODE AND %2 = LEDGER.FCUSTCODE")
+            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+                 d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE"))));
+    return QStringLiteral(" FROM LEDGER") + loans +
+           QStringLiteral(" CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
 }
+
+const QString JoinConditions = QStringLiteral(
+    " AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+    "AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
 
 const QString Sums = QStringLiteral("LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
                                     "SUM(LEDGER.FDISCOUNT) AS FDISCOUNT");
@@ -107,8 +112,8 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
                "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
-           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + Tables + filters(c, true) +
-           joinConditions(d) +
+           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + tables(d) + filters(c, true) +
+           JoinConditions +
            QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
                           "LEDGER.FAMOUNT, MASCUST.FDELETED") +
            stillOpen() + QStringLiteral(") ITEMS GROUP BY FCUSTCODE, FCUSTNAME, FDELETED ORDER BY ") +
@@ -128,7 +133,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
                "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
                "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
-           Sums + Tables + filters(c, false) + joinConditions(d) +
+           Sums + tables(d) + filters(c, false) + JoinConditions +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "

@@ -393,30 +393,52 @@ int main(int argc, char** argv)
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
                                           "SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
-    // report's order, each with its loan's issue date and its disc's name.
-    const QString ledgerRange = QStringLiteral(
-        " FROM RECDETL R WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
+    // report's order, joined to the issue date of every loan (by its document) and the name of every disc,
+    // each grouped once, and sorted. The embedded database reads the rows whole in the order they lie on
+    // the disc. Tried and slower: each row's issue date and name looked up one by one (as the report did
+    // before: on the embedded database with the rows read in the report's order from the ledger index, by
+    // date, or whole in their order on the disc; on the server after a parallel sort).
+    const QString ledgerRows = QStringLiteral(
+        " WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
         "AND R.FRECDATE >= ? AND EXISTS (SELECT 1 FROM MASCUST U WHERE U.FCUSTCODE = R.FCUSTCODE)");
     const QString bestLedgerMembers =
         QStringLiteral("SELECT S.FCUSTCODE, U.FCUSTNAME, S.FADV, S.FREC FROM (SELECT R.FCUSTCODE, "
                        "SUM(CASE WHEN R.FENTMODE = 'A' THEN R.FAMOUNT ELSE 0 END) AS FADV, "
-                       "SUM(CASE WHEN R.FENTMODE <> 'A' THEN R.FAMOUNT ELSE 0 END) AS FREC") +
-        ledgerRange +
+                       "SUM(CASE WHEN R.FENTMODE <> 'A' THEN R.FAMOUNT ELSE 0 END) AS FREC FROM RECDETL R") +
+        ledgerRows +
         QStringLiteral(" GROUP BY R.FCUSTCODE) S, MASCUST U WHERE U.FCUSTCODE = S.FCUSTCODE ORDER BY ") +
         d.textOrderKey(QStringLiteral("S.FCUSTCODE"));
     const QString bestLedgerRows =
-        QStringLiteral(
-            "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, "
-            "(SELECT MIN(C.FDOI) FROM CIRCULATE C WHERE C.FDOCNO = R.FDOCNO AND C.FCUSTCODE = "
-            "R.FCUSTCODE AND C.FMEDIACODE = R.FMEDIACODE), (SELECT MIN(M.FMEDIANAME) FROM MASMEDIA M "
-            "WHERE M.FMEDIACODE = R.FMEDIACODE)") +
-        ledgerRange + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
+        QStringLiteral("SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, I.FDOI, "
+                       "N.FMEDIANAME FROM RECDETL R") +
+        (d.backend() == Backend::Sqlite ? QStringLiteral(" NOT INDEXED") : QString()) +
+        QStringLiteral(" LEFT JOIN (SELECT FDOCNO, FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE "
+                       "GROUP BY FDOCNO, FCUSTCODE, FMEDIACODE) I ON I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = "
+                       "R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE LEFT JOIN (SELECT FMEDIACODE, "
+                       "MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) N ON N.FMEDIACODE = "
+                       "R.FMEDIACODE") +
+        ledgerRows + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
         QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
+    // The rows as the report read them before: in the report's order, each looking its loan and disc up.
+    const QString ledgerRowsBefore =
+        QStringLiteral(
+            "SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FMEDIACODE, "
+            "RECDETL.FENTMODE, RECDETL.FPAID, (SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE "
+            "CIRCULATE.FDOCNO = RECDETL.FDOCNO AND %1 = RECDETL.FCUSTCODE AND %2 = "
+            "RECDETL.FMEDIACODE) AS FDOI, (SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA WHERE "
+            "MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME FROM RECDETL JOIN MASCUST ON "
+            "MASCUST.FCUSTCODE = RECDETL.FCUSTCODE WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE "
+            "< ? AND RECDETL.FCUSTCODE BETWEEN ? AND ? AND RECDETL.FRECDATE >= ? ORDER BY ")
+            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
+                 d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
+        d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) + QStringLiteral(", RECDETL.FRECDATE, ") +
+        d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
+        d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
     time({QStringLiteral("member ledger, all, 10 years"),
           runs,
           {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
-          {},
+          {{ledger.memberStatement(), ledgerValues}, {ledgerRowsBefore, ledgerValues}},
           {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
           previewed([&] { ledger.write(path); })});
     const MemberLedgerReport oneLedger(db, {years, member, member});

@@ -71,30 +71,53 @@ private Q_SLOTS:
         QCOMPARE(run("0003", "0004"), QByteArray());
     }
 
-    // On the embedded database the rows are read in the report's order from the ledger index alone, and
-    // each row's issue date is found by its document, not among every loan of its disc.
+    // On the embedded database a range of members reads its rows in the report's order from the ledger
+    // index alone, each row's issue date found by its document, not among every loan of its disc; a range
+    // that holds every member reads its rows by date, joins them to the issue dates of all loans read once
+    // from the document index, and sorts them once. The members' sums are read from the ledger index alone.
+    void readFromIndexes_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("a range of members")
+            << "0001"
+            << QStringList{"SEARCH RECDETL USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND "
+                           "FCUSTCODE<?)",
+                           "SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)"}
+            << false;
+        QTest::newRow("every member")
+            << "Z"
+            << QStringList{"SEARCH RECDETL USING INDEX IX_RECDETL_FRECDATE (FRECDATE>? AND FRECDATE<?)",
+                           "SCAN CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE"}
+            << true;
+    }
     void readFromIndexes()
     {
+        QFETCH(QString, to);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, sorted);
         f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
         const MemberLedgerReport report(
-            f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", "Z"});
+            f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", to});
         const QVariantList values = report.params() << QDateTime(QDate(2024, 3, 1), QTime());
-        for (const QString& sql : {report.rowStatement(), report.memberStatement()}) {
-            Recordset plan = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
-            QStringList steps;
-            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-                steps << plan.text(QStringLiteral("detail"));
-            const QString all = steps.join(QLatin1Char('\n'));
-            QVERIFY2(all.contains(QStringLiteral("USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND "
-                                                 "FCUSTCODE<?)")),
-                     qPrintable(all));
-            if (sql == report.rowStatement()) {
-                QVERIFY2(!all.contains(QStringLiteral("TEMP B-TREE")), qPrintable(all));
-                QVERIFY2(all.contains(QStringLiteral(
-                             "SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)")),
-                         qPrintable(all));
-            }
-        }
+        const auto plan = [&](const QString& sql) {
+            Recordset rows = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
+            QStringList details;
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+                details << rows.text(QStringLiteral("detail"));
+            return details;
+        };
+        const QStringList rows = plan(report.rowStatement());
+        for (const QString& step : std::as_const(steps))
+            QVERIFY2(rows.contains(step), qPrintable(rows.join(QLatin1Char('\n'))));
+        QCOMPARE(rows.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), sorted);
+        const QStringList members = plan(report.memberStatement());
+        QVERIFY2(members.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral(
+                         "USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND FCUSTCODE<?)")),
+                 qPrintable(members.join(QLatin1Char('\n'))));
     }
 
     // The window: nothing found gives "No records found" with the exclamation icon and the focus in the From

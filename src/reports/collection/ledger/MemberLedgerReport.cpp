@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "MemberRangeReading.h"
 #include "printing/TextReport.h"
 
 namespace
@@ -15,9 +16,14 @@ const QStringList Headings{
         " Sl.  Rec.    Rec. Date   Media    Media Name             Issued    Days  +/-   Amount      Bal"),
     QStringLiteral(" No.  No.                 Code                             Date   ")};
 
-const QString InRange = QStringLiteral(
-    " WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND RECDETL.FCUSTCODE BETWEEN ? AND ? "
-    "AND RECDETL.FRECDATE >= ?");
+// The rows of the dates and member codes, from the earliest advance on. Where the member code is marked
+// (Dialect::notIndexed), the rows are read by date.
+QString inRange(const QString& memberCode)
+{
+    return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1 BETWEEN ? AND ? "
+                          "AND RECDETL.FRECDATE >= ?")
+        .arg(memberCode);
+}
 
 struct Member {
     QString code;
@@ -46,7 +52,7 @@ QString MemberLedgerReport::memberStatement() const
                           "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
                           "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
                           "FROM RECDETL") +
-           InRange +
+           inRange(QStringLiteral("RECDETL.FCUSTCODE")) +
            QStringLiteral(
                " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
                "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
@@ -56,19 +62,45 @@ QString MemberLedgerReport::memberStatement() const
 QString MemberLedgerReport::rowStatement() const
 {
     const Dialect& d = m_connection.dialect();
-    // The issue row is found by its document (two loans to a document), not among every loan of the disc.
-    return QStringLiteral("SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FMEDIACODE, "
-                          "RECDETL.FENTMODE, RECDETL.FPAID, (SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE "
-                          "WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO AND %1 = RECDETL.FCUSTCODE "
-                          "AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
-                          "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
-                          "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
+    const QString code = QStringLiteral("RECDETL.FCUSTCODE");
+    const QString columns = QStringLiteral("SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, "
+                                           "RECDETL.FMEDIACODE, RECDETL.FENTMODE, RECDETL.FPAID, ");
+    const auto order = [&d](const QString& memberCode) -> QString {
+        return QStringLiteral(" AND MASCUST.FCUSTCODE = RECDETL.FCUSTCODE ORDER BY ") +
+               d.textOrderKey(memberCode) + QStringLiteral(", RECDETL.FRECDATE, ") +
+               d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
+               d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
+    };
+    // A row's issue date is its loan's, found by the loan's document (two loans to a document), not among
+    // every loan of the disc; its disc's name, by the disc's code.
+    if (memberRangeReading(m_connection, m_criteria.fromCode, m_criteria.toCode) ==
+        MemberRangeReading::ByDate) {
+        // Every member's rows, read by date and sorted (see MemberRangeReading.h), are joined to the issue
+        // date of every loan and the name of every disc at once, not looked up one by one; the member code
+        // is marked in the order too, or the planner would walk the ledger index in the report's order.
+        const QString memberCode = d.notIndexed(code);
+        return columns +
+               QStringLiteral(
+                   "ISSUE.FDOI, DISC.FMEDIANAME FROM RECDETL CROSS JOIN MASCUST LEFT JOIN (SELECT FDOCNO, "
+                   "FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE GROUP BY FDOCNO, FCUSTCODE, "
+                   "FMEDIACODE) ISSUE ON ISSUE.FDOCNO = RECDETL.FDOCNO AND ISSUE.FCUSTCODE = "
+                   "RECDETL.FCUSTCODE "
+                   "AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) "
+                   "AS "
+                   "FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = "
+                   "RECDETL.FMEDIACODE") +
+               inRange(memberCode) + order(memberCode);
+    }
+    // A narrower range's rows are read in the report's order, by member, each looking its loan and disc up.
+    return columns +
+           QStringLiteral(
+               "(SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO "
+               "AND %1 = RECDETL.FCUSTCODE AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
+               "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
+               "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
                .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
                     d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
-           QStringLiteral(" FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE") + InRange +
-           QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
-           QStringLiteral(", RECDETL.FRECDATE, ") + d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) +
-           QStringLiteral(", ") + d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
+           QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(code) + order(code);
 }
 
 QVariantList MemberLedgerReport::params() const

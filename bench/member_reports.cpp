@@ -3,7 +3,8 @@
 // BestLine.h), and the member list spreadsheet of every member beside its bare statement read to its end
 // with the same cells written by libxlsxwriter directly.
 //
-// Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h]
+// Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h] [--plans]
+// (--plans: the plans of the report's statements and of the best ones, before each line)
 #include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "BestLine.h"
@@ -64,30 +65,34 @@ QString walkInBefore(const Dialect& d)
                .join(QStringLiteral(", "));
 }
 
-// The best statement found for the walk-in rows: each kind read by its own index, the kinds appended
+// The best statement found for the walk-in rows: each kind read with its disc and member, the return rows
+// (nearly the whole ledger) on the embedded database in the order they lie on the disc, the kinds appended
 // (they never meet: each has its own FTRANTYPE), rows equal in every column dropped by a grouping whose
-// keys are the report's order, so one sort does both.
+// keys are the report's order, so one sort does both. Tried and slower: the kinds joined to the members
+// after they are appended (the embedded database then writes them all to a temporary table first), and
+// the return rows read by the entry-mode index.
 QString walkInBest(const Dialect& d)
 {
-    const auto kind = [](const char* type, const char* source, const char* date, const char* figures,
+    const bool sqlite = d.backend() == Backend::Sqlite;
+    const auto kind = [](const char* type, const QString& source, const char* date, const char* figures,
                          const char* condition) {
         return QStringLiteral(
-                   "SELECT '%1' AS T, A.FCUSTCODE AS C, A.%2 AS DT, A.FDOCNO AS N, A.FMEDIACODE AS MC, "
-                   "B.FMEDIATYPE AS MT, B.FMEDIANAME AS MN, %3 FROM %4 A, MASMEDIA B "
-                   "WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ? AND B.FMEDIACODE = A.FMEDIACODE "
-                   "AND B.FMEDIATYPE = A.FMEDIATYPE")
-            .arg(QLatin1String(type), QLatin1String(date), QLatin1String(figures), QLatin1String(source),
+                   "SELECT '%1' AS T, M.FCUSTCODE AS C, M.FCUSTNAME AS CN, A.%2 AS DT, A.FDOCNO AS N, "
+                   "A.FMEDIACODE AS MC, B.FMEDIATYPE AS MT, B.FMEDIANAME AS MN, %3 FROM %4 "
+                   "CROSS JOIN MASMEDIA B CROSS JOIN MASCUST M WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ? "
+                   "AND B.FMEDIACODE = A.FMEDIACODE AND B.FMEDIATYPE = A.FMEDIATYPE "
+                   "AND M.FCUSTCODE = A.FCUSTCODE")
+            .arg(QLatin1String(type), QLatin1String(date), QLatin1String(figures), source,
                  QLatin1String(condition));
     };
     const char* ledger =
         "A.FAMOUNT AS AM, A.FDISCOUNT AS DI, A.FPAID AS PA, A.FBALANCE AS BA, A.FPAYABLE AS PY";
     // The embedded database sorts once when the grouping keys are the order's (its nulls come first
     // already); the server groups by the columns themselves and sorts by the keys.
-    const bool sqlite = d.backend() == Backend::Sqlite;
     const auto text = [&](const char* column) {
         return sqlite ? d.textOrderKey(QLatin1String(column)) : d.textKeyNullsFirst(QLatin1String(column));
     };
-    const QStringList keys{text("M.FCUSTCODE"),
+    const QStringList keys{text("U.C"),
                            sqlite ? QStringLiteral("U.DT") : d.orderNullsFirst(QStringLiteral("U.DT"), false),
                            QStringLiteral("U.T"),
                            text("U.N"),
@@ -99,37 +104,47 @@ QString walkInBest(const Dialect& d)
                            QStringLiteral("U.PA"),
                            QStringLiteral("U.BA"),
                            QStringLiteral("U.PY")};
-    const QString grouping = sqlite ? keys.join(QStringLiteral(", "))
-                                    : QStringLiteral("M.FCUSTCODE, M.FCUSTNAME, U.DT, U.T, U.N, U.MC, U.MT, "
-                                                     "U.MN, U.AM, U.DI, U.PA, U.BA, U.PY");
-    return QStringLiteral(
-               "SELECT M.FCUSTCODE, M.FCUSTNAME, U.T, U.DT, U.N, U.MC, U.MT, U.MN, U.AM, U.DI, U.PA "
-               "FROM (") +
-           kind("01", "CIRCULATE", "FDOI", "0 AS AM, 0 AS DI, 0 AS PA, 0 AS BA, 0 AS PY", "A.FDOR IS NULL") +
-           QStringLiteral(" UNION ALL ") + kind("02", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'D'") +
-           QStringLiteral(" UNION ALL ") + kind("03", "RECDETL", "FRECDATE", ledger, "A.FENTMODE = 'B'") +
-           QStringLiteral(") U, MASCUST M WHERE M.FCUSTCODE = U.C GROUP BY ") + grouping +
-           QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    // The member's name is grouped on too (after the keys, so that the one sort still serves both).
+    const QString order =
+        keys.join(QStringLiteral(", ")) + (sqlite ? QStringLiteral(", U.C, U.CN") : QString());
+    const QString grouping = sqlite
+                                 ? order
+                                 : QStringLiteral("U.C, U.CN, U.DT, U.T, U.N, U.MC, U.MT, U.MN, U.AM, U.DI, "
+                                                  "U.PA, U.BA, U.PY");
+    return QStringLiteral("SELECT U.C, U.CN, U.T, U.DT, U.N, U.MC, U.MT, U.MN, U.AM, U.DI, U.PA FROM (") +
+           kind("01", QStringLiteral("CIRCULATE A"), "FDOI", "0 AS AM, 0 AS DI, 0 AS PA, 0 AS BA, 0 AS PY",
+                "A.FDOR IS NULL") +
+           QStringLiteral(" UNION ALL ") +
+           kind("02", sqlite ? QStringLiteral("RECDETL A NOT INDEXED") : QStringLiteral("RECDETL A"),
+                "FRECDATE", ledger, "A.FENTMODE = 'D'") +
+           QStringLiteral(" UNION ALL ") +
+           kind("03", QStringLiteral("RECDETL A"), "FRECDATE", ledger, "A.FENTMODE = 'B'") +
+           QStringLiteral(") U GROUP BY ") + grouping + QStringLiteral(" ORDER BY ") + order;
 }
 
 // The pending list as the report ran it before (the discs still out and the charged items united with
 // UNION), its order completed with the remaining columns: the reference for the report's own statement.
 // With `best`, the statement found best for the same rows: the charged items of returned loans, which
-// cannot meet a disc still out, appended without the check for repeats that the rest goes through.
+// cannot meet a disc still out, appended without the check for repeats that the rest goes through, the
+// returned loans read (on the embedded database) in the order they lie on the disc, each with its ledger
+// rows by its document, its disc, member and language. Tried and slower there: the loans read by the
+// issue-date index; the charged items grouped by keys in the order's order with the lines of loans still
+// out grouped among them, so that one sort serves both (no faster than the two sorts here).
 QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOnly, bool best)
 {
+    const bool sqlite = d.backend() == Backend::Sqlite;
     const QString columns = QStringLiteral("L.FDOCNO, M.FCUSTCODE, M.FCUSTNAME, D.FMEDIACODE, D.FMEDIANAME, "
                                            "D.FACTOR, D.FMEDIATYPE, D.FLANGCODE, "
                                            "G.FLANGDESC, L.FDOI, L.FDOR");
     const QString from = QStringLiteral(" FROM CIRCULATE L, MASMEDIA D, MASCUST M, MASLANG G");
     const QString joins = QStringLiteral(" AND D.FMEDIACODE = L.FMEDIACODE AND M.FCUSTCODE = L.FCUSTCODE "
                                          "AND G.FLANGCODE = D.FLANGCODE");
-    const auto charged = [&](const QString& condition) {
+    const auto charged = [&](const QString& loans, const QString& condition) {
         QString sql =
             QStringLiteral("SELECT ") + columns +
             QStringLiteral(", COALESCE(R.FAMOUNT, 0), COALESCE(SUM(R.FPAID), 0), "
                            "COALESCE(SUM(R.FDISCOUNT), 0)") +
-            from + QStringLiteral(", RECDETL R") + filter + condition + joins +
+            loans + filter + condition + joins +
             QStringLiteral(" AND R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
                            "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE GROUP BY ") +
             columns + QStringLiteral(", R.FAMOUNT");
@@ -137,12 +152,20 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
             sql += QStringLiteral(" HAVING ROUND(R.FAMOUNT - SUM(R.FPAID) - SUM(R.FDISCOUNT), 2) > 0");
         return sql;
     };
+    const QString withLedger = from + QStringLiteral(", RECDETL R");
+    // On the embedded database the loans are read whole in their order on the disc, then each one's
+    // ledger rows by the document index, its disc, member and language.
+    const QString inDiscOrder =
+        sqlite ? QStringLiteral(
+                     " FROM CIRCULATE L NOT INDEXED CROSS JOIN RECDETL R INDEXED BY IX_RECDETL_FDOCNO "
+                     "CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G")
+               : withLedger;
     QString sql = QStringLiteral("SELECT * FROM (SELECT ") + columns +
                   QStringLiteral(", COALESCE(L.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + from +
                   filter + QStringLiteral(" AND L.FDOR IS NULL") + joins + QStringLiteral(" UNION ");
-    sql += best ? charged(QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
-                      charged(QStringLiteral(" AND L.FDOR IS NOT NULL"))
-                : charged(QString());
+    sql += best ? charged(withLedger, QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
+                      charged(inDiscOrder, QStringLiteral(" AND L.FDOR IS NOT NULL"))
+                : charged(withLedger, QString());
     QStringList keys;
     for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
                                "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
@@ -207,25 +230,32 @@ int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const ReportBenchShop shop(app.arguments().mid(1));
+    QStringList rest;
+    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const bool plans = rest.contains(QStringLiteral("--plans"));
     Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const int runs = 3;
     const QString from = QStringLiteral("0");
     const QString to = QStringLiteral("ZZZZZZZZ");
+    const auto time = [&db, plans](const BestLine::Report& report) {
+        if (plans)
+            BestLine::printPlans(db, report);
+        BestLine::time(db, report);
+    };
 
     BenchTiming::printHeader();
 
     const WalkInHistoryReport walkIn(db, {from, to});
     const Dialect& d = db.dialect();
     const QVariantList walkInValues{from, to, from, to, from, to};
-    BestLine::time(db, {QStringLiteral("walk-in history, every member"),
-                        runs,
-                        {{walkIn.statement(), walkIn.params()}},
-                        {{walkInBefore(d), walkInValues}},
-                        {{walkInBest(d), walkInValues}},
-                        [&] { walkIn.write(path); }});
+    time({QStringLiteral("walk-in history, every member"),
+          runs,
+          {{walkIn.statement(), walkIn.params()}},
+          {{walkInBefore(d), walkInValues}},
+          {{walkInBest(d), walkInValues}},
+          [&] { walkIn.write(path); }});
 
     const QDate first = db.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date();
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
@@ -235,13 +265,13 @@ int main(int argc, char** argv)
         const QString filter =
             QStringLiteral(" WHERE L.FDOI >= ? AND L.FDOI < ? AND L.FCUSTCODE BETWEEN ? AND ?");
         const QVariantList part = dates.bounds() + QVariantList{from, to};
-        BestLine::time(db, {pendingOnly ? QStringLiteral("pending list, every member, pending only")
-                                        : QStringLiteral("pending list, every member, all dates"),
-                            runs,
-                            {{pending.statement(), pending.params()}},
-                            {{pendingStatement(d, filter, pendingOnly, false), part + part}},
-                            {{pendingStatement(d, filter, pendingOnly, true), part + part + part}},
-                            [&] { pending.write(path); }});
+        time({pendingOnly ? QStringLiteral("pending list, every member, pending only")
+                          : QStringLiteral("pending list, every member, all dates"),
+              runs,
+              {{pending.statement(), pending.params()}},
+              {{pendingStatement(d, filter, pendingOnly, false), part + part}},
+              {{pendingStatement(d, filter, pendingOnly, true), part + part + part}},
+              [&] { pending.write(path); }});
     }
 
     const QString category = db.scalar(QStringLiteral("SELECT MIN(FCATCODE) FROM MASCAT")).toString();

@@ -168,6 +168,39 @@ private Q_SLOTS:
         QCOMPARE(previews.count(), 1);
         QVERIFY(previews.lastLines().contains(QStringLiteral("End of Customer 0004 zeta-1")));
     }
+
+    // On the embedded database a range that holds every member reads the return rows, nearly the whole
+    // ledger, in the order they lie on the disc; a narrower range reads its members' rows by member. Each
+    // kind of row meets its member as it is read, not after all are gathered in a temporary table.
+    void readsReturnRowsInOrder_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("returnRowsRead");
+        QTest::newRow("every member") << "ZZZZZZZZ"
+                                      << "SCAN A";
+        QTest::newRow("a range of members")
+            << "0001"
+            << "SEARCH A USING INDEX IX_RECDETL_FCUSTCODE_FENTMODE_FRECDATE (FCUSTCODE>? AND FCUSTCODE<?)";
+    }
+    void readsReturnRowsInOrder()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, returnRowsRead);
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
+        rows();
+        const WalkInHistoryReport report(f->db(), {QStringLiteral("0"), to});
+        Recordset plan =
+            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
+        QStringList steps;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            steps << plan.text(QStringLiteral("detail"));
+        const qsizetype returns = steps.indexOf(QStringLiteral("UNION ALL"));
+        QVERIFY2(returns > 0 && returns + 1 < steps.size(), qPrintable(steps.join(QLatin1Char('\n'))));
+        QCOMPARE(steps.at(returns + 1), returnRowsRead);
+        QVERIFY2(!steps.join(QLatin1Char('\n')).contains(QStringLiteral("MATERIALIZE")),
+                 qPrintable(steps.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(tst_custwalkin)

@@ -137,6 +137,40 @@ private Q_SLOTS:
         rows();
         QCOMPARE(details(report(category, pending, from)), lines);
     }
+
+    // On the embedded database a range that holds every member reads the returned loans by issue date, in
+    // the order they lie on the disc, each with its ledger rows by its document; a narrower range reads
+    // its members' loans by member. Neither leads with the ledger in member order.
+    void readsLoansFirst_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("loansRead");
+        QTest::newRow("every member") << "0"
+                                      << "SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FDOI (FDOI>? AND FDOI<?)";
+        QTest::newRow("a range of members")
+            << "0002"
+            << "SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FCUSTCODE (FCUSTCODE>? AND FCUSTCODE<?)";
+    }
+    void readsLoansFirst()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, loansRead);
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
+        rows();
+        const PendingListReport report(
+            f->db(), {march(1, 10), from, QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), false});
+        Recordset plan =
+            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
+        QStringList steps;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            steps << plan.text(QStringLiteral("detail"));
+        // The returned loans are the last part of the statement.
+        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
+        QVERIFY2(returned.size() > 2, qPrintable(steps.join(QLatin1Char('\n'))));
+        QCOMPARE(returned.at(1), loansRead);
+        QCOMPARE(returned.at(2), QStringLiteral("SEARCH RECDETL USING INDEX IX_RECDETL_FDOCNO (FDOCNO=?)"));
+    }
 };
 
 QTEST_MAIN(tst_pendinglist)

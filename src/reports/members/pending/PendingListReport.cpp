@@ -37,10 +37,22 @@ const QString Columns = QStringLiteral(
     "CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
     "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
     "CIRCULATE.FDOR");
-const QString Joins =
-    QStringLiteral(" FROM CIRCULATE JOIN MASMEDIA ON CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE "
-                   "JOIN MASCUST ON CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
-                   "JOIN MASLANG ON MASMEDIA.FLANGCODE = MASLANG.FLANGCODE");
+// The same columns led by the member's, for the grouping: led by the document, the embedded database's
+// planner would read the loans in document order through an index instead of the range's own index.
+const QString Grouping = QStringLiteral(
+    "MASCUST.FCUSTCODE, CIRCULATE.FDOCNO, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
+    "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
+    "CIRCULATE.FDOR");
+// The loans lead, each joined to its disc, member and language (and, where charged, its ledger rows by
+// its document before them), in the order written: the embedded database's planner would otherwise lead
+// with the ledger in member order and look each loan up, a page read for nearly every row.
+const QString Tables =
+    QStringLiteral(" FROM CIRCULATE CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
+const QString TablesWithLedger = QStringLiteral(
+    " FROM CIRCULATE CROSS JOIN RECDETL CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
+const QString JoinConditions = QStringLiteral(
+    " AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+    "AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
 
 QString totalLine(const Money& amount, const Money& paid, const Money& discount)
 {
@@ -63,35 +75,45 @@ bool PendingListReport::allCategories() const
            m_criteria.category.toUpper() == QLatin1String("ALL");
 }
 
-QString PendingListReport::filter() const
+QString PendingListReport::filter(MemberRangeReading reading) const
 {
-    QString sql = QStringLiteral(" WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
+    const Dialect& d = m_connection.dialect();
+    const QString issued = QStringLiteral("CIRCULATE.FDOI");
+    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
+    QString sql = QStringLiteral(" WHERE %1 >= ? AND %1 < ?")
+                      .arg(reading == MemberRangeReading::ByDate ? issued : d.notIndexed(issued));
     if (!allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    return sql + QStringLiteral(" AND CIRCULATE.FCUSTCODE BETWEEN ? AND ?");
+    return sql + QStringLiteral(" AND %1 BETWEEN ? AND ?")
+                     .arg(reading == MemberRangeReading::ByMember ? member : d.notIndexed(member));
 }
 
 QString PendingListReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
+    const QString where =
+        filter(memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember));
     // The discs still out carry no charge yet; the returned ones sum every ledger row of their item.
     const QString out =
         QStringLiteral("SELECT ") + Columns +
-        QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Joins +
-        filter() + QStringLiteral(" AND CIRCULATE.FDOR IS NULL");
+        QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Tables +
+        where + QStringLiteral(" AND CIRCULATE.FDOR IS NULL") + JoinConditions;
     // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
+    // A loan's ledger rows are found by its document (two loans to a document).
     const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0)"));
-    const auto charged = [this, &charge](const QString& returned) {
+    const QString ledgerRows =
+        QStringLiteral(" AND RECDETL.FDOCNO = CIRCULATE.FDOCNO AND %1 = CIRCULATE.FMEDIATYPE "
+                       "AND %2 = CIRCULATE.FMEDIACODE AND %3 = CIRCULATE.FCUSTCODE")
+            .arg(d.notIndexed(QStringLiteral("RECDETL.FMEDIATYPE")),
+                 d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE")),
+                 d.notIndexed(QStringLiteral("RECDETL.FCUSTCODE")));
+    const auto charged = [this, &charge, &where, &ledgerRows](const QString& returned) {
         QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(", ") + charge +
                       QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
                                      "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
-                      Joins +
-                      QStringLiteral(" JOIN RECDETL ON RECDETL.FDOCNO = CIRCULATE.FDOCNO "
-                                     "AND RECDETL.FMEDIATYPE = CIRCULATE.FMEDIATYPE "
-                                     "AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                                     "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE") +
-                      filter() + QStringLiteral(" AND CIRCULATE.FDOR ") + returned +
-                      QStringLiteral(" GROUP BY ") + Columns + QStringLiteral(", ") + charge;
+                      TablesWithLedger + where + QStringLiteral(" AND ") + returned + ledgerRows +
+                      JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") +
+                      charge;
         if (m_criteria.pendingOnly)
             sql += QStringLiteral(" HAVING ") +
                    StoredValues::moneyToPaisa(
@@ -112,9 +134,9 @@ QString PendingListReport::statement() const
          << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
          << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
     return QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" UNION ") +
-           charged(QStringLiteral("IS NULL")) + QStringLiteral(" UNION ALL ") +
-           charged(QStringLiteral("IS NOT NULL")) + QStringLiteral(") P ORDER BY ") +
-           keys.join(QStringLiteral(", "));
+           charged(QStringLiteral("CIRCULATE.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
+           charged(d.notIndexed(QStringLiteral("CIRCULATE.FDOR")) + QStringLiteral(" IS NOT NULL")) +
+           QStringLiteral(") P ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
 QVariantList PendingListReport::params() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemberRangeReading.h"
 #include "ReportDates.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ public:
 
 private:
     bool allCategories() const;
-    QString filter() const;
+    QString filter(MemberRangeReading reading) const;
 
     Connection& m_connection;
     Criteria m_criteria;

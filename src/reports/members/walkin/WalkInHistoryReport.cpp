@@ -1,6 +1,7 @@
 #include "WalkInHistoryReport.h"
 
 #include "Connection.h"
+#include "MemberRangeReading.h"
 #include "fields/BlankText.h"
 #include "printing/TextReport.h"
 
@@ -15,15 +16,18 @@ const QString Heading1 = QStringLiteral("Tran. Doc.   Media    Media            
 const QString Heading2 = QStringLiteral("Type  No.    Code     Name             Date            Date");
 constexpr int FigureWidth = 8;
 
-// One kind of row: the disc's name and category from MASMEDIA, matched on code and category.
+// One kind of row with its member, and the disc's name and category from MASMEDIA, matched on code and
+// category; the member's code is compared as `memberCode` gives it.
 QString kindSelect(const QString& kind, const QString& source, const QString& date, const QString& figures,
-                   const QString& condition)
+                   const QString& condition, const QString& memberCode)
 {
-    return QStringLiteral("SELECT '%1' AS FTRANTYPE, A.FCUSTCODE, A.%2 AS FDOI, A.FDOCNO, A.FMEDIACODE, "
-                          "B.FMEDIATYPE, B.FMEDIANAME, %3 FROM %4 A JOIN MASMEDIA B "
-                          "ON A.FMEDIACODE = B.FMEDIACODE AND A.FMEDIATYPE = B.FMEDIATYPE "
-                          "WHERE %5 AND A.FCUSTCODE BETWEEN ? AND ?")
-        .arg(kind, date, figures, source, condition);
+    return QStringLiteral(
+               "SELECT '%1' AS FTRANTYPE, M.FCUSTCODE AS FCUSTCODE, M.FCUSTNAME AS FCUSTNAME, "
+               "A.%2 AS FDOI, A.FDOCNO AS FDOCNO, A.FMEDIACODE AS FMEDIACODE, B.FMEDIATYPE AS "
+               "FMEDIATYPE, B.FMEDIANAME AS FMEDIANAME, %3 FROM %4 A CROSS JOIN MASMEDIA B CROSS JOIN "
+               "MASCUST M WHERE %5 AND %6 BETWEEN ? AND ? AND B.FMEDIACODE = A.FMEDIACODE "
+               "AND B.FMEDIATYPE = A.FMEDIATYPE AND M.FCUSTCODE = A.FCUSTCODE")
+        .arg(kind, date, figures, source, condition, memberCode);
 }
 
 QString figureOrBlank(const QVariant& value)
@@ -42,37 +46,46 @@ WalkInHistoryReport::WalkInHistoryReport(Connection& connection, Criteria criter
 QString WalkInHistoryReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
-    const QString ledgerFigures = QStringLiteral("A.FAMOUNT, A.FDISCOUNT, A.FPAID, A.FBALANCE, A.FPAYABLE");
+    const QString ledgerFigures = QStringLiteral("A.FAMOUNT AS FAMOUNT, A.FDISCOUNT AS FDISCOUNT, A.FPAID AS "
+                                                 "FPAID, A.FBALANCE AS FBALANCE, A.FPAYABLE AS FPAYABLE");
+    // The return rows, nearly all of the ledger, are read in the order they lie on the disc for every
+    // member, and by member for a narrower range (see MemberRangeReading.h); each kind of row is joined to
+    // its disc and member as it is read.
+    const bool byDate = memberRangeReading(m_connection, trimBlanks(m_criteria.fromMember),
+                                           trimBlanks(m_criteria.toMember)) == MemberRangeReading::ByDate;
+    const QString returnedMember =
+        byDate ? d.notIndexed(QStringLiteral("A.FCUSTCODE")) : QStringLiteral("A.FCUSTCODE");
     // The three kinds never share a row (each has its own FTRANTYPE), so they are appended as they are.
     // Rows equal in every column within a member print once: the grouping drops the repeats, and its keys
     // are the report's order (member, date, kind, document, then the other columns so that rows equal in
     // those come in one order too), so that one sort both groups and orders.
-    QStringList keys{d.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")), QStringLiteral("U.FDOI"),
+    QStringList keys{d.textOrderKey(QStringLiteral("U.FCUSTCODE")), QStringLiteral("U.FDOI"),
                      QStringLiteral("U.FTRANTYPE")};
     for (const char* column : {"U.FDOCNO", "U.FMEDIACODE", "U.FMEDIATYPE", "U.FMEDIANAME"})
         keys << d.textOrderKey(QLatin1String(column));
     keys << QStringLiteral("U.FAMOUNT") << QStringLiteral("U.FDISCOUNT") << QStringLiteral("U.FPAID")
-         << QStringLiteral("U.FBALANCE") << QStringLiteral("U.FPAYABLE")
-         << QStringLiteral("MASCUST.FCUSTCODE") << QStringLiteral("MASCUST.FCUSTNAME");
+         << QStringLiteral("U.FBALANCE") << QStringLiteral("U.FPAYABLE") << QStringLiteral("U.FCUSTCODE")
+         << QStringLiteral("U.FCUSTNAME");
     for (const char* column : {"U.FDOCNO", "U.FMEDIACODE", "U.FMEDIATYPE", "U.FMEDIANAME"})
         keys << QLatin1String(column);
     QStringList order = keys;
     order[1] = d.orderNullsFirst(keys.at(1), false);
     return QStringLiteral(
-               "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, U.FTRANTYPE, U.FDOI, U.FDOCNO, "
-               "U.FMEDIACODE, U.FMEDIATYPE, U.FMEDIANAME, U.FAMOUNT, U.FDISCOUNT, U.FPAID FROM (") +
+               "SELECT U.FCUSTCODE, U.FCUSTNAME, U.FTRANTYPE, U.FDOI, U.FDOCNO, U.FMEDIACODE, U.FMEDIATYPE, "
+               "U.FMEDIANAME, U.FAMOUNT, U.FDISCOUNT, U.FPAID FROM (") +
            kindSelect(
                QStringLiteral("01"), QStringLiteral("CIRCULATE"), QStringLiteral("FDOI"),
                QStringLiteral("0 AS FAMOUNT, 0 AS FDISCOUNT, 0 AS FPAID, 0 AS FBALANCE, 0 AS FPAYABLE"),
-               QStringLiteral("A.FDOR IS NULL")) +
+               QStringLiteral("A.FDOR IS NULL"), QStringLiteral("A.FCUSTCODE")) +
            QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("02"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
-                      ledgerFigures, QStringLiteral("A.FENTMODE = 'D'")) +
+                      ledgerFigures, d.notIndexed(QStringLiteral("A.FENTMODE")) + QStringLiteral(" = 'D'"),
+                      returnedMember) +
            QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("03"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
-                      ledgerFigures, QStringLiteral("A.FENTMODE = 'B'")) +
-           QStringLiteral(") U JOIN MASCUST ON MASCUST.FCUSTCODE = U.FCUSTCODE GROUP BY ") +
-           keys.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+                      ledgerFigures, QStringLiteral("A.FENTMODE = 'B'"), QStringLiteral("A.FCUSTCODE")) +
+           QStringLiteral(") U GROUP BY ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") +
+           order.join(QStringLiteral(", "));
 }
 
 QVariantList WalkInHistoryReport::params() const

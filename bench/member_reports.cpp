@@ -4,7 +4,8 @@
 // with the same cells written by libxlsxwriter directly.
 //
 // Run by hand: bench_member_reports [shop generator options, see bench/ShopGenerator.h] [--plans]
-// (--plans: the plans of the report's statements and of the best ones, before each line)
+// [--only TEXT] (--plans: the plans of the report's statements and of the best ones, before each line;
+// --only: only the lines whose name holds TEXT)
 #include "BenchProbe.h"
 #include "BenchTiming.h"
 #include "BestLine.h"
@@ -233,13 +234,18 @@ int main(int argc, char** argv)
     QStringList rest;
     const ReportBenchShop shop(app.arguments().mid(1), &rest);
     const bool plans = rest.contains(QStringLiteral("--plans"));
+    const qsizetype only = rest.indexOf(QStringLiteral("--only"));
+    const QString wantedText = only >= 0 ? rest.value(only + 1) : QString();
+    const auto wanted = [&wantedText](const QString& name) { return name.contains(wantedText); };
     Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const int runs = 3;
     const QString from = QStringLiteral("0");
     const QString to = QStringLiteral("ZZZZZZZZ");
-    const auto time = [&db, plans](const BestLine::Report& report) {
+    const auto time = [&db, plans, &wanted](const BestLine::Report& report) {
+        if (!wanted(report.name))
+            return;
         if (plans)
             BestLine::printPlans(db, report);
         BestLine::time(db, report);
@@ -274,6 +280,8 @@ int main(int argc, char** argv)
               [&] { pending.write(path); }});
     }
 
+    if (!wanted(QStringLiteral("member list spreadsheet, every member")))
+        return 0;
     const QString category = db.scalar(QStringLiteral("SELECT MIN(FCATCODE) FROM MASCAT")).toString();
     const MemberListSheet memberList(db, {category, from, to, true});
     const QString sheetPath = shop.file(QStringLiteral("MemberList.xlsx"));

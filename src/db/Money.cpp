@@ -9,6 +9,15 @@ Money Money::fromRupees(double rupees)
 {
     if (!std::isfinite(rupees))
         return Money();
+    // Nearly every amount read is a whole number of paise held as the nearest double: within a millionth
+    // of a paisa of it, its decimal digits (below) round to that number too, so it is taken at once. Reports
+    // read several amounts on each of their lines.
+    const double scaled = rupees * 100.0;
+    if (std::fabs(scaled) < 1e11) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 1e-6)
+            return Money(qint64(whole));
+    }
     // Rounds the decimal number the double stands for (its 15 significant digits), not its binary value:
     // 2.675 is held as 2.67499999... and must still give 2.68, as the server rounds it.
     const QString scientific = QString::number(std::fabs(rupees), 'e', 14); // "d.dddddddddddddde+XX"

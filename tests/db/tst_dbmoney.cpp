@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 class tst_dbmoney : public QObject
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void parse();
     void fromVariant_data();
     void fromVariant();
+    void doublesAreReadToTheirDecimalPaisa();
     void arithmeticIsExact();
     void plainText_data();
     void plainText();
@@ -96,6 +98,32 @@ void tst_dbmoney::fromVariant()
     QFETCH(QVariant, value);
     QFETCH(qint64, paise);
     QCOMPARE(Money::fromVariant(value).paise(), paise);
+}
+
+// A double is read as the decimal number it stands for, rounded to the paisa with halves away from zero:
+// every paisa figure and its nearest neighbours read as themselves, every half paisa rounds up in
+// magnitude, small and large.
+void tst_dbmoney::doublesAreReadToTheirDecimalPaisa()
+{
+    QList<qint64> figures;
+    for (qint64 paise = -200000; paise <= 200000; ++paise)
+        figures << paise;
+    for (qint64 paise : {qint64(99999999), qint64(123456789012), qint64(99999999999), qint64(100000000001)})
+        figures << paise << -paise;
+    for (const qint64 paise : figures) {
+        const double rupees = double(paise) / 100;
+        for (const double near : {rupees, std::nextafter(rupees, -1e300), std::nextafter(rupees, 1e300)}) {
+            if (Money::fromRupees(near).paise() != paise)
+                QFAIL(qPrintable(QStringLiteral("%1 read as %2")
+                                     .arg(near, 0, 'g', 17)
+                                     .arg(Money::fromRupees(near).paise())));
+        }
+        const double half = (2 * double(paise) + 1) / 200;
+        const qint64 halfUp = paise >= 0 ? paise + 1 : paise;
+        if (std::fabs(half) < 1e9 && Money::fromRupees(half).paise() != halfUp)
+            QFAIL(qPrintable(
+                QStringLiteral("%1 read as %2").arg(half, 0, 'g', 17).arg(Money::fromRupees(half).paise())));
+    }
 }
 
 void tst_dbmoney::arithmeticIsExact()

@@ -15,6 +15,7 @@
 #include "ShopGenerator.h"
 #include "memberlist/MemberListSheet.h"
 #include "pending/PendingListReport.h"
+#include "startup/SchemaList.h"
 #include "walkin/WalkInHistoryReport.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,8 @@ QString walkInBest(const Dialect& d)
 // returned loans read (on the embedded database) in the order they lie on the disc, each with its ledger
 // rows by its document, its disc, member and language. Tried and slower there: the loans read by the
 // issue-date index; the charged items grouped by keys in the order's order with the lines of loans still
-// out grouped among them, so that one sort serves both (no faster than the two sorts here).
+// out grouped among them, so that one sort serves both (no faster than the two sorts here). Pending only,
+// the best starts from the ledger rows that leave a charge open (below).
 QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOnly, bool best)
 {
     const bool sqlite = d.backend() == Backend::Sqlite;
@@ -141,18 +143,18 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
     const QString joins = QStringLiteral(" AND D.FMEDIACODE = L.FMEDIACODE AND M.FCUSTCODE = L.FCUSTCODE "
                                          "AND G.FLANGCODE = D.FLANGCODE");
     const auto charged = [&](const QString& loans, const QString& condition) {
-        QString sql =
-            QStringLiteral("SELECT ") + columns +
-            QStringLiteral(", COALESCE(R.FAMOUNT, 0), COALESCE(SUM(R.FPAID), 0), "
-                           "COALESCE(SUM(R.FDISCOUNT), 0)") +
-            loans + filter + condition + joins +
-            QStringLiteral(" AND R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
-                           "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE GROUP BY ") +
-            columns + QStringLiteral(", R.FAMOUNT");
+        QString sql = QStringLiteral("SELECT ") + columns +
+                      QStringLiteral(", COALESCE(R.FAMOUNT, 0), COALESCE(SUM(R.FPAID), 0), "
+                                     "COALESCE(SUM(R.FDISCOUNT), 0)") +
+                      loans + filter + condition + joins + QStringLiteral(" GROUP BY ") + columns +
+                      QStringLiteral(", R.FAMOUNT");
         if (pendingOnly)
             sql += QStringLiteral(" HAVING ROUND(R.FAMOUNT - SUM(R.FPAID) - SUM(R.FDISCOUNT), 2) > 0");
         return sql;
     };
+    const QString ledgerRows =
+        QStringLiteral(" AND R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
+                       "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE");
     const QString withLedger = from + QStringLiteral(", RECDETL R");
     // On the embedded database the loans are read whole in their order on the disc, then each one's
     // ledger rows by the document index, its disc, member and language.
@@ -161,12 +163,40 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
                      " FROM CIRCULATE L NOT INDEXED CROSS JOIN RECDETL R INDEXED BY IX_RECDETL_FDOCNO "
                      "CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G")
                : withLedger;
+    // What is still owed: only an item with a row that leaves its charge open (the partial index of open
+    // charges) can be owed, so the best statement starts from those rows and finds their loans and all the
+    // items' rows by document.
+    // What is still owed: only an item with a row that leaves its charge open (the partial index of open
+    // charges) can be owed, so the best statement starts from those rows and finds their loans and all the
+    // items' rows by document: on the embedded database in the order written, on the server one lookup
+    // for each (as a plain join there, the planner hashes the whole ledger).
+    const QString owedFrom =
+        QStringLiteral(" FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE ") +
+        openChargeCondition() + QStringLiteral(") K") +
+        d.lookupJoin(QStringLiteral("CIRCULATE"), QStringLiteral("L"),
+                     {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
+                      QStringLiteral("FMEDIACODE"), QStringLiteral("FDOI"), QStringLiteral("FDOR")},
+                     QStringLiteral("L.FDOCNO = K.FDOCNO AND L.FCUSTCODE = K.FCUSTCODE "
+                                    "AND L.FMEDIACODE = K.FMEDIACODE")) +
+        d.lookupJoin(QStringLiteral("RECDETL"), QStringLiteral("R"),
+                     {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
+                      QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
+                      QStringLiteral("FDISCOUNT")},
+                     QStringLiteral("R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
+                                    "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE")) +
+        QStringLiteral(" CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G");
     QString sql = QStringLiteral("SELECT * FROM (SELECT ") + columns +
                   QStringLiteral(", COALESCE(L.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + from +
                   filter + QStringLiteral(" AND L.FDOR IS NULL") + joins + QStringLiteral(" UNION ");
-    sql += best ? charged(withLedger, QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
-                      charged(inDiscOrder, QStringLiteral(" AND L.FDOR IS NOT NULL"))
-                : charged(withLedger, QString());
+    if (best && pendingOnly)
+        sql += charged(owedFrom, QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
+               charged(owedFrom, QStringLiteral(" AND L.FDOR IS NOT NULL"));
+    else if (best)
+        sql += charged(withLedger, QStringLiteral(" AND L.FDOR IS NULL") + ledgerRows) +
+               QStringLiteral(" UNION ALL ") +
+               charged(inDiscOrder, QStringLiteral(" AND L.FDOR IS NOT NULL") + ledgerRows);
+    else
+        sql += charged(withLedger, ledgerRows);
     QStringList keys;
     for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
                                "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})

@@ -63,6 +63,53 @@ class tst_pendinglist : public QObject
         return readAll(path);
     }
 
+    // Items whose rows settle them only together, or only in part: 21 three rows that each leave the
+    // charge open and together settle it; 22 an open charge settled by a later row; 23 a settled charge
+    // with a later row that takes money back; 24 two charges on one loan, one still owed; 25 a loan
+    // recorded twice, whose rows count twice; 26 a charge given off whole.
+    void itemsSettledInParts()
+    {
+        const auto loan = [this](const char* doc, const char* cust, const char* code, const char* fine) {
+            issue(*f, QString::fromLatin1(doc), QString::fromLatin1(cust), QString::fromLatin1(code).left(1),
+                  QString::fromLatin1(code), QStringLiteral("D"), day(3));
+            returned(QString::fromLatin1(doc), 4, fine);
+        };
+        const auto row = [this](const char* doc, const char* cust, const char* code, const char* mode,
+                                const char* amount, const char* paid, const char* discount) {
+            static int receipt = 100;
+            ledgerRow(QString::number(++receipt), 4, QString::fromLatin1(doc), QString::fromLatin1(cust),
+                      QString::fromLatin1(code), QString::fromLatin1(mode), amount, paid, discount);
+        };
+        loan("21", "0003", "D0001", "40");
+        row("21", "0003", "D0001", "D", "40", "10", "0");
+        row("21", "0003", "D0001", "B", "40", "10", "0");
+        row("21", "0003", "D0001", "B", "40", "15", "5");
+        loan("22", "0003", "D0002", "40");
+        row("22", "0003", "D0002", "D", "40", "0", "0");
+        row("22", "0003", "D0002", "B", "40", "40", "0");
+        loan("23", "0003", "D0004", "25");
+        row("23", "0003", "D0004", "D", "25", "25", "0");
+        row("23", "0003", "D0004", "B", "25", "-5", "0");
+        loan("24", "0003", "V0003", "30");
+        row("24", "0003", "V0003", "D", "30", "30", "0");
+        row("24", "0003", "V0003", "D", "35", "0", "0");
+        loan("25", "0002", "D0001", "30");
+        loan("25", "0002", "D0001", "30");
+        row("25", "0002", "D0001", "D", "30", "10", "0");
+        loan("26", "0002", "D0002", "30");
+        row("26", "0002", "D0002", "D", "30", "0", "30");
+    }
+
+    static QStringList detailLines(const QByteArray& text)
+    {
+        const QRegularExpression detail(QStringLiteral("^\\d+ +[A-Z]\\d{4}  "));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(text).split(QStringLiteral("\r\n")))
+            if (detail.match(line).hasMatch())
+                lines << line;
+        return lines;
+    }
+
     static int details(const QByteArray& text)
     {
         return countLines(text, QStringLiteral("^\\d+ +[A-Z]\\d{4}  "));
@@ -136,6 +183,59 @@ private Q_SLOTS:
         masters(*f);
         rows();
         QCOMPARE(details(report(category, pending, from)), lines);
+    }
+
+    // Pending only lists exactly the lines of the whole list that are still owed (a balance above
+    // nothing) and the discs still out, whatever the rows that settle each charge.
+    void pendingOnlyIsWhatTheWholeListShowsOwed_data() { TestDatabase::addBackendRows(); }
+    void pendingOnlyIsWhatTheWholeListShowsOwed()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        rows();
+        itemsSettledInParts();
+        QStringList owed;
+        for (const QString& line : detailLines(report(QStringLiteral("All"), false))) {
+            if (line.endsWith(QStringLiteral("***")) ||
+                line.split(QLatin1Char(' '), Qt::SkipEmptyParts).last().toDouble() > 0)
+                owed << line;
+        }
+        const QStringList pending = detailLines(report(QStringLiteral("All"), true));
+        QCOMPARE(pending, owed);
+        for (const char* doc : {"3 ", "23 ", "24 ", "25 "})
+            QVERIFY2(
+                !pending
+                     .filter(QRegularExpression(QStringLiteral("^") + QLatin1String(doc) + " +[DV]\\d{4} "))
+                     .isEmpty(),
+                doc);
+        for (const char* doc : {"1 ", "21 ", "22 ", "26 "})
+            QVERIFY2(
+                pending.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(doc) + " +[DV]\\d{4} "))
+                    .isEmpty(),
+                doc);
+    }
+
+    // What is still owed is found from the ledger rows that leave a charge open, not by summing every
+    // item of every loan.
+    void pendingOnlyStartsFromTheOpenCharges()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
+        rows();
+        const PendingListReport report(f->db(), {march(1, 10), QStringLiteral("0"),
+                                                 QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), true});
+        Recordset plan =
+            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
+        QStringList steps;
+        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
+            steps << plan.text(QStringLiteral("detail"));
+        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
+        QVERIFY2(returned.contains(QStringLiteral("SCAN RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")),
+                 qPrintable(steps.join(QLatin1Char('\n'))));
+        QVERIFY2(returned.filter(QStringLiteral("SCAN CIRCULATE")).isEmpty() &&
+                     returned.filter(QStringLiteral("CIRCULATE USING INDEX IX_CIRCULATE_FDOI")).isEmpty(),
+                 qPrintable(steps.join(QLatin1Char('\n'))));
     }
 
     // On the embedded database a range that holds every member reads the returned loans by issue date, in

@@ -4,6 +4,7 @@
 #include "StoredValues.h"
 #include "fields/CodedComboItem.h"
 #include "printing/TextReport.h"
+#include "startup/SchemaList.h"
 
 namespace
 {
@@ -37,6 +38,14 @@ const QString Columns = QStringLiteral(
     "CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
     "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
     "CIRCULATE.FDOR");
+// The columns of a loan and of a ledger row that the lines of what is owed read.
+const QStringList LoanColumns{QStringLiteral("FDOCNO"),     QStringLiteral("FCUSTCODE"),
+                              QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE"),
+                              QStringLiteral("FDOI"),       QStringLiteral("FDOR")};
+const QStringList LedgerColumns{QStringLiteral("FDOCNO"),     QStringLiteral("FCUSTCODE"),
+                                QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE"),
+                                QStringLiteral("FAMOUNT"),    QStringLiteral("FPAID"),
+                                QStringLiteral("FDISCOUNT")};
 // The same columns led by the member's, for the grouping: led by the document, the embedded database's
 // planner would read the loans in document order through an index instead of the range's own index.
 const QString Grouping = QStringLiteral(
@@ -75,24 +84,23 @@ bool PendingListReport::allCategories() const
            m_criteria.category.toUpper() == QLatin1String("ALL");
 }
 
-QString PendingListReport::filter(MemberRangeReading reading) const
+QString PendingListReport::filter(const QString& issued, const QString& member) const
 {
-    const Dialect& d = m_connection.dialect();
-    const QString issued = QStringLiteral("CIRCULATE.FDOI");
-    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
-    QString sql = QStringLiteral(" WHERE %1 >= ? AND %1 < ?")
-                      .arg(reading == MemberRangeReading::ByDate ? issued : d.notIndexed(issued));
+    QString sql = QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(issued);
     if (!allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    return sql + QStringLiteral(" AND %1 BETWEEN ? AND ?")
-                     .arg(reading == MemberRangeReading::ByMember ? member : d.notIndexed(member));
+    return sql + QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(member);
 }
 
 QString PendingListReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
+    const QString issued = QStringLiteral("CIRCULATE.FDOI");
+    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
+    const bool byDate = memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember) ==
+                        MemberRangeReading::ByDate;
     const QString where =
-        filter(memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember));
+        byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
     // The discs still out carry no charge yet; the returned ones sum every ledger row of their item.
     const QString out =
         QStringLiteral("SELECT ") + Columns +
@@ -107,14 +115,34 @@ QString PendingListReport::statement() const
             .arg(d.notIndexed(QStringLiteral("RECDETL.FMEDIATYPE")),
                  d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE")),
                  d.notIndexed(QStringLiteral("RECDETL.FCUSTCODE")));
-    const auto charged = [this, &charge, &where, &ledgerRows](const QString& returned) {
-        QString sql = QStringLiteral("SELECT ") + Columns + QStringLiteral(", ") + charge +
-                      QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
-                                     "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
-                      TablesWithLedger + where + QStringLiteral(" AND ") + returned + ledgerRows +
-                      JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") +
-                      charge;
-        if (m_criteria.pendingOnly)
+    // Only an item one of whose rows charges more than it settles (or settles less than nothing) can still
+    // be owed: every row repeats the item's charge, so rows that each settle it settle it together. The
+    // list of what is owed starts from those few rows (IX_RECDETL_OPENCHARGE) and finds their loans and
+    // all the items' rows by document, instead of summing every item of every loan; the sums and the
+    // check of what is owed are the same.
+    const QString owedTables =
+        QStringLiteral(" FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE ") +
+        openChargeCondition() + QStringLiteral(") K") +
+        d.lookupJoin(QStringLiteral("CIRCULATE"), QStringLiteral("CIRCULATE"), LoanColumns,
+                     QStringLiteral("CIRCULATE.FDOCNO = K.FDOCNO AND CIRCULATE.FCUSTCODE = K.FCUSTCODE "
+                                    "AND CIRCULATE.FMEDIACODE = K.FMEDIACODE")) +
+        d.lookupJoin(QStringLiteral("RECDETL"), QStringLiteral("RECDETL"), LedgerColumns,
+                     QStringLiteral("RECDETL.FDOCNO = CIRCULATE.FDOCNO AND RECDETL.FMEDIATYPE = "
+                                    "CIRCULATE.FMEDIATYPE AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                                    "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE")) +
+        QStringLiteral(" CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
+    const QString owedWhere = filter(d.notIndexed(issued), member);
+    const auto charged = [this, &charge, &where, &ledgerRows, &owedTables,
+                          &owedWhere](const QString& returned) {
+        const bool owed = m_criteria.pendingOnly;
+        QString sql =
+            QStringLiteral("SELECT ") + Columns + QStringLiteral(", ") + charge +
+            QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
+                           "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
+            (owed ? QString(owedTables + owedWhere + QStringLiteral(" AND ") + returned)
+                  : QString(TablesWithLedger + where + QStringLiteral(" AND ") + returned + ledgerRows)) +
+            JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") + charge;
+        if (owed)
             sql += QStringLiteral(" HAVING ") +
                    StoredValues::moneyToPaisa(
                        charge + QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT)")) +

@@ -35,7 +35,7 @@ public:
 
 private:
     bool allCategories() const;
-    QString filter(MemberRangeReading reading) const;
+    QString filter(const QString& issued, const QString& member) const;
 
     Connection& m_connection;
     Criteria m_criteria;

@@ -351,8 +351,8 @@ void fillReturnReceipts(Connection& db)
 QString collectionsCte()
 {
     return QStringLiteral(
-        "COLLECTIONS(FATE, K, PAID, DISC, BEFORE, LATER) AS (VALUES (3, 1, 50, 0, 0, 0), (4, 1, 50, 10, 0, "
-        "0), "
+        "COLLECTIONS(FATE, K, PAID, DISC, BEFORE, LATER) AS (VALUES "
+        "(3, 1, 50, 0, 0, 0), (4, 1, 50, 10, 0, 0), "
         "(5, 1, 50, 0, 0, 0), (5, 2, 50, 0, 50, 1), (6, 1, 50, 0, 0, 0), (6, 2, 50, 0, 50, 1), "
         "(7, 1, 90, 10, 0, 0), (8, 1, 100, 0, 0, 0), (9, 1, 100, 0, 0, 0), (10, 1, 100, 0, 0, 0), "
         "(11, 1, 100, 0, 0, 0))");
@@ -372,9 +372,9 @@ void fillBalanceReceipts(Connection& db, const Figures& f)
         d.addDays(QStringLiteral("B.FDOR"), QStringLiteral("B.AFTER")) +
         QStringLiteral(
             ", B.FDOCNO, B.FCUSTCODE, B.FMEDIATYPE, B.FMEDIACODE, B.FFINE, B.FFINE * (100 - B.BEFORE) / 100, "
-            "B.FFINE * B.DISC / 100, B.FFINE * B.PAID / 100, B.FFINE * (100 - B.BEFORE - B.PAID - B.DISC) / "
-            "100, "
-            "'B', 'ADMIN' FROM (SELECT U.FDOR, U.FDOCNO, U.FCUSTCODE, U.FMEDIATYPE, U.FMEDIACODE, U.FFINE, "
+            "B.FFINE * B.DISC / 100, B.FFINE * B.PAID / 100, "
+            "B.FFINE * (100 - B.BEFORE - B.PAID - B.DISC) / 100, 'B', 'ADMIN' FROM (SELECT U.FDOR, U.FDOCNO, "
+            "U.FCUSTCODE, U.FMEDIATYPE, U.FMEDIACODE, U.FFINE, "
             "P.PAID, P.DISC, P.BEFORE, ") +
         after +
         QStringLiteral(

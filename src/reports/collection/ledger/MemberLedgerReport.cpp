@@ -81,14 +81,12 @@ QString MemberLedgerReport::rowStatement() const
         const QString memberCode = d.notIndexed(code);
         return columns +
                QStringLiteral(
-                   "ISSUE.FDOI, DISC.FMEDIANAME FROM RECDETL CROSS JOIN MASCUST LEFT JOIN (SELECT FDOCNO, "
-                   "FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE GROUP BY FDOCNO, FCUSTCODE, "
-                   "FMEDIACODE) ISSUE ON ISSUE.FDOCNO = RECDETL.FDOCNO AND ISSUE.FCUSTCODE = "
-                   "RECDETL.FCUSTCODE "
-                   "AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) "
-                   "AS "
-                   "FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = "
-                   "RECDETL.FMEDIACODE") +
+                   "ISSUE.FDOI, DISC.FMEDIANAME FROM RECDETL CROSS JOIN MASCUST "
+                   "LEFT JOIN (SELECT FDOCNO, FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE "
+                   "GROUP BY FDOCNO, FCUSTCODE, FMEDIACODE) ISSUE ON ISSUE.FDOCNO = RECDETL.FDOCNO "
+                   "AND ISSUE.FCUSTCODE = RECDETL.FCUSTCODE AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE "
+                   "LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA "
+                   "GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = RECDETL.FMEDIACODE") +
                inRange(memberCode) + order(memberCode);
     }
     // A narrower range's rows are read in the report's order, by member, each looking its loan and disc up.

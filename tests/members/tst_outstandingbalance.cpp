@@ -1,6 +1,7 @@
 // The member balance: charges of returned discs, less everything paid and discounted, plus the rent of
 // discs still out up to the server's date, in exact paise.
 
+#include "QueryPlan.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -134,12 +135,8 @@ void tst_outstandingbalance::eachSumIsAnIndexRange()
     auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
     buildSchema(*db);
     const QString code = QStringLiteral("0001");
-    Recordset plan =
-        db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + outstandingBalanceStatement(db->dialect()),
-                  {code, code, code, code});
-    QStringList steps;
-    for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-        steps << plan.text(QStringLiteral("detail"));
+    const QStringList steps =
+        queryPlan(*db, outstandingBalanceStatement(db->dialect()), {code, code, code, code});
     const QString all = steps.join(QLatin1Char('\n'));
     // The paid and discount sums read an index led by the member code (the item index holds both amounts).
     QVERIFY2(all.contains(QRegularExpression(QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "CollectionFixture.h"
 #include "PreviewRecorder.h"
+#include "QueryPlan.h"
 #include "SqlValue.h"
 
 #include "CollectionReportScreens.h"
@@ -253,11 +254,7 @@ private Q_SLOTS:
         const BalanceCriteria c = criteria();
         for (const QString& sql : {BalanceItems::memberStatement(f->db().dialect(), c),
                                    BalanceItems::detailStatement(f->db().dialect(), c)}) {
-            Recordset plan =
-                f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, BalanceItems::params(c));
-            QStringList steps;
-            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-                steps << plan.text(QStringLiteral("detail"));
+            const QStringList steps = queryPlan(f->db(), sql, BalanceItems::params(c));
             const QString all = steps.join(QLatin1Char('\n'));
             QVERIFY2(
                 all.contains(QStringLiteral("USING COVERING INDEX IX_RECDETL_OPENCHARGE (FCUSTCODE>? AND "

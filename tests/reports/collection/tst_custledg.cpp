@@ -2,6 +2,7 @@
 
 #include "CollectionFixture.h"
 #include "PreviewRecorder.h"
+#include "QueryPlan.h"
 
 #include "CollectionReportScreens.h"
 #include "DateBox.h"
@@ -102,18 +103,11 @@ private Q_SLOTS:
         const MemberLedgerReport report(
             f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", to});
         const QVariantList values = report.params() << QDateTime(QDate(2024, 3, 1), QTime());
-        const auto plan = [&](const QString& sql) {
-            Recordset rows = f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values);
-            QStringList details;
-            for (rows.moveFirst(); !rows.eof(); rows.moveNext())
-                details << rows.text(QStringLiteral("detail"));
-            return details;
-        };
-        const QStringList rows = plan(report.rowStatement());
+        const QStringList rows = queryPlan(f->db(), report.rowStatement(), values);
         for (const QString& step : std::as_const(steps))
             QVERIFY2(rows.contains(step), qPrintable(rows.join(QLatin1Char('\n'))));
         QCOMPARE(rows.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), sorted);
-        const QStringList members = plan(report.memberStatement());
+        const QStringList members = queryPlan(f->db(), report.memberStatement(), values);
         QVERIFY2(members.join(QLatin1Char('\n'))
                      .contains(QStringLiteral(
                          "USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND FCUSTCODE<?)")),

@@ -2,6 +2,7 @@
 
 #include "CollectionFixture.h"
 #include "PreviewRecorder.h"
+#include "QueryPlan.h"
 
 #include "DateBox.h"
 #include "mediawise/MEDIAWISEPROF.h"
@@ -77,11 +78,7 @@ private Q_SLOTS:
                           c.from,
                           c.to,
                           true});
-            Recordset plan =
-                f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
-            QStringList steps;
-            for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-                steps << plan.text(QStringLiteral("detail"));
+            const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
             const QString read = QStringLiteral("SEARCH RECDETL USING INDEX ") + QLatin1String(c.index);
             QVERIFY2(std::any_of(steps.cbegin(), steps.cend(),
                                  [&read](const QString& step) { return step.startsWith(read); }),

@@ -2,6 +2,7 @@
 
 #include "MemberFixture.h"
 #include "PreviewRecorder.h"
+#include "QueryPlan.h"
 
 #include "walkin/CUSTWALKIN.h"
 #include "walkin/WalkInHistoryReport.h"
@@ -190,11 +191,7 @@ private Q_SLOTS:
         masters(*f);
         rows();
         const WalkInHistoryReport report(f->db(), {QStringLiteral("0"), to});
-        Recordset plan =
-            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
-        QStringList steps;
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            steps << plan.text(QStringLiteral("detail"));
+        const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
         const qsizetype returns = steps.indexOf(QStringLiteral("UNION ALL"));
         QVERIFY2(returns > 0 && returns + 1 < steps.size(), qPrintable(steps.join(QLatin1Char('\n'))));
         QCOMPARE(steps.at(returns + 1), returnRowsRead);

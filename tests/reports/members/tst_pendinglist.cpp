@@ -1,6 +1,7 @@
 // The pending list on both backends.
 
 #include "MemberFixture.h"
+#include "QueryPlan.h"
 
 #include "pending/PendingListReport.h"
 
@@ -225,11 +226,7 @@ private Q_SLOTS:
         rows();
         const PendingListReport report(f->db(), {march(1, 10), QStringLiteral("0"),
                                                  QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), true});
-        Recordset plan =
-            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
-        QStringList steps;
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            steps << plan.text(QStringLiteral("detail"));
+        const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
         const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
         QVERIFY2(returned.contains(QStringLiteral("SCAN RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")),
                  qPrintable(steps.join(QLatin1Char('\n'))));
@@ -260,11 +257,7 @@ private Q_SLOTS:
         rows();
         const PendingListReport report(
             f->db(), {march(1, 10), from, QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), false});
-        Recordset plan =
-            f->db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + report.statement(), report.params());
-        QStringList steps;
-        for (plan.moveFirst(); !plan.eof(); plan.moveNext())
-            steps << plan.text(QStringLiteral("detail"));
+        const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
         // The returned loans are the last part of the statement.
         const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
         QVERIFY2(returned.size() > 2, qPrintable(steps.join(QLatin1Char('\n'))));

@@ -545,21 +545,27 @@ def scenario_member_search_edits_a_member(s):
     s.focus_main()
 
 
-def scenario_issue_lends_two_discs(s):
-    """Ctrl+I, F4: the member (his edit dialog comes up and is left with Esc), the employee, two discs in
-    the grid; F6 asks the confirm-user dialog, and the document's loans are saved and the discs marked out."""
+def open_issue_document(s, member, employee):
+    """Ctrl+I, F4: a new document for the member (his edit dialog comes up and is left with Esc) and the
+    employee, the cursor left in the grid's first line."""
     s.keys("ctrl+i")
     s.wait_main_title(r"\[Issue \. \. \.\]$")
     s.keys("F4", "Return")  # the date as proposed; on to the member
-    s.type("0101")
+    s.type(member)
     s.keys("Return")
     edit = s.wait_window(r"^Update Customer Details \. \. \.$")
     s.focus(edit)
     s.keys("Escape")
     s.wait_gone(edit)
     s.focus_main()
-    s.type("E1")
+    s.type(employee)
     s.keys("Return")  # the employee: the cursor goes into the grid
+
+
+def scenario_issue_lends_two_discs(s):
+    """Ctrl+I, F4: the member (his edit dialog comes up and is left with Esc), the employee, two discs in
+    the grid; F6 asks the confirm-user dialog, and the document's loans are saved and the discs marked out."""
+    open_issue_document(s, "0101", "E1")
     for code in ("DH00001", "DH00002"):
         s.type("D")
         s.keys("Tab")
@@ -615,18 +621,7 @@ def scenario_issue_lines_closed_with_f4(s):
     F4, which checks the typed Movie Id., closes the line and opens the next; F6 saves both loans."""
     for sql in ISSUE_F4_ROWS:
         s.db.execute(sql)
-    s.keys("ctrl+i")
-    s.wait_main_title(r"\[Issue \. \. \.\]$")
-    s.keys("F4", "Return")  # the date as proposed; on to the member
-    s.type("0103")
-    s.keys("Return")
-    edit = s.wait_window(r"^Update Customer Details \. \. \.$")
-    s.focus(edit)
-    s.keys("Escape")
-    s.wait_gone(edit)
-    s.focus_main()
-    s.type("E1")
-    s.keys("Return")  # the employee: the cursor goes into the grid
+    open_issue_document(s, "0103", "E1")
     for code in ("DF00001", "DF00002"):
         s.type("D")
         s.keys("Tab")

@@ -50,8 +50,10 @@ public:
     {
         m_db = Connection::open(options.database);
 #ifdef KZ_BROKEN_COMMITS
-        // The soak's proof that a power cut finds a commit that is not on the disk.
-        m_db->execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        // The soak's proof that a power cut finds a commit that is not on the disk (the embedded database's
+        // commits; the server's are its own).
+        if (m_db->backend() == Backend::Sqlite)
+            m_db->execute(QStringLiteral("PRAGMA synchronous=OFF"));
 #endif
         m_employee = column(*m_db, QStringLiteral("SELECT FEMPCODE FROM MASEMP ORDER BY FEMPCODE")).value(0);
         if (options.sharedPool) {

@@ -12,6 +12,10 @@ const QStringList Headings{
     QStringLiteral(" Sl.  Cust    Customer Name         Rec.    Rec. Date     Amount     Total"),
     QStringLiteral(" No.  Code                          No.                 ")};
 
+// Serial, member code, member name, receipt number, receipt date, amount; two blanks apart.
+const QList<ReportText::Column> LineColumns{{4, ReportText::Align::Figure}, {6}, {20}, {6}, {10},
+                                            {8, ReportText::Align::Figure}};
+
 QString totalEnd(const Money& total)
 {
     return ReportText::blanks(2) + ReportText::amountIn(total, 8);
@@ -77,16 +81,16 @@ bool AdvanceListReport::write(const QString& path) const
             if (newMember)
                 ++counts;
         }
-        QString memberPart = blanks(30);
+        // The member's code and name only on the first of the member's lines.
+        QString name;
         if (newMember) {
-            memberPart = blanks(2) + fit(code, {6}) + blanks(2) + fit(rows.text(CustName), {20});
+            name = rows.text(CustName);
             total = Money();
             member = code;
         }
         const Money paid = rows.money(Paid);
-        lines << QString::number(serial).rightJustified(4) + memberPart + blanks(2) +
-                     fit(rows.text(RecNo), {6}) + blanks(2) + fit(rows.text(RecDate), {10}) + blanks(2) +
-                     amountIn(paid, 8);
+        lines << row(LineColumns, {QString::number(serial), newMember ? code : QString(), name,
+                                   rows.text(RecNo), rows.text(RecDate), amount(paid)});
         open = lines;
         openCounts = counts;
         total += paid;

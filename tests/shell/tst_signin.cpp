@@ -100,7 +100,11 @@ private Q_SLOTS:
                                    ->scalar(QStringLiteral("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = ?"),
                                             {QStringLiteral("CLERK")})
                                    .toString();
-        QVERIFY(!stored.contains(QStringLiteral("DEF"), Qt::CaseInsensitive));
+        // (Its scheme, rounds, salt and key: a random salt or key may hold the letters D, E, F anywhere.)
+        const QStringList fields = stored.split(QLatin1Char('$'));
+        QCOMPARE(fields.size(), 4);
+        for (const QString& field : fields)
+            QVERIFY(field.compare(QStringLiteral("DEF"), Qt::CaseInsensitive) != 0);
         QVERIFY(PasswordHash::matchesEncoded(stored, QStringLiteral("DEF")));
     }
 

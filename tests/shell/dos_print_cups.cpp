@@ -35,6 +35,8 @@ const QString CairoRenderer = QStringLiteral("pdftops-renderer-default=pdftocair
 const QString A4Queue = QStringLiteral("cups-pdf");
 const QString LetterQueue = QStringLiteral("letter");
 const QString RawQueue = QStringLiteral("rawtext");
+const QString A4Paper = QStringLiteral("595 x 842 pts (A4)");
+const QString LetterPaper = QStringLiteral("612 x 792 pts (letter)");
 
 PrivateScheduler* scheduler = nullptr;
 
@@ -75,17 +77,16 @@ QString writeReport(const TestEnv& env, int width, int pages, int rowsPerPage, b
 }
 
 // The printed lines of each page of a text: the pages between form feeds (an empty one at the end
-// dropped), their non-blank lines without trailing blanks.
+// dropped), their non-blank lines with each run of blanks as one (the PDF's text is read back with blanks
+// estimated from the characters' places, which gets wide gaps between columns a blank or two wrong).
 QList<QStringList> printedPages(const QString& text)
 {
     QList<QStringList> pages;
     for (const QString& page : text.split(QChar(12))) {
         QStringList lines;
-        for (QString line : page.split(QRegularExpression(QStringLiteral("\r?\n")))) {
-            while (!line.isEmpty() && line.back().isSpace())
-                line.chop(1);
-            if (!line.isEmpty())
-                lines << line;
+        for (const QString& line : page.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
         }
         pages << lines;
     }
@@ -158,6 +159,32 @@ QString printThroughDos(const QString& report, const QString& queue)
     return job;
 }
 
+// Prints the report through the DOS print on the queue and checks the PDF: the paper, the sheets, and
+// the report's printed lines, each whole; where every page fits a sheet, page by page.
+void verifyPrinted(const QString& report, const QString& queue, int sheets, const QString& paper)
+{
+    const QList<QStringList> reportPages = printedPages(QString::fromUtf8(FileBytes::read(report)));
+    const QString pdf = printThroughDos(report, queue);
+    QVERIFY(!pdf.isEmpty());
+    const PdfInfo info = pdfInfo(pdf);
+    QCOMPARE(info.pageSize, paper);
+    QCOMPARE(info.pages, sheets);
+
+    const QList<QStringList> printed = pdfPages(pdf);
+    QCOMPARE(printed.size(), sheets);
+    if (sheets == reportPages.size()) {
+        for (qsizetype page = 0; page < reportPages.size(); ++page)
+            QCOMPARE(printed.at(page), reportPages.at(page));
+    }
+    QStringList all;
+    for (const QStringList& sheet : printed)
+        all << sheet;
+    QStringList allOfReport;
+    for (const QStringList& page : reportPages)
+        allOfReport << page;
+    QCOMPARE(all, allOfReport);
+}
+
 } // namespace
 
 class dos_print_cups : public QObject
@@ -167,6 +194,8 @@ private Q_SLOTS:
     void initTestCase();
     void everyPageOnOneSheetEveryLineWhole_data();
     void everyPageOnOneSheetEveryLineWhole();
+    void reportsOfTheShopPrintWhole_data();
+    void reportsOfTheShopPrintWhole();
     void aReceiptPrintsAtTenCharactersAndSixLinesPerInch();
     void aRawTextPrinterGetsTheFileUntouched();
 };
@@ -199,21 +228,19 @@ void dos_print_cups::everyPageOnOneSheetEveryLineWhole_data()
     QTest::addColumn<int>("sheets");
     QTest::addColumn<QString>("paper");
 
-    const QString a4 = QStringLiteral("595 x 842 pts (A4)");
-    const QString letter = QStringLiteral("612 x 792 pts (letter)");
-    QTest::newRow("receipt, 80 columns, 1 page") << A4Queue << 80 << 1 << 20 << false << 1 << a4;
-    QTest::newRow("97 columns, 2 pages of 55 lines") << A4Queue << 97 << 2 << 50 << false << 2 << a4;
+    QTest::newRow("receipt, 80 columns, 1 page") << A4Queue << 80 << 1 << 20 << false << 1 << A4Paper;
+    QTest::newRow("97 columns, 2 pages of 55 lines") << A4Queue << 97 << 2 << 50 << false << 2 << A4Paper;
     QTest::newRow("daily collection, 114 columns, 2 pages of 60 lines")
-        << A4Queue << 114 << 2 << 55 << false << 2 << a4;
+        << A4Queue << 114 << 2 << 55 << false << 2 << A4Paper;
     QTest::newRow("movie listing, 122 columns, 4 pages, a form feed at its end")
-        << A4Queue << 122 << 4 << 45 << true << 4 << a4;
-    QTest::newRow("114 columns, 3 pages of 90 lines") << A4Queue << 114 << 3 << 85 << false << 3 << a4;
+        << A4Queue << 122 << 4 << 45 << true << 4 << A4Paper;
+    QTest::newRow("114 columns, 3 pages of 90 lines") << A4Queue << 114 << 3 << 85 << false << 3 << A4Paper;
     QTest::newRow("letter paper: movie listing, 122 columns, 4 pages")
-        << LetterQueue << 122 << 4 << 45 << true << 4 << letter;
+        << LetterQueue << 122 << 4 << 45 << true << 4 << LetterPaper;
     QTest::newRow("letter paper: 97 columns, 3 pages of 69 lines, more than A4 holds on letter")
-        << LetterQueue << 97 << 3 << 64 << false << 3 << letter;
+        << LetterQueue << 97 << 3 << 64 << false << 3 << LetterPaper;
     // Longer than a sheet holds at 12 lines per inch (A4: 133 lines): the page goes on over the next sheet.
-    QTest::newRow("a page of 157 lines") << A4Queue << 80 << 1 << 150 << false << 2 << a4;
+    QTest::newRow("a page of 157 lines") << A4Queue << 80 << 1 << 150 << false << 2 << A4Paper;
 }
 
 void dos_print_cups::everyPageOnOneSheetEveryLineWhole()
@@ -229,26 +256,34 @@ void dos_print_cups::everyPageOnOneSheetEveryLineWhole()
     TestEnv env;
     QVERIFY(!scheduler->admin({QStringLiteral("-d"), queue}));
     const QString report = writeReport(env, width, pages, rowsPerPage, listing);
-    const QList<QStringList> reportPages = printedPages(QString::fromUtf8(FileBytes::read(report)));
-    QCOMPARE(reportPages.size(), pages);
+    QCOMPARE(printedPages(QString::fromUtf8(FileBytes::read(report))).size(), pages);
+    verifyPrinted(report, queue, sheets, paper);
+    QVERIFY(env.messages().isEmpty());
+}
 
-    const QString pdf = printThroughDos(report, queue);
-    QVERIFY(!pdf.isEmpty());
-    const PdfInfo info = pdfInfo(pdf);
-    QCOMPARE(info.pageSize, paper);
-    QCOMPARE(info.pages, sheets);
+void dos_print_cups::reportsOfTheShopPrintWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sheets");
+    QTest::newRow("daily collection, 113 columns, pages of 60 and 17 lines")
+        << QStringLiteral("reports/collection/dailycoll.golden") << 2;
+    QTest::newRow("media listing, 120 columns, a form feed at its end")
+        << QStringLiteral("reports/circulation/masmedialist.golden") << 1;
+    // Pages of 351, 362 and 31 lines on sheets of 133 lines.
+    QTest::newRow("member-wise history, pages longer than a sheet")
+        << QStringLiteral("reports/members/pendinglist.golden") << 7;
+}
 
-    const QList<QStringList> printed = pdfPages(pdf);
-    QCOMPARE(printed.size(), sheets);
-    if (sheets == pages) {
-        for (int page = 0; page < pages; ++page)
-            QCOMPARE(printed.at(page), reportPages.at(page));
-    } else {
-        QStringList all;
-        for (const QStringList& sheet : printed)
-            all << sheet;
-        QCOMPARE(all, reportPages.constFirst());
-    }
+// Report files as the program writes them, byte for byte.
+void dos_print_cups::reportsOfTheShopPrintWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(int, sheets);
+    TestEnv env;
+    QVERIFY(!scheduler->admin({QStringLiteral("-d"), A4Queue}));
+    const QString report = FileBytes::write(env.file(QStringLiteral("REP001.Prn")),
+                                            FileBytes::read(QStringLiteral(KZ_TESTS_DIR "/") + file));
+    verifyPrinted(report, A4Queue, sheets, A4Paper);
     QVERIFY(env.messages().isEmpty());
 }
 

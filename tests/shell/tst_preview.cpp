@@ -345,8 +345,7 @@ void tst_preview::dosPrintOnARawTextPrinter_data()
     QTest::addColumn<QStringList>("queueArguments");
     QTest::newRow("no raw printer named") << QString() << QStringList();
     QTest::newRow("only blanks") << QStringLiteral("   ") << QStringList();
-    QTest::newRow("a queue") << QStringLiteral("Epson_LX300")
-                             << QStringList{"-d", "Epson_LX300", "-o", "raw"};
+    QTest::newRow("a queue") << QStringLiteral("dotmatrix") << QStringList{"-d", "dotmatrix", "-o", "raw"};
     // Passed as one argument as it is written, never read by a command interpreter.
     QTest::newRow("a name with shell characters")
         << QStringLiteral("dot matrix; touch pwned $(touch pwned)")

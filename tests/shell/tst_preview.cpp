@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "ProfileFile.h"
 #include "ProgramState.h"
 #include "TestEnv.h"
 #include "printing/DosPrint.h"
@@ -78,20 +79,52 @@ void answerSearch(QWidget* preview, const QString& text)
     });
 }
 
-// A program standing in for "lp": notes its folder and arguments and keeps a copy of what it was given.
+// A program standing in for "lp": notes its folder and each of its arguments in brackets and keeps a copy
+// of the file it was given (its last argument).
 QString recordingPrintProgram(const TestEnv& env)
 {
     const QString script = env.file(QStringLiteral("fake-lp"));
-    FileBytes::write(script, QStringLiteral("#!/bin/sh\n"
-                                            "n=$(ls '%1' | wc -l)\n"
-                                            "cp \"$1\" '%1'/printed-$n.prn\n"
-                                            "printf '%s|%s\\n' \"$(pwd)\" \"$*\" >> '%2'\n")
-                                 .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
-                                 .toUtf8());
+    FileBytes::write(script,
+                     QStringLiteral("#!/bin/sh\n"
+                                    "n=$(ls '%1' | wc -l)\n"
+                                    "for a in \"$@\"; do last=$a; done\n"
+                                    "cp \"$last\" '%1'/printed-$n.prn\n"
+                                    "{ printf '%s|' \"$(pwd)\"; printf '[%s]' \"$@\"; echo; } >> '%2'\n")
+                         .arg(env.file(QStringLiteral("printed")), env.file(QStringLiteral("lp.log")))
+                         .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(env.file(QStringLiteral("printed")));
     return script;
 }
+
+// The arguments as the recording "lp" notes them.
+QString bracketed(const QStringList& arguments)
+{
+    QString text;
+    for (const QString& argument : arguments)
+        text += u'[' + argument + u']';
+    return text;
+}
+
+// No scheduler answers the question for the default printer's paper: the DOS print takes A4.
+class NoScheduler
+{
+public:
+    explicit NoScheduler(const TestEnv& env) : m_saved(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", env.file(QStringLiteral("no-scheduler.sock")).toLocal8Bit());
+    }
+    ~NoScheduler()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", m_saved);
+    }
+
+private:
+    QByteArray m_saved;
+};
 
 QStringList logLines(const QString& path)
 {
@@ -154,6 +187,8 @@ private Q_SLOTS:
     void emptySearchAsksForText();
     void fontSteps();
     void dosPrintReplacesTheCopyAndCallsLp();
+    void dosPrintOnARawTextPrinter_data();
+    void dosPrintOnARawTextPrinter();
     void dosPrintWithoutThePrintCommand();
     void dosPrintShowsTheRefusalOfLp_data();
     void dosPrintShowsTheRefusalOfLp();
@@ -273,6 +308,7 @@ void tst_preview::fontSteps()
 void tst_preview::dosPrintReplacesTheCopyAndCallsLp()
 {
     TestEnv env;
+    const NoScheduler a4(env);
     DosPrint::setPrintProgram(recordingPrintProgram(env));
     const QString log = env.file(QStringLiteral("lp.log"));
     const QString copy = env.file(QStringLiteral("KZ4Tmp/Tmprep.prn"));
@@ -290,12 +326,60 @@ void tst_preview::dosPrintReplacesTheCopyAndCallsLp()
     QTRY_COMPARE(FileBytes::read(copy), ReportBytes);
     QTRY_COMPARE(logLines(log).size(), 2);
 
-    const QString expected = env.file(QStringLiteral("KZ4Tmp")) + u'|' + copy;
+    // 80 columns at 10 characters and 6 lines per inch; the empty sheet the line end after the last form
+    // feed would give is left out.
+    const QString expected = env.file(QStringLiteral("KZ4Tmp")) + u'|' +
+                             bracketed({"-o", "document-format=text/plain", "-o", "cpi=10", "-o", "lpi=6",
+                                        "-o", "page-left=9", "-o", "page-right=9", "-o", "page-top=18", "-o",
+                                        "page-bottom=18", "-o", "wrap=false", "-o", "page-ranges=1-2", copy});
     QCOMPARE(logLines(log), (QStringList{expected, expected}));
     QCOMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
     QVERIFY(QFile::exists(o.file)); // printing keeps the previewed file
     QVERIFY(env.messages().isEmpty());
     DosPrint::setPrintProgram(QString());
+}
+
+void tst_preview::dosPrintOnARawTextPrinter_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("queueArguments");
+    QTest::newRow("no raw printer named") << QString() << QStringList();
+    QTest::newRow("only blanks") << QStringLiteral("   ") << QStringList();
+    QTest::newRow("a queue") << QStringLiteral("dotmatrix") << QStringList{"-d", "dotmatrix", "-o", "raw"};
+    // Passed as one argument as it is written, never read by a command interpreter.
+    QTest::newRow("a name with shell characters")
+        << QStringLiteral("dot matrix; touch pwned $(touch pwned)")
+        << QStringList{"-d", "dot matrix; touch pwned $(touch pwned)", "-o", "raw"};
+}
+
+// The settings file's DOSPRINTER (section APATH) names a raw text printer: the report goes to it as it
+// is, as a DOS print command sent it to the printer's port.
+void tst_preview::dosPrintOnARawTextPrinter()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, queueArguments);
+    TestEnv env;
+    const NoScheduler a4(env);
+    if (!setting.isNull())
+        QVERIFY(ProfileFile(env.file(QStringLiteral("Quellbar.INI")))
+                    .write(QStringLiteral("APATH"), QStringLiteral("DOSPRINTER"), setting));
+    DosPrint::setPrintProgram(recordingPrintProgram(env));
+    Opened o = open(env);
+    QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(logLines(env.file(QStringLiteral("lp.log"))).size(), 1);
+    DosPrint::setPrintProgram(QString());
+
+    const QString arguments = logLines(env.file(QStringLiteral("lp.log"))).constFirst().section(u'|', 1);
+    const QString copy = env.file(QStringLiteral("KZ4Tmp/Tmprep.prn"));
+    if (queueArguments.isEmpty()) {
+        QVERIFY(arguments.startsWith(bracketed({"-o", "document-format=text/plain"})));
+        QVERIFY(arguments.endsWith(bracketed({copy})));
+    } else {
+        QCOMPARE(arguments, bracketed(queueArguments + QStringList{copy}));
+    }
+    QCOMPARE(FileBytes::read(env.file(QStringLiteral("printed/printed-0.prn"))), ReportBytes);
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("KZ4Tmp/pwned"))));
+    QVERIFY(env.messages().isEmpty());
 }
 
 void tst_preview::dosPrintWithoutThePrintCommand()

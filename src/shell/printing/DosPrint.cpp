@@ -3,8 +3,11 @@
 #include "AtomicFile.h"
 #include "Delay.h"
 #include "FileSync.h"
+#include "PrinterPaper.h"
+#include "ProfileFile.h"
 #include "ProgramFolder.h"
 #include "ReportError.h"
+#include "TextSheetLayout.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,6 +35,24 @@ ReportError refusal(QProcess& lp)
     if (text.isEmpty())
         return ReportError::printerError();
     return ReportError(ReportError::printerError().number(), text);
+}
+
+// The raw text printer of the settings file; empty when none is named.
+QString rawTextPrinter()
+{
+    return ProfileFile(ProgramFolder::file(QStringLiteral("Quellbar.INI")))
+        .read(QStringLiteral("APATH"), QStringLiteral("DOSPRINTER"))
+        .trimmed();
+}
+
+// The arguments of the print command before the file: the raw text printer and "raw", or the options that
+// lay the report on the default printer's paper.
+QStringList printOptions(const QByteArray& report)
+{
+    const QString printer = rawTextPrinter();
+    if (!printer.isEmpty())
+        return {QStringLiteral("-d"), printer, QStringLiteral("-o"), QStringLiteral("raw")};
+    return TextSheetLayout::layOut(report, PrinterPaper::defaultPaper()).lpOptions();
 }
 } // namespace
 
@@ -64,10 +85,13 @@ void print(const QString& reportFile)
         throw ReportError::fileNotFound();
     if (!AtomicFile::copy(report, copyPath()))
         throw ReportError::fileAccess();
+    if (!report.seek(0))
+        throw ReportError::fileNotFound();
+    const QStringList options = printOptions(report.readAll());
     DELAY();
     QProcess lp;
     lp.setWorkingDirectory(folder());
-    lp.start(program(), {copyPath()});
+    lp.start(program(), options + QStringList{copyPath()});
     if (!lp.waitForStarted(AnswerTime))
         throw ReportError::fileNotFound();
     if (!lp.waitForFinished(AnswerTime)) {

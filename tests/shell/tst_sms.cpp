@@ -395,9 +395,10 @@ void tst_sms::replies()
     } else {
         QVERIFY2(log.text("FSTATUS").startsWith(status + QStringLiteral("<RESULT>")),
                  qPrintable(log.text("FSTATUS")));
-        if (message) // the reply the clerk read
-            QCOMPARE(log.text("FSTATUS"),
-                     status + f.env.lastMessage().mid(QStringLiteral("Error in sending SMS ").size()));
+        if (message) // the reply the clerk read, cut to the column's 100 characters
+            QCOMPARE(
+                log.text("FSTATUS"),
+                (status + f.env.lastMessage().mid(QStringLiteral("Error in sending SMS ").size())).left(100));
     }
     QCOMPARE(f.ownQueued(), 1);
 }

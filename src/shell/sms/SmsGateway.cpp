@@ -94,8 +94,11 @@ Reply readReply(QNetworkReply* reply)
     if (!reply->isFinished()) {
         reply->abort();
         result = failure(ErrorNumber::TimedOut, QStringLiteral("The operation timed out"));
-    } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    } else if (const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+               status.isValid()) {
         result.answered = true;
+        result.httpStatus = status.toInt();
+        result.httpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         result.text = QString::fromUtf8(reply->readAll());
     } else {
         result = networkFailure(reply->error());

@@ -709,6 +709,7 @@ private Q_SLOTS:
         type(Dev);
         key(Qt::Key_Return);
         returnLine(QStringLiteral("10"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
         f->env.answer(Messages::Answer::Yes);
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});

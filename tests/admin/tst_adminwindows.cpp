@@ -374,6 +374,80 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toInt(), 1);
     }
 
+    // A gateway that fails on a General SMS: the clerk reads the failure's number and text and how many
+    // messages were accepted, never "Message Sent Successfully"; every message is logged once as not sent,
+    // with the failure, and stays queued; the next send logs none of them again.
+    void generalSmsGatewayFailure_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QString>("error");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s/HTTP 500", n)
+                << b << 500 << QByteArray("Internal Server Error") << "500 Internal Server Error";
+            QTest::addRow("%s/HTTP 503", n)
+                << b << 503 << QByteArray("Service Unavailable") << "503 Service Unavailable";
+            QTest::addRow("%s/dropped connection", n)
+                << b << 0 << QByteArray()
+                << "-2147012867 A connection with the server could not be established";
+        }
+    }
+    void generalSmsGatewayFailure()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, error);
+        QVERIFY(start(backend));
+        FakeSmsGateway gateway;
+        gateway.configure();
+        if (httpStatus)
+            gateway.setStatus(httpStatus, reason);
+        else
+            gateway.setAnswer(FakeSmsGateway::Answer::Drop);
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSSENDER = 'GALAXY'"));
+        SMSGENERAL* w = open<SMSGENERAL>(QStringLiteral("N282"));
+        QVERIFY(w);
+        w->Text(0)->setPlainText(QStringLiteral("9876543210, 9876543211"));
+        w->Text(1)->setPlainText(QStringLiteral("New arrivals"));
+        w->cmd(0)->click();
+
+        QCOMPARE(gateway.requests().size(), 1);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{error + "\n0 of 2 messages were accepted; the others were not sent."});
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Exclamation);
+        const auto logged = [this] {
+            QStringList rows;
+            for (Recordset log =
+                     f->db().query(QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FMOBILENO, FMESSAGE, FSTATUS "
+                                                  "FROM SMSLOG ORDER BY FMOBILENO"));
+                 !log.eof(); log.moveNext())
+                rows << QStringList{log.text("FCUSTCODE"), log.text("FCUSTNAME"), log.text("FMOBILENO"),
+                                    log.text("FMESSAGE"), log.text("FSTATUS")}
+                            .join(u'|');
+            rows.sort();
+            return rows;
+        };
+        const QStringList failed{"U9999|UN KNOWN|919876543210|New arrivals|NOT SENT " + error,
+                                 "U9999|UN KNOWN|919876543211|New arrivals|NOT SENT " + error};
+        QCOMPARE(logged(), failed);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")).toInt(), 2);
+
+        // Sent again once the gateway is back: the queue is emptied and the two sent anew.
+        gateway.setStatus(200, "OK");
+        gateway.setAnswer(FakeSmsGateway::Answer::Accept);
+        f->env.clearMessages();
+        w->cmd(0)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList{QStringLiteral("Message Sent Successfully")});
+        QStringList all = failed + QStringList{"U9999|UN KNOWN|919876543210|New arrivals|",
+                                               "U9999|UN KNOWN|919876543211|New arrivals|"};
+        all.sort();
+        QCOMPARE(logged(), all);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")).toInt(), 2);
+    }
+
     void generalSms_data() { TestDatabase::addBackendRows(); }
     void generalSms()
     {

@@ -31,6 +31,7 @@ from outside, so a scenario checks what the answer to a box does.
 
 import argparse
 import contextlib
+import http.server
 import os
 import re
 import shutil
@@ -39,6 +40,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 import zipfile
@@ -846,9 +848,54 @@ def scenario_tables_are_indexed(s):
     s.expect_no_window(PROGRAM_TITLE, 0.3)
 
 
-def scenario_general_sms_is_refused_while_sms_is_off(s):
+class FailingSmsGateway:
+    """A local SMS gateway that answers every request with HTTP 500 "Internal Server Error" and counts
+    them."""
+
+    def __init__(self):
+        self.requests = 0
+        gateway = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                gateway.requests += 1
+                body = b"<RESULT>internal error</RESULT>"
+                self.send_response(500, "Internal Server Error")
+                self.send_header("Content-Type", "text/xml")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.address = f"http://127.0.0.1:{self.server.server_port}"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def set_setting(s, key, value):
+    """Writes (or, with None, removes) a key of section APATH in the program's settings file."""
+    path = s.file("Quellbar.INI")
+    with open(path, newline="") as ini:
+        lines = [line for line in ini.read().split("\r\n") if not line.upper().startswith(key.upper() + "=")]
+    if value is not None:
+        section = next(n for n, line in enumerate(lines) if line.strip().upper() == "[APATH]")
+        lines.insert(section + 1, f"{key}={value}")
+    with open(path, "w", newline="") as ini:
+        ini.write("\r\n".join(lines))
+
+
+def scenario_general_sms_refused_while_off_and_a_gateway_error(s):
     """Transactions, SMS, SMS General: a number and a message, Alt+S: with SMS not activated nothing is
-    queued; Ctrl+F4 closes the window."""
+    queued. Then SMS on and a gateway that answers HTTP 500: Alt+S shows the failure in one box (never
+    "Message Sent Successfully"), and the message is logged as not sent and stays queued. Ctrl+F4 closes the
+    window."""
     s.menu("alt+t", 9, "Down", "Return")
     s.type("9876543210")
     s.keys("Tab")
@@ -859,6 +906,28 @@ def scenario_general_sms_is_refused_while_sms_is_off(s):
     queued = s.rows("SELECT COUNT(*) FROM TMPSENDSMS")
     if queued != [("0",)]:
         raise Failure(f"messages queued while SMS is off: {queued}")
+
+    switch = s.rows("SELECT FSMSACTIVE FROM CONTROL")[0][0]
+    gateway = FailingSmsGateway()
+    try:
+        set_setting(s, "SMSGATEWAY", gateway.address)
+        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = 'T'")
+        s.keys("alt+s")
+        s.answer_box("Return")  # "500 Internal Server Error", then "0 of 1 messages were accepted; ..."
+        s.expect_no_window(PROGRAM_TITLE, 1.0)
+        s.focus_main()
+        if gateway.requests != 1:
+            raise Failure(f"requests to the gateway: {gateway.requests}")
+        logged = s.rows("SELECT FCUSTCODE, FMOBILENO, FMESSAGE, FSTATUS FROM SMSLOG")
+        if logged != [("U9999", "919876543210", "NEW ARRIVALS TODAY", "NOT SENT 500 Internal Server Error")]:
+            raise Failure(f"the log after the gateway's error: {logged}")
+        queued = s.rows("SELECT FMOBILENO FROM TMPSENDSMS")
+        if queued != [("9876543210",)]:
+            raise Failure(f"the queue after the gateway's error: {queued}")
+    finally:
+        gateway.close()
+        set_setting(s, "SMSGATEWAY", None)
+        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = " + (f"'{switch}'" if switch else "NULL"))
     s.keys("ctrl+F4")
 
 
@@ -1234,7 +1303,7 @@ SCENARIOS = [
     scenario_control_record_is_saved,
     scenario_project_settings_back_to_the_defaults,
     scenario_tables_are_indexed,
-    scenario_general_sms_is_refused_while_sms_is_off,
+    scenario_general_sms_refused_while_off_and_a_gateway_error,
     scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
     scenario_restore_brings_back_the_backup,  # it ends the program and signs in again

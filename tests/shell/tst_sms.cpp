@@ -55,6 +55,23 @@ struct SmsFixture {
                            "FUSERNAME, FMESSAGE, FSTATUS FROM SMSLOG ORDER BY FCUSTCODE"));
     }
     int count(const QString& sql) const { return DbConnection->scalar(sql).toInt(); }
+    // Each SMSLOG row as "member code|status", in the order of the codes.
+    QStringList logged() const
+    {
+        QStringList rows;
+        for (Recordset log = DbConnection->query(
+                 QStringLiteral("SELECT FCUSTCODE, FSTATUS FROM SMSLOG ORDER BY FCUSTCODE, FSTATUS"));
+             !log.eof(); log.moveNext())
+            rows << log.text(QStringLiteral("FCUSTCODE")) + u'|' + log.text(QStringLiteral("FSTATUS"));
+        return rows;
+    }
+    int ownQueued() const
+    {
+        return DbConnection
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"),
+                     {SmsQueue::owner()})
+            .toInt();
+    }
 
     TestEnv env;
     FakeSmsGateway gateway;
@@ -84,6 +101,13 @@ private Q_SLOTS:
     void credits();
     void anyTextTravelsAndIsLoggedIntact_data() { TestDatabase::addBackendRows(); }
     void anyTextTravelsAndIsLoggedIntact();
+    void gatewayFailureIsReportedAndEveryMessageLogged_data();
+    void gatewayFailureIsReportedAndEveryMessageLogged();
+    void creditsHttpErrorIsReported();
+    void aSentMessageIsNotLoggedAgainWhenItsRunHasEnded_data() { TestDatabase::addBackendRows(); }
+    void aSentMessageIsNotLoggedAgainWhenItsRunHasEnded();
+    void twoWorkstationsNeverLogEachOthersMessages_data() { TestDatabase::addBackendRows(); }
+    void twoWorkstationsNeverLogEachOthersMessages();
     void silentGatewayTimesOut();
     void unreachableGatewayStopsTheJob();
     void missingGatewayAddress();
@@ -319,39 +343,64 @@ void tst_sms::replies_data()
 {
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("logged");
+    QTest::addColumn<int>("httpStatus");
     QTest::addColumn<bool>("message");
+    QTest::addColumn<QString>("status"); // FSTATUS before the reply's text ("" accepted: no text)
     for (Backend b : TestDatabase::availableBackends()) {
         const char* n = TestDatabase::backendName(b);
-        QTest::addRow("%s/accepted", n) << b << int(FakeSmsGateway::Answer::Accept) << true << false;
-        QTest::addRow("%s/refused", n) << b << int(FakeSmsGateway::Answer::Refuse) << false << true;
+        QTest::addRow("%s/accepted", n) << b << int(FakeSmsGateway::Answer::Accept) << 200 << false << "";
+        QTest::addRow("%s/refused", n)
+            << b << int(FakeSmsGateway::Answer::Refuse) << 200 << true << "REFUSED ";
         QTest::addRow("%s/both markers count as refused", n)
-            << b << int(FakeSmsGateway::Answer::BothMarkers) << false << true;
-        QTest::addRow("%s/neither marker is ignored", n)
-            << b << int(FakeSmsGateway::Answer::NoMarker) << false << false;
+            << b << int(FakeSmsGateway::Answer::BothMarkers) << 200 << true << "REFUSED ";
+        QTest::addRow("%s/neither marker is not sent, without a word", n)
+            << b << int(FakeSmsGateway::Answer::NoMarker) << 200 << false << "NOT SENT ";
+        QTest::addRow("%s/refused with an HTTP error status", n)
+            << b << int(FakeSmsGateway::Answer::Refuse) << 500 << true << "REFUSED ";
     }
 }
 
+// Whatever the gateway answers, the message is logged once, its status saying what became of it, and it
+// stays queued.
 void tst_sms::replies()
 {
     QFETCH(Backend, backend);
     QFETCH(int, answer);
-    QFETCH(bool, logged);
+    QFETCH(int, httpStatus);
     QFETCH(bool, message);
+    QFETCH(QString, status);
     SmsFixture f(backend);
     f.gateway.setAnswer(FakeSmsGateway::Answer(answer));
+    f.gateway.setStatus(httpStatus, httpStatus == 200 ? "OK" : "Internal Server Error");
     f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
 
     RunSmsJob(QStringLiteral("Send"));
 
     QCOMPARE(f.gateway.requests().size(), 1);
-    QCOMPARE(f.log().recordCount(), logged ? 1 : 0);
     QCOMPARE(f.env.messages().size(), message ? 1 : 0);
     if (message) {
         QVERIFY(f.env.lastMessage().startsWith(QStringLiteral("Error in sending SMS <RESULT>")));
         QVERIFY(f.env.lastMessage().contains(QStringLiteral("Err Code")));
         QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
     }
+    const Recordset log = f.log();
+    QCOMPARE(log.recordCount(), 1);
+    QCOMPARE(log.text("FCUSTCODE"), QStringLiteral("C001"));
+    QCOMPARE(log.text("FMOBILENO"), QStringLiteral("919876543210"));
+    QCOMPARE(log.text("FSMSTYPE"), QStringLiteral("SEND"));
+    QCOMPARE(log.text("FUSERNAME"), QStringLiteral("RAVI"));
+    QCOMPARE(log.text("FMESSAGE"), QStringLiteral("Thank you"));
+    if (status.isEmpty()) {
+        QCOMPARE(log.text("FSTATUS"), QString());
+    } else {
+        QVERIFY2(log.text("FSTATUS").startsWith(status + QStringLiteral("<RESULT>")),
+                 qPrintable(log.text("FSTATUS")));
+        if (message) // the reply the clerk read, cut to the column's 100 characters
+            QCOMPARE(
+                log.text("FSTATUS"),
+                (status + f.env.lastMessage().mid(QStringLiteral("Error in sending SMS ").size())).left(100));
+    }
+    QCOMPARE(f.ownQueued(), 1);
 }
 
 void tst_sms::credits_data()
@@ -416,6 +465,194 @@ void tst_sms::anyTextTravelsAndIsLoggedIntact()
     QCOMPARE(log.text("FMESSAGE"), text);
 }
 
+void tst_sms::gatewayFailureIsReportedAndEveryMessageLogged_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("httpStatus"); // 0: the gateway answers no status at all
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("error"); // the failure's number and text as the clerk reads them
+    for (Backend b : TestDatabase::availableBackends()) {
+        const char* n = TestDatabase::backendName(b);
+        QTest::addRow("%s/HTTP 500", n)
+            << b << 500 << QByteArray("Internal Server Error") << int(FakeSmsGateway::Answer::NoMarker)
+            << QStringLiteral("500 Internal Server Error");
+        QTest::addRow("%s/HTTP 503", n)
+            << b << 503 << QByteArray("Service Unavailable") << int(FakeSmsGateway::Answer::NoMarker)
+            << QStringLiteral("503 Service Unavailable");
+        QTest::addRow("%s/HTTP 502 whose text reads as accepted", n)
+            << b << 502 << QByteArray("Bad Gateway") << int(FakeSmsGateway::Answer::Accept)
+            << QStringLiteral("502 Bad Gateway");
+        QTest::addRow("%s/HTTP 404 without a reason", n)
+            << b << 404 << QByteArray() << int(FakeSmsGateway::Answer::NoMarker)
+            << QStringLiteral("404 The gateway answered with an HTTP error");
+        QTest::addRow("%s/dropped connection", n)
+            << b << 0 << QByteArray() << int(FakeSmsGateway::Answer::Drop)
+            << QStringLiteral("-2147012867 A connection with the server could not be established");
+        QTest::addRow("%s/time-out", n) << b << 0 << QByteArray() << int(FakeSmsGateway::Answer::Silent)
+                                        << QStringLiteral("-2147012894 The operation timed out");
+    }
+}
+
+// The gateway accepts the first message and fails on the second: the clerk reads the failure's number and
+// text and how many were accepted; each message the job had to send is logged once, the first as accepted,
+// the others as not sent with the failure; they all stay queued. The next sender empties the queue: what
+// was never logged (a number the job could not send) is logged as not sent first, nothing twice.
+void tst_sms::gatewayFailureIsReportedAndEveryMessageLogged()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, reason);
+    QFETCH(int, answer);
+    QFETCH(QString, error);
+    SmsFixture f(backend);
+    SmsGateway::setTimeout(300ms);
+    if (httpStatus)
+        f.gateway.setStatus(httpStatus, reason);
+    f.gateway.setAnswer(FakeSmsGateway::Answer(answer));
+    f.gateway.acceptNext(1);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), QStringLiteral("First"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"), QStringLiteral("Second"));
+    f.queue(QStringLiteral("C003"), QStringLiteral("9876543212"), QStringLiteral("Third"));
+    f.queue(QStringLiteral("C004"), QStringLiteral("987654321"), QStringLiteral("Short number"));
+
+    const SmsJobOutcome outcome = RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.gateway.requests().size(), 2); // the job stops at the failure
+    QCOMPARE(
+        f.env.messageTexts(),
+        QStringList{error + QStringLiteral("\n1 of 3 messages were accepted; the others were not sent.")});
+    QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
+    QCOMPARE(outcome.queued, 3);
+    QCOMPARE(outcome.accepted, 1);
+    const QString notSent = QStringLiteral("NOT SENT ") + error;
+    QCOMPARE(f.logged(), (QStringList{"C001|", "C002|" + notSent, "C003|" + notSent}));
+    Recordset log = f.log();
+    const QStringList numbers{"919876543210", "919876543211", "919876543212"};
+    const QStringList texts{"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i, log.moveNext()) {
+        QCOMPARE(log.text("FMOBILENO"), numbers.at(i));
+        QCOMPARE(log.text("FMESSAGE"), texts.at(i));
+        QCOMPARE(log.text("FUSERNAME"), QStringLiteral("RAVI"));
+        QCOMPARE(log.text("FSMSTYPE"), QStringLiteral("SEND"));
+    }
+    QCOMPARE(f.ownQueued(), 4);
+    for (const QString& text : f.env.messageTexts())
+        QVERIFY(!text.contains(AccountPassword) && !text.contains(QLatin1String("pa%22ss")));
+
+    // The next sender: the queue is emptied, then its own message sent and logged.
+    f.gateway.setStatus(200, "OK");
+    f.gateway.setAnswer(FakeSmsGateway::Answer::Accept);
+    SmsQueue::clear(*DbConnection);
+    f.queue(QStringLiteral("C005"), QStringLiteral("9876543215"), QStringLiteral("Next"));
+    RunSmsJob(QStringLiteral("Send"));
+
+    QCOMPARE(f.env.messages().size(), 1);
+    QCOMPARE(f.logged(),
+             (QStringList{"C001|", "C002|" + notSent, "C003|" + notSent, "C004|NOT SENT", "C005|"}));
+    QCOMPARE(f.ownQueued(), 1);
+}
+
+// The credits request reads an HTTP error status as a failure too: its number and text, the figures kept.
+void tst_sms::creditsHttpErrorIsReported()
+{
+    SmsFixture f(Backend::Sqlite);
+    SmsCreditLimit = QStringLiteral("500");
+    SmsCreditsUsed = QStringLiteral("12");
+    f.gateway.setCredits(QStringLiteral("900"), QStringLiteral("1"));
+    f.gateway.setStatus(503, "Service Unavailable");
+
+    RunSmsJob(QStringLiteral("Credits"));
+
+    QCOMPARE(f.env.messageTexts(), QStringList{QStringLiteral("503 Service Unavailable")});
+    QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
+    QCOMPARE(SmsCreditLimit, QStringLiteral("500"));
+    QCOMPARE(SmsCreditsUsed, QStringLiteral("12"));
+
+    // The same without waiting.
+    f.env.clearMessages();
+    QObject context;
+    bool done = false;
+    RequestSmsCredits(&context, [&done] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(f.env.messageTexts(), QStringList{QStringLiteral("503 Service Unavailable")});
+    QCOMPARE(SmsCreditLimit, QStringLiteral("500"));
+}
+
+// A run sends (one message accepted, one failed, one whose number cannot be sent) and ends with its
+// messages still queued. The next start on this computer logs only the one that was never logged.
+void tst_sms::aSentMessageIsNotLoggedAgainWhenItsRunHasEnded()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    const OtherRun ended(false);
+    QVERIFY(!ended.mark.isEmpty());
+    {
+        const SmsQueueOwner::ActingAs run(ended.mark);
+        f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), QStringLiteral("accepted"));
+        f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"), QStringLiteral("failed"));
+        f.queue(QStringLiteral("C003"), QStringLiteral(""), QStringLiteral("no number"));
+        f.gateway.acceptNext(1);
+        f.gateway.setStatus(500, "Internal Server Error");
+        RunSmsJob(QStringLiteral("Send"));
+    }
+    const QString failed = QStringLiteral("NOT SENT 500 Internal Server Error");
+    QCOMPARE(f.logged(), (QStringList{"C001|", "C002|" + failed}));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 3);
+
+    auto next = Connection::open(DbConnection->settings());
+    QCOMPARE(SmsQueue::clearEndedRuns(*next), 3);
+    QCOMPARE(SmsQueue::clearEndedRuns(*next), 0);
+
+    QCOMPARE(f.logged(), (QStringList{"C001|", "C002|" + failed, "C003|NOT SENT"}));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 0);
+}
+
+// Two workstations send on their own connections, one after the other and in between: each logs its own
+// messages, once, and never the other's; emptying its queue logs only what it had not logged yet.
+void tst_sms::twoWorkstationsNeverLogEachOthersMessages()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    Connection* const here = DbConnection;
+    const std::unique_ptr<Connection> thereConnection = Connection::open(DbConnection->settings());
+    const QString thereMark = QStringLiteral("0123456789ab:4242:777");
+    const auto atTheOther = [&](const std::function<void()>& work) {
+        const SmsQueueOwner::ActingAs other(thereMark);
+        DbConnection = thereConnection.get();
+        work();
+        DbConnection = here;
+    };
+
+    f.queue(QStringLiteral("H001"), QStringLiteral("9800000001"), QStringLiteral("here, failed"));
+    atTheOther([&] {
+        SmsQueue::clear(*DbConnection);
+        f.queue(QStringLiteral("T001"), QStringLiteral("9811111111"), QStringLiteral("there, first"));
+        f.queue(QStringLiteral("T002"), QStringLiteral("9811111112"), QStringLiteral("there, second"));
+    });
+    f.gateway.setStatus(500, "Internal Server Error");
+    RunSmsJob(QStringLiteral("Send"));
+    f.gateway.setStatus(200, "OK");
+    atTheOther([&] { RunSmsJob(QStringLiteral("Send")); });
+    QCOMPARE(f.gateway.requests().size(), 3);
+
+    const QString failed = QStringLiteral("NOT SENT 500 Internal Server Error");
+    QCOMPARE(f.logged(), (QStringList{"H001|" + failed, "T001|", "T002|"}));
+
+    // Each sends again: this one empties its queue first, the other sends its queue as it stands.
+    SmsQueue::clear(*DbConnection);
+    f.queue(QStringLiteral("H002"), QStringLiteral("9800000002"), QStringLiteral("here, second"));
+    RunSmsJob(QStringLiteral("Send"));
+    atTheOther([&] { RunSmsJob(QStringLiteral("Send")); });
+    atTheOther([&] { SmsQueue::clear(*DbConnection); });
+    QCOMPARE(SmsQueue::clearEndedRuns(*thereConnection), 0);
+
+    QCOMPARE(f.gateway.requests().size(), 4); // the other's sent messages are not sent again
+    QCOMPARE(f.logged(), (QStringList{"H001|" + failed, "H002|", "T001|", "T002|"}));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 1);
+    QCOMPARE(f.ownQueued(), 1);
+}
+
 void tst_sms::silentGatewayTimesOut()
 {
     SmsFixture f(Backend::Sqlite);
@@ -435,7 +672,8 @@ void tst_sms::silentGatewayTimesOut()
              (QStringList{"-2147012894 The operation timed out\n0 of 2 messages were accepted; the others "
                           "were not sent."}));
     QCOMPARE(f.env.messages().first().icon, Messages::Icon::Exclamation);
-    QCOMPARE(f.log().recordCount(), 0);
+    const QString notSent = QStringLiteral("NOT SENT -2147012894 The operation timed out");
+    QCOMPARE(f.logged(), (QStringList{"C001|" + notSent, "C002|" + notSent}));
     QCOMPARE(SmsGateway::timeout(), 300ms);
     for (const QString& text : f.env.messageTexts())
         QVERIFY(!text.contains(AccountPassword) && !text.contains(QLatin1String("pa%22ss")));
@@ -459,7 +697,9 @@ void tst_sms::unreachableGatewayStopsTheJob()
     QCOMPARE(f.env.messageTexts(),
              (QStringList{"-2147012867 A connection with the server could not be established\n0 of 2 "
                           "messages were accepted; the others were not sent."}));
-    QCOMPARE(f.log().recordCount(), 0);
+    const QString notSent =
+        QStringLiteral("NOT SENT -2147012867 A connection with the server could not be established");
+    QCOMPARE(f.logged(), (QStringList{"C001|" + notSent, "C002|" + notSent}));
     QCOMPARE(outcome.queued, 2);
     QCOMPARE(outcome.accepted, 0);
 }

@@ -71,9 +71,14 @@ void FakeSmsGateway::setCredits(const QString& limit, const QString& used)
     m_used = used;
 }
 
-QByteArray FakeSmsGateway::replyText() const
+void FakeSmsGateway::setStatus(int code, const QByteArray& reason)
 {
-    switch (m_answer) {
+    m_status = QByteArray::number(code) + ' ' + reason;
+}
+
+QByteArray FakeSmsGateway::replyText(Answer answer) const
+{
+    switch (answer) {
     case Answer::Accept:
         return "<RESULT REQID=\"1\"><MID SUBMITDATE=\"2024-03-15 10:30:00\" ID=\"1\" TAG=\"\"/></RESULT>";
     case Answer::Refuse:
@@ -87,6 +92,7 @@ QByteArray FakeSmsGateway::replyText() const
         return "<SMS-Credit User=\"shop\"><Credit Limit=\"" + m_limit.toUtf8() + "\" Used=\"" +
                m_used.toUtf8() + "\"/></SMS-Credit>";
     case Answer::Silent:
+    case Answer::Drop:
         break;
     }
     return {};
@@ -122,10 +128,20 @@ void FakeSmsGateway::serve(QTcpSocket* socket)
     request.wellFormed = !xml.hasError();
     m_requests << request;
 
-    if (m_answer == Answer::Silent)
+    const bool accepted = m_acceptNext > 0;
+    const Answer answer = accepted ? Answer::Accept : m_answer;
+    const QByteArray status = accepted ? QByteArrayLiteral("200 OK") : m_status;
+    if (accepted)
+        --m_acceptNext;
+    if (answer == Answer::Silent)
         return; // the connection stays open until the client gives up
-    const QByteArray body = replyText();
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+    if (answer == Answer::Drop) {
+        socket->abort();
+        return;
+    }
+    const QByteArray body = replyText(answer);
+    socket->write("HTTP/1.1 " + status +
+                  "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
     connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
         if (socket->bytesToWrite() == 0)

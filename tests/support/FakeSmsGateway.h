@@ -24,7 +24,8 @@ public:
         BothMarkers, // "SUBMITDATE" and "Err Code"
         NoMarker,    // a reply with none of the markers
         Credits,     // Credit Limit="..." Used="..."
-        Silent       // takes the request and never answers
+        Silent,      // takes the request and never answers
+        Drop         // takes the request and closes the connection without an answer
     };
 
     struct Request {
@@ -47,16 +48,22 @@ public:
 
     void setAnswer(Answer answer) { m_answer = answer; }
     void setCredits(const QString& limit, const QString& used);
+    // The status line of every answer ("200 OK" unless set): setStatus(500, "Internal Server Error").
+    void setStatus(int code, const QByteArray& reason);
+    // The next `count` requests are accepted ("200 OK", "SUBMITDATE") whatever is set; then the set answer.
+    void acceptNext(int count) { m_acceptNext = count; }
 
     const QList<Request>& requests() const { return m_requests; }
 
 private:
     void serve(QTcpSocket* socket);
-    QByteArray replyText() const;
+    QByteArray replyText(Answer answer) const;
 
     QTcpServer m_server;
     QList<Request> m_requests;
     Answer m_answer = Answer::Accept;
+    QByteArray m_status = "200 OK";
+    int m_acceptNext = 0;
     QString m_limit = QStringLiteral("500");
     QString m_used = QStringLiteral("0");
 };

@@ -45,10 +45,53 @@ bool gatewayConfigured()
     return false;
 }
 
+// A request that failed: the gateway did not answer, or answered with an HTTP error status. A reply holding
+// "Err Code" is the gateway's refusal whatever its status, and is no failure of the request.
+struct RequestFailure {
+    long number;
+    QString text;
+    QString shown() const { return QStringLiteral("%1 %2").arg(number).arg(text); }
+};
+
+std::optional<RequestFailure> failureOf(const SmsGateway::Reply& reply)
+{
+    if (!reply.answered)
+        return RequestFailure{reply.errorNumber, reply.errorText};
+    if (reply.httpStatus < 400 || SmsReply::isRefused(reply.text))
+        return std::nullopt;
+    const QString reason = reply.httpReason.simplified();
+    return RequestFailure{reply.httpStatus, reason.isEmpty()
+                                                ? QStringLiteral("The gateway answered with an HTTP error")
+                                                : reason};
+}
+
+// What became of a message the gateway answered, as the log says it.
+QString statusOfReply(const QString& reply)
+{
+    if (SmsReply::isRefused(reply))
+        return SmsLog::refusedStatus(reply);
+    if (SmsReply::isAccepted(reply))
+        return SmsLog::acceptedStatus();
+    return SmsLog::notSentStatus(reply);
+}
+
+// Logs the queued message once; a log row that cannot be written is shown, and the job goes on. False then.
+bool logMessage(const SmsQueue::Queued& queued, const SmsMessage& message, const QString& status)
+{
+    try {
+        if (DbConnection)
+            SmsQueue::logOnce(*DbConnection, queued.place, message, status);
+        return true;
+    } catch (const DbError& error) {
+        showRequestError(error.number(), error.text());
+        return false;
+    }
+}
+
 SmsJobOutcome sendQueued()
 {
     Account account;
-    QList<SmsQueue::Entry> queued;
+    QList<SmsQueue::Queued> queued;
     try {
         if (!DbConnection)
             throw DbError(DbErrorNumber::GeneralFailure,
@@ -63,25 +106,30 @@ SmsJobOutcome sendQueued()
     outcome.queued = int(queued.size());
     if (queued.isEmpty() || !gatewayConfigured())
         return outcome;
-    for (const SmsQueue::Entry& entry : queued) {
-        const SmsMessage message{
-            account.user,     account.password, entry.message,  QStringLiteral("91") + entry.mobileNo,
-            entry.senderName, entry.tag,        entry.custCode, entry.custName};
+    for (qsizetype i = 0; i < queued.size(); ++i) {
+        SmsMessage message = SmsQueue::messageOf(queued.at(i).entry);
+        message.user = account.user;
+        message.password = account.password;
         const SmsRequest::Post post =
             SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Send, message);
         const SmsGateway::Reply reply = SmsGateway::post(post.url, post.body);
-        if (!reply.answered) {
-            // A gateway that does not answer one message will not answer the next: waiting out every
-            // time-out would hold the counter for minutes.
-            Messages::show(QStringLiteral("%1 %2\n%3 of %4 messages were accepted; the others were not sent.")
-                               .arg(reply.errorNumber)
-                               .arg(reply.errorText)
+        if (const std::optional<RequestFailure> failure = failureOf(reply)) {
+            // A gateway that fails one message will fail the next: waiting out every time-out would hold
+            // the counter for minutes. This message and the rest are logged as not sent.
+            const QString status = SmsLog::notSentStatus(failure->shown());
+            for (qsizetype rest = i; rest < queued.size(); ++rest) {
+                if (!logMessage(queued.at(rest), SmsQueue::messageOf(queued.at(rest).entry), status))
+                    break;
+            }
+            Messages::show(QStringLiteral("%1\n%2 of %3 messages were accepted; the others were not sent.")
+                               .arg(failure->shown())
                                .arg(outcome.accepted)
                                .arg(outcome.queued),
                            QString(), Messages::Icon::Exclamation);
             return outcome;
         }
-        if (HandleSmsResponse(SmsRequestKind::Send, message, reply.text))
+        logMessage(queued.at(i), message, statusOfReply(reply.text));
+        if (HandleSmsResponse(SmsRequestKind::Send, reply.text))
             ++outcome.accepted;
     }
     return outcome;
@@ -112,6 +160,18 @@ void askCredits()
         SendSmsRequest(SmsRequestKind::Credits, *message);
 }
 
+// The reply to a request: a failure is shown, any other reply handed to HandleSmsResponse. False on a
+// failure.
+bool handleReply(SmsRequestKind kind, const SmsGateway::Reply& reply)
+{
+    if (const std::optional<RequestFailure> failure = failureOf(reply)) {
+        showRequestError(failure->number, failure->text);
+        return false;
+    }
+    HandleSmsResponse(kind, reply.text);
+    return true;
+}
+
 } // namespace
 
 SmsJobOutcome RunSmsJob(const QString& word)
@@ -134,11 +194,8 @@ void RequestSmsCredits(QObject* context, std::function<void()> done)
     const SmsRequest::Post post =
         SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Credits, *message);
     SmsGateway::postLater(post.url, post.body, context,
-                          [message = *message, done = std::move(done)](const SmsGateway::Reply& reply) {
-                              if (!reply.answered)
-                                  showRequestError(reply.errorNumber, reply.errorText);
-                              else
-                                  HandleSmsResponse(SmsRequestKind::Credits, message, reply.text);
+                          [done = std::move(done)](const SmsGateway::Reply& reply) {
+                              handleReply(SmsRequestKind::Credits, reply);
                               if (done)
                                   done();
                           });
@@ -147,16 +204,10 @@ void RequestSmsCredits(QObject* context, std::function<void()> done)
 bool SendSmsRequest(SmsRequestKind kind, const SmsMessage& message)
 {
     const SmsRequest::Post post = SmsRequest::build(SmsGateway::baseAddress(), kind, message);
-    const SmsGateway::Reply reply = SmsGateway::post(post.url, post.body);
-    if (!reply.answered) {
-        showRequestError(reply.errorNumber, reply.errorText);
-        return false;
-    }
-    HandleSmsResponse(kind, message, reply.text);
-    return true;
+    return handleReply(kind, SmsGateway::post(post.url, post.body));
 }
 
-bool HandleSmsResponse(SmsRequestKind kind, const SmsMessage& message, const QString& reply)
+bool HandleSmsResponse(SmsRequestKind kind, const QString& reply)
 {
     if (kind == SmsRequestKind::Credits) {
         if (const auto credits = SmsReply::credits(reply)) {
@@ -170,13 +221,5 @@ bool HandleSmsResponse(SmsRequestKind kind, const SmsMessage& message, const QSt
                        Messages::Icon::Exclamation);
         return false;
     }
-    if (kind != SmsRequestKind::Send || !SmsReply::isAccepted(reply))
-        return false;
-    try {
-        if (DbConnection)
-            SmsLog::addSent(*DbConnection, message);
-    } catch (const DbError& error) {
-        showRequestError(error.number(), error.text());
-    }
-    return true;
+    return kind == SmsRequestKind::Send && SmsReply::isAccepted(reply);
 }

@@ -17,18 +17,20 @@ struct SmsJobOutcome {
 
 // The SMS gateway client.
 //
-// RunSmsJob("Send"): posts one request per message of this program's queue (SmsQueue) whose number has
-// 10 characters, with the gateway account of the control row, and logs each message the gateway accepted
-// in SMSLOG. RunSmsJob("Credits"): asks the gateway for the account's credits and sets SmsCreditLimit and
-// SmsCreditsUsed. Any other word does nothing. Each request waits at most SmsGateway::timeout().
+// RunSmsJob("Send"): posts one request per message of this program's queue (SmsQueue) not logged yet whose
+// number has 10 characters, with the gateway account of the control row, and logs each of them in SMSLOG
+// once with what became of it (SmsLog: accepted, refused, or not sent). RunSmsJob("Credits"): asks the
+// gateway for the account's credits and sets SmsCreditLimit and SmsCreditsUsed. Any other word does nothing.
+// Each request waits at most SmsGateway::timeout().
 //
 // Messages: a refused message "Error in sending SMS " and the reply (the job goes on with the next); a log
 // row that cannot be written: the error number, a blank and its text (the job goes on with the next
-// message); a message the gateway does not answer (time-out, refused connection): the error number, a
-// blank, its text and how many messages were accepted, and the job stops there, the rest left unsent; the
-// queue or the control row that cannot be read, or no gateway address in the settings file: the text, a blank
-// and the number (the job ends). All with the exclamation icon; the account's password never appears in any
-// of them.
+// message); a request that fails (the gateway does not answer: time-out, refused or dropped connection; or
+// it answers with an HTTP error status and no "Err Code"): the error number (the HTTP status), a blank, its
+// text and how many messages were accepted, and the job stops there, that message and the rest logged as
+// not sent; the queue or the control row that cannot be read, or no gateway address in the settings file:
+// the text, a blank and the number (the job ends). All with the exclamation icon; the account's password
+// never appears in any of them.
 SmsJobOutcome RunSmsJob(const QString& word);
 
 // The credit request of RunSmsJob("Credits") without waiting: the request is posted and the call returns at
@@ -37,7 +39,9 @@ SmsJobOutcome RunSmsJob(const QString& word);
 void RequestSmsCredits(QObject* context, std::function<void()> done);
 
 // One request: built for the kind from the message, posted, and its reply handed to HandleSmsResponse.
-// False when the gateway did not answer (the error was shown).
+// False when the request failed (the gateway did not answer, or answered with an HTTP error status and no
+// "Err Code"); the failure was shown.
 bool SendSmsRequest(SmsRequestKind kind, const SmsMessage& message);
-// Acts on the reply of the last request for the kind; true when a message was accepted.
-bool HandleSmsResponse(SmsRequestKind kind, const SmsMessage& message, const QString& reply);
+// Acts on the reply of the last request for the kind (a refusal shown, the credits read); true when a
+// message was accepted. The job logs the message.
+bool HandleSmsResponse(SmsRequestKind kind, const QString& reply);

@@ -9,6 +9,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace SmsGateway
 {
 
@@ -43,11 +45,46 @@ Reply networkFailure(QNetworkReply::NetworkError error)
     }
 }
 
-QNetworkRequest makeRequest(const QUrl& url)
+// A request body that can be read once only. Qt's HTTP layer sends a request again, unasked, when the
+// connection drops before the answer, unless its body cannot be read a second time: a message that the
+// gateway took before it dropped the connection would then go out twice.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(const QByteArray& data, QObject* parent) : QIODevice(parent), m_data(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_data.size()) - m_read);
+        std::copy_n(m_data.constData() + m_read, count, data);
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+QNetworkReply* send(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& body)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain;charset=UTF-8"));
-    return request;
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* data = new OneShotBody(body, &manager);
+    QNetworkReply* reply = manager.post(request, data);
+    data->setParent(reply);
+    return reply;
 }
 
 // The reply as the client reads it, once the request has finished or its time is up.
@@ -57,8 +94,11 @@ Reply readReply(QNetworkReply* reply)
     if (!reply->isFinished()) {
         reply->abort();
         result = failure(ErrorNumber::TimedOut, QStringLiteral("The operation timed out"));
-    } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    } else if (const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+               status.isValid()) {
         result.answered = true;
+        result.httpStatus = status.toInt();
+        result.httpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         result.text = QString::fromUtf8(reply->readAll());
     } else {
         result = networkFailure(reply->error());
@@ -87,7 +127,7 @@ Reply post(const QUrl& url, const QByteArray& body)
         return failure(ErrorNumber::InvalidUrl, QStringLiteral("The URL is invalid"));
 
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.post(makeRequest(url), body);
+    QNetworkReply* reply = send(manager, url, body);
 
     QEventLoop loop;
     QTimer timer;
@@ -112,7 +152,7 @@ void postLater(const QUrl& url, const QByteArray& body, QObject* context,
     }
     // The manager belongs to the context: when the context goes, the request goes with it, unanswered.
     auto* manager = new QNetworkAccessManager(context);
-    QNetworkReply* reply = manager->post(makeRequest(url), body);
+    QNetworkReply* reply = send(*manager, url, body);
     auto* timer = new QTimer(manager);
     timer->setSingleShot(true);
     auto finish = [manager, reply, timer, handle = std::move(handle)] {

@@ -28,9 +28,11 @@ constexpr long CannotConnect = -2147012867;   // "A connection with the server c
 
 struct Reply {
     bool answered = false; // the gateway answered (whatever its HTTP status)
-    QString text;          // the answer's text
-    long errorNumber = 0;  // when not answered
-    QString errorText;     // when not answered; never holds the address (it carries the account)
+    int httpStatus = 0;    // when answered: the HTTP status, and its reason as the gateway wrote it
+    QString httpReason;
+    QString text;         // the answer's text
+    long errorNumber = 0; // when not answered
+    QString errorText;    // when not answered; never holds the address (it carries the account)
 };
 
 // Posts the body to the address and waits for the answer, keeping window events going, for at most

@@ -2,17 +2,26 @@
 
 #include "SmsMessage.h"
 
+#include <QString>
+
 class Connection;
 
-// SMSLOG, the messages the gateway accepted, and the queued messages that were never sent.
+// SMSLOG: one row for every queued message, written once, saying what became of it (FSTATUS).
 namespace SmsLog
 {
 
-// Logs an accepted message with the workstation's date and time now and the signed-in user; the status is
-// left empty. Throws DbError.
-void addSent(Connection& connection, const SmsMessage& message);
-// Logs a queued message that was never sent (its program run ended first) the same way, with the status
-// "NOT SENT". Throws DbError.
-void addNotSent(Connection& connection, const SmsMessage& message);
+// FSTATUS holds at most this many characters; a longer status is cut.
+inline constexpr int StatusWidth = 100;
+
+// The statuses: accepted by the gateway (empty, as the log has always said it); refused by the gateway
+// ("REFUSED " and the gateway's reply); not sent ("NOT SENT", then a blank and the error when there was
+// one: the failure's number and text, or a reply that confirmed nothing).
+QString acceptedStatus();
+QString refusedStatus(const QString& reply);
+QString notSentStatus(const QString& error = QString());
+
+// Logs a message with the workstation's date and time now, the signed-in user and the status. Throws
+// DbError.
+void add(Connection& connection, const SmsMessage& message, const QString& status);
 
 } // namespace SmsLog

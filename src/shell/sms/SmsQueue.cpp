@@ -5,17 +5,60 @@
 #include "SmsLog.h"
 #include "SmsQueueOwner.h"
 
+#include <optional>
+
 namespace SmsQueue
 {
 
 namespace
 {
+
 QString withoutTrailingBlanks(QString text)
 {
     while (text.endsWith(u' '))
         text.chop(1);
     return text;
 }
+
+// A transaction of its own, unless the caller's is open: the work is then part of the caller's.
+class JoinedTransaction
+{
+public:
+    explicit JoinedTransaction(Connection& connection)
+    {
+        if (!connection.inTransaction())
+            m_own.emplace(connection);
+    }
+    void commit()
+    {
+        if (m_own)
+            m_own->commit();
+    }
+
+private:
+    std::optional<Transaction> m_own;
+};
+
+Entry entryOf(const Recordset& row)
+{
+    return Entry{row.text(QStringLiteral("FCUSTCODE")), row.text(QStringLiteral("FCUSTNAME")),
+                 row.text(QStringLiteral("FNAME")),     row.text(QStringLiteral("FTAG")),
+                 row.text(QStringLiteral("FMOBILENO")), row.text(QStringLiteral("FMESSAGE"))};
+}
+
+// Logs the messages of the owner not logged yet as not sent, then removes all the owner's messages.
+// Returns the number removed.
+int logAndRemove(Connection& connection, const QString& mark)
+{
+    for (Recordset rows = connection.query(
+             QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
+                            "WHERE FQUEUEOWNER = ? AND FLOGGED IS NULL ORDER BY FQUEUENO"),
+             {mark});
+         !rows.eof(); rows.moveNext())
+        SmsLog::add(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
+    return connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {mark});
+}
+
 } // namespace
 
 QString owner()
@@ -25,36 +68,54 @@ QString owner()
 
 void clear(Connection& connection)
 {
-    connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {owner()});
+    JoinedTransaction transaction(connection);
+    logAndRemove(connection, owner());
+    transaction.commit();
 }
 
 void add(Connection& connection, const Entry& entry)
 {
+    // Only this run queues rows with its mark, one after the other: the next place is free.
+    const qint64 place =
+        connection
+            .scalar(QStringLiteral("SELECT MAX(FQUEUENO) FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {owner()})
+            .toLongLong() +
+        1;
     connection.execute(QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, "
-                                      "FMESSAGE, FQUEUEOWNER) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                      "FMESSAGE, FQUEUEOWNER, FQUEUENO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                        {entry.custCode, entry.custName, entry.senderName, entry.tag, entry.mobileNo,
-                        entry.message, owner()});
+                        entry.message, owner(), place});
 }
 
-QList<Entry> sendable(Connection& connection)
+QList<Queued> sendable(Connection& connection)
 {
-    Recordset rows =
-        connection.query(QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE "
-                                        "FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"),
-                         {owner()});
-    QList<Entry> entries;
+    Recordset rows = connection.query(
+        QStringLiteral(
+            "SELECT FQUEUENO, FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
+            "WHERE FQUEUEOWNER = ? AND FLOGGED IS NULL ORDER BY FQUEUENO"),
+        {owner()});
+    QList<Queued> queued;
     for (; !rows.eof(); rows.moveNext()) {
-        const QString number = withoutTrailingBlanks(rows.text(QStringLiteral("FMOBILENO")));
-        if (!isSendableNumber(number))
-            continue;
-        entries << Entry{rows.text(QStringLiteral("FCUSTCODE")),
-                         rows.text(QStringLiteral("FCUSTNAME")),
-                         rows.text(QStringLiteral("FNAME")),
-                         rows.text(QStringLiteral("FTAG")),
-                         number,
-                         rows.text(QStringLiteral("FMESSAGE"))};
+        Entry entry = entryOf(rows);
+        entry.mobileNo = withoutTrailingBlanks(entry.mobileNo);
+        if (isSendableNumber(entry.mobileNo))
+            queued << Queued{rows.value(QStringLiteral("FQUEUENO")).toLongLong(), entry};
     }
-    return entries;
+    return queued;
+}
+
+bool logOnce(Connection& connection, qint64 place, const SmsMessage& message, const QString& status)
+{
+    JoinedTransaction transaction(connection);
+    const int marked =
+        connection.execute(QStringLiteral("UPDATE TMPSENDSMS SET FLOGGED = 'T' WHERE "
+                                          "FQUEUEOWNER = ? AND FQUEUENO = ? AND FLOGGED IS NULL"),
+                           {owner(), place});
+    if (marked != 1)
+        return false;
+    SmsLog::add(connection, message, status);
+    transaction.commit();
+    return true;
 }
 
 int clearEndedRuns(Connection& connection)
@@ -74,22 +135,8 @@ int clearEndedRuns(Connection& connection)
             ended << mark;
     }
     int removed = 0;
-    for (const QString& mark : ended) {
-        for (Recordset rows = connection.query(
-                 QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
-                                "WHERE FQUEUEOWNER = ?"),
-                 {mark});
-             !rows.eof(); rows.moveNext()) {
-            SmsMessage message;
-            message.custCode = rows.text(QStringLiteral("FCUSTCODE"));
-            message.custName = rows.text(QStringLiteral("FCUSTNAME"));
-            message.tag = rows.text(QStringLiteral("FTAG"));
-            message.to = QStringLiteral("91") + withoutTrailingBlanks(rows.text(QStringLiteral("FMOBILENO")));
-            message.text = rows.text(QStringLiteral("FMESSAGE"));
-            SmsLog::addNotSent(connection, message);
-        }
-        removed += connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {mark});
-    }
+    for (const QString& mark : ended)
+        removed += logAndRemove(connection, mark);
     transaction.commit();
     return removed;
 }
@@ -97,6 +144,18 @@ int clearEndedRuns(Connection& connection)
 bool isSendableNumber(const QString& mobileNo)
 {
     return withoutTrailingBlanks(mobileNo).size() == 10;
+}
+
+SmsMessage messageOf(const Entry& entry)
+{
+    SmsMessage message;
+    message.text = entry.message;
+    message.to = QStringLiteral("91") + withoutTrailingBlanks(entry.mobileNo);
+    message.from = entry.senderName;
+    message.tag = entry.tag;
+    message.custCode = entry.custCode;
+    message.custName = entry.custName;
+    return message;
 }
 
 } // namespace SmsQueue

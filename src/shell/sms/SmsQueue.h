@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SmsMessage.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,10 +11,14 @@ class Connection;
 //
 // Several workstations (and several copies of the program) share one database, so each running program
 // keeps its own part of the queue: every row it queues carries its owner mark in FQUEUEOWNER, a value made
-// once per program run that names its workstation and process, and clearing and sending touch only rows with
-// that mark. A sender therefore calls clear(), then add() for each message, then RunSmsJob("Send"); it never
-// deletes or sends another program's messages. The gateway account is not queued: the client takes it from
-// the control row.
+// once per program run that names its workstation and process, and its place in that run's queue in
+// FQUEUENO. Clearing and sending touch only rows with this run's mark. A sender therefore calls clear(),
+// then add() for each message, then RunSmsJob("Send"); it never deletes, sends or logs another program's
+// messages. The gateway account is not queued: the client takes it from the control row.
+//
+// Every queued message is logged in SMSLOG once (FLOGGED marks the rows logged): the client logs each
+// message it tried to send with what became of it, and whoever removes rows (clear(), clearEndedRuns())
+// first logs those not logged yet as not sent.
 namespace SmsQueue
 {
 
@@ -31,19 +37,32 @@ struct Entry {
     QString message;
 };
 
-// Removes this program's queued messages.
+// A message of this run's queue and its place in it.
+struct Queued {
+    qint64 place = 0;
+    Entry entry;
+};
+
+// Logs this program's queued messages not logged yet as not sent, then removes all of them; within the
+// caller's transaction when one is open. Throws DbError.
 void clear(Connection& connection);
 // Queues one message as this program's. Throws DbError (a value longer than its column included).
 void add(Connection& connection, const Entry& entry);
-// This program's queued messages whose number has 10 characters, in the order queued.
-QList<Entry> sendable(Connection& connection);
+// This program's queued messages not logged yet whose number has 10 characters, in the order queued.
+QList<Queued> sendable(Connection& connection);
+// Logs the message queued at the place with the status, unless it is logged already; false then. Throws
+// DbError.
+bool logOnce(Connection& connection, qint64 place, const SmsMessage& message, const QString& status);
 
-// At start-up: the messages that runs of this workstation queued and never sent before they ended are
-// logged in SMSLOG as not sent and removed from the queue, once (two programs starting together do not
-// both log them). The queues of runs that go on, and every other workstation's, stay as they are.
+// At start-up: the messages that runs of this workstation left queued before they ended are removed from
+// the queue, once (two programs starting together do not both do it), those not logged yet logged in
+// SMSLOG as not sent first. The queues of runs that go on, and every other workstation's, stay as they are.
 // Returns the number of messages removed. Throws DbError.
 int clearEndedRuns(Connection& connection);
 
 bool isSendableNumber(const QString& mobileNo);
+
+// The message a queued entry makes, without the gateway account: the number with the country code.
+SmsMessage messageOf(const Entry& entry);
 
 } // namespace SmsQueue

@@ -5,8 +5,19 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <utility>
+
 namespace SmsQueueOwner
 {
+
+namespace
+{
+QString& actedMark()
+{
+    static QString mark;
+    return mark;
+}
+} // namespace
 
 QString workstationPrefix()
 {
@@ -44,7 +55,14 @@ QString current()
         const qint64 self = QCoreApplication::applicationPid();
         return markFor(self, processStart(self));
     }();
-    return mark;
+    return actedMark().isEmpty() ? mark : actedMark();
+}
+
+ActingAs::ActingAs(const QString& mark) : m_previous(std::exchange(actedMark(), mark)) {}
+
+ActingAs::~ActingAs()
+{
+    actedMark() = m_previous;
 }
 
 bool isEndedRunHere(const QString& mark)

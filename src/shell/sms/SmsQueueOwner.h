@@ -20,6 +20,20 @@ bool isEndedRunHere(const QString& mark);
 
 // A mark for the given process on this computer (tests make the marks of other runs with it).
 QString markFor(qint64 processId, qint64 processStart);
+
+// While it lives, current() is the given mark: a test acts as another program run, on this computer or
+// another, to queue, send and clear that run's messages through the program's own code.
+class ActingAs
+{
+public:
+    explicit ActingAs(const QString& mark);
+    ~ActingAs();
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    QString m_previous;
+};
 // The kernel's start time of a process, or -1 when no process has that id.
 qint64 processStart(qint64 processId);
 

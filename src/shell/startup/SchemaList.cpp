@@ -106,9 +106,12 @@ const QList<SchemaEntry>& PrerequisiteColumns()
     static const QList<SchemaEntry> list{
         {QStringLiteral("CONTROL"), columns("FCUSTCODE VARCHAR(10)")},
         {QStringLiteral("MASCUST"), columns("FPRINTADD VARCHAR(4)")},
-        // FQUEUEOWNER marks the queued messages of one running program (see sms/SmsQueue.h).
+        // FQUEUEOWNER marks the queued messages of one running program, FQUEUENO their order, FLOGGED
+        // those logged in SMSLOG (see sms/SmsQueue.h).
         {QStringLiteral("TMPSENDSMS"),
-         columns("FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FQUEUEOWNER VARCHAR(40)")},
+         columns(
+             "FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FQUEUEOWNER VARCHAR(40), FQUEUENO DECIMAL(10), "
+             "FLOGGED VARCHAR(1)")},
     };
     return list;
 }

@@ -4,6 +4,7 @@
 
 #include "ConfirmUserStub.h"
 #include "DateBox.h"
+#include "FakeSmsGateway.h"
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
@@ -633,6 +634,91 @@ private Q_SLOTS:
         QCOMPARE(ledgerRows(), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
         QCOMPARE(w->statusPanelText(1), QString());
+    }
+
+    // A gateway that fails on the message of a saved return: the receipt stays saved, the clerk reads the
+    // failure's number and text, and the message is logged once as not sent, with the failure, and stays
+    // queued; the next return's send logs nothing of it again.
+    void aFailingGatewayIsReportedAndTheMessageLogged_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QString>("error");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s/HTTP 500", n)
+                << b << 500 << QByteArray("Internal Server Error") << "500 Internal Server Error";
+            QTest::addRow("%s/HTTP 503", n)
+                << b << 503 << QByteArray("Service Unavailable") << "503 Service Unavailable";
+            QTest::addRow("%s/dropped connection", n)
+                << b << 0 << QByteArray()
+                << "-2147012867 A connection with the server could not be established";
+        }
+    }
+    void aFailingGatewayIsReportedAndTheMessageLogged()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, error);
+        QVERIFY(start(backend));
+        FakeSmsGateway gateway;
+        gateway.configure();
+        if (httpStatus)
+            gateway.setStatus(httpStatus, reason);
+        else
+            gateway.setAnswer(FakeSmsGateway::Answer::Drop);
+        f->exec(
+            QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T', FSMSSENDER = 'GALAXY'"));
+        f->exec(QStringLiteral("UPDATE MASCUST SET FMOBILE = '9876543215' WHERE FCUSTCODE = '0005'"));
+        addFor(Asha);
+        returnLine(QStringLiteral("10"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F6);
+
+        QCOMPARE(f->env.messageTexts(),
+                 (QStringList{"Do you want to send SMS to the Customer",
+                              error + "\n0 of 1 messages were accepted; the others were not sent."}));
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Exclamation);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(w->statusPanelText(1), QString());
+        QCOMPARE(gateway.requests().size(), 1);
+        const Recordset log = f->db().query(
+            QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FMOBILENO, FSMSTYPE, FUSERNAME, FMESSAGE, FSTATUS "
+                           "FROM SMSLOG"));
+        QCOMPARE(log.recordCount(), 1);
+        QCOMPARE(log.text("FCUSTCODE"), Asha);
+        QCOMPARE(log.text("FCUSTNAME"), QStringLiteral("ASHA"));
+        QCOMPARE(log.text("FMOBILENO"), QStringLiteral("919876543210"));
+        QCOMPARE(log.text("FSMSTYPE"), QStringLiteral("SEND"));
+        QCOMPARE(log.text("FUSERNAME"), QStringLiteral("ADMIN"));
+        QCOMPARE(log.text("FMESSAGE"), gateway.requests().first().attributes.value("SMS.TEXT"));
+        QCOMPARE(log.text("FSTATUS"), QStringLiteral("NOT SENT ") + error);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FCUSTCODE = '0001'")), 1);
+
+        // The next return empties the queue and sends its own message, which the gateway accepts.
+        gateway.setStatus(200, "OK");
+        gateway.setAnswer(FakeSmsGateway::Answer::Accept);
+        f->env.clearMessages();
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(Dev);
+        key(Qt::Key_Return);
+        returnLine(QStringLiteral("10"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});
+        QCOMPARE(gateway.requests().size(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = '0001'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = '0005' AND "
+                                      "FMOBILENO = '919876543215' AND FSTATUS = ''")),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 1);
     }
 
     void anInjectedFailureRollsBack()

@@ -1,17 +1,14 @@
 #include "DatabaseBackup.h"
 
 #include "FileSync.h"
+#include "RawSession.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -77,54 +74,6 @@ private:
     QString m_path;
 };
 
-QString nextSessionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("kz4-backup-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-// A short-lived session of its own, outside the program's connection: for checks of a database file and
-// for the server statements that must run outside the database they act on.
-class RawSession
-{
-public:
-    RawSession(const QString& driver, Backend backend) : m_name(nextSessionName()), m_backend(backend)
-    {
-        QSqlDatabase::addDatabase(driver, m_name);
-    }
-    ~RawSession()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    RawSession(const RawSession&) = delete;
-    RawSession& operator=(const RawSession&) = delete;
-
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-    void open()
-    {
-        QSqlDatabase db = database();
-        if (!db.open())
-            throw DbError::fromSqlError(db.lastError(), m_backend, true);
-    }
-    // Runs a statement; returns the first column of the first row, if any.
-    QVariant exec(const QString& sql)
-    {
-        QSqlQuery q(database());
-        if (!q.exec(sql))
-            throw DbError::fromSqlError(q.lastError(), m_backend);
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-private:
-    QString m_name;
-    Backend m_backend;
-};
-
 // ---- the embedded file
 
 void backupSqlite(Connection& connection, const QString& file)
@@ -171,9 +120,7 @@ void checkProgramTables(RawSession& session, const QString& shownName)
 // The copy must be a whole, readable database of this program before it takes the database's place.
 void checkSqliteFile(const QString& file, const QString& shownName)
 {
-    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
-    session.database().setDatabaseName(file);
-    session.open();
+    RawSession session(ConnectionSettings::embedded(file));
     try {
         if (session.exec(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
             fail(QStringLiteral("%1 is not a valid backup of the database.").arg(shownName));
@@ -188,10 +135,7 @@ void ensureNotInUse(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return;
-    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
-    session.database().setDatabaseName(file);
-    session.database().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    session.open();
+    RawSession session(ConnectionSettings::embedded(file), QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     try {
         session.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         session.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -286,23 +230,17 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void openServerSession(RawSession& session, const ConnectionSettings& settings, const QString& database)
+// The server's settings with another database of the same server.
+ConnectionSettings onDatabase(ConnectionSettings settings, const QString& database)
 {
-    QSqlDatabase db = session.database();
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    session.open();
+    settings.databaseName = database;
+    return settings;
 }
 
 // The restored database, read through its own session before it takes the old one's place.
 void checkRestoredDatabase(const ConnectionSettings& settings, const QString& database, const QString& file)
 {
-    RawSession session(QStringLiteral("QPSQL"), Backend::Postgres);
-    openServerSession(session, settings, database);
+    RawSession session(onDatabase(settings, database));
     checkProgramTables(session, file);
 }
 
@@ -319,8 +257,7 @@ void restorePostgres(const ConnectionSettings& settings, const QString& file)
     const QString scratch = target + QStringLiteral("_restore");
     const QString aside = target + QStringLiteral("_old_") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    RawSession server(QStringLiteral("QPSQL"), Backend::Postgres);
-    openServerSession(server, settings, QStringLiteral("postgres"));
+    RawSession server(onDatabase(settings, QStringLiteral("postgres")));
     server.exec(QStringLiteral("SET client_min_messages TO WARNING"));
 
     const auto dropQuietly = [&](const QString& database) {

@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "FileSync.h"
+#include "PartFile.h"
 #include "RawSession.h"
 
 #include <QDateTime>
@@ -10,9 +11,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace DatabaseBackup
 {
@@ -34,51 +35,43 @@ void syncFolderOf(const QString& file)
         fail(QStringLiteral("Cannot write the folder of %1 to disk.").arg(file));
 }
 
-// A file that takes the place of another only when it is complete: it is written under a temporary name
-// beside the target and removed again unless moved over the target.
-class PartFile
+// A file that takes the place of another only when it is complete: written under a part file's name
+// beside the target (readable by its owner only, as the backups stay) and removed again unless moved over
+// the target. The database and the server's tools write into it by its name.
+class ReplacingFile
 {
 public:
-    explicit PartFile(const QString& target)
+    explicit ReplacingFile(const QString& target) : m_part(target, 0600)
     {
-        QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            fail(QStringLiteral("Cannot create a file beside %1: %2").arg(target, file.errorString()));
-        m_path = file.fileName();
+        if (!m_part.exists())
+            fail(QStringLiteral("Cannot create a file beside %1: %2")
+                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        m_part.close();
     }
-    ~PartFile()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return m_part.path(); }
 
     // Puts the bytes on disk and renames the file over the target in one step, the new name on disk too.
     void moveOver(const QString& target)
     {
-        QFile file(m_path);
+        QFile file(path());
         if (!file.open(QIODevice::ReadWrite) || !FileSync::file(file.handle()))
-            fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_path, file.errorString()));
+            fail(QStringLiteral("Cannot write %1 to disk: %2").arg(path(), file.errorString()));
         file.close();
-        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
-            fail(QStringLiteral("Cannot rename %1 to %2.").arg(m_path, target));
-        m_path.clear();
+        if (!m_part.renameOver(target))
+            fail(QStringLiteral("Cannot rename %1 to %2.").arg(path(), target));
         syncFolderOf(target);
     }
 
 private:
-    QString m_path;
+    PartFile m_part;
 };
 
 // ---- the embedded file
 
 void backupSqlite(Connection& connection, const QString& file)
 {
-    PartFile part(file);
+    ReplacingFile part(file);
     // VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
     connection.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
     part.moveOver(file);
@@ -151,7 +144,7 @@ void restoreSqlite(const ConnectionSettings& settings, const QString& file)
     const QString database = settings.sqliteFile;
     if (!QFileInfo(file).isFile())
         fail(QStringLiteral("The backup file %1 does not exist.").arg(file));
-    PartFile part(database);
+    ReplacingFile part(database);
     copyFile(file, part.path());
     checkSqliteFile(part.path(), file);
     ensureNotInUse(database);
@@ -213,7 +206,7 @@ void checkArchive(const QString& file, const ConnectionSettings& settings)
 void backupPostgres(Connection& connection, const QString& file)
 {
     const ConnectionSettings& settings = connection.settings();
-    PartFile part(file);
+    ReplacingFile part(file);
     runTool(QStringLiteral("pg_dump"),
             serverArguments(settings)
                 << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())

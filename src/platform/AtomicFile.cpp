@@ -15,8 +15,23 @@ bool write(const QString& path, const QByteArray& bytes, QFileDevice::Permission
         path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, permissions);
 }
 
-bool write(const QString& path, const Filler& fill, QFileDevice::Permissions permissions)
+namespace
 {
+
+// A link is followed to the file it leads to, which is replaced; the link stays.
+QString linkedFile(const QString& path)
+{
+    QFileInfo file(path);
+    for (int links = 0; file.isSymLink() && links < 128; ++links)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+} // namespace
+
+bool write(const QString& linkOrPath, const Filler& fill, QFileDevice::Permissions permissions)
+{
+    const QString path = linkedFile(linkOrPath);
     // A file that replaces another takes its permissions unless others are given, and is readable by
     // its owner only until it has them.
     const QFileInfo earlier(path);

@@ -1,21 +1,19 @@
 #include "DatabaseBackup.h"
 
 #include "FileSync.h"
+#include "PartFile.h"
+#include "RawSession.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace DatabaseBackup
 {
@@ -37,99 +35,43 @@ void syncFolderOf(const QString& file)
         fail(QStringLiteral("Cannot write the folder of %1 to disk.").arg(file));
 }
 
-// A file that takes the place of another only when it is complete: it is written under a temporary name
-// beside the target and removed again unless moved over the target.
-class PartFile
+// A file that takes the place of another only when it is complete: written under a part file's name
+// beside the target (readable by its owner only, as the backups stay) and removed again unless moved over
+// the target. The database and the server's tools write into it by its name.
+class ReplacingFile
 {
 public:
-    explicit PartFile(const QString& target)
+    explicit ReplacingFile(const QString& target) : m_part(target, 0600)
     {
-        QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            fail(QStringLiteral("Cannot create a file beside %1: %2").arg(target, file.errorString()));
-        m_path = file.fileName();
+        if (!m_part.exists())
+            fail(QStringLiteral("Cannot create a file beside %1: %2")
+                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        m_part.close();
     }
-    ~PartFile()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return m_part.path(); }
 
     // Puts the bytes on disk and renames the file over the target in one step, the new name on disk too.
     void moveOver(const QString& target)
     {
-        QFile file(m_path);
+        QFile file(path());
         if (!file.open(QIODevice::ReadWrite) || !FileSync::file(file.handle()))
-            fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_path, file.errorString()));
+            fail(QStringLiteral("Cannot write %1 to disk: %2").arg(path(), file.errorString()));
         file.close();
-        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
-            fail(QStringLiteral("Cannot rename %1 to %2.").arg(m_path, target));
-        m_path.clear();
+        if (!m_part.renameOver(target))
+            fail(QStringLiteral("Cannot rename %1 to %2.").arg(path(), target));
         syncFolderOf(target);
     }
 
 private:
-    QString m_path;
-};
-
-QString nextSessionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("kz4-backup-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-// A short-lived session of its own, outside the program's connection: for checks of a database file and
-// for the server statements that must run outside the database they act on.
-class RawSession
-{
-public:
-    RawSession(const QString& driver, Backend backend) : m_name(nextSessionName()), m_backend(backend)
-    {
-        QSqlDatabase::addDatabase(driver, m_name);
-    }
-    ~RawSession()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    RawSession(const RawSession&) = delete;
-    RawSession& operator=(const RawSession&) = delete;
-
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-    void open()
-    {
-        QSqlDatabase db = database();
-        if (!db.open())
-            throw DbError::fromSqlError(db.lastError(), m_backend, true);
-    }
-    // Runs a statement; returns the first column of the first row, if any.
-    QVariant exec(const QString& sql)
-    {
-        QSqlQuery q(database());
-        if (!q.exec(sql))
-            throw DbError::fromSqlError(q.lastError(), m_backend);
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-private:
-    QString m_name;
-    Backend m_backend;
+    PartFile m_part;
 };
 
 // ---- the embedded file
 
 void backupSqlite(Connection& connection, const QString& file)
 {
-    PartFile part(file);
+    ReplacingFile part(file);
     // VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
     connection.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
     part.moveOver(file);
@@ -171,9 +113,7 @@ void checkProgramTables(RawSession& session, const QString& shownName)
 // The copy must be a whole, readable database of this program before it takes the database's place.
 void checkSqliteFile(const QString& file, const QString& shownName)
 {
-    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
-    session.database().setDatabaseName(file);
-    session.open();
+    RawSession session(ConnectionSettings::embedded(file));
     try {
         if (session.exec(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
             fail(QStringLiteral("%1 is not a valid backup of the database.").arg(shownName));
@@ -188,10 +128,7 @@ void ensureNotInUse(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return;
-    RawSession session(QStringLiteral("QSQLITE"), Backend::Sqlite);
-    session.database().setDatabaseName(file);
-    session.database().setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    session.open();
+    RawSession session(ConnectionSettings::embedded(file), QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     try {
         session.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         session.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -207,7 +144,7 @@ void restoreSqlite(const ConnectionSettings& settings, const QString& file)
     const QString database = settings.sqliteFile;
     if (!QFileInfo(file).isFile())
         fail(QStringLiteral("The backup file %1 does not exist.").arg(file));
-    PartFile part(database);
+    ReplacingFile part(database);
     copyFile(file, part.path());
     checkSqliteFile(part.path(), file);
     ensureNotInUse(database);
@@ -269,7 +206,7 @@ void checkArchive(const QString& file, const ConnectionSettings& settings)
 void backupPostgres(Connection& connection, const QString& file)
 {
     const ConnectionSettings& settings = connection.settings();
-    PartFile part(file);
+    ReplacingFile part(file);
     runTool(QStringLiteral("pg_dump"),
             serverArguments(settings)
                 << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())
@@ -286,23 +223,17 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void openServerSession(RawSession& session, const ConnectionSettings& settings, const QString& database)
+// The server's settings with another database of the same server.
+ConnectionSettings onDatabase(ConnectionSettings settings, const QString& database)
 {
-    QSqlDatabase db = session.database();
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    session.open();
+    settings.databaseName = database;
+    return settings;
 }
 
 // The restored database, read through its own session before it takes the old one's place.
 void checkRestoredDatabase(const ConnectionSettings& settings, const QString& database, const QString& file)
 {
-    RawSession session(QStringLiteral("QPSQL"), Backend::Postgres);
-    openServerSession(session, settings, database);
+    RawSession session(onDatabase(settings, database));
     checkProgramTables(session, file);
 }
 
@@ -319,8 +250,7 @@ void restorePostgres(const ConnectionSettings& settings, const QString& file)
     const QString scratch = target + QStringLiteral("_restore");
     const QString aside = target + QStringLiteral("_old_") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    RawSession server(QStringLiteral("QPSQL"), Backend::Postgres);
-    openServerSession(server, settings, QStringLiteral("postgres"));
+    RawSession server(onDatabase(settings, QStringLiteral("postgres")));
     server.exec(QStringLiteral("SET client_min_messages TO WARNING"));
 
     const auto dropQuietly = [&](const QString& database) {

@@ -1,16 +1,17 @@
 #include "MemberPhotos.h"
 
 #include "AtomicFile.h"
+#include "PartFile.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace MemberPhotos
 {
@@ -112,17 +113,24 @@ StagedPhoto StagedPhoto::stage(const QString& captureFile)
     if (!capture.exists())
         throw PhotoFileError(FileNotFound, QStringLiteral("File not found: %1").arg(captureFile));
     makeFolder(photosFolder());
-    QTemporaryFile copy(photosFolder() + QStringLiteral("/staged-XXXXXX.bmp"));
-    if (!capture.open(QIODevice::ReadOnly) || !copy.open())
+    if (!capture.open(QIODevice::ReadOnly))
         throw PhotoFileError(FileAccessError, QStringLiteral("Path/File access error: %1").arg(captureFile));
-    const QByteArray bytes = capture.readAll();
-    if (copy.write(bytes) != bytes.size() || !copy.flush())
-        throw PhotoFileError(FileAccessError,
-                             QStringLiteral("Path/File access error: %1").arg(copy.fileName()));
-    copy.setAutoRemove(false);
+    // Held by the staged photo from here on: removed again unless placed.
     StagedPhoto staged;
     staged.m_capture = captureFile;
-    staged.m_staged = copy.fileName();
+    // Readable by its owner only, as the placed photo stays.
+    const PartFile::Created copy = PartFile::create(photosFolder() + QStringLiteral("/staged.bmp"), 0600);
+    if (copy.descriptor < 0)
+        throw PhotoFileError(FileAccessError, QStringLiteral("Path/File access error: %1").arg(captureFile));
+    staged.m_staged = copy.path;
+    QFile file;
+    if (!file.open(copy.descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(copy.descriptor);
+        throw PhotoFileError(FileAccessError, QStringLiteral("Path/File access error: %1").arg(copy.path));
+    }
+    const QByteArray bytes = capture.readAll();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw PhotoFileError(FileAccessError, QStringLiteral("Path/File access error: %1").arg(copy.path));
     return staged;
 }
 

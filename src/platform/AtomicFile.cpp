@@ -1,8 +1,10 @@
 #include "AtomicFile.h"
 
 #include "FileSync.h"
+#include "PartFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
 namespace AtomicFile
 {
@@ -13,22 +15,45 @@ bool write(const QString& path, const QByteArray& bytes, QFileDevice::Permission
         path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, permissions);
 }
 
-bool write(const QString& path, const Filler& fill, QFileDevice::Permissions permissions)
+namespace
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+
+// A link is followed to the file it leads to, which is replaced; the link stays.
+QString linkedFile(const QString& path)
+{
+    QFileInfo file(path);
+    for (int links = 0; file.isSymLink() && links < 128; ++links)
+        file.setFile(file.symLinkTarget());
+    return file.filePath();
+}
+
+} // namespace
+
+bool write(const QString& linkOrPath, const Filler& fill, QFileDevice::Permissions permissions)
+{
+    const QString path = linkedFile(linkOrPath);
+    // A file that replaces another takes its permissions unless others are given, and is readable by
+    // its owner only until it has them.
+    const QFileInfo earlier(path);
+    const bool replaces = earlier.exists();
+    PartFile part(path, replaces ? 0600 : 0666);
+    if (!part.exists())
         return false;
-    if (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions)) {
-        file.cancelWriting();
+    const QFileDevice::Permissions wanted =
+        permissions != QFileDevice::Permissions()
+            ? permissions
+            : (replaces ? earlier.permissions() : QFileDevice::Permissions());
+    if (wanted != QFileDevice::Permissions() && !QFile::setPermissions(part.path(), wanted))
         return false;
+    {
+        QFile file;
+        if (!file.open(part.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return false;
+        // Written out and synced here, before the rename: a power cut after it finds the whole file.
+        if (!fill(file) || !file.flush() || !FileSync::file(part.descriptor()))
+            return false;
     }
-    // Written out and synced here: the commit tells neither a write refused as it flushes nor a refused
-    // sync.
-    if (!fill(file) || !file.flush() || !FileSync::file(int(file.handle()))) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit() && FileSync::folderOf(path);
+    return part.close() && part.renameOver(path) && FileSync::folderOf(path);
 }
 
 bool copy(QIODevice& source, const QString& to)

@@ -8,9 +8,10 @@
 
 class QIODevice;
 
-// Writes a whole file under a temporary name in the same folder and renames it over the real name only
-// when every byte is on disk, so a failure never leaves a half-written file under the real name. A write
-// answers true only once the new name is on the disk too: a power cut after that finds the new file.
+// Writes a whole file under a temporary name in the same folder (a PartFile) and renames it over the real
+// name only when every byte is on disk, so a failure never leaves a half-written file under the real name.
+// A write answers true only once the new name is on the disk too: a power cut after that finds the new
+// file. A file that replaces another keeps its permissions unless others are given.
 namespace AtomicFile
 {
 

@@ -1,26 +1,27 @@
 #include "SpreadsheetFile.h"
 
-#include <QFile>
+#include "PartFile.h"
 
-#include <filesystem>
+#include <QFile>
 
 #include <xlsxwriter.h>
 
 SpreadsheetFile::SpreadsheetFile(QString path)
-    : m_path(std::move(path)), m_partPath(m_path + QLatin1String(".part"))
+    : m_path(std::move(path)), m_part(std::make_unique<PartFile>(m_path))
 {
-    QFile::remove(m_partPath);
-    m_workbook = workbook_new(QFile::encodeName(m_partPath).constData());
+    if (!m_part->exists())
+        return;
+    // The workbook writes its part file by name when it is closed.
+    m_part->close();
+    m_workbook = workbook_new(QFile::encodeName(m_part->path()).constData());
     if (m_workbook)
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
 }
 
 SpreadsheetFile::~SpreadsheetFile()
 {
-    if (m_workbook && !m_saved) {
+    if (m_workbook && !m_saved)
         workbook_close(m_workbook);
-        QFile::remove(m_partPath);
-    }
 }
 
 lxw_format* SpreadsheetFile::format(bool bold, Align align, bool textCells)
@@ -139,17 +140,14 @@ bool SpreadsheetFile::save(QString* error)
     const lxw_error result = workbook_close(m_workbook);
     m_saved = true;
     if (result != LXW_NO_ERROR) {
-        QFile::remove(m_partPath);
+        m_part.reset();
         if (error)
             *error = QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     // The finished file takes the place of an earlier one in one step: never a moment without it.
-    std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
-                            QFile::encodeName(m_path).toStdString(), renameError);
-    if (renameError) {
-        QFile::remove(m_partPath);
+    if (!m_part->renameOver(m_path)) {
+        m_part.reset();
         if (error)
             *error = QStringLiteral("The spreadsheet %1 could not be written.").arg(m_path);
         return false;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class PartFile;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -77,7 +78,7 @@ private:
     void noteWidth(int column, int characters);
 
     QString m_path;
-    QString m_partPath;
+    std::unique_ptr<PartFile> m_part; // the file written until it takes the real name
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     QHash<int, lxw_format*> m_formats;

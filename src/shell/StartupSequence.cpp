@@ -105,9 +105,7 @@ bool readDatabaseVersion(QString& version)
     if (!guarded([] { createControlTableIfMissing(openedConnection()); }))
         return false;
     Recordset versions;
-    if (!guarded([&versions] {
-            versions = openedConnection().query(QStringLiteral("SELECT FVERSION FROM CONTROL"));
-        }))
+    if (!guarded([&versions] { versions = openedConnection().query(QLatin1String(VersionQuery)); }))
         return false;
     if (versions.isEmpty())
         return guarded([] { insertDefaultControlRow(openedConnection(), ControlRowVersion::AwaitingBuild); });

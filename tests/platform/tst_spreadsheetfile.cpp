@@ -7,6 +7,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace
+{
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
 class tst_spreadsheetfile : public QObject
 {
     Q_OBJECT
@@ -33,7 +43,7 @@ private Q_SLOTS:
             QVERIFY(sheet.save());
         }
         QVERIFY(QFile::exists(path));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        QCOMPARE(filesIn(dir.path()), QStringList{"list.xlsx"}); // and no part of it beside
         const QString xml = QString::fromUtf8(zipMember(path, QStringLiteral("xl/worksheets/sheet1.xml")));
         QVERIFY(xml.contains(QStringLiteral("paperSize=\"9\"")));
         QVERIFY(xml.contains(QStringLiteral("<sheetProtection")));
@@ -68,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(writeOne(QStringLiteral("SECOND")));
         QVERIFY(QString::fromUtf8(zipMember(path, QStringLiteral("xl/sharedStrings.xml")))
                     .contains(QStringLiteral("SECOND")));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        QCOMPARE(filesIn(dir.path()), QStringList{"list.xlsx"});
 
         // A folder in the file's place: nothing can be written over it, and it stays.
         const QString blocked = dir.filePath(QStringLiteral("blocked.xlsx"));
@@ -77,7 +87,7 @@ private Q_SLOTS:
         sheet.writeText(1, 1, QStringLiteral("X"));
         QVERIFY(!sheet.save());
         QVERIFY(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
-        QVERIFY(!QFile::exists(blocked + QStringLiteral(".part")));
+        QCOMPARE(filesIn(dir.path()), QStringList{"list.xlsx"});
     }
 };
 

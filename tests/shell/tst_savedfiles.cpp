@@ -13,11 +13,17 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
+#include "ProfileFile.h"
+#include "ProgramEnd.h"
 #include "ProgramFolder.h"
+#include "ProgramState.h"
+#include "StartupSequence.h"
 #include "mainwindow/BackupFile.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
 #include "soak/SimulatedDisk.h"
+#include "startup/SchemaBuilder.h"
+#include "startup/StartupHooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,6 +211,45 @@ private Q_SLOTS:
         QCOMPARE(writer(*db), Written);
         QVERIFY(bytesOf(path) != earlier);
         QCOMPARE(onDisk(path), bytesOf(path));
+    }
+
+    // A start on a disk without room, the shop's database closed as the last run left it: the
+    // connection cannot be opened, and the start-up asks for the connection string as it does when the
+    // server cannot be reached. The database stays as it was.
+    void startupOnAFullDiskAsksForTheConnection()
+    {
+        TestEnv env(QDateTime::currentDateTime());
+        QVERIFY(ProfileFile(env.file(QStringLiteral("Quellbar.INI"))).write("APATH", "DBASEPATH", "ACCESS"));
+        {
+            auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+            buildSchema(*db);
+            insertDefaultControlRow(*db);
+            QVERIFY(createAdminUser(*db, QStringLiteral("secret1")));
+        }
+        const QString database = env.file(QStringLiteral("KZ4.db"));
+        const QByteArray before = bytesOf(database);
+        const QStringList names = namesIn(env.folder());
+        disk.syncEverything();
+        int dialogs = 0;
+        int signIns = 0;
+        StartupHooks::setConnectionDialog([&dialogs] {
+            ++dialogs;
+            ProgramEnd::request();
+        });
+        StartupHooks::setSignIn([&signIns] { ++signIns; });
+
+        disk.setFull(true);
+        runStartupSequence();
+        disk.setFull(false);
+        StartupHooks::reset();
+        ownDbConnection(nullptr);
+
+        QCOMPARE(env.messageTexts(), QStringList{QStringLiteral("Change the Connection String")});
+        QCOMPARE(env.messages()[0].icon, Messages::Icon::Information);
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(signIns, 0);
+        QVERIFY(env.programEnded());
+        QCOMPARE(bytesOf(database), before);
     }
 };
 

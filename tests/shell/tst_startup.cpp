@@ -10,6 +10,12 @@
 #include "startup/StartupChecks.h"
 #include "startup/StartupHooks.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace
@@ -100,6 +106,69 @@ private:
 bool exists(Connection& c, const QString& table)
 {
     return !c.query(c.dialect().tableExists(), {table}).isEmpty();
+}
+
+// Statements run on a database through the driver alone, as another program would run them: nothing of the
+// program's own preparation of a database it opens.
+void runAsAnotherProgram(const ConnectionSettings& settings, const QStringList& statements)
+{
+    const QString name = QStringLiteral("another-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            settings.backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+        if (settings.backend == Backend::Sqlite) {
+            db.setDatabaseName(settings.sqliteFile);
+        } else {
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.databaseName);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+        }
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(statement), qPrintable(statement + ": " + q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Everything the database is: the embedded file's folder as the names and bytes of its files (the journal
+// mode is in the file's header, a write-ahead log or shared-memory file is a file of the folder); the
+// server's database as its whole dump, definitions and rows.
+QByteArray contentsOf(const ConnectionSettings& settings)
+{
+    QByteArray contents;
+    if (settings.backend == Backend::Sqlite) {
+        const QDir folder = QFileInfo(settings.sqliteFile).dir();
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                return "unreadable " + name.toUtf8();
+            contents += name.toUtf8() + ' ' +
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex() + '\n';
+        }
+        return contents;
+    }
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), settings.password);
+    dump.setProcessEnvironment(environment);
+    dump.start(QStringLiteral("pg_dump"),
+               {QStringLiteral("--host=") + settings.host,
+                QStringLiteral("--port=") + QString::number(settings.port),
+                QStringLiteral("--username=") + settings.user, QStringLiteral("--no-password"),
+                QStringLiteral("--dbname=") + settings.databaseName});
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0)
+        return "no dump: " + dump.readAllStandardError();
+    // Without the key the dump draws anew each time to guard its own script.
+    for (const QByteArray& line : dump.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("\\restrict ") && !line.startsWith("\\unrestrict "))
+            contents += line + '\n';
+    }
+    return contents;
 }
 
 void addCases(const std::function<void(Backend, const QString&)>& add)
@@ -198,6 +267,93 @@ private Q_SLOTS:
         QCOMPARE(ControlRecordset.text("FUNIVNAME"), QString("Quorvel"));
         QVERIFY(ControlRecordset.hasField("FSERVERDATE"));
         QCOMPARE(db.query("SELECT FUNIVNAME FROM CONTROL").recordCount(), 1);
+    }
+
+    // A database that holds tables but no CONTROL table belongs to another program: the start-up ends with
+    // the database's missing-object error in its general message, and not one byte of the database
+    // changes (no journal mode, no log or shared-memory file, no table, no collation).
+    void foreignDatabaseIsRefusedUntouched_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QStringList>("statements");
+        const QStringList rowsIndexAndView{"CREATE TABLE MEMBERS (CODE VARCHAR(10), NAME VARCHAR(40))",
+                                           "INSERT INTO MEMBERS VALUES ('0001', 'A. MEMBER')",
+                                           "CREATE INDEX IX_MEMBERS ON MEMBERS (CODE)",
+                                           "CREATE VIEW NAMES AS SELECT NAME FROM MEMBERS"};
+        addCases([&](Backend b, const QString& p) {
+            QTest::newRow(qPrintable(p + "a table"))
+                << b << QStringList{"CREATE TABLE foo (x INTEGER, y INTEGER)"};
+            QTest::newRow(qPrintable(p + "rows, an index and a view")) << b << rowsIndexAndView;
+            QTest::newRow(qPrintable(p + "the shop's tables without CONTROL"))
+                << b
+                << QStringList{"CREATE TABLE MASCUST (FCUSTCODE VARCHAR(10))",
+                               "CREATE TABLE MASUSER (FUSERNAME VARCHAR(10))"};
+            if (b == Backend::Sqlite)
+                QTest::newRow(qPrintable(p + "a write-ahead log database"))
+                    << b << QStringList{"PRAGMA journal_mode=WAL", "CREATE TABLE foo (x INTEGER, y INTEGER)"};
+        });
+    }
+    void foreignDatabaseIsRefusedUntouched()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QStringList, statements);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(backend);
+        runAsAnotherProgram(settings, statements);
+        const QByteArray before = contentsOf(settings);
+        QVERIFY2(before.contains(backend == Backend::Sqlite ? "KZ4.db " : "CREATE TABLE"),
+                 before.constData());
+
+        s.run();
+
+        const QString missingObject = backend == Backend::Sqlite
+                                          ? QString("no such table: CONTROL")
+                                          : QString("relation \"control\" does not exist");
+        QCOMPARE(s.env.messageTexts(), QStringList{"-2147217865  " + missingObject});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.dialogs, 0);
+        QCOMPARE(s.passwordPrompts, 0);
+        QCOMPARE(s.signIns, 0);
+        QVERIFY(!DbConnection);
+        QCOMPARE(contentsOf(settings), before);
+
+        // Refused as often as it is started.
+        s.run();
+        QCOMPARE(s.env.messages().size(), 1);
+        QCOMPARE(contentsOf(settings), before);
+    }
+
+    // Only an empty database becomes a new shop: no file, an empty file, a file whose tables are gone.
+    void emptyDatabaseIsBuilt_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on the file first; none: no file is made
+        QTest::addColumn<bool>("makeFile");
+        QTest::newRow("no file") << QStringList() << false;
+        QTest::newRow("zero-length file") << QStringList() << true;
+        QTest::newRow("tables dropped again")
+            << QStringList{"CREATE TABLE foo (x INTEGER)", "DROP TABLE foo"} << true;
+    }
+    void emptyDatabaseIsBuilt()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, makeFile);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(Backend::Sqlite);
+        if (makeFile) {
+            QFile file(settings.sqliteFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (!statements.isEmpty())
+            runAsAnotherProgram(settings, statements);
+        QCOMPARE(QFile::exists(settings.sqliteFile), makeFile);
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        QCOMPARE(s.passwordPrompts, 1);
+        QVERIFY(exists(s.db(), "MASCUST"));
+        s.run();
+        QVERIFY(s.wentThrough());
     }
 
     // A build that fails on a new database stamps nothing, so the next start builds again.
@@ -364,6 +520,47 @@ private Q_SLOTS:
         QCOMPARE(s.dialogs, 1);
         QVERIFY(s.env.programEnded());
         QCOMPARE(s.signIns, 0);
+    }
+
+    // A database file that cannot be read as one asks for the connection, as an unreachable server does.
+    void unreadableDatabaseFileAsksForTheConnection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a shop's database cut short
+        QTest::newRow("a text file") << QByteArray("this is not a database\r\n").repeated(200);
+        QByteArray noise(8192, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("a shop's database cut short") << QByteArray();
+    }
+    void unreadableDatabaseFileAsksForTheConnection()
+    {
+        QFETCH(QByteArray, bytes);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(Backend::Sqlite);
+        if (bytes.isEmpty()) {
+            {
+                auto shop = Connection::open(settings);
+                buildSchema(*shop);
+                shop->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+            }
+            QFile file(settings.sqliteFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 20 * 4096);
+            QVERIFY(file.resize(4 * 4096));
+        } else {
+            QFile file(settings.sqliteFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{"Change the Connection String"});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Information);
+        QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+        QCOMPARE(s.dialogs, 1);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+        QCOMPARE(s.passwordPrompts, 0);
     }
 
     void wrongServerPasswordEnds()

@@ -12,6 +12,7 @@
 #include "MainStatusBar.h"
 #include "MenuShortcutPriority.h"
 #include "Messages.h"
+#include "PartFile.h"
 #include "Printouts.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
@@ -366,6 +367,7 @@ bool MdiMainMenu::Form_Load()
     setPanelText(4, CurrentUser);
     deleteLeftPrintouts(ProgramFolder::path());
     ReportFileName::removeLocksOfEndedRuns(ProgramFolder::path());
+    PartFile::removeLeftByEndedRuns(ProgramFolder::path());
     try {
         if (!DbConnection)
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The connection is not open."));

@@ -1,11 +1,11 @@
 #include "ReportFile.h"
 
 #include "FileSync.h"
+#include "PartFile.h"
 #include "ReportError.h"
 #include "ReportText.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,16 +15,12 @@
 
 ReportFile::ReportFile(const QString& path, Durability durability) : m_path(path), m_durability(durability)
 {
-    // A name of its own beside the real one, so that the rename stays on one file system; created
-    // exclusively, so two writers never share it. The file is written through its descriptor alone: a
-    // report is a handful of system calls, and each one counts in a short report.
-    for (int attempt = 0; attempt < 8 && m_descriptor < 0; ++attempt) {
-        m_temporaryPath =
-            QFile::encodeName(QStringLiteral("%1.%2.tmp")
-                                  .arg(path)
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        m_descriptor = ::open(m_temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
+    // A part file beside the real one, so that the rename stays on one file system; created exclusively,
+    // so two writers never share it. The file is written through its descriptor alone: a report is a
+    // handful of system calls, and each one counts in a short report.
+    const PartFile::Created part = PartFile::create(path);
+    m_temporaryPath = QFile::encodeName(part.path);
+    m_descriptor = part.descriptor;
     if (m_descriptor < 0)
         throw ReportError::fileAccess();
     m_pending = true;

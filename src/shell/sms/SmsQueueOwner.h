@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The owner mark of one program run's queued messages (TMPSENDSMS.FQUEUEOWNER):
+// The owner mark of one program run's queued messages (TMPSENDSMS.FQUEUEOWNER): the run (ProgramRun) as
 // "<workstation>:<process id>:<process start>", where the workstation is a short digest of the computer's
 // host name and the process start is the kernel's start time of the process (clock ticks since boot).
 // A mark tells its workstation, and on that workstation whether its run still goes on: a run is over

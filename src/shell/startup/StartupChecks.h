@@ -16,6 +16,12 @@ namespace StartupChecks
 // The error numbers of a database type for which no connection is opened.
 constexpr long NoDriverError = 3706;         // no driver for the type
 constexpr long ClosedConnectionError = 3704; // a statement on a connection that was never opened
+// The database holds no object of a name a statement uses: a database with tables of its own but no
+// CONTROL table, which belongs to another program.
+constexpr long MissingObjectError = -2147217865;
+
+// The statement that reads the version the database was last built for.
+inline constexpr const char* VersionQuery = "SELECT FVERSION FROM CONTROL";
 
 // The database's version text against the program's, compared as texts by character code: "1.1.10" is
 // newer than "1.1.1", and an empty text is older than any version.
@@ -37,8 +43,19 @@ QString dateText(const QDate& date);
 // embedded file KZ4.db in the program folder (created when missing); "SQLSRVR" the server SERVERNAME
 // (host or host:port), database serverDatabase, login "SA" with the password; "ORACLE" fails with
 // NoDriverError. Any other type opens nothing and gives null. Failures are thrown as DbError.
+// Only the shop's database is opened: one that holds tables but no CONTROL table is refused before
+// anything is written to it, with MissingObjectError and the database's own words for the control
+// table's query (see refuseForeignDatabase).
 std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
                                            const QString& serverDatabase);
+
+// Looks at the database before the connection opens it (opening prepares a database for the program:
+// the embedded file's journal mode, the server's collation), through a session of the driver alone. An
+// empty database (no table; for the embedded file also no file or an empty one) is the shop's new
+// database, and one with a CONTROL table is the shop's; one that holds other tables only belongs to
+// another program and is refused as it is: MissingObjectError with the text of the error that
+// VersionQuery meets there. Failures to reach the database are thrown as opening would throw them.
+void refuseForeignDatabase(const ConnectionSettings& settings);
 
 // The error of a statement on a connection that was never opened.
 DbError closedConnectionError();

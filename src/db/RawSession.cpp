@@ -1,0 +1,74 @@
+#include "RawSession.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace
+{
+
+QString nextSessionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("kz4-raw-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+RawSession::RawSession(const ConnectionSettings& settings, const QString& connectOptions)
+    : m_name(nextSessionName()), m_backend(settings.backend)
+{
+    QSqlDatabase db;
+    if (m_backend == Backend::Sqlite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(settings.sqliteFile);
+        db.setConnectOptions(connectOptions);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.databaseName);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!connectOptions.isEmpty())
+            options += QLatin1Char(';') + connectOptions;
+        db.setConnectOptions(options);
+    }
+    if (!db.isValid() || !db.open()) {
+        const DbError error = db.isValid() ? DbError::fromSqlError(db.lastError(), m_backend, true)
+                                           : DbError(DbErrorNumber::GeneralFailure,
+                                                     QStringLiteral("No database driver is available."));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw error;
+    }
+}
+
+RawSession::~RawSession()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QVariant RawSession::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    bool done = false;
+    if (params.isEmpty()) {
+        done = q.exec(sql);
+    } else {
+        done = q.prepare(sql);
+        for (const QVariant& value : params)
+            q.addBindValue(value);
+        done = done && q.exec();
+    }
+    if (!done)
+        throw DbError::fromSqlError(q.lastError(), m_backend);
+    return q.next() ? q.value(0) : QVariant();
+}

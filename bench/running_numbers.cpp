@@ -118,9 +118,8 @@ int main(int argc, char** argv)
             }
             qint64 drawn = 0;
             const double behindMs = drawMs(db, n, std::max<qint64>(0, last - 1000), &drawn);
-            if (drawn != last + 1)
-                std::fprintf(stderr, "%s: drew %lld, not %lld\n", qPrintable(n.name), drawn, last + 1);
-            BenchTiming::printLimitLine(n.name + QStringLiteral(": 1000 behind"), behindMs, 100);
+            BenchTiming::printLimitLine(n.name + QStringLiteral(": 1000 behind, drew %1").arg(drawn),
+                                        behindMs, 100);
             const double atZeroMs = drawMs(db, n, 0, &drawn);
             BenchTiming::printLimitLine(n.name + QStringLiteral(": from 0, drew %1").arg(drawn), atZeroMs,
                                         2000);

@@ -24,7 +24,9 @@
 #include <QTest>
 
 #include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -300,6 +302,8 @@ class tst_runningnumbers : public QObject
 private Q_SLOTS:
     void aNumberInUseIsPassedOver_data();
     void aNumberInUseIsPassedOver();
+    void twoCountersSavingAtOnceBehindTheRows_data();
+    void twoCountersSavingAtOnceBehindTheRows();
 };
 
 void tst_runningnumbers::aNumberInUseIsPassedOver_data()
@@ -396,6 +400,64 @@ void tst_runningnumbers::aNumberInUseIsPassedOver()
         for (const QString& step : queryPlan(*db, s.sql, s.values))
             QVERIFY2(!wholeTable.match(step).hasMatch(), qPrintable(s.sql + QStringLiteral(": ") + step));
     }
+}
+
+void tst_runningnumbers::twoCountersSavingAtOnceBehindTheRows_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("kind");
+    // The saves that need nothing of their own but the number (the others take discs from one list).
+    for (Backend backend : TestDatabase::availableBackends())
+        for (const char* kind : {"member code", "advance receipt", "media code"})
+            QTest::addRow("%s: %s", TestDatabase::backendName(backend), kind)
+                << backend << QString::fromLatin1(kind);
+}
+
+// Two counters save at the same moment while the counter lags behind rows 1 to 30 (but 10 and 20): each
+// save passes over what the rows and the other counter's saves hold, so between them they draw 10, 20 and
+// 31 onwards, each once, and the counter ends at the last.
+void tst_runningnumbers::twoCountersSavingAtOnceBehindTheRows()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, kind);
+    const NumberKind& k = kinds()[kind];
+    TestEnv env;
+    auto db = shop(backend, env);
+    QList<qint64> stored = range(1, 30, 10);
+    stored.removeOne(20);
+    storeNumbers(*db, k, stored);
+    db->execute(k.setCounter, {0});
+    const ConnectionSettings settings = db->settings();
+
+    constexpr int SavesEach = 15;
+    std::latch start(2);
+    QStringList drawn[2];
+    QString failures[2];
+    auto counter = [&](int index) {
+        try {
+            const auto connection = Connection::open(settings);
+            start.arrive_and_wait();
+            for (int save = 0; save < SavesEach; ++save)
+                drawn[index] << k.save(*connection, save);
+        } catch (const DbError& e) {
+            failures[index] = e.numberAndText();
+        }
+    };
+    std::thread first(counter, 0);
+    std::thread second(counter, 1);
+    first.join();
+    second.join();
+    QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+    QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+
+    QStringList expected{k.format(10), k.format(20)};
+    for (qint64 n = 31; n < 31 + 2 * SavesEach - 2; ++n)
+        expected << k.format(n);
+    QStringList all = drawn[0] + drawn[1];
+    all.sort();
+    QCOMPARE(all, expected);
+    const Recordset rs = db->query(k.readCounter);
+    QCOMPARE(rs.integer(rs.fieldNames().constFirst()), 31 + 2 * SavesEach - 3);
 }
 
 QTEST_MAIN(tst_runningnumbers)

@@ -1,6 +1,6 @@
 #include "MemberCode.h"
 
-#include "Connection.h"
+#include "RunningNumber.h"
 
 namespace MemberCode
 {
@@ -12,8 +12,9 @@ QString format(qint64 number)
 
 Drawn draw(Transaction& transaction)
 {
-    const qint64 number =
-        drawCounter(transaction, CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}});
+    const qint64 number = drawFreeNumber(
+        transaction, CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}},
+        NumbersInUse{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"), format});
     return {number, format(number)};
 }
 

@@ -179,6 +179,27 @@ private slots:
         QCOMPARE(w->text(0)->text(), QString());
     }
 
+    // Members brought in from another list hold 0042 and 0043 while the counter still says 41: the new
+    // member gets the first free code, and the counter moves on to it.
+    void aCounterBehindTheMembersPassesOverTheirCodes_data() { TestDatabase::addBackendRows(); }
+    void aCounterBehindTheMembersPassesOverTheirCodes()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addMember(QStringLiteral("0042"), QStringLiteral("Imported One"));
+            addMember(QStringLiteral("0043"), QStringLiteral("Imported Two"));
+        }));
+        startAddingFilled();
+        tick(0);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0044"});
+        QCOMPARE(column("0044", "FCUSTNAME").toString(), QStringLiteral("Anita`s"));
+        QCOMPARE(column("0042", "FCUSTNAME").toString(), QStringLiteral("Imported One"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FCUSTCODE = '0042'")).toInt(),
+                 1);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FCUSTCODE FROM CONTROL")).toString(), QStringLiteral("44"));
+    }
+
     void anEmptyDepositIsZeroAndTheQueueTickIsNotStoredWhileAdding()
     {
         QVERIFY(start());

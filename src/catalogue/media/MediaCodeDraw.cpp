@@ -1,6 +1,7 @@
 #include "MediaCodeDraw.h"
 
 #include "Connection.h"
+#include "RunningNumber.h"
 
 namespace
 {
@@ -23,12 +24,6 @@ Recordset countersOf(Connection& connection, const QString& category, const QStr
                        "AND MASPREFIX.FCATCODE = ? GROUP BY %1 ORDER BY 1")
             .arg(pair),
         {language, category});
-}
-
-bool codeIsStored(Connection& connection, const QString& code)
-{
-    return !connection.query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIACODE = ?"), {code})
-                .isEmpty();
 }
 
 } // namespace
@@ -65,8 +60,12 @@ MediaCodeDraw drawMediaCode(Transaction& transaction, const QString& category, c
             break;
         }
     }
-    while (codeIsStored(connection, formatMediaCode(draw.pair, draw.number)))
-        ++draw.number;
+    const QString pair = draw.pair;
+    draw.number =
+        firstFreeNumber(connection,
+                        NumbersInUse{QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIACODE"),
+                                     [pair](qint64 number) { return formatMediaCode(pair, number); }},
+                        draw.number);
     draw.code = formatMediaCode(draw.pair, draw.number);
     draw.outcome = MediaCodeDraw::Outcome::Drawn;
     return draw;

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "IssueChecks.h"
+#include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
@@ -31,16 +32,9 @@ QString drawDocumentNumber(Transaction& transaction)
 #ifdef KZ_BROKEN_ISSUE_COUNTER
     return IssueDocuments::formatNumber(drawOutsideTransaction(transaction));
 #endif
-    Connection& connection = transaction.connection();
-    const qint64 drawn = drawCounter(transaction, DocumentCounter);
-    qint64 number = drawn;
-    const QString stored =
-        QStringLiteral("SELECT FDOCNO FROM CIRCULATE WHERE FDOCNO = ?") + connection.dialect().limit(1);
-    while (!connection.query(stored, {IssueDocuments::formatNumber(number)}).isEmpty())
-        ++number;
-    if (number != drawn)
-        writeCounter(transaction, DocumentCounter, number);
-    return IssueDocuments::formatNumber(number);
+    return IssueDocuments::formatNumber(drawFreeNumber(
+        transaction, DocumentCounter,
+        NumbersInUse{QStringLiteral("CIRCULATE"), QStringLiteral("FDOCNO"), IssueDocuments::formatNumber}));
 }
 
 // The disc goes out with the member only while it is in the shop.

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "Recordset.h"
+#include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
@@ -123,7 +124,9 @@ QString receiptNumberText(qint64 number)
 
 QString drawReceiptNumber(Transaction& transaction)
 {
-    return receiptNumberText(drawCounter(transaction, ReceiptCounter));
+    return receiptNumberText(drawFreeNumber(transaction, ReceiptCounter,
+                                            NumbersInUse{QString::fromLatin1(ReceiptLedger::Table),
+                                                         QStringLiteral("FRECNO"), receiptNumberText}));
 }
 
 qint64 lockReceiptCounter(Transaction& transaction)

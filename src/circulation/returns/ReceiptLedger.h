@@ -100,7 +100,8 @@ void insertLedgerRow(Transaction& transaction, const LedgerRow& row);
 // ---- receipt numbers
 
 // Draws the next receipt number from CONTROL.FRECNO under the write lock, inside the saving transaction
-// (a rolled-back save gives it back); returns it as shown and stored: "00000", more digits shown whole.
+// (a rolled-back save gives it back); returns it as shown and stored: "00000", more digits shown whole. A
+// number some ledger row holds already (a counter set back) is passed over for the first free one.
 QString drawReceiptNumber(Transaction& transaction);
 // Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing
 // number runs one at a time with those that draw one. Returns the last number used.

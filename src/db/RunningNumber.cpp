@@ -1,0 +1,82 @@
+#include "RunningNumber.h"
+
+namespace
+{
+
+// Whether a row holds the number.
+bool held(Connection& connection, const NumbersInUse& numbers, qint64 number)
+{
+    return !connection
+                .query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(numbers.column, numbers.table) +
+                           connection.dialect().limit(1),
+                       {numbers.storedForm(number)})
+                .isEmpty();
+}
+
+// How many distinct numbers of first..last (stored forms of one length) rows hold: the stored forms of
+// that length between the two, read from the column's index in its order.
+qint64 heldBetween(Connection& connection, const NumbersInUse& numbers, qint64 first, qint64 last)
+{
+    const QString low = numbers.storedForm(first);
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM %2 WHERE %1 BETWEEN ? AND ? "
+                               "AND LENGTH(%1) = ?) HELD")
+                    .arg(numbers.column, numbers.table),
+                {low, numbers.storedForm(last), low.size()})
+        .toLongLong();
+}
+
+// The last number of first..last whose stored form is as long as first's.
+qint64 lastOfTheSameLength(const NumbersInUse& numbers, qint64 first, qint64 last)
+{
+    const qsizetype length = numbers.storedForm(first).size();
+    while (numbers.storedForm(last).size() != length)
+        last = first + (last - first) / 2;
+    return last;
+}
+
+// A number of first..last that rows do not hold, when they hold fewer than all: the range is halved, and
+// the half kept that they do not hold whole.
+qint64 freeWithin(Connection& connection, const NumbersInUse& numbers, qint64 first, qint64 last)
+{
+    while (first < last) {
+        const qint64 middle = first + (last - first) / 2;
+        if (heldBetween(connection, numbers, first, middle) < middle - first + 1)
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
+
+} // namespace
+
+qint64 firstFreeNumber(Connection& connection, const NumbersInUse& numbers, qint64 from)
+{
+    if (!held(connection, numbers, from))
+        return from;
+    qint64 first = from + 1;
+    qint64 count = 2;
+    for (;;) {
+        const qint64 last = lastOfTheSameLength(numbers, first, first + count - 1);
+        if (heldBetween(connection, numbers, first, last) >= last - first + 1) {
+            first = last + 1;
+            count *= 2;
+            continue;
+        }
+        // Whatever else the column holds, the number found is looked up on its own before it is handed out.
+        const qint64 found = freeWithin(connection, numbers, first, last);
+        if (!held(connection, numbers, found))
+            return found;
+        first = found + 1;
+        count = 2;
+    }
+}
+
+qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers)
+{
+    const qint64 number =
+        firstFreeNumber(transaction.connection(), numbers, lockCounter(transaction, counter) + 1);
+    writeCounter(transaction, counter, number);
+    return number;
+}

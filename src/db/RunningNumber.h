@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+
+#include <functional>
+
+// Where the numbers of a running counter are stored once handed out: a column of a table, searched by an
+// index on it, each number in its stored form. A number is in use while a row holds its stored form,
+// compared as the column compares codes (without regard to case). The stored form is a fixed text (or
+// none) followed by the number's decimal digits, padded with leading zeros to a least width, so that forms
+// of one length order as their numbers do.
+struct NumbersInUse {
+    QString table;  // a constant table name
+    QString column; // a constant column name
+    std::function<QString(qint64)> storedForm;
+};
+
+// The first number from `from` on whose stored form no row holds. The column's index is read in ranges,
+// never the table: a number after a counter that keeps up with its rows costs one lookup, and a counter
+// far behind its rows (an older control row restored, rows brought in from another list) catches up in a
+// few statements, each range twice as long as the one before. A value of another shape stored among the
+// numbers (one the program never writes) can make it pass over a free number, never hand out one in use.
+// Throws DbError.
+qint64 firstFreeNumber(Connection& connection, const NumbersInUse& numbers, qint64 from);
+
+// Draws the next number of a counter that no row holds yet, inside the saving transaction: the counter is
+// read under its write lock (lockCounter), the number after it is taken unless a row holds it already, in
+// which case the first free one after it is, and that number is written back to the counter unpadded and
+// returned. A counter that does not lag behind its rows draws what drawCounter draws. Throws DbError.
+qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers);

@@ -203,14 +203,19 @@ private Q_SLOTS:
         QCOMPARE(active(), qMakePair(1, 3));
         QCOMPARE(grid->dataRowCount(), 3);
 
-        // Typed into and closed with F4, the line is accepted and F4 stays on it.
+        // Typed into and closed with F4, the line is accepted and no longer waits: F4 appends the next one,
+        // and F4 again returns to that new line.
         f->type(QStringLiteral("TA"));
         key(Qt::Key_Tab);
         f->type(QStringLiteral("20"));
         key(Qt::Key_Backtab);
         key(Qt::Key_F4);
-        QCOMPARE(grid->dataRowCount(), 3);
-        QCOMPARE(active(), qMakePair(1, 3));
+        QCOMPARE(grid->text(1, 3), QStringLiteral("TA"));
+        QCOMPARE(grid->dataRowCount(), 4);
+        QCOMPARE(active(), qMakePair(1, 4));
+        key(Qt::Key_F4);
+        QCOMPARE(grid->dataRowCount(), 4);
+        QCOMPARE(active(), qMakePair(1, 4));
     }
 
     void f1FillsTheKeyCell()

@@ -165,9 +165,10 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 3);
     }
 
-    // F4 straight after a typed Movie Id. checks that cell, then closes the line: the first line opens a new
-    // one, a line F4 appended goes back to its own key cell. A Movie Id. the cell check refuses stops F4.
-    // F4 after remarks typed into a line closes their cell too, so the next character goes to the new line.
+    // F4 straight after a typed Movie Id. checks that cell, then closes the line and opens a new one, on a
+    // line F4 appended as on the first. A Movie Id. the cell check refuses stops F4. F4 after remarks typed
+    // into an earlier line closes their cell too and goes to the blank line waiting at the end, so the next
+    // character goes there.
     void f4StraightFromATypedCell()
     {
         QVERIFY(start());
@@ -191,15 +192,16 @@ private Q_SLOTS:
         type(QStringLiteral("dk00003"));
         key(Qt::Key_F4);
         QCOMPARE(grid->text(3, 2), QStringLiteral("Lagaan"));
-        QCOMPARE(active(), qMakePair(1, 2));
+        QCOMPARE(active(), qMakePair(1, 3));
 
         grid->activateCell(7, 1);
         type(QStringLiteral("COPY"));
         key(Qt::Key_F4);
-        QCOMPARE(active(), qMakePair(1, 2));
+        QCOMPARE(active(), qMakePair(1, 3));
         type(QStringLiteral("D"));
         QCOMPARE(grid->text(7, 1), QStringLiteral("COPY"));
-        QCOMPARE(grid->text(1, 2), QStringLiteral("D"));
+        QCOMPARE(grid->text(1, 3), QStringLiteral("D"));
+        QCOMPARE(grid->text(2, 2), QStringLiteral("DK00003"));
         QCOMPARE(f->env.messageTexts(), QStringList());
 
         confirm->confirmAs(QStringLiteral("CLERK"));
@@ -210,6 +212,45 @@ private Q_SLOTS:
         QCOMPARE(rows.recordCount(), 2);
         QCOMPARE(rows.text("FMEDIACODE"), QStringLiteral("DK00001"));
         QCOMPARE(rows.text("FREMARKS"), QStringLiteral("COPY"));
+    }
+
+    // F4 straight after each typed Movie Id. closes every line alike: on the tenth line as on the first the
+    // disc is checked, the line closed and a new one appended, so every disc typed is saved, also when a
+    // refused disc came before it on its line.
+    void everyLineClosedWithF4_data() { TestDatabase::addBackendRows(); }
+    void everyLineClosedWithF4()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        for (int disc = 11; disc <= 20; ++disc)
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
+                                   "VALUES (?, ?, 'D', 'EN')"),
+                    {QStringLiteral("DK000%1").arg(disc), QStringLiteral("Film %1").arg(disc)});
+        addFor(QStringLiteral("0001"));
+        for (int row = 1; row <= 10; ++row) {
+            type(QStringLiteral("D"));
+            key(Qt::Key_Tab);
+            if (row == 3) { // a disc refused first: the line takes the next one typed
+                type(QStringLiteral("DK00004"));
+                key(Qt::Key_F4);
+                QCOMPARE(f->env.messageTexts(), QStringList{"Rent is Not Fixed for This Language Movie!!"});
+                QCOMPARE(active(), qMakePair(2, 3));
+                f->env.clearMessages();
+            }
+            type(QStringLiteral("DK000%1").arg(row + 10));
+            key(Qt::Key_F4);
+            QCOMPARE(f->env.messageTexts(), QStringList());
+            QCOMPARE(grid->text(3, row), QStringLiteral("Film %1").arg(row + 10));
+            QCOMPARE(active(), qMakePair(1, row + 1));
+            QVERIFY(!grid->isEditing());
+            QCOMPARE(grid->text(1, row + 1), QString());
+        }
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(loans(), 10);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(),
+                 10);
     }
 
     void headerChecks()

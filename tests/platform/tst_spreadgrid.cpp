@@ -104,6 +104,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { keysReachingWindow << event->key(); }
 };
 
+// Calls a function for each event a watched object receives; the function answers whether to stop it.
+class FocusOutFilter : public QObject
+{
+public:
+    explicit FocusOutFilter(std::function<bool(QObject*, QEvent*)> onEvent) : m_onEvent(std::move(onEvent)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_onEvent(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_onEvent;
+};
+
 } // namespace
 
 class tst_spreadgrid : public QObject
@@ -205,6 +218,59 @@ private Q_SLOTS:
         QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, other.center());
         QCOMPARE(w->log, QStringList{"leave 4,2>4,3"});
         QVERIFY(!w->grid->isChecked(4, 3));
+    }
+
+    // A click from another box of the window puts the cursor on the clicked cell: the grid takes the focus
+    // (gotFocus), and no cell is left, since the operator was in none; the next key types into that cell.
+    // From then on a click leaves the cell the cursor is in. A box whose leave check takes the focus back
+    // keeps it: the click does nothing in the grid.
+    void aClickFromAnotherBoxLandsOnItsCell()
+    {
+        w->grid->activateCell(2, 1);
+        w->before->setFocus();
+        w->log.clear();
+        const auto click = [this](int col, int row) {
+            const QRect cell = w->grid->visualRect(w->grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        click(3, 3);
+        QCOMPARE(w->log, QStringList{"got"});
+        QCOMPARE(w->grid->activeCol(), 3);
+        QCOMPARE(w->grid->activeRow(), 3);
+        w->type("5");
+        QCOMPARE(w->grid->text(3, 3), QString("5"));
+
+        w->log.clear();
+        click(2, 2);
+        QCOMPARE(w->log, (QStringList{"edit 3,3 0 1", "leave 3,3>2,2"}));
+        QCOMPARE(w->grid->activeRow(), 2);
+
+        // A check box clicked from outside is ticked at once.
+        w->after->setFocus();
+        w->log.clear();
+        click(4, 1);
+        QCOMPARE(w->log, (QStringList{"got", "edit 4,1 1 0", "change 4,1", "edit 4,1 0 1"}));
+        QVERIFY(w->grid->isChecked(4, 1));
+
+        // The box refuses to be left: the focus stays with it and the grid's cursor stays.
+        w->grid->activateCell(2, 1);
+        w->before->setFocus();
+        const auto refuse = [this](QObject*, QEvent* event) {
+            if (event->type() == QEvent::FocusOut)
+                w->before->setFocus();
+            return false;
+        };
+        FocusOutFilter filter(refuse);
+        w->before->installEventFilter(&filter);
+        w->log.clear();
+        click(3, 2);
+        w->before->removeEventFilter(&filter);
+        QCOMPARE(QApplication::focusWidget(), w->before);
+        QCOMPARE(w->grid->activeCol(), 2);
+        QCOMPARE(w->grid->activeRow(), 1);
+        QCOMPARE(w->log, QStringList());
+        w->type("7");
+        QCOMPARE(w->grid->text(3, 2), QString());
     }
 
     void focusLeavingRaisesLeaveCellWithMinusOne()

@@ -253,6 +253,56 @@ private Q_SLOTS:
                  10);
     }
 
+    // A first click from a header box into the grid lands on the clicked cell: a saved document called
+    // up, the focus in its date box, a click on line 1's "Remarks" and the remark typed goes there and is
+    // saved. A member code the header refuses keeps the focus: the click does nothing in the grid.
+    void aFirstClickFromTheHeaderLandsOnItsCell_data() { TestDatabase::addBackendRows(); }
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const auto click = [this](int col, int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0009"));
+        click(1, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QVERIFY(w->frame(0)->isEnabled());
+        type(QStringLiteral("D"));
+        QCOMPARE(grid->text(1, 1), QString());
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        f->env.clearMessages();
+
+        f->exec(QStringLiteral(
+            "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE, "
+            "FREMARKS) "
+            "VALUES ('00008', '0001', 'D', 'DK00003', '2024-03-10 00:00:00', 12.5, 'E1', 'new'), "
+            "('00008', '0001', 'D', 'DK00001', '2024-03-10 00:00:00', 10, 'E1', '')"));
+        f->exec(
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0001' WHERE FMEDIACODE IN ('DK00001', 'DK00003')"));
+        key(Qt::Key_F5);
+        type(QStringLiteral("00008"));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        click(7, 1);
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QCOMPARE(active(), qMakePair(7, 1));
+        QCOMPARE(grid->dataRowCount(), 2);
+        type(QStringLiteral("SCRATCHED"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FREMARKS FROM CIRCULATE WHERE FMEDIACODE = 'DK00001'"))
+                     .toString(),
+                 QStringLiteral("SCRATCHED"));
+        QCOMPARE(loans(), 2);
+    }
+
     void headerChecks()
     {
         QVERIFY(start());

@@ -500,6 +500,41 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
     }
 
+    // A first click from a header box into the grid lands on the clicked cell: receipt 00050 called up,
+    // the focus in its date box, a click on line 3's "Paid" and the amount typed goes there. A date box left
+    // blank refuses the click: it keeps the focus and the grid its cursor.
+    void aFirstClickFromTheHeaderLandsOnItsCell_data() { TestDatabase::addBackendRows(); }
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        callUp(Qt::Key_F5, QStringLiteral("00050"));
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        const auto click = [this](int col, int row) {
+            const QRect rect = grid()->visualRect(grid()->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+        };
+        const QString date = w->mskdt(0)->maskedText();
+        w->mskdt(0)->clearToPrompts();
+        click(8, 3);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Information should be entered"});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(grid()->activeCol(), 1);
+        QCOMPARE(grid()->activeRow(), 1);
+        f->env.clearMessages();
+
+        w->mskdt(0)->setMaskedText(date);
+        click(8, 3);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY(grid()->owns(QApplication::focusWidget()));
+        QCOMPARE(grid()->activeCol(), 8);
+        QCOMPARE(grid()->activeRow(), 3);
+        f->type(QStringLiteral("15"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(cell(8, 3), QStringLiteral("15"));
+        QCOMPARE(totals(), QStringLiteral("250|65|10|175"));
+    }
+
     // Typing into a saved amount replaces it, F2 adds to it, and Right takes a typed amount on to the next
     // cell. Receipt 00050, line 3: paid 20, nothing off.
     void typingOverASavedAmount_data()

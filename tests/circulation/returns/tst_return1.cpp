@@ -874,6 +874,43 @@ private Q_SLOTS:
                  4);
     }
 
+    // A first click from a header box into the grid lands on the clicked cell: a saved receipt called up,
+    // the focus in its date box, a click on line 1's "Paid" and the amount typed goes there. A date box left
+    // blank refuses the click: it keeps the focus and the grid its cursor.
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QVERIFY(start());
+        seedReceipts();
+        key(Qt::Key_F5);
+        type(QStringLiteral("00042"));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        const auto click = [this](int col, int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+
+        w->mskdt(0)->clearToPrompts();
+        click(RETURN1::PaidColumn, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Information should be entered"});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(active(), qMakePair(1, 1));
+        QVERIFY(w->frame(0)->isEnabled());
+        f->env.clearMessages();
+
+        w->mskdt(0)->setMaskedText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        click(RETURN1::PaidColumn, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled()); // the header is locked once the grid has the focus
+        QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
+        type(QStringLiteral("0"));
+        key(Qt::Key_Tab);
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("0"));
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("25"));
+        QCOMPARE(box(3), QStringLiteral("30"));
+    }
+
     // The receipt-number box takes the whole stored number: a receipt past 999,999 is called up.
     void aReceiptOfEightDigitsIsCalledUp()
     {

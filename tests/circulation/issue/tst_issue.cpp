@@ -253,6 +253,49 @@ private Q_SLOTS:
                  10);
     }
 
+    // The last Movie Id. typed and not yet left: F6 checks it and saves it with the lines before it, and
+    // Tab or Enter checks it and fills its line, on line 3 or 10 as on line 1.
+    void keysStraightAfterTheLastTypedMovieId_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("pressed");
+        for (int lines : {1, 2, 3, 10}) {
+            QTest::addRow("F6 on line %d", lines) << lines << int(Qt::Key_F6);
+            QTest::addRow("Tab on line %d", lines) << lines << int(Qt::Key_Tab);
+            QTest::addRow("Enter on line %d", lines) << lines << int(Qt::Key_Return);
+        }
+    }
+    void keysStraightAfterTheLastTypedMovieId()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, pressed);
+        QVERIFY(start());
+        for (int disc = 11; disc <= 20; ++disc)
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
+                                   "VALUES (?, ?, 'D', 'EN')"),
+                    {QStringLiteral("DK000%1").arg(disc), QStringLiteral("Film %1").arg(disc)});
+        addFor(QStringLiteral("0001"));
+        for (int row = 1; row <= lines; ++row) {
+            type(QStringLiteral("D"));
+            key(Qt::Key_Tab);
+            type(QStringLiteral("DK000%1").arg(row + 10));
+            if (row < lines)
+                key(Qt::Key_F4);
+        }
+        QVERIFY(grid->isEditing());
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(pressed);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        if (pressed == Qt::Key_F6) {
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+            QCOMPARE(loans(), lines);
+            return;
+        }
+        QCOMPARE(grid->text(3, lines), QStringLiteral("Film %1").arg(lines + 10));
+        QCOMPARE(active(), qMakePair(3, lines));
+        QCOMPARE(loans(), 0);
+    }
+
     // A first click from a header box into the grid lands on the clicked cell: a saved document called
     // up, the focus in its date box, a click on line 1's "Remarks" and the remark typed goes there and is
     // saved. A member code the header refuses keeps the focus: the click does nothing in the grid.

@@ -560,8 +560,11 @@ void GridEntryForm::closeLineWithF4()
         spread->setFocus(Qt::OtherFocusReason);
         RowEditPending = false;
     }
+    // A line appended at the end waits there only while it is blank: once the clerk has filled it, F4 closes
+    // it and appends the next one, on every line as on the first.
     const int last = spread->dataRowCount();
-    SetNextAddRow(BlankRowAtEnd ? last - 1 : last);
+    const bool lineWaiting = BlankRowAtEnd && isLineBlank(last);
+    SetNextAddRow(lineWaiting ? last - 1 : last);
 }
 
 void GridEntryForm::columnLookupF1(int col)

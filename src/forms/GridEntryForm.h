@@ -40,11 +40,12 @@ struct GridSaveLines {
 // The frame runs the grid: its set-up, its part of the reset and of the commands, the passage from the
 // header into the grid, the cell-leave rule (cell check, then row check, then the next line), and the grid
 // keys Space (copy the cell above into an empty cell the operator types in, from line 2 down), Esc (empty a
-// new last line), F7 (delete mark), F4 (close the line, go to or append the new last line) and F1 (the lookup
-// of the column the cursor is in). Esc in the grid never asks to cancel. A key typed into an open cell acts
-// as on a closed one: the grid first closes the cell, and a cell closed where it stands for a key passes the
-// cell check alone (no row check, no move). A number cell refused by its rule shows the rule in a message
-// (caption "Message"), as the screens' cell checks do.
+// new last line), F7 (delete mark), F4 (close the line, then go to the blank line waiting at the end, or
+// append one when the last line holds data, on every line alike) and F1 (the lookup of the column the
+// cursor is in). Esc in the grid never asks to cancel. A key typed into an open cell acts as on a closed
+// one: the grid first closes the cell, and a cell closed where it stands for a key passes the cell check
+// alone (no row check, no move). A number cell refused by its rule shows the rule in a message (caption
+// "Message"), as the screens' cell checks do.
 //
 // A screen derives from it, lays out its header in frame(0), sets the grid's data columns (formats,
 // headings, widths) in its constructor, and supplies the hooks below together with those of DataEntryForm.

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -398,6 +399,7 @@ void SpreadGrid::keyPressEvent(QKeyEvent* event)
 void SpreadGrid::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    const bool enteringClick = std::exchange(m_enteredByClick, false);
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -406,7 +408,11 @@ void SpreadGrid::mousePressEvent(QMouseEvent* event)
         return;
     const int col = index.column() + 1;
     const int row = index.row() + 1;
-    requestMove(col, row);
+    // The click that brought the focus in leaves no cell: the operator was in none.
+    if (enteringClick)
+        activateCell(col, row);
+    else
+        requestMove(col, row);
     if (m_activeCol == col && m_activeRow == row && m_model->format(col).type == SpreadCellType::CheckBox)
         toggleCheck(col, row);
 }
@@ -438,6 +444,9 @@ void SpreadGrid::mouseReleaseEvent(QMouseEvent* event)
 void SpreadGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    // A click from another control of the window gives the focus just before the press reaches the grid.
+    if (!m_focusWithin && event->reason() == Qt::MouseFocusReason)
+        m_enteredByClick = true;
     syncCurrentIndex();
     focusEntered();
     if (m_editing)
@@ -482,6 +491,7 @@ void SpreadGrid::updateGeometries()
 
 void SpreadGrid::handleKey(QKeyEvent* event)
 {
+    m_enteredByClick = false;
     const int pressed = event->key();
     event->accept();
     if (m_editing && !leaveOpenCellFor(pressed, event->modifiers()))
@@ -878,6 +888,10 @@ void SpreadGrid::focusEntered()
 
 void SpreadGrid::focusLeft()
 {
+    m_enteredByClick = false;
+    // A focus taken back before it arrived (a box whose leave check refused) leaves nothing.
+    if (!m_focusWithin)
+        return;
     if (isClosing()) {
         // The grid or its window is being hidden or destroyed, and its handlers may be half gone: the open
         // cell keeps its text and nothing is raised.

@@ -22,7 +22,9 @@ class SpreadGridModel;
 //
 // Events (signals, delivered directly):
 // - leaveCell(col, row, newCol, newRow, cancel): raised BEFORE the cursor moves by key or mouse. Setting
-//   cancel keeps the cursor; activating a cell inside the handler replaces the move. Raised with newCol and
+//   cancel keeps the cursor; activating a cell inside the handler replaces the move. A click that brings
+//   the focus into the grid from another control of its window leaves no cell (the operator was in none):
+//   after gotFocus it puts the cursor on the clicked cell as activateCell does. Raised with newCol and
 //   newRow -1 when the focus leaves the grid, also for another window (a dialog); at that moment
 //   QApplication::focusWidget() is the widget taking the focus, while the window's own focusWidget() is still
 //   the grid (or its cell editor, see owns()) when the focus went to another window. Raised with newCol and
@@ -232,7 +234,8 @@ private:
     bool m_syncingEditor = false;
     bool m_forwardingKey = false;
     bool m_focusWithin = false;
-    bool m_rowHeightSet = false; // the default row height follows the font until it is set
+    bool m_enteredByClick = false; // the focus came in with a click that has not reached the grid yet
+    bool m_rowHeightSet = false;   // the default row height follows the font until it is set
     quint64 m_activations = 0;
     QHash<int, double> m_widthChars;   // by column, as set
     QHash<int, QString> m_widestTexts; // by column

@@ -2,8 +2,8 @@
 // the save by line status and mark, and the faults mended (a rent typed into an open cell is saved, the
 // key of a loaded line stays locked, duplicates are checked again at the save), on each backend.
 
-#include "ScreenFixture.h"
 #include "LookupStub.h"
+#include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
 #include "SpreadGrid.h"
@@ -165,6 +165,35 @@ private Q_SLOTS:
         key(Qt::Key_F6);
         QCOMPARE(rents(), (QStringList{"EN=11.75", "HI=12.50", "TA=7.00"}));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
+    }
+
+    // A first click from the category box into the grid takes the category (its lines load) and lands on
+    // the clicked cell: line 1's rent, typed over and saved. A category the box refuses keeps the focus:
+    // the click does nothing in the grid.
+    void aFirstClickFromTheHeaderLandsOnItsCell_data() { TestDatabase::addBackendRows(); }
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const QRect rent = grid->visualRect(grid->model()->index(0, 2));
+        key(Qt::Key_F5);
+        f->type(QStringLiteral("ZZ"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rent.center());
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Media Category"});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(grid->dataRowCount(), 0);
+        f->env.clearMessages();
+
+        w->text(0)->setText(QStringLiteral("D"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rent.center());
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QCOMPARE(grid->dataRowCount(), 3);
+        QCOMPARE(active(), qMakePair(3, 1));
+        f->type(QStringLiteral("9"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(rents(), (QStringList{"EN=9.00", "HI=12.50", "TA=7.00"}));
     }
 
     void aTickedNewLineIsNotStoredAndABlankOneIsPassedOver()

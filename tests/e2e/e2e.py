@@ -19,7 +19,9 @@ Adding a scenario (one for each screen an issue builds):
      but the program takes the keys in order, so the keys for it follow the menu's at once and the
      scenario waits on what they do. s.menu("alt+r", 3) chooses a menu's fourth item; s.confirm_user()
      answers the confirm-user dialog; s.wait_preview(...) and s.close_preview(...) handle a preview and
-     its report file. Check rows with s.rows("SELECT ...") (the same SQL on both backends) and
+     its report file. A grid cell has no window of its own to click: s.place_shown_while(["Right"],
+     ["Right"]) finds on the screen the cell the cursor is walked onto (and on past), s.click(place)
+     clicks there. Check rows with s.rows("SELECT ...") (the same SQL on both backends) and
      s.poll(lambda: ..., "what") for anything that takes time; never sleep for a fixed time. With --keep a
      failed run keeps the screen at the failure as failure.xwd in the program folder.
   2. Put the rows it needs into SEED (they are inserted before the signed-in session starts), or make them
@@ -45,6 +47,8 @@ import time
 import urllib.parse
 import zipfile
 
+from screen import Screen, block_shown_between
+
 SKIP = 77
 PROGRAM_TITLE = r"^Discovane \. \. \.$"
 MAIN_TITLE = r"^Discovane, "
@@ -62,14 +66,14 @@ class Failure(Exception):
 class Display:
     """An Xvfb server on a display number of its own choosing, as large as a counter's screen (1366x768)."""
 
-    def __init__(self, folder, keep_screen=False):
-        """Xvfb's messages go to xvfb.log in the folder; with keep_screen Xvfb keeps its screen there as the
-        file Xvfb_screen0 (an XWD image)."""
+    def __init__(self, folder):
+        """Xvfb's messages go to xvfb.log in the folder, and Xvfb keeps its screen there as the file
+        Xvfb_screen0 (an XWD picture, read by Session.screen())."""
         read_end, write_end = os.pipe()
         with open(os.path.join(folder, "xvfb.log"), "ab") as log:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"] +
-                (["-fbdir", folder] if keep_screen else []),
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                 "-fbdir", folder],
                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
@@ -206,6 +210,39 @@ class Session:
         self.type(password)
         self.keys("Return", "Return")  # on to OK, and OK
         self.wait_gone(dialog)
+
+    # -- the screen and the mouse
+
+    def screen(self):
+        return Screen(self.file("Xvfb_screen0"))
+
+    def still_screen(self, unlike=None):
+        """The screen once it stands still (the same at two looks in a row), and unlike `unlike` if given."""
+        last = [None]
+
+        def still():
+            now = self.screen()
+            steady = now == last[0] and (unlike is None or now != unlike)
+            last[0] = now
+            return now if steady else None
+        return self.poll(still, "the screen to stand still")
+
+    def place_shown_while(self, there, on):
+        """The screen place (x, y) of what the keys `there` bring up and the keys `on` take away again: with
+        the grid's cursor walked onto a cell and on past it, the place of that cell."""
+        before = self.still_screen()
+        self.keys(*there)
+        during = self.still_screen(unlike=before)
+        self.keys(*on)
+        after = self.still_screen(unlike=during)
+        place = block_shown_between(before, during, after)
+        if place is None:
+            raise Failure(f"nothing came and went on the screen with {there} and {on}")
+        return place
+
+    def click(self, place):
+        x, y = place
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
 
     # -- report files and the preview
 
@@ -614,17 +651,20 @@ ISSUE_F4_ROWS = [
     "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', '0103')",
     *(f"INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE, FDOP) "
       f"VALUES ('{code}', '{name}', 'D', 'AC', 'HI', '2024-03-01 00:00:00')"
-      for code, name in [("DF00001", "SHOLAY"), ("DF00002", "ANAND")]),
+      for code, name in [("DF00001", "SHOLAY"), ("DF00002", "ANAND"), ("DF00003", "DEEWAR"),
+                         ("DF00004", "GUIDE")]),
 ]
 
 
 def scenario_issue_lines_closed_with_f4(s):
-    """Ctrl+I, F4, a member and the employee; two lines, each the category, Tab, the Movie Id. and at once
-    F4, which checks the typed Movie Id., closes the line and opens the next; F6 saves both loans."""
+    """Ctrl+I, F4, a member and the employee; four lines, each the category, Tab, the Movie Id. and at once
+    F4, which checks the typed Movie Id., closes the line and opens the next, on every line alike; F6 saves
+    four loans on one document and marks the four discs taken."""
+    codes = ["DF00001", "DF00002", "DF00003", "DF00004"]
     for sql in ISSUE_F4_ROWS:
         s.db.execute(sql)
     open_issue_document(s, "0103", "E1")
-    for code in ("DF00001", "DF00002"):
+    for code in codes:
         s.type("D")
         s.keys("Tab")
         s.type(code)
@@ -634,8 +674,11 @@ def scenario_issue_lines_closed_with_f4(s):
     s.focus_main()
     loans = s.poll(lambda: s.rows("SELECT FMEDIACODE, FDOCNO FROM CIRCULATE WHERE FCUSTCODE = '0103' "
                                   "ORDER BY FMEDIACODE"), "the loans")
-    if [code for code, _ in loans] != ["DF00001", "DF00002"] or loans[0][1] != loans[1][1]:
+    if [code for code, _ in loans] != codes or len({document for _, document in loans}) != 1:
         raise Failure(f"the loans after the save: {loans}")
+    taken = s.rows("SELECT FMEDIACODE FROM MASMEDIA WHERE FTAKEN = '0103' ORDER BY FMEDIACODE")
+    if [code for (code,) in taken] != codes:
+        raise Failure(f"the discs marked taken: {taken}")
     s.expect_no_window(PROGRAM_TITLE, 0.5)
     s.keys("ctrl+t")
 
@@ -1154,6 +1197,54 @@ def scenario_return_receipt_changed_in_one_save(s):
     s.keys("ctrl+t")
 
 
+# Receipt 08002 of a member who brought one disc back, DR00005 (document 00004), charged 30 and paid 30.
+FIRST_CLICK_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R003', 'MEERA')",
+    "INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE) VALUES ('D', 'DR00005', 'ROJA', 'HI')",
+    "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR, FDAYS, FRENT, FFINE, "
+    "FEMPCODE, FUSERREC) VALUES ('00004', 'R003', 'D', 'DR00005', '2024-03-12 00:00:00', "
+    "'2024-03-15 00:00:00', 3, 10, 30, 'D', 'ADMIN')",
+    "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, "
+    "FDISCOUNT, FPAID, FBALANCE, FENTMODE, FUSERNAME) VALUES ('08002', '2024-03-15 00:00:00', '00004', "
+    "'R003', 'D', 'DR00005', 30, 30, 0, 30, 0, 'D', 'ADMIN')",
+]
+
+
+def scenario_return_first_click_from_the_header(s):
+    """Ctrl+R, F5, receipt 08002 and Enter: the focus is in the date box. One click on the line's "Paid"
+    puts the cursor there, and 0 typed at once is what F6 saves as paid. The cell's place on the screen
+    is found first: the receipt walked into the grid, the cursor moved along the line onto "Paid" and on,
+    then the window cancelled."""
+    for sql in FIRST_CLICK_ROWS:
+        s.db.execute(sql)
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F5")
+    s.type("08002")
+    s.keys("Return", "Return", "Return", "Return")  # the receipt loads; the date, movie id, member: the grid
+    s.keys("Home", *["Right"] * 9)  # from "Doc. No." along the line to "Rec?"
+    paid = s.place_shown_while(["Right"], ["Right"])  # onto "Paid", and on to "Disc."
+    s.keys("F11")
+    box = s.wait_window(r"^Cancel$")  # "Confirm cancel"
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    s.keys("F5")
+    s.type("08002")
+    s.keys("Return")  # the receipt loads; the focus stays in the date box
+    s.click(paid)
+    s.type("0")
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: [(number(p), number(b)) for p, b in s.rows("SELECT FPAID, FBALANCE FROM RECDETL "
+                                                               "WHERE FRECNO = '08002'")] == [(0.0, 30.0)],
+           "the receipt's row paid 0")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_balance_is_collected(s):
     """Ctrl+B, F4, the member: his open item fills the grid with the cursor on "Paid"; 20 paid and 5
     allowed, F6 asks the confirm-user dialog and books one "B" row, and the window is idle again."""
@@ -1290,6 +1381,7 @@ SCENARIOS = [
     scenario_return_receipt_paid_typed_over,
     scenario_return_paid_with_a_fraction_is_refused,
     scenario_return_receipt_changed_in_one_save,
+    scenario_return_first_click_from_the_header,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_closing_the_front_window_brings_back_the_one_used_last,
@@ -1330,7 +1422,7 @@ def main():
         return SKIP
 
     folder = tempfile.mkdtemp(prefix=f"kz4-e2e-{args.backend}-")
-    display = Display(folder, keep_screen=args.keep)  # a kept folder keeps the failure's screen too
+    display = Display(folder)  # a kept folder keeps the failure's screen too
     session = None
     step = "setting up"
     started = time.monotonic()

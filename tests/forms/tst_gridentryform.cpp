@@ -203,14 +203,67 @@ private Q_SLOTS:
         QCOMPARE(active(), qMakePair(1, 3));
         QCOMPARE(grid->dataRowCount(), 3);
 
-        // Typed into and closed with F4, the line is accepted and F4 stays on it.
+        // Typed into and closed with F4, the line is accepted and no longer waits: F4 appends the next one,
+        // and F4 again returns to that new line.
         f->type(QStringLiteral("TA"));
         key(Qt::Key_Tab);
         f->type(QStringLiteral("20"));
         key(Qt::Key_Backtab);
         key(Qt::Key_F4);
-        QCOMPARE(grid->dataRowCount(), 3);
-        QCOMPARE(active(), qMakePair(1, 3));
+        QCOMPARE(grid->text(1, 3), QStringLiteral("TA"));
+        QCOMPARE(grid->dataRowCount(), 4);
+        QCOMPARE(active(), qMakePair(1, 4));
+        key(Qt::Key_F4);
+        QCOMPARE(grid->dataRowCount(), 4);
+        QCOMPARE(active(), qMakePair(1, 4));
+    }
+
+    // F4 closes a typed line and appends the next one on every line alike: straight from the typed rent
+    // ("typed") as from the rent cell after the cursor left it and came back ("closed"), on line 10 as on
+    // line 1, and on line 3 after its empty key was refused. Ten lines, ten rows saved.
+    void everyLineClosedWithF4_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("typed") << false;
+        QTest::newRow("closed") << true;
+    }
+    void everyLineClosedWithF4()
+    {
+        QFETCH(bool, closedFirst);
+        QVERIFY(start());
+        openCategory(Qt::Key_F4, QStringLiteral("V")); // no rents: one new line
+        for (int row = 1; row <= 10; ++row) {
+            QCOMPARE(active(), qMakePair(1, row));
+            if (row == 3) {
+                key(Qt::Key_Tab);
+                QCOMPARE(w->refusals, QStringList{"cell 3"});
+                QCOMPARE(f->env.messageTexts(), QStringList{"Enter Language Code"});
+                QCOMPARE(active(), qMakePair(1, 3));
+                f->env.clearMessages();
+            }
+            f->type(QStringLiteral("L%1").arg(row));
+            key(Qt::Key_Tab);
+            f->type(QString::number(row));
+            if (closedFirst) {
+                key(Qt::Key_Left);
+                key(Qt::Key_Right);
+                QVERIFY(!grid->isEditing());
+            }
+            key(Qt::Key_F4);
+            QCOMPARE(grid->text(2, row), QStringLiteral("%1.00").arg(row));
+            QCOMPARE(active(), qMakePair(1, row + 1));
+            QCOMPARE(grid->dataRowCount(), row + 1);
+            QCOMPARE(w->rowStatus(row + 1), QStringLiteral("A"));
+        }
+        QCOMPARE(w->refusals, QStringList{"cell 3"});
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM RENTDET WHERE FCATCODE = 'V'")).toInt(), 10);
+        QCOMPARE(
+            f->scalar(QStringLiteral("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V' AND FLANGCODE = 'L10'"))
+                .toInt(),
+            10);
     }
 
     void f1FillsTheKeyCell()

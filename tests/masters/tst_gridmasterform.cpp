@@ -323,6 +323,58 @@ private Q_SLOTS:
         QCOMPARE(form->spread()->maxRows(), 3);
     }
 
+    // F4 from a typed description acts on every line as from the closed cell: with the change pending it
+    // only closes the cell with its check; once the row is through its check, F4 goes to the one new row
+    // after the data. On lines 1, 2, 3 and 10 of eleven; every description typed is saved.
+    void f4OnEveryLineFromATypedCell_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("typed") << false;
+        QTest::newRow("closed") << true;
+    }
+    void f4OnEveryLineFromATypedCell()
+    {
+        QFETCH(bool, closedFirst);
+        GridMasterForm* form = start(Backend::Sqlite, QStringLiteral("N12"));
+        QVERIFY(form);
+        addLanguages(11);
+        f->press(Qt::Key_F5);
+        SpreadGrid* grid = form->spread();
+        QCOMPARE(grid->dataRowCount(), 11);
+        QStringList changed; // "code|description", as stored
+        for (int row : {1, 2, 3, 10}) {
+            changed << grid->text(1, row) + QStringLiteral("|x%1").arg(row);
+            grid->activateCell(2, row);
+            f->type(QStringLiteral("x%1").arg(row));
+            if (closedFirst) {
+                f->press(Qt::Key_Left);
+                f->press(Qt::Key_Right);
+                QVERIFY(!grid->isEditing());
+            }
+            f->press(Qt::Key_F4);
+            QVERIFY(!grid->isEditing());
+            QCOMPARE(grid->activeCol(), 2);
+            QCOMPARE(grid->activeRow(), row);
+            QCOMPARE(grid->text(2, row), QStringLiteral("x%1").arg(row));
+            QVERIFY(form->changePending());
+
+            f->press(Qt::Key_Down); // the row check stores the row
+            QVERIFY(!form->changePending());
+            f->press(Qt::Key_F4);
+            QCOMPARE(grid->maxRows(), 12);
+            QCOMPARE(grid->activeCol(), 1);
+            QCOMPARE(grid->activeRow(), 12);
+        }
+        QVERIFY(f->env.messages().isEmpty());
+        f->press(Qt::Key_F6);
+        QVERIFY(f->env.messages().isEmpty());
+        QStringList stored =
+            f->rows(QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG WHERE FLANGDESC LIKE 'x%'"));
+        stored.sort();
+        changed.sort();
+        QCOMPARE(stored, changed);
+    }
+
     // A click three rows lower stores the row and ends on the code cell of the next row.
     void aClickFarBelowEndsOnTheNextRow_data() { TestDatabase::addBackendRows(); }
     void aClickFarBelowEndsOnTheNextRow()

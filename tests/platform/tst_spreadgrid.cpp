@@ -104,6 +104,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { keysReachingWindow << event->key(); }
 };
 
+// Calls a function for each event a watched object receives; the function answers whether to stop it.
+class FocusOutFilter : public QObject
+{
+public:
+    explicit FocusOutFilter(std::function<bool(QObject*, QEvent*)> onEvent) : m_onEvent(std::move(onEvent)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_onEvent(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_onEvent;
+};
+
 } // namespace
 
 class tst_spreadgrid : public QObject
@@ -205,6 +218,59 @@ private Q_SLOTS:
         QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, other.center());
         QCOMPARE(w->log, QStringList{"leave 4,2>4,3"});
         QVERIFY(!w->grid->isChecked(4, 3));
+    }
+
+    // A click from another box of the window puts the cursor on the clicked cell: the grid takes the focus
+    // (gotFocus), and no cell is left, since the operator was in none; the next key types into that cell.
+    // From then on a click leaves the cell the cursor is in. A box whose leave check takes the focus back
+    // keeps it: the click does nothing in the grid.
+    void aClickFromAnotherBoxLandsOnItsCell()
+    {
+        w->grid->activateCell(2, 1);
+        w->before->setFocus();
+        w->log.clear();
+        const auto click = [this](int col, int row) {
+            const QRect cell = w->grid->visualRect(w->grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        click(3, 3);
+        QCOMPARE(w->log, QStringList{"got"});
+        QCOMPARE(w->grid->activeCol(), 3);
+        QCOMPARE(w->grid->activeRow(), 3);
+        w->type("5");
+        QCOMPARE(w->grid->text(3, 3), QString("5"));
+
+        w->log.clear();
+        click(2, 2);
+        QCOMPARE(w->log, (QStringList{"edit 3,3 0 1", "leave 3,3>2,2"}));
+        QCOMPARE(w->grid->activeRow(), 2);
+
+        // A check box clicked from outside is ticked at once.
+        w->after->setFocus();
+        w->log.clear();
+        click(4, 1);
+        QCOMPARE(w->log, (QStringList{"got", "edit 4,1 1 0", "change 4,1", "edit 4,1 0 1"}));
+        QVERIFY(w->grid->isChecked(4, 1));
+
+        // The box refuses to be left: the focus stays with it and the grid's cursor stays.
+        w->grid->activateCell(2, 1);
+        w->before->setFocus();
+        const auto refuse = [this](QObject*, QEvent* event) {
+            if (event->type() == QEvent::FocusOut)
+                w->before->setFocus();
+            return false;
+        };
+        FocusOutFilter filter(refuse);
+        w->before->installEventFilter(&filter);
+        w->log.clear();
+        click(3, 2);
+        w->before->removeEventFilter(&filter);
+        QCOMPARE(QApplication::focusWidget(), w->before);
+        QCOMPARE(w->grid->activeCol(), 2);
+        QCOMPARE(w->grid->activeRow(), 1);
+        QCOMPARE(w->log, QStringList());
+        w->type("7");
+        QCOMPARE(w->grid->text(3, 2), QString());
     }
 
     void focusLeavingRaisesLeaveCellWithMinusOne()
@@ -671,68 +737,99 @@ private Q_SLOTS:
     // A key with a meaning for the grid or its window acts on an open cell exactly as on a closed one, once
     // the cell is left: a move leaves it as any move does, Esc puts its text back, a function key or a move
     // with nowhere to go closes it where it stands (leaveCell for the cell itself). Only Left/Right in a cell
-    // edited in place, Home/End and Backspace stay inside it. Cell (2, row) holds "XY"; "typed" types "z"
-    // over it, "F2" opens it and types "z" after it; the log is what the key raised.
+    // edited in place, Home/End and Backspace stay inside it. So on every line: rows 1, 2, 3 and 10 of a
+    // sheet of 11 rows shown whole, and row 3 just after its cell was refused once. Cell (2, row) holds "XY";
+    // "typed" types "z" over it, "F2" opens it and types "z" after it; the log is what the key raised.
     void keysActOnAnOpenCellAsOnAClosedOne_data()
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("refusedBefore");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<int>("endCol");
         QTest::addColumn<int>("endRow");
         QTest::addColumn<bool>("open");
 
         const QStringList states{"closed", "typed", "F2"};
-        // The outcome from a closed cell, and from an open one unless `inside` says the key stays in it.
-        const auto add = [&](const char* name, int key, int row, const QStringList& closedLog, int endCol,
-                             int endRow, const QStringList& insideIn = {}) {
-            for (const QString& state : states) {
-                QStringList log = closedLog;
-                bool open = false;
-                if (insideIn.contains(state)) {
-                    log.clear();
-                    open = true;
-                } else if (state != u"closed") {
-                    const QString here = QStringLiteral("2,%1").arg(row);
-                    if (key == Qt::Key_Escape)
-                        log.prepend(QStringLiteral("edit %1 0 0").arg(here));
-                    else if (log.isEmpty())
-                        log = QStringList{QStringLiteral("edit %1 0 1").arg(here),
-                                          QStringLiteral("leave %1>%1").arg(here)};
-                    else
-                        log.prepend(QStringLiteral("edit %1 0 1").arg(here));
-                }
-                const bool stays = insideIn.contains(state);
-                QTest::addRow("%s, %s", name, qPrintable(state))
-                    << state << key << row << log << (stays ? 2 : endCol) << (stays ? row : endRow) << open;
-            }
+        const auto leave = [](int row, int newCol, int newRow) {
+            return QStringList{QStringLiteral("leave 2,%1>%2,%3").arg(row).arg(newCol).arg(newRow)};
         };
-        add("F4", Qt::Key_F4, 2, {}, 2, 2);
-        add("F7", Qt::Key_F7, 2, {}, 2, 2);
-        add("F6", Qt::Key_F6, 2, {}, 2, 2);
-        add("F1", Qt::Key_F1, 2, {}, 2, 2);
-        add("Esc", Qt::Key_Escape, 2, {}, 2, 2);
-        add("Enter", Qt::Key_Return, 2, {"leave 2,2>3,2"}, 3, 2);
-        add("Tab", Qt::Key_Tab, 2, {"leave 2,2>3,2"}, 3, 2);
-        add("Down", Qt::Key_Down, 2, {"leave 2,2>2,3"}, 2, 3);
-        add("Up", Qt::Key_Up, 2, {"leave 2,2>2,1"}, 2, 1);
-        add("Up in row 1", Qt::Key_Up, 1, {}, 2, 1);
-        add("Page Down", Qt::Key_PageDown, 2, {"leave 2,2>2,3"}, 2, 3);
-        add("Page Up", Qt::Key_PageUp, 2, {"leave 2,2>2,1"}, 2, 1);
-        add("Right", Qt::Key_Right, 2, {"leave 2,2>3,2"}, 3, 2, {"F2"});
-        add("Left", Qt::Key_Left, 2, {"leave 2,2>1,2"}, 1, 2, {"F2"});
-        add("Home", Qt::Key_Home, 2, {"leave 2,2>1,2"}, 1, 2, {"typed", "F2"});
+        for (const auto& [row, refusedBefore] :
+             {std::pair{1, false}, {2, false}, {3, false}, {10, false}, {3, true}}) {
+            const QString line =
+                QStringLiteral("row %1%2").arg(row).arg(refusedBefore ? " after a refusal" : "");
+            // The outcome from a closed cell, and from an open one unless `inside` says the key stays in it.
+            const auto add = [&](const char* name, int key, const QStringList& closedLog, int endCol,
+                                 int endRow, const QStringList& insideIn = {}) {
+                for (const QString& state : states) {
+                    QStringList log = closedLog;
+                    bool open = false;
+                    if (insideIn.contains(state)) {
+                        log.clear();
+                        open = true;
+                    } else if (state != u"closed") {
+                        const QString here = QStringLiteral("2,%1").arg(row);
+                        if (key == Qt::Key_Escape)
+                            log.prepend(QStringLiteral("edit %1 0 0").arg(here));
+                        else if (log.isEmpty())
+                            log = QStringList{QStringLiteral("edit %1 0 1").arg(here),
+                                              QStringLiteral("leave %1>%1").arg(here)};
+                        else
+                            log.prepend(QStringLiteral("edit %1 0 1").arg(here));
+                    }
+                    const bool stays = insideIn.contains(state);
+                    QTest::addRow("%s, %s, %s", name, qPrintable(line), qPrintable(state))
+                        << state << key << row << refusedBefore << log << (stays ? 2 : endCol)
+                        << (stays ? row : endRow) << open;
+                }
+            };
+            add("F4", Qt::Key_F4, {}, 2, row);
+            add("F7", Qt::Key_F7, {}, 2, row);
+            add("F6", Qt::Key_F6, {}, 2, row);
+            add("F11", Qt::Key_F11, {}, 2, row);
+            add("F1", Qt::Key_F1, {}, 2, row);
+            add("Esc", Qt::Key_Escape, {}, 2, row);
+            add("Enter", Qt::Key_Return, leave(row, 3, row), 3, row);
+            add("Tab", Qt::Key_Tab, leave(row, 3, row), 3, row);
+            add("Down", Qt::Key_Down, leave(row, 2, row + 1), 2, row + 1);
+            if (row > 1) {
+                add("Up", Qt::Key_Up, leave(row, 2, row - 1), 2, row - 1);
+                add("Page Up", Qt::Key_PageUp, leave(row, 2, 1), 2, 1);
+            } else {
+                add("Up", Qt::Key_Up, {}, 2, 1); // nowhere to go
+                add("Page Up", Qt::Key_PageUp, {}, 2, 1);
+            }
+            add("Page Down", Qt::Key_PageDown, leave(row, 2, 11), 2, 11);
+            add("Right", Qt::Key_Right, leave(row, 3, row), 3, row, {"F2"});
+            add("Left", Qt::Key_Left, leave(row, 1, row), 1, row, {"F2"});
+            add("Home", Qt::Key_Home, leave(row, 1, row), 1, row, {"typed", "F2"});
+        }
     }
     void keysActOnAnOpenCellAsOnAClosedOne()
     {
         QFETCH(QString, state);
         QFETCH(int, key);
         QFETCH(int, row);
+        QFETCH(bool, refusedBefore);
         QFETCH(QStringList, log);
         QFETCH(int, endCol);
         QFETCH(int, endRow);
         QFETCH(bool, open);
+        w->grid->setMaxRows(11);
+        const int lastRowBottom = w->grid->rowViewportPosition(10) + w->grid->rowHeight(10);
+        QVERIFY2(lastRowBottom <= w->grid->viewport()->height(), "the sheet is shown whole: a page holds it");
+        if (refusedBefore) {
+            // The cell's check refuses it once: Tab leaves the cursor on it, closed with what was typed.
+            w->onLeave = [](int, int, int, int, bool& cancel) { cancel = true; };
+            w->grid->activateCell(2, row);
+            w->type("q");
+            w->key(Qt::Key_Tab);
+            QCOMPARE(w->grid->activeCol(), 2);
+            QCOMPARE(w->grid->activeRow(), row);
+            QVERIFY(!w->grid->isEditing());
+            w->onLeave = nullptr;
+        }
         w->grid->setText(2, row, "XY");
         w->grid->activateCell(2, row);
         if (state == u"F2")

@@ -165,9 +165,10 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 3);
     }
 
-    // F4 straight after a typed Movie Id. checks that cell, then closes the line: the first line opens a new
-    // one, a line F4 appended goes back to its own key cell. A Movie Id. the cell check refuses stops F4.
-    // F4 after remarks typed into a line closes their cell too, so the next character goes to the new line.
+    // F4 straight after a typed Movie Id. checks that cell, then closes the line and opens a new one, on a
+    // line F4 appended as on the first. A Movie Id. the cell check refuses stops F4. F4 after remarks typed
+    // into an earlier line closes their cell too and goes to the blank line waiting at the end, so the next
+    // character goes there.
     void f4StraightFromATypedCell()
     {
         QVERIFY(start());
@@ -191,15 +192,16 @@ private Q_SLOTS:
         type(QStringLiteral("dk00003"));
         key(Qt::Key_F4);
         QCOMPARE(grid->text(3, 2), QStringLiteral("Lagaan"));
-        QCOMPARE(active(), qMakePair(1, 2));
+        QCOMPARE(active(), qMakePair(1, 3));
 
         grid->activateCell(7, 1);
         type(QStringLiteral("COPY"));
         key(Qt::Key_F4);
-        QCOMPARE(active(), qMakePair(1, 2));
+        QCOMPARE(active(), qMakePair(1, 3));
         type(QStringLiteral("D"));
         QCOMPARE(grid->text(7, 1), QStringLiteral("COPY"));
-        QCOMPARE(grid->text(1, 2), QStringLiteral("D"));
+        QCOMPARE(grid->text(1, 3), QStringLiteral("D"));
+        QCOMPARE(grid->text(2, 2), QStringLiteral("DK00003"));
         QCOMPARE(f->env.messageTexts(), QStringList());
 
         confirm->confirmAs(QStringLiteral("CLERK"));
@@ -210,6 +212,138 @@ private Q_SLOTS:
         QCOMPARE(rows.recordCount(), 2);
         QCOMPARE(rows.text("FMEDIACODE"), QStringLiteral("DK00001"));
         QCOMPARE(rows.text("FREMARKS"), QStringLiteral("COPY"));
+    }
+
+    // F4 straight after each typed Movie Id. closes every line alike: on the tenth line as on the first the
+    // disc is checked, the line closed and a new one appended, so every disc typed is saved, also when a
+    // refused disc came before it on its line.
+    void everyLineClosedWithF4_data() { TestDatabase::addBackendRows(); }
+    void everyLineClosedWithF4()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        for (int disc = 11; disc <= 20; ++disc)
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
+                                   "VALUES (?, ?, 'D', 'EN')"),
+                    {QStringLiteral("DK000%1").arg(disc), QStringLiteral("Film %1").arg(disc)});
+        addFor(QStringLiteral("0001"));
+        for (int row = 1; row <= 10; ++row) {
+            type(QStringLiteral("D"));
+            key(Qt::Key_Tab);
+            if (row == 3) { // a disc refused first: the line takes the next one typed
+                type(QStringLiteral("DK00004"));
+                key(Qt::Key_F4);
+                QCOMPARE(f->env.messageTexts(), QStringList{"Rent is Not Fixed for This Language Movie!!"});
+                QCOMPARE(active(), qMakePair(2, 3));
+                f->env.clearMessages();
+            }
+            type(QStringLiteral("DK000%1").arg(row + 10));
+            key(Qt::Key_F4);
+            QCOMPARE(f->env.messageTexts(), QStringList());
+            QCOMPARE(grid->text(3, row), QStringLiteral("Film %1").arg(row + 10));
+            QCOMPARE(active(), qMakePair(1, row + 1));
+            QVERIFY(!grid->isEditing());
+            QCOMPARE(grid->text(1, row + 1), QString());
+        }
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(loans(), 10);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(),
+                 10);
+    }
+
+    // The last Movie Id. typed and not yet left: F6 checks it and saves it with the lines before it, and
+    // Tab or Enter checks it and fills its line, on line 3 or 10 as on line 1.
+    void keysStraightAfterTheLastTypedMovieId_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("pressed");
+        for (int lines : {1, 2, 3, 10}) {
+            QTest::addRow("F6 on line %d", lines) << lines << int(Qt::Key_F6);
+            QTest::addRow("Tab on line %d", lines) << lines << int(Qt::Key_Tab);
+            QTest::addRow("Enter on line %d", lines) << lines << int(Qt::Key_Return);
+        }
+    }
+    void keysStraightAfterTheLastTypedMovieId()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, pressed);
+        QVERIFY(start());
+        for (int disc = 11; disc <= 20; ++disc)
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
+                                   "VALUES (?, ?, 'D', 'EN')"),
+                    {QStringLiteral("DK000%1").arg(disc), QStringLiteral("Film %1").arg(disc)});
+        addFor(QStringLiteral("0001"));
+        for (int row = 1; row <= lines; ++row) {
+            type(QStringLiteral("D"));
+            key(Qt::Key_Tab);
+            type(QStringLiteral("DK000%1").arg(row + 10));
+            if (row < lines)
+                key(Qt::Key_F4);
+        }
+        QVERIFY(grid->isEditing());
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(pressed);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        if (pressed == Qt::Key_F6) {
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+            QCOMPARE(loans(), lines);
+            return;
+        }
+        QCOMPARE(grid->text(3, lines), QStringLiteral("Film %1").arg(lines + 10));
+        QCOMPARE(active(), qMakePair(3, lines));
+        QCOMPARE(loans(), 0);
+    }
+
+    // A first click from a header box into the grid lands on the clicked cell: a saved document called
+    // up, the focus in its date box, a click on line 1's "Remarks" and the remark typed goes there and is
+    // saved. A member code the header refuses keeps the focus: the click does nothing in the grid.
+    void aFirstClickFromTheHeaderLandsOnItsCell_data() { TestDatabase::addBackendRows(); }
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const auto click = [this](int col, int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0009"));
+        click(1, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QVERIFY(w->frame(0)->isEnabled());
+        type(QStringLiteral("D"));
+        QCOMPARE(grid->text(1, 1), QString());
+        f->env.answer(Messages::Answer::Yes);
+        key(Qt::Key_F11);
+        f->env.clearMessages();
+
+        f->exec(QStringLiteral(
+            "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE, "
+            "FREMARKS) "
+            "VALUES ('00008', '0001', 'D', 'DK00003', '2024-03-10 00:00:00', 12.5, 'E1', 'new'), "
+            "('00008', '0001', 'D', 'DK00001', '2024-03-10 00:00:00', 10, 'E1', '')"));
+        f->exec(
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0001' WHERE FMEDIACODE IN ('DK00001', 'DK00003')"));
+        key(Qt::Key_F5);
+        type(QStringLiteral("00008"));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        click(7, 1);
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QCOMPARE(active(), qMakePair(7, 1));
+        QCOMPARE(grid->dataRowCount(), 2);
+        type(QStringLiteral("SCRATCHED"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FREMARKS FROM CIRCULATE WHERE FMEDIACODE = 'DK00001'"))
+                     .toString(),
+                 QStringLiteral("SCRATCHED"));
+        QCOMPARE(loans(), 2);
     }
 
     void headerChecks()

@@ -235,6 +235,66 @@ private Q_SLOTS:
                               "00042|D0002|D|M003|30.3|0.3|0|0|0.3", "00042|D0003|V|M009|20|20|0|0|20"}));
     }
 
+    // F4 from a typed "Paid" acts on every line as from the closed cell: the cell is closed and its line
+    // worked out, the line checked (F7 then marks it), and the cursor stays, the grid adding no line; on
+    // lines 1, 2, 3 and 10 of a member owing on eleven discs. The receipt books what was paid on each.
+    void f4OnEveryLineFromATypedCell_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("typed") << false;
+        QTest::newRow("closed") << true;
+    }
+    void f4OnEveryLineFromATypedCell()
+    {
+        QFETCH(bool, closedFirst);
+        QVERIFY(start(Backend::Sqlite));
+        f->exec(QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0006', 'MANY')"));
+        for (int item = 1; item <= 11; ++item) {
+            const QString code = QStringLiteral("N%1").arg(item, 3, 10, QLatin1Char('0'));
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE) "
+                                   "VALUES ('V', ?, ?, 'H')"),
+                    {code, QStringLiteral("FILM %1").arg(item)});
+            f->exec(QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, "
+                                   "FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, FBALANCE, FENTMODE, "
+                                   "FUSERNAME) VALUES ('00006', ?, ?, '0006', 'V', ?, 10, 10, 0, 0, 10, 'D', "
+                                   "'CLERK')"),
+                    {SqlValue::date(QDate(2024, 3, 10)),
+                     QStringLiteral("E%1").arg(item, 4, 10, QLatin1Char('0')), code});
+        }
+        addFor(QStringLiteral("0006"));
+        QCOMPARE(grid()->dataRowCount(), 11);
+        for (int row : {1, 2, 3, 10}) {
+            grid()->activateCell(8, row);
+            f->type(QString::number(row));
+            if (closedFirst) {
+                f->press(Qt::Key_Tab);
+                f->press(Qt::Key_Backtab);
+                QVERIFY(!grid()->isEditing());
+            }
+            f->press(Qt::Key_F4);
+            QVERIFY(!grid()->isEditing());
+            QCOMPARE(grid()->activeCol(), 8);
+            QCOMPARE(grid()->activeRow(), row);
+            QCOMPARE(cell(8, row), QString::number(row));
+            QCOMPARE(cell(10, row), QString::number(10 - row));
+            QCOMPARE(grid()->dataRowCount(), 11);
+            f->press(Qt::Key_F7);
+            QVERIFY(w->isRowMarked(row));
+            f->press(Qt::Key_F7);
+            QVERIFY(!w->isRowMarked(row));
+        }
+        QCOMPARE(totals(), QStringLiteral("110|16||94"));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL WHERE FRECNO = '00042'")).toInt(),
+                 16);
+        QCOMPARE(ledger(QStringLiteral("FRECNO = '00042' AND FDOCNO = 'E0010'")),
+                 QStringList{"00042|E0010|V|N010|10|10|0|10|0"});
+    }
+
     void saveWithTheFocusInTheMemberBox_data() { TestDatabase::addBackendRows(); }
     void saveWithTheFocusInTheMemberBox()
     {
@@ -438,6 +498,41 @@ private Q_SLOTS:
         QVERIFY(blacklistMark(QStringLiteral("0002")).isNull());
         QCOMPARE(counter(), QStringLiteral("41"));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
+    }
+
+    // A first click from a header box into the grid lands on the clicked cell: receipt 00050 called up,
+    // the focus in its date box, a click on line 3's "Paid" and the amount typed goes there. A date box left
+    // blank refuses the click: it keeps the focus and the grid its cursor.
+    void aFirstClickFromTheHeaderLandsOnItsCell_data() { TestDatabase::addBackendRows(); }
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        callUp(Qt::Key_F5, QStringLiteral("00050"));
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        const auto click = [this](int col, int row) {
+            const QRect rect = grid()->visualRect(grid()->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
+        };
+        const QString date = w->mskdt(0)->maskedText();
+        w->mskdt(0)->clearToPrompts();
+        click(8, 3);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Information should be entered"});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(grid()->activeCol(), 1);
+        QCOMPARE(grid()->activeRow(), 1);
+        f->env.clearMessages();
+
+        w->mskdt(0)->setMaskedText(date);
+        click(8, 3);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY(grid()->owns(QApplication::focusWidget()));
+        QCOMPARE(grid()->activeCol(), 8);
+        QCOMPARE(grid()->activeRow(), 3);
+        f->type(QStringLiteral("15"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(cell(8, 3), QStringLiteral("15"));
+        QCOMPARE(totals(), QStringLiteral("250|65|10|175"));
     }
 
     // Typing into a saved amount replaces it, F2 adds to it, and Right takes a typed amount on to the next

@@ -899,6 +899,104 @@ private Q_SLOTS:
         QCOMPARE(ledgerRows(), 5);
     }
 
+    // F4 from a typed "Paid" acts on every line as from the closed cell: the cell is closed and its line
+    // worked out, the line checked (F7 then marks it), and the cursor stays, the grid adding no line; on
+    // lines 1, 2, 3 and 10 of a member with eleven discs out. The four discs ticked come back with what was
+    // paid for each.
+    void f4OnEveryLineFromATypedCell_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("typed") << false;
+        QTest::newRow("closed") << true;
+    }
+    void f4OnEveryLineFromATypedCell()
+    {
+        QFETCH(bool, closedFirst);
+        QVERIFY(start());
+        for (int i = 8; i <= 15; ++i) {
+            const QString code = QStringLiteral("DK%1").arg(i);
+            f->exec(
+                QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+                               "VALUES ('D', ?, ?, 'EN', ?)"),
+                {code, QStringLiteral("TITLE %1").arg(i), Dev});
+            lend(QStringLiteral("00011"), Dev, code, -3, QStringLiteral("10"), QStringLiteral("D"));
+        }
+        addFor(Dev);
+        QCOMPARE(grid->dataRowCount(), 11);
+        const QList<int> lines{1, 2, 3, 10};
+        for (int row : lines) {
+            grid->activateCell(RETURN1::ReturningColumn, row);
+            key(Qt::Key_Space);
+            key(Qt::Key_Tab);
+            type(QString::number(row));
+            if (closedFirst) {
+                key(Qt::Key_Tab);
+                key(Qt::Key_Backtab);
+                QVERIFY(!grid->isEditing());
+            }
+            key(Qt::Key_F4);
+            QVERIFY(!grid->isEditing());
+            QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), row));
+            QCOMPARE(grid->text(RETURN1::PaidColumn, row), QString::number(row));
+            QCOMPARE(grid->text(RETURN1::BalanceColumn, row), QString::number(30 - row));
+            QCOMPARE(grid->dataRowCount(), 11);
+            key(Qt::Key_F7);
+            QVERIFY(w->isRowMarked(row));
+            key(Qt::Key_F7);
+            QVERIFY(!w->isRowMarked(row));
+        }
+        QCOMPARE(box(3), QStringLiteral("16"));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00042'")), 4);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL WHERE FRECNO = '00042'")).toInt(),
+                 16);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM CIRCULATE WHERE FCUSTCODE = '0005' AND FDOR IS NOT NULL")),
+                 4);
+    }
+
+    // A first click from a header box into the grid lands on the clicked cell: a saved receipt called up,
+    // the focus in its date box, a click on line 1's "Paid" and the amount typed goes there. A date box left
+    // blank refuses the click: it keeps the focus and the grid its cursor.
+    void aFirstClickFromTheHeaderLandsOnItsCell()
+    {
+        QVERIFY(start());
+        seedReceipts();
+        key(Qt::Key_F5);
+        type(QStringLiteral("00042"));
+        key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        const auto click = [this](int col, int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+
+        w->mskdt(0)->clearToPrompts();
+        click(RETURN1::PaidColumn, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Information should be entered"});
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        QCOMPARE(active(), qMakePair(1, 1));
+        QVERIFY(w->frame(0)->isEnabled());
+        f->env.clearMessages();
+
+        w->mskdt(0)->setMaskedText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        click(RETURN1::PaidColumn, 1);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled()); // the header is locked once the grid has the focus
+        QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
+        type(QStringLiteral("0"));
+        key(Qt::Key_Tab);
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("0"));
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("25"));
+        QCOMPARE(box(3), QStringLiteral("30"));
+    }
+
     // The receipt-number box takes the whole stored number: a receipt past 999,999 is called up.
     void aReceiptOfEightDigitsIsCalledUp()
     {

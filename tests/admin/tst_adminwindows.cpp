@@ -377,36 +377,16 @@ private Q_SLOTS:
     // A gateway that fails on a General SMS: the clerk reads the failure's number and text and how many
     // messages were accepted, never "Message Sent Successfully"; every message is logged once as not sent,
     // with the failure, and stays queued; the next send logs none of them again.
-    void generalSmsGatewayFailure_data()
-    {
-        QTest::addColumn<Backend>("backend");
-        QTest::addColumn<int>("httpStatus");
-        QTest::addColumn<QByteArray>("reason");
-        QTest::addColumn<QString>("error");
-        for (Backend b : TestDatabase::availableBackends()) {
-            const char* n = TestDatabase::backendName(b);
-            QTest::addRow("%s/HTTP 500", n)
-                << b << 500 << QByteArray("Internal Server Error") << "500 Internal Server Error";
-            QTest::addRow("%s/HTTP 503", n)
-                << b << 503 << QByteArray("Service Unavailable") << "503 Service Unavailable";
-            QTest::addRow("%s/dropped connection", n)
-                << b << 0 << QByteArray()
-                << "-2147012867 A connection with the server could not be established";
-        }
-    }
+    void generalSmsGatewayFailure_data() { FakeSmsGateway::addFailureRows(); }
     void generalSmsGatewayFailure()
     {
         QFETCH(Backend, backend);
-        QFETCH(int, httpStatus);
-        QFETCH(QByteArray, reason);
-        QFETCH(QString, error);
+        QFETCH(int, failure);
+        const QString error = FakeSmsGateway::failures()[failure].error;
         QVERIFY(start(backend));
         FakeSmsGateway gateway;
         gateway.configure();
-        if (httpStatus)
-            gateway.setStatus(httpStatus, reason);
-        else
-            gateway.setAnswer(FakeSmsGateway::Answer::Drop);
+        gateway.fail(FakeSmsGateway::failures()[failure]);
         f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSSENDER = 'GALAXY'"));
         SMSGENERAL* w = open<SMSGENERAL>(QStringLiteral("N282"));
         QVERIFY(w);

@@ -2,8 +2,10 @@
 
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
+#include "TestDatabase.h"
 
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
@@ -147,4 +149,32 @@ void FakeSmsGateway::serve(QTcpSocket* socket)
         if (socket->bytesToWrite() == 0)
             socket->disconnectFromHost();
     });
+}
+
+const QList<FakeSmsGateway::Failure>& FakeSmsGateway::failures()
+{
+    static const QList<Failure> all{
+        {"HTTP 500", 500, "Internal Server Error", QStringLiteral("500 Internal Server Error")},
+        {"HTTP 503", 503, "Service Unavailable", QStringLiteral("503 Service Unavailable")},
+        {"dropped connection", 0, QByteArray(),
+         QStringLiteral("-2147012867 A connection with the server could not be established")},
+    };
+    return all;
+}
+
+void FakeSmsGateway::addFailureRows()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("failure");
+    for (Backend b : TestDatabase::availableBackends())
+        for (int i = 0; i < failures().size(); ++i)
+            QTest::addRow("%s/%s", TestDatabase::backendName(b), failures()[i].name) << b << i;
+}
+
+void FakeSmsGateway::fail(const Failure& failure)
+{
+    if (failure.httpStatus)
+        setStatus(failure.httpStatus, failure.reason);
+    else
+        setAnswer(Answer::Drop);
 }

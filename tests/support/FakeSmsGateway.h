@@ -55,6 +55,21 @@ public:
 
     const QList<Request>& requests() const { return m_requests; }
 
+    // A way of failing a request that a sender must report, and the failure as the clerk reads it.
+    struct Failure {
+        const char* name;
+        int httpStatus; // 0: the connection is dropped without an answer
+        QByteArray reason;
+        QString error;
+    };
+    // An HTTP 500, an HTTP 503 and a dropped connection.
+    static const QList<Failure>& failures();
+    // Test data: the columns "backend" and "failure" (an index into failures()), a row for each failure
+    // on each backend the test run has.
+    static void addFailureRows();
+    // Every further request fails so.
+    void fail(const Failure& failure);
+
 private:
     void serve(QTcpSocket* socket);
     QByteArray replyText(Answer answer) const;

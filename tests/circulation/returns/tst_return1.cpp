@@ -639,36 +639,16 @@ private Q_SLOTS:
     // A gateway that fails on the message of a saved return: the receipt stays saved, the clerk reads the
     // failure's number and text, and the message is logged once as not sent, with the failure, and stays
     // queued; the next return's send logs nothing of it again.
-    void aFailingGatewayIsReportedAndTheMessageLogged_data()
-    {
-        QTest::addColumn<Backend>("backend");
-        QTest::addColumn<int>("httpStatus");
-        QTest::addColumn<QByteArray>("reason");
-        QTest::addColumn<QString>("error");
-        for (Backend b : TestDatabase::availableBackends()) {
-            const char* n = TestDatabase::backendName(b);
-            QTest::addRow("%s/HTTP 500", n)
-                << b << 500 << QByteArray("Internal Server Error") << "500 Internal Server Error";
-            QTest::addRow("%s/HTTP 503", n)
-                << b << 503 << QByteArray("Service Unavailable") << "503 Service Unavailable";
-            QTest::addRow("%s/dropped connection", n)
-                << b << 0 << QByteArray()
-                << "-2147012867 A connection with the server could not be established";
-        }
-    }
+    void aFailingGatewayIsReportedAndTheMessageLogged_data() { FakeSmsGateway::addFailureRows(); }
     void aFailingGatewayIsReportedAndTheMessageLogged()
     {
         QFETCH(Backend, backend);
-        QFETCH(int, httpStatus);
-        QFETCH(QByteArray, reason);
-        QFETCH(QString, error);
+        QFETCH(int, failure);
+        const QString error = FakeSmsGateway::failures()[failure].error;
         QVERIFY(start(backend));
         FakeSmsGateway gateway;
         gateway.configure();
-        if (httpStatus)
-            gateway.setStatus(httpStatus, reason);
-        else
-            gateway.setAnswer(FakeSmsGateway::Answer::Drop);
+        gateway.fail(FakeSmsGateway::failures()[failure]);
         f->exec(
             QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T', FSMSSENDER = 'GALAXY'"));
         f->exec(QStringLiteral("UPDATE MASCUST SET FMOBILE = '9876543215' WHERE FCUSTCODE = '0005'"));

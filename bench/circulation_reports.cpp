@@ -190,7 +190,7 @@ QList<BestLine::Report> cases(Connection& db, const QString& path)
          writing(mediaWise, path)},
         {QStringLiteral("MASMEDIALIST, category D by name"),
          5,
-         {{listing.statement(), listing.params()}, {MediaListingReport::widthStatement(), {}}},
+         {{listing.statement(), listing.params()}, {listing.widthStatement(), {}}},
          {},
          {{QStringLiteral(
                "SELECT T.FMEDIACODE, T.FMEDIANAME, T.FACTOR, G.FLANGDESC, Y.FTYPEDESC, T.FLOCATION, "

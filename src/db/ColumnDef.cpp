@@ -44,3 +44,11 @@ QString ColumnDef::declared() const
     }
     return name;
 }
+
+qint64 ColumnDef::largestNumber(int decimals) const
+{
+    qint64 limit = 1; // 10^(whole digits + decimals)
+    for (int i = 0; i < precision - scale + decimals; ++i)
+        limit *= 10;
+    return limit - 1;
+}

@@ -68,6 +68,8 @@ public:
     virtual QString wholeNumberText(const QString& expr) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.
     virtual QString digitsOnly(const QString& expr) const = 0;
+    // A text expression as a report prints it: each CR LF pair, lone CR, lone LF and TAB one blank.
+    virtual QString printedText(const QString& expr) const = 0;
 
     // ---- transactions
     virtual QString beginTransaction() const = 0;

@@ -66,6 +66,14 @@ QString PostgresDialect::digitsOnly(const QString& expr) const
     return QStringLiteral("((%1) COLLATE \"C\" ~ '^[0-9]+$')").arg(expr);
 }
 
+QString PostgresDialect::printedText(const QString& expr) const
+{
+    // Searching a text needs a deterministic collation; the text columns compare without regard to case.
+    return QStringLiteral("replace(replace(replace(replace((%1) COLLATE \"C\", chr(13) || chr(10), ' '), "
+                          "chr(13), ' '), chr(10), ' '), chr(9), ' ')")
+        .arg(expr);
+}
+
 QString PostgresDialect::wholeNumberText(const QString& expr) const
 {
     // Cut towards zero as on the embedded database (a plain cast would round).

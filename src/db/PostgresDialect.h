@@ -26,6 +26,7 @@ public:
                        const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
+    QString printedText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
     std::optional<StatementGuard> statementGuard() const override;
     QString lockTableForWrite(const QString& table) const override

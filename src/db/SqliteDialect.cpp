@@ -62,6 +62,13 @@ QString SqliteDialect::digitsOnly(const QString& expr) const
     return QStringLiteral("((%1) <> '' AND (%1) NOT GLOB '*[^0-9]*')").arg(expr);
 }
 
+QString SqliteDialect::printedText(const QString& expr) const
+{
+    return QStringLiteral("replace(replace(replace(replace(%1, char(13, 10), ' '), char(13), ' '), char(10), "
+                          "' '), char(9), ' ')")
+        .arg(expr);
+}
+
 QString SqliteDialect::wholeNumberText(const QString& expr) const
 {
     return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);

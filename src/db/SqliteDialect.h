@@ -24,6 +24,7 @@ public:
                        const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
+    QString printedText(const QString& expr) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;

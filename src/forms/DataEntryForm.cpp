@@ -420,6 +420,8 @@ void DataEntryForm::CmdSave_Click()
         return;
     if (!requiredFieldsFilled())
         return;
+    if (!amountBoxesFit())
+        return;
     if (!beforeSaveTransaction())
         return;
     bool committed = false;
@@ -604,8 +606,13 @@ void DataEntryForm::textBoxLeft(QLineEdit* box)
     if (!ref)
         return;
     try {
-        if (checkBoxOnLeave(m_arrays, RequiredFields, box) == LeaveVerdict::Passed)
-            checkField(ref->index);
+        if (checkBoxOnLeave(m_arrays, RequiredFields, box) != LeaveVerdict::Passed)
+            return;
+        if (!amountBoxFits(ref->index)) {
+            markFieldRefused();
+            return;
+        }
+        checkField(ref->index);
     } catch (const std::exception& e) {
         showErrorText(e);
     }
@@ -639,6 +646,27 @@ bool DataEntryForm::DateRule(DateBox*)
 }
 
 void DataEntryForm::checkField(int) {}
+
+bool DataEntryForm::amountBoxFits(int textIndex)
+{
+    for (const AmountBox& amount : amountBoxes()) {
+        if (amount.index == textIndex)
+            return checkAmountBox(text(textIndex), amount.columns);
+    }
+    return true;
+}
+
+// Only what a save writes is checked: the boxes of a record being added or changed.
+bool DataEntryForm::amountBoxesFit()
+{
+    if (FormMode != QLatin1String("A") && FormMode != QLatin1String("E"))
+        return true;
+    for (const AmountBox& amount : amountBoxes()) {
+        if (!checkAmountBox(text(amount.index), amount.columns))
+            return false;
+    }
+    return true;
+}
 
 std::optional<FieldLookup> DataEntryForm::lookupFor(int) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TextKeyFilter.h"
+#include "fields/ColumnBounds.h"
 #include "fields/ControlArrays.h"
 #include "lookup/LookupRequest.h"
 #include "mainwindow/CommandTarget.h"
@@ -136,6 +137,9 @@ protected:
     virtual QString savedRecordCode() const { return QString(); }
     // The typing rules of the text boxes (none).
     virtual KeyFilters keyFilters() const { return {}; }
+    // The boxes whose amounts are saved into DECIMAL columns (none). Each refuses an amount its column
+    // cannot store when it is left and when a save begins, before the screen's own checks.
+    virtual QList<AmountBox> amountBoxes() const { return {}; }
     // The text between a box's tooltip and its maximum length in the field hint.
     virtual QString fieldHintText() const { return QStringLiteral(",Maximum length "); }
     // The text after the maximum length in the hint of a box tagged "F1" (none).
@@ -225,6 +229,8 @@ private:
     void runLookup(int textIndex);
     void showFieldHint(QLineEdit* box);
     bool runFocusedLeaveCheck();
+    bool amountBoxFits(int textIndex);
+    bool amountBoxesFit();
 
     void giveBrowseList();
 

@@ -245,6 +245,11 @@ KeyFilters MASCUST::keyFilters() const
     return {true, {0, 2, 13}, {10}};
 }
 
+QList<AmountBox> MASCUST::amountBoxes() const
+{
+    return {{10, MemberData::DepositColumns}};
+}
+
 QWidget* MASCUST::keyBox() const
 {
     return text(0);

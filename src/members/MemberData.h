@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "Recordset.h"
+#include "fields/ColumnBounds.h"
 #include "lookup/LookupRequest.h"
 
 #include <QDate>
@@ -94,5 +95,7 @@ bool deleteMemberUnlessIssued(Transaction& transaction, const QString& code);
 
 // The deposit of a box's text: the number at its start, exact to the paisa; empty or no number is 0.
 Money depositOf(const QString& text);
+// The column a deposit is saved into.
+inline const QList<SavedColumn> DepositColumns{{QStringLiteral("MASCUST"), QStringLiteral("FDEPOSIT")}};
 
 } // namespace MemberData

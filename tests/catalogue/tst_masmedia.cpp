@@ -204,25 +204,30 @@ private Q_SLOTS:
         QVERIFY(main->toolbarButton(Save)->isEnabled());
     }
 
-    // The boxes take more than the columns hold: the database's refusal shows, number and text, and the
+    // The location box takes more than its column holds: the database's refusal shows, number and text. A
+    // price its column cannot hold is refused by the box's rule before anything is written. Either way the
     // window stays as it was with nothing written.
-    void valuesTooLongOrLargeAreRefusedByTheDatabase_data()
+    void valuesTooLongOrLargeAreRefused_data()
     {
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal"); // empty: the database's truncation error
+        const QString priceRule = QStringLiteral("Price takes rupees from 0 to 99999999.99");
         for (Backend backend : TestDatabase::availableBackends()) {
             const QByteArray name = TestDatabase::backendName(backend);
-            QTest::newRow(name + ": location of 11 characters") << backend << 7 << "SHELF-A-123";
-            QTest::newRow(name + ": price of nine digits") << backend << 6 << "123456789";
-            QTest::newRow(name + ": price rounding up to nine digits") << backend << 6 << "99999999.999";
+            QTest::newRow(name + ": location of 11 characters") << backend << 7 << "SHELF-A-123" << QString();
+            QTest::newRow(name + ": price of nine digits") << backend << 6 << "123456789" << priceRule;
+            QTest::newRow(name + ": price rounding up to nine digits")
+                << backend << 6 << "99999999.999" << priceRule;
         }
     }
-    void valuesTooLongOrLargeAreRefusedByTheDatabase()
+    void valuesTooLongOrLargeAreRefused()
     {
         QFETCH(Backend, backend);
         QFETCH(int, box);
         QFETCH(QString, value);
+        QFETCH(QString, refusal);
         QVERIFY(start(backend));
         typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
         w->text(box)->setFocus();
@@ -230,8 +235,13 @@ private Q_SLOTS:
         f->press(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts().size(), 1);
         const QString shown = f->env.messageTexts().constFirst();
-        const QString number = QString::number(DbErrorNumber::DataTruncated) + QStringLiteral("  ");
-        QVERIFY2(shown.startsWith(number) && shown.size() > number.size(), qPrintable(shown));
+        if (refusal.isEmpty()) {
+            const QString number = QString::number(DbErrorNumber::DataTruncated) + QStringLiteral("  ");
+            QVERIFY2(shown.startsWith(number) && shown.size() > number.size(), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, refusal);
+            QCOMPARE(QApplication::focusWidget(), w->text(box));
+        }
         QCOMPARE(w->formMode(), QStringLiteral("A"));
         QCOMPARE(w->text(box)->text(), value);
         QCOMPARE(discs(), 0);

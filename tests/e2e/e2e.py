@@ -493,6 +493,41 @@ def scenario_code_table_saves_a_row(s):
     s.keys("ctrl+t")
 
 
+def scenario_rent_beyond_its_column_is_refused(s):
+    """Masters, Rental Details, F4, category V: a rent of eleven digits typed for HI is refused at the cell
+    when it is left ("Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99", caption
+    "Message"), and F6 saves nothing then; the largest rent FRENT holds, typed over it, is saved."""
+    s.keys("alt+m", "r")
+    s.wait_main_title(r"\[Rental Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("V")
+    s.keys("Return")  # no rents yet: a new line, its language code current
+    s.type("HI")
+    s.keys("Tab", "Tab")
+    s.type("99999999999")
+    s.keys("Tab")
+    box = s.wait_window(r"^Message$")
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    s.keys("F6")
+    box = s.wait_window(r"^Message$")  # the same rule: the save stops
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    if s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V'"):
+        raise Failure("a refused rent was saved")
+    s.type("9999999999.99")
+    s.keys("Tab", "F6")
+    s.poll(lambda: [number(r) for (r,) in s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V' "
+                                                  "AND FLANGCODE = 'HI'")] == [9999999999.99],
+           "the rent FRENT holds at most")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_preview_of_a_list(s):
     """Masters, Employees, Ctrl+W: the list in the preview; Esc closes the preview and its file goes."""
     s.keys("alt+m", "e")
@@ -1369,6 +1404,7 @@ def scenario_exit_through_the_menu(s):
 SCENARIOS = [
     scenario_media_register_pick_list_and_new_disc,
     scenario_code_table_saves_a_row,
+    scenario_rent_beyond_its_column_is_refused,
     scenario_preview_of_a_list,
     scenario_member_register_adds_a_member,
     scenario_member_register_walked_to_its_last_box,

@@ -39,6 +39,11 @@ void tst_reportsplitlines::split_data()
                                      << QStringList{QString(10, u'x'), QString(10, u'x'), QString(10, u'x'),
                                                     QString(10, u'x')}
                                      << QString(5, u'x');
+    // A stored line break is the blank it prints as, also where a line may break.
+    QTest::newRow("CR LF where a line breaks") << "Flat 12\r\nSecond Floor\tSunrise" << 14
+                                               << QStringList{"Flat 12", "Second Floor", "Sunrise", ""} << "";
+    QTest::newRow("CR LF before the width")
+        << "A\r\nB\r\nC\r\nD\r\nE" << 5 << QStringList{"A B", "C D E", "", ""} << "";
     QTest::newRow("characters, not bytes")
         << "Görgü Çağlar Şişli" << 12 << QStringList{"Görgü", "Çağlar Şişli", "", ""} << "";
 }

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void shopReadOncePerReport();
     void centring_data();
     void centring();
+    void lengthsAreMeasuredAsPrinted_data();
+    void lengthsAreMeasuredAsPrinted();
     void fitting_data();
     void fitting();
     void rowsOfFittedValues_data();
@@ -346,6 +348,47 @@ void tst_reportwriter::centring()
     QCOMPARE(ReportText::titlePad(width, text), titlePad);
     QCOMPARE(ReportText::headerPad(width, text), headerPad);
     QCOMPARE(ReportText::centredTitle(width, text), QString(titlePad, u' ') + text);
+}
+
+// A stored line break or TAB prints as one blank (a CR LF pair too), so every length, cut and centring a
+// report takes of a stored text is that of the text as printed.
+void tst_reportwriter::lengthsAreMeasuredAsPrinted_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("CR LF and TAB") << "RAVI\r\nKUMAR\tX"
+                                   << "RAVI KUMAR X";
+    QTest::newRow("two CR LF pairs") << "A\r\n\r\nB"
+                                     << "A  B";
+    QTest::newRow("CR LF at the end") << "AB\r\n"
+                                      << "AB ";
+    QTest::newRow("CR LF at the start") << "\r\nAB"
+                                        << " AB";
+    QTest::newRow("LF CR is two breaks") << "A\n\rB"
+                                         << "A  B";
+    QTest::newRow("lone CR and LF") << "A\rB\nC"
+                                    << "A B C";
+    QTest::newRow("outside the basic plane")
+        << QString::fromUtf8("\xF0\x9D\x84\x9E\r\nb") << QString::fromUtf8("\xF0\x9D\x84\x9E b");
+    QTest::newRow("no break") << "RAVI KUMAR"
+                              << "RAVI KUMAR";
+}
+
+void tst_reportwriter::lengthsAreMeasuredAsPrinted()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, printed);
+    QCOMPARE(ReportText::length(stored), ReportText::length(printed));
+    for (int n = 0; n <= ReportText::length(printed) + 1; ++n) {
+        QCOMPARE(ReportText::left(stored, n), ReportText::left(printed, n));
+        QCOMPARE(ReportText::right(stored, n), ReportText::right(printed, n));
+    }
+    for (int width : {20, 21, 80}) {
+        QCOMPARE(ReportText::titlePad(width, stored), ReportText::titlePad(width, printed));
+        QCOMPARE(ReportText::headerPad(width, stored), ReportText::headerPad(width, printed));
+        QCOMPARE(ReportText::centredTitle(width, stored), ReportText::centredTitle(width, printed));
+        QCOMPARE(ReportText::centredHeader(width, stored), ReportText::centredHeader(width, printed));
+    }
 }
 
 void tst_reportwriter::fitting_data()

@@ -87,7 +87,7 @@ const QList<Screen> Screens = {
       {"Disc.", "9999"},
       {"Bal.", "-9999.99"}}},
     {"N17", {{"Lang. Prefix", "WW"}, {"Last No.", "99999999"}}},
-    {"N1A", {{"Language Code", "WWWW"}, {"Language", ""}, {"Rent / Day", "999999999999.99"}}},
+    {"N1A", {{"Language Code", "WWWW"}, {"Language", ""}, {"Rent / Day", "9999999999.99"}}},
     {"N19", {{"Category Code", "WWWW"}, {"Description", ""}, {"Prefix", "W"}, {"Del.", ""}}},
     {"N18", {{"Emp Code", "WWWW"}, {"Name", ""}, {"Desig.", ""}, {"Del.", ""}}},
     {"N12", {{"Lang. Code", "WWWW"}, {"Language", ""}, {"Prefix", "W"}}},

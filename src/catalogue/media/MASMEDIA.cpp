@@ -146,6 +146,11 @@ KeyFilters MASMEDIA::keyFilters() const
     return {true, {0, 2, 3, 4}, {6}};
 }
 
+QList<AmountBox> MASMEDIA::amountBoxes() const
+{
+    return {{6, {{QStringLiteral("MASMEDIA"), QStringLiteral("FPRICE")}}}};
+}
+
 QWidget* MASMEDIA::keyBox() const
 {
     return text(0);

@@ -34,6 +34,7 @@ protected:
     void SetFieldLists() override;
     StagePaint fieldStage(const QString& stage) const override;
     KeyFilters keyFilters() const override;
+    QList<AmountBox> amountBoxes() const override;
     QWidget* keyBox() const override;
     void FocusOrderEnd() override;
     bool DateRule(DateBox* box) override;

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "SpreadGrid.h"
 #include "fields/BlankText.h"
+#include "fields/ColumnBounds.h"
 #include "lists/CategoryLists.h"
 
 #include <QGridLayout>
@@ -32,7 +33,9 @@ PREFIXDET::PREFIXDET(QWidget* parent)
     headerLayout()->addWidget(categoryPrefix, 1, 1);
 
     spread->setColumnFormat(PrefixColumn, SpreadCellFormat::edit(2, true));
-    spread->setColumnFormat(LastNumberColumn, SpreadCellFormat::number(0, 0, 99999999));
+    spread->setColumnFormat(LastNumberColumn,
+                            savedInto(SpreadCellFormat::number(0, 0, 99999999),
+                                      {{PrefixData::Table.table, QStringLiteral("FLASTNO")}}));
     const struct {
         int col;
         const char* heading;

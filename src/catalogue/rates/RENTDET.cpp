@@ -3,6 +3,7 @@
 #include "ProgramState.h"
 #include "RentRatesData.h"
 #include "SpreadGrid.h"
+#include "fields/ColumnBounds.h"
 #include "lists/CategoryLists.h"
 
 namespace
@@ -21,23 +22,25 @@ RENTDET::RENTDET(QWidget* parent)
     setWindowTitle(QStringLiteral("Rental Details . . ."));
     spread->setColumnFormat(LanguageColumn, SpreadCellFormat::edit(4, true));
     spread->setColumnFormat(NameColumn, SpreadCellFormat::display());
-    SpreadCellFormat rent = SpreadCellFormat::amount(2, 0, 999999999999.99);
+    // A rent of up to twelve digits before the point, as far as FRENT stores it.
+    SpreadCellFormat rent = savedInto(SpreadCellFormat::amount(2, 0, 999999999999.99),
+                                      {{RentRatesData::Table.table, QStringLiteral("FRENT")}});
     rent.fixedDecimals = true; // a rent shows both its decimals
     spread->setColumnFormat(RentColumn, rent);
     const struct {
         int col;
         const char* heading;
         double width;
-        const char* widest; // the widest value the cells hold by design; texts keep the designed width
-    } columns[] = {{1, "Language Code", 10.37, "WWWW"},
-                   {2, "Language", 39.1, ""},
-                   {3, "Rent / Day", 11.12, "999999999999.99"},
-                   {4, "", 1.75, ""},
-                   {5, "", 0.57, ""}};
+        QString widest; // the widest value the cells hold; texts keep the designed width
+    } columns[] = {{1, "Language Code", 10.37, QStringLiteral("WWWW")},
+                   {2, "Language", 39.1, QString()},
+                   {3, "Rent / Day", 11.12, formatScaledNumber(rent.maximum, rent.decimals)},
+                   {4, "", 1.75, QString()},
+                   {5, "", 0.57, QString()}};
     for (const auto& c : columns) {
         spread->setText(c.col, 0, QString::fromLatin1(c.heading));
         spread->setColWidthChars(c.col, c.width);
-        spread->setColWidestText(c.col, QString::fromLatin1(c.widest));
+        spread->setColWidestText(c.col, c.widest);
     }
 }
 

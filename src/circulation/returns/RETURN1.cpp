@@ -14,6 +14,7 @@
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/BlankText.h"
+#include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
@@ -86,9 +87,14 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
     for (int col : {DaysColumn, AmountColumn, BalanceColumn})
         spread->setColumnFormat(col, SpreadCellFormat::display(right));
     spread->setColumnFormat(ReturningColumn, SpreadCellFormat::checkBox());
-    spread->setColumnFormat(PaidColumn, SpreadCellFormat::amount(0, 0, 9999));
-    spread->setColumnFormat(DiscountColumn, SpreadCellFormat::amount(0, 0, 9999));
-    spread->setColumnFormat(RatingColumn, SpreadCellFormat::number(1, 1, 5));
+    spread->setColumnFormat(PaidColumn, savedInto(SpreadCellFormat::amount(0, 0, 9999),
+                                                  {{QStringLiteral("RECDETL"), QStringLiteral("FPAID")}}));
+    spread->setColumnFormat(DiscountColumn,
+                            savedInto(SpreadCellFormat::amount(0, 0, 9999),
+                                      {{QStringLiteral("RECDETL"), QStringLiteral("FDISCOUNT")}}));
+    spread->setColumnFormat(RatingColumn,
+                            savedInto(SpreadCellFormat::number(1, 1, 5),
+                                      {{QStringLiteral("CIRCULATE"), QStringLiteral("FRATING")}}));
     const struct {
         int col;
         const char* heading;

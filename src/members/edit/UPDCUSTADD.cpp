@@ -78,6 +78,7 @@ const BoxSpec ReferrerBoxes[] = {
 };
 
 const KeyFilters TypingRules{true, {0, 2}, {10}};
+constexpr int DepositBox = 10;
 
 QString trimmed(const QLineEdit* box)
 {
@@ -405,6 +406,8 @@ void UPDCUSTADD::cmdSave_Click()
 {
     if (!CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount))
         return;
+    if (!checkAmountBox(text(DepositBox), MemberData::DepositColumns))
+        return;
     const MemberRecord record = memberOnScreen();
     try {
         MemberPhotos::StagedPhoto staged;
@@ -542,6 +545,10 @@ void UPDCUSTADD::boxLeft(QWidget* box)
         }
         if (verdict == LeaveVerdict::Passed && ref->index == 2)
             checkReferrer();
+        // Towards Save the save itself checks the deposit, so it is refused once.
+        if (verdict == LeaveVerdict::Passed && ref->index == DepositBox &&
+            FocusTarget::current().widget != m_save)
+            checkAmountBox(text(DepositBox), MemberData::DepositColumns);
     } catch (const std::exception& e) {
         showErrorText(e);
     }

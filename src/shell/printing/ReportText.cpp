@@ -35,26 +35,32 @@ int length(const QString& text)
 {
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            ++count;
+        // The second half of a surrogate pair, and the LF of a CR LF pair (one blank printed), add nothing.
+        const QChar c = text.at(i);
+        if (i > 0 && ((c.isLowSurrogate() && text.at(i - 1).isHighSurrogate()) ||
+                      (c == u'\n' && text.at(i - 1) == u'\r')))
+            continue;
+        ++count;
     }
     return count;
 }
 
-QString left(const QString& text, int n)
+QString left(const QString& stored, int n)
 {
     if (n <= 0)
         return {};
+    const QString text = oneLine(stored);
     if (oneUnitPerCharacter(text))
         return text.left(n);
     const QList<uint> points = text.toUcs4();
     return n >= points.size() ? text : fromCodePoints(points, 0, n);
 }
 
-QString right(const QString& text, int n)
+QString right(const QString& stored, int n)
 {
     if (n <= 0)
         return {};
+    const QString text = oneLine(stored);
     if (oneUnitPerCharacter(text))
         return text.right(n);
     const QList<uint> points = text.toUcs4();

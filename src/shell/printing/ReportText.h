@@ -27,9 +27,10 @@ struct Column {
 // blank, so a value never breaks its line. Every other character stays (a form feed among them).
 QString oneLine(const QString& text);
 
-// Number of characters of a text.
+// Number of characters of a text as printed (oneLine()): a CR LF pair counts as the one blank it prints.
+// Every length a report takes of a text (a rule under a heading, centring, padding) is this one.
 int length(const QString& text);
-// The first / last n characters.
+// The first / last n characters of the text as printed (oneLine()).
 QString left(const QString& text, int n);
 QString right(const QString& text, int n);
 

@@ -9,7 +9,8 @@ SplitLines splitLines(const QString& text, int width)
     using ReportText::length;
 
     SplitLines result;
-    QString rest = text.trimmed();
+    // The text as printed: a stored line break is the blank it prints as, also where a line may break.
+    QString rest = ReportText::oneLine(text).trimmed();
     for (QString& line : result.lines) {
         if (rest.isEmpty())
             break;

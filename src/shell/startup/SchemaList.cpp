@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -114,6 +116,23 @@ const QList<SchemaEntry>& PrerequisiteColumns()
              "FLOGGED VARCHAR(1)")},
     };
     return list;
+}
+
+ColumnDef SchemaColumn(const QString& table, const QString& column)
+{
+    for (const QList<SchemaEntry>* list : {&SchemaList(), &PrerequisiteColumns()}) {
+        for (const SchemaEntry& entry : *list) {
+            if (entry.table.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const QString& definition : entry.definitions) {
+                const ColumnDef def = ColumnDef::parse(definition);
+                if (def.name.compare(column, Qt::CaseInsensitive) == 0)
+                    return def;
+            }
+        }
+    }
+    throw std::logic_error("no such column in the schema: " + table.toStdString() + "." +
+                           column.toStdString());
 }
 
 const QList<SchemaIndex>& SearchIndexes()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColumnDef.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,10 @@ const QList<SchemaEntry>& SchemaList();
 
 // Columns the rest of the program relies on beyond SchemaList; added like SchemaList's columns.
 const QList<SchemaEntry>& PrerequisiteColumns();
+
+// A column as SchemaList or PrerequisiteColumns defines it ("RENTDET", "FRENT": FRENT DECIMAL(12,2));
+// a column neither defines is a fault of the caller: std::logic_error.
+ColumnDef SchemaColumn(const QString& table, const QString& column);
 
 // An index on the columns statements search by. A column may carry its order and null placement
 // ("FDOP DESC NULLS LAST") where a statement sorts so; each backend builds it in its own way.

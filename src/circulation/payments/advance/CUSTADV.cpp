@@ -89,6 +89,16 @@ KeyFilters CUSTADV::keyFilters() const
     return {true, {0, 1, 2, 50}, {2}};
 }
 
+// The advance is its receipt row's charge, payable and paid amount.
+QList<AmountBox> CUSTADV::amountBoxes() const
+{
+    const QString ledger = QStringLiteral("RECDETL");
+    return {{2,
+             {{ledger, QStringLiteral("FAMOUNT")},
+              {ledger, QStringLiteral("FPAYABLE")},
+              {ledger, QStringLiteral("FPAID")}}}};
+}
+
 QWidget* CUSTADV::keyBox() const
 {
     return text(0);

@@ -12,6 +12,7 @@
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/BlankText.h"
+#include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
@@ -114,8 +115,14 @@ COLLECTBAL::COLLECTBAL(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent
         {ActorsColumn, "Actors", 22.87, SpreadCellFormat::display(left, true), ""},
         {AmountColumn, "Amt.", 7.12, SpreadCellFormat::display(right), "9999.99"},
         {PayableColumn, "Payable?", 7.12, SpreadCellFormat::display(right), "9999.99"},
-        {PaidColumn, "Paid", 6.75, SpreadCellFormat::amount(2, 0, 9999), "9999.99"},
-        {DiscountColumn, "Disc.", 6.75, SpreadCellFormat::amount(2, 0, 9999), "9999.99"},
+        {PaidColumn, "Paid", 6.75,
+         savedInto(SpreadCellFormat::amount(2, 0, 9999),
+                   {{QStringLiteral("RECDETL"), QStringLiteral("FPAID")}}),
+         "9999.99"},
+        {DiscountColumn, "Disc.", 6.75,
+         savedInto(SpreadCellFormat::amount(2, 0, 9999),
+                   {{QStringLiteral("RECDETL"), QStringLiteral("FDISCOUNT")}}),
+         "9999.99"},
         {BalanceColumn, "Bal.", 6.5, SpreadCellFormat::display(right), "-9999.99"},
     };
     for (const auto& c : columns) {

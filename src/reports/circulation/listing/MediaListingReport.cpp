@@ -1,6 +1,7 @@
 #include "MediaListingReport.h"
 
 #include "Connection.h"
+#include "Dialect.h"
 #include "Recordset.h"
 #include "printing/TextReport.h"
 
@@ -57,11 +58,13 @@ QVariantList MediaListingReport::params() const
             trimmed(c.fromMovieType), trimmed(c.toMovieType),  c.category};
 }
 
-QString MediaListingReport::widthStatement()
+QString MediaListingReport::widthStatement() const
 {
-    return QStringLiteral(
-        "SELECT MAX(LENGTH(RTRIM(MASMEDIA.FMEDIANAME))), MAX(LENGTH(RTRIM(MASLANG.FLANGDESC))) "
-        "FROM MASMEDIA JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
+    const Dialect& d = m_connection.dialect();
+    return QStringLiteral("SELECT MAX(LENGTH(RTRIM(%1))), MAX(LENGTH(RTRIM(%2))) "
+                          "FROM MASMEDIA JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE")
+        .arg(d.printedText(QStringLiteral("MASMEDIA.FMEDIANAME")),
+             d.printedText(QStringLiteral("MASLANG.FLANGDESC")));
 }
 
 MediaListingReport::ColumnWidths MediaListingReport::columnWidths() const

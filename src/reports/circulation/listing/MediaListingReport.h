@@ -37,7 +37,8 @@ public:
 
     QString statement() const;
     QVariantList params() const;
-    static QString widthStatement();
+    // The longest disc name and language name as printed, which the columns are as wide as.
+    QString widthStatement() const;
     ColumnWidths columnWidths() const;
     // Writes the whole report into the file; false, with nothing written, when no disc matches.
     bool write(const QString& path) const;

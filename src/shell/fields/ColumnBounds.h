@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SpreadGridCell.h"
+
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+
+// Number fields bounded by the columns they are saved into, so that every value a field takes is one the
+// save can store. The columns' precisions come from the schema (SchemaColumn), never from a figure
+// written at the field.
+
+// A DECIMAL column a number is saved into, named as the schema names it ("RENTDET", "FRENT").
+struct SavedColumn {
+    QString table;
+    QString column;
+};
+
+// A number cell's format narrowed to what every column it is saved into stores: its range kept inside
+// theirs (DECIMAL(12,2): -9999999999.99 to 9999999999.99); where the designed range is narrower it stays.
+// A cell with more decimals than such a column keeps is a fault of the caller: std::logic_error.
+SpreadCellFormat savedInto(SpreadCellFormat format, const QList<SavedColumn>& columns);
+
+// A text box whose amount is saved into DECIMAL columns of two decimals. The box takes digits and "."
+// only, so its amounts run from 0 to the largest amount every one of its columns stores.
+struct AmountBox {
+    int index = 0; // in the window's `text` array
+    QList<SavedColumn> columns;
+};
+
+// The box's rule in words, for the message refusing an amount: "Price takes rupees from 0 to 99999999.99".
+QString amountRuleText(const QString& name, const QList<SavedColumn>& columns);
+// True when the amount a box's text gives (the number at its start, to the paisa, as the windows read it)
+// can be saved into the columns.
+bool amountFits(const QString& boxText, const QList<SavedColumn>& columns);
+// The check of such a box, when it is left and before a save: an amount the columns cannot store is
+// refused with the rule in a message (caption "Message", exclamation), named by the box's tooltip, and
+// the box takes the focus back. True when the amount fits.
+bool checkAmountBox(QLineEdit* box, const QList<SavedColumn>& columns);

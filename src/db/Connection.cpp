@@ -274,6 +274,9 @@ void Connection::beginTransaction(const QString& sql)
 void Connection::endTransaction(const QString& sql)
 {
     runInjected(sql);
+    // The driver may have found the session ended as it finished reading the last statement's rows.
+    if (sessionLost(database()))
+        throw transactionLost();
     try {
         runInternal(sql);
     } catch (const DbError& e) {
@@ -286,8 +289,11 @@ void Connection::endTransaction(const QString& sql)
 void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
 {
     for (int attempt = 1;; ++attempt) {
-        if (!m_inTransaction && sessionLost(database()))
+        if (sessionLost(database())) {
+            if (m_inTransaction)
+                throw transactionLost();
             reopenSession(database());
+        }
         try {
             QSqlQuery q(database());
             runStatement([&] { statement(q); });

@@ -15,11 +15,17 @@
 //               need room): saves are refused for it, nothing of them kept, until room is made and saves
 //               succeed again.
 // The last two run on the embedded database only, in a folder of their own.
+// --drop-connections  (the server only) about every 15 operations, at a random moment, the soak ends every
+//               session of the workers on the server (pg_terminate_backend from a connection of its own),
+//               as a restart or a network cut would: the workers' connections open again by themselves, a
+//               save cut by it is logged as refused ("R", nothing kept) and the closing checks hold it to
+//               that, and every save reported done must be there.
 //
 // The database is a small shop made afresh by the shop generator on every run (see ShopGenerator.h for its
 // options; --postgres for the test server of KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD).
 //
-// Run: bench_soak [--workers N] [--operations M] [--kill | --power-cut | --full-disk] [shop options]
+// Run: bench_soak [--workers N] [--operations M] [--kill | --power-cut | --full-disk | --drop-connections]
+//                 [shop options]
 #include "Clock.h"
 #include "ShopGenerator.h"
 #include "soak/SimulatedDisk.h"
@@ -125,6 +131,24 @@ struct PowerCuts {
     }
 };
 
+// The workers' server sessions ended now and then, and how many.
+struct DroppedConnections {
+    int drops = 0;
+    qint64 sessions = 0;
+    int savedBeforeFirst = -1; // saves reported before the first drop
+
+    void drop(Connection& own, int savedSoFar)
+    {
+        if (drops == 0)
+            savedBeforeFirst = savedSoFar;
+        ++drops;
+        sessions +=
+            own.scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                .toLongLong();
+    }
+};
+
 // The full disk of a run: filled once every worker has done a few operations, room made again once the
 // workers have met it a few times (or after a while).
 struct FullDisk {
@@ -151,9 +175,10 @@ int main(int argc, char** argv)
     const bool kill = takeFlag(arguments, QStringLiteral("--kill"));
     const bool powerCut = takeFlag(arguments, QStringLiteral("--power-cut"));
     const bool fullDisk = takeFlag(arguments, QStringLiteral("--full-disk"));
+    const bool dropConnections = takeFlag(arguments, QStringLiteral("--drop-connections"));
     const bool onSimulatedDisk = powerCut || fullDisk;
-    if (int(kill) + int(powerCut) + int(fullDisk) > 1) {
-        std::fprintf(stderr, "--kill, --power-cut and --full-disk go one at a time\n");
+    if (int(kill) + int(powerCut) + int(fullDisk) + int(dropConnections) > 1) {
+        std::fprintf(stderr, "--kill, --power-cut, --full-disk and --drop-connections go one at a time\n");
         return 2;
     }
     const bool ownSizes = arguments.contains(QStringLiteral("--members"));
@@ -169,6 +194,10 @@ int main(int argc, char** argv)
     if (onSimulatedDisk && shop.backend == Backend::Postgres) {
         std::printf("the simulated disk holds the embedded database only: skipped\n");
         return 77;
+    }
+    if (dropConnections && shop.backend != Backend::Postgres) {
+        std::printf("--drop-connections drops server connections: --postgres only\n");
+        return 2;
     }
     if (onSimulatedDisk && !shop.sqliteFile.isEmpty()) {
         std::fprintf(stderr, "the simulated disk makes its shop in a folder of its own: no --file\n");
@@ -200,10 +229,11 @@ int main(int argc, char** argv)
     const ConnectionSettings settings = db->settings();
     std::printf("%d workers x %d operations on %s%s\n", workers, operations,
                 settings.backend == Backend::Sqlite ? "SQLite" : "PostgreSQL",
-                kill       ? ", killing"
-                : powerCut ? ", cutting the power"
-                : fullDisk ? ", filling the disk"
-                           : "");
+                kill              ? ", killing"
+                : powerCut        ? ", cutting the power"
+                : fullDisk        ? ", filling the disk"
+                : dropConnections ? ", dropping the connections"
+                                  : "");
     std::fflush(stdout);
 
     SoakCounters::Setup setup{workers, operations, {}, QProcessEnvironment::systemEnvironment(), logs.path()};
@@ -233,8 +263,9 @@ int main(int argc, char** argv)
     const auto nextTurn = [&] { return 25 + int(random.bounded(51u)); };
     int sinceTurn = 0;
     int turn = nextTurn();
-    qint64 cutAt = -1; // the moment of the next power cut, once it is near
+    qint64 cutAt = -1; // the moment of the next power cut or dropping of connections, once it is near
     PowerCuts cuts;
+    DroppedConnections dropped;
     FullDisk full;
     full.fillAfter = std::clamp(operations / 3, 1, 10);
     for (;;) {
@@ -255,6 +286,14 @@ int main(int argc, char** argv)
             cuts.note(examine(settings, counters.logFiles()));
             disk->syncEverything(); // what the examination wrote
             counters.startAll();
+            sinceTurn = 0;
+            turn = nextTurn();
+            cutAt = -1;
+        }
+        if (dropConnections && sinceTurn >= turn / 3 && cutAt < 0)
+            cutAt = timer.elapsed() + qint64(random.bounded(40u));
+        if (dropConnections && cutAt >= 0 && timer.elapsed() >= cutAt) {
+            dropped.drop(*db, counters.tally().savedInAll());
             sinceTurn = 0;
             turn = nextTurn();
             cutAt = -1;
@@ -290,6 +329,9 @@ int main(int argc, char** argv)
     if (fullDisk)
         std::printf("%d saves refused for a full disk, %d saved after room was made\n", tally.full,
                     tally.savedInAll() - full.savedBeforeRoom);
+    if (dropConnections)
+        std::printf("connections dropped %d times (%lld sessions ended), %d operations cut by it\n",
+                    dropped.drops, dropped.sessions, tally.lost);
     std::printf("\n");
 
     qint64 total = 0;
@@ -314,6 +356,15 @@ int main(int argc, char** argv)
         if (fullDisk) {
             add(QStringLiteral("disk filled but no save refused for it"), tally.full == 0);
             add(QStringLiteral("no save after room was made"), tally.savedInAll() == full.savedBeforeRoom);
+        }
+        if (dropConnections) {
+            add(QStringLiteral("saves reported done and missing"),
+                SoakChecks::lostSaves(*db, counters.logFiles()));
+            add(QStringLiteral("connections dropped but no session ended"), dropped.sessions == 0);
+            add(QStringLiteral("no save after the connections were first dropped"),
+                tally.savedInAll() == dropped.savedBeforeFirst);
+            // Every failure of a worker is the connection's (told in words): any other is one too many.
+            add(QStringLiteral("operations failed other than by a dropped connection"), tally.errors);
         }
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));

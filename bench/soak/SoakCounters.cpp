@@ -146,6 +146,7 @@ SoakWorker::Tally SoakCounters::tally() const
             sum.refused[i] += slot.tally.refused[i];
         }
         sum.full += slot.tally.full;
+        sum.lost += slot.tally.lost;
         sum.errors += slot.tally.errors;
     }
     return sum;

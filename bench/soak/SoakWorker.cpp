@@ -25,7 +25,16 @@ public:
     {
         std::printf("%s\n", qPrintable(line));
         std::fflush(stdout);
+        if (line.startsWith(QLatin1String("P ")))
+            m_pending = true;
+        else if (line.startsWith(QLatin1String("C ")) || line == QLatin1String("R"))
+            m_pending = false;
     }
+    // A "P" entry waits for its "C" or "R".
+    bool pending() const { return m_pending; }
+
+private:
+    bool m_pending = false;
 };
 
 QStringList column(Connection& db, const QString& sql, const QVariantList& params = {})
@@ -79,10 +88,17 @@ public:
                 if (!done && !issueDocument())
                     takeAdvance();
             } catch (const DbError& e) {
-                if (e.number() == DbErrorNumber::DiskFull)
+                if (e.number() == DbErrorNumber::DiskFull) {
                     m_outcome = "op full";
-                else
+                } else if (e.cause() != DbError::Cause::Statement) {
+                    // The server dropped the session under the save: it says nothing was saved, which
+                    // the closing checks hold it to.
+                    m_outcome = "op lost";
+                    if (m_log.pending())
+                        m_log.write(QStringLiteral("R"));
+                } else {
                     std::fprintf(stderr, "database error: %s\n", qPrintable(e.numberAndText()));
+                }
             }
             std::printf("%s\n", m_outcome.constData());
             std::fflush(stdout);
@@ -449,6 +465,10 @@ bool Tally::count(const QByteArray& line)
     }
     if (words.value(1) == "full") {
         ++full;
+        return true;
+    }
+    if (words.value(1) == "lost") {
+        ++lost;
         return true;
     }
     for (int i = 0; i < OperationCount; ++i) {

@@ -20,7 +20,8 @@
 //   "O <document> <category> <disc> <paise>"     the pending entry pays the item this much beyond what is
 //                                                open on it, on purpose
 //   "C <number>"                                 the pending entry above was committed
-//   "R"                                          the pending entry above was refused: nothing was kept
+//   "R"                                          the pending entry above was refused, or cut by a
+//                                                dropped connection: nothing was kept
 // A worker killed between "P" and "C" leaves a pending entry that the database may or may not hold.
 namespace SoakWorker
 {
@@ -38,15 +39,16 @@ inline constexpr const char* OperationNames[OperationCount] = {"issue",   "retur
                                                                "balance", "balance-change", "return-change"};
 
 // What the workers did. Each worker prints one line per operation on standard output, between the lines
-// of its log, as it ends: "op saved <operation>", "op refused <operation>", "op full" or "op error"; the
-// parent counts them, so the work of a worker it kills is counted too.
+// of its log, as it ends: "op saved <operation>", "op refused <operation>", "op full", "op lost" or
+// "op error"; the parent counts them, so the work of a worker it kills is counted too.
 struct Tally {
     int saved[OperationCount] = {};
     int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
                                       // the member's balance or the receipt changed at another counter, the
                                       // member or employee gone
     int full = 0;                     // refused for a full disk: nothing of the save was kept
-    int errors = 0;                   // another database error that rolled the save back
+    int lost = 0;   // cut by a server connection that was dropped: nothing of the save was kept
+    int errors = 0; // another database error that rolled the save back
 
     // Counts an operation line; false when the line is not one (a line of the log).
     bool count(const QByteArray& line);

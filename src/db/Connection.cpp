@@ -80,11 +80,58 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             throw DbError::fromSqlError(db.lastError(), settings.backend, true);
         if (settings.backend == Backend::Sqlite)
             DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, connection.get());
+        connection->setUpSession(db);
     }
-    connection->setLockWaitLimit(DefaultLockWaitMs);
-    for (const QString& statement : connection->dialect().sessionSetup())
-        connection->execute(statement);
     return connection;
+}
+
+// The lock wait first, then the dialect's settings: the compiling of statements to machine code (JIT)
+// switched off among them.
+void Connection::setUpSession(const QSqlDatabase& db)
+{
+    QStringList settings = dialect().sessionSetup();
+    if (backend() == Backend::Postgres)
+        settings.prepend(lockWaitStatement(m_lockWaitMs));
+    for (const QString& statement : std::as_const(settings)) {
+        QSqlQuery setup(db);
+        if (!setup.exec(statement))
+            throw sessionLost(db) ? DbError::connectionLost()
+                                  : DbError::fromSqlError(setup.lastError(), backend());
+    }
+}
+
+bool Connection::sessionLost(const QSqlDatabase& db) const
+{
+    // The server's driver counts a session open while the library holds it unbroken.
+    return backend() == Backend::Postgres && !db.isOpen();
+}
+
+bool Connection::closeIfLost(QSqlDatabase db, const DbError& failure) const
+{
+    // The library may still hold a session unbroken whose end the server has announced.
+    if (backend() != Backend::Postgres || (failure.cause() == DbError::Cause::Statement && db.isOpen()))
+        return false;
+    db.close();
+    return true;
+}
+
+void Connection::reopenSession(QSqlDatabase db)
+{
+    db.close(); // frees what is left of the dropped session
+    if (!db.open()) {
+        const DbError error = DbError::fromSqlError(db.lastError(), backend(), true);
+        if (error.number() == DbErrorNumber::AuthenticationFailed)
+            throw error;
+        throw DbError::serverUnreachable();
+    }
+    setUpSession(db);
+}
+
+DbError Connection::transactionLost()
+{
+    const DbError lost = DbError::connectionLost().inSave();
+    m_transactionUndoneBy = lost;
+    return lost;
 }
 
 // The server waits for a lock by itself; the number is formatted here, never taken from text.
@@ -97,7 +144,7 @@ void Connection::setLockWaitLimit(int milliseconds)
 {
     m_lockWaitMs = milliseconds;
     if (backend() == Backend::Postgres)
-        runInternal(lockWaitStatement(milliseconds));
+        runOnSession([this, milliseconds](QSqlQuery& q) { runOn(q, lockWaitStatement(milliseconds)); });
 }
 
 // The embedded database's wait for another connection's lock: in short steps, each followed by the hook,
@@ -183,11 +230,9 @@ Connection::~Connection()
     }
     {
         QSqlDatabase db = database();
-        if (db.isOpen()) {
-            if (m_inTransaction)
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        }
+        if (db.isOpen() && m_inTransaction)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close(); // also what is left of a session the server dropped
     }
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -205,17 +250,63 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void Connection::runInternal(const QString& sql)
+void Connection::runOn(QSqlQuery& q, const QString& sql) const
 {
-    QSqlQuery q(database());
     if (!q.exec(sql))
         throw DbError::fromSqlError(q.lastError(), backend());
 }
 
-void Connection::runTransactionControl(const QString& sql)
+void Connection::runInternal(const QString& sql)
+{
+    QSqlQuery q(database());
+    runOn(q, sql);
+}
+
+void Connection::beginTransaction(const QString& sql)
+{
+    // On a session opened anew if need be, as any statement outside a transaction.
+    runOnSession([this, &sql](QSqlQuery& q) {
+        runInjected(sql);
+        runOn(q, sql);
+    });
+}
+
+void Connection::endTransaction(const QString& sql)
 {
     runInjected(sql);
-    runInternal(sql);
+    // The driver may have found the session ended as it finished reading the last statement's rows.
+    if (sessionLost(database()))
+        throw transactionLost();
+    try {
+        runInternal(sql);
+    } catch (const DbError& e) {
+        if (closeIfLost(database(), e))
+            throw transactionLost();
+        throw;
+    }
+}
+
+void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (sessionLost(database())) {
+            if (m_inTransaction)
+                throw transactionLost();
+            reopenSession(database());
+        }
+        try {
+            QSqlQuery q(database());
+            runStatement([&] { statement(q); });
+            return;
+        } catch (const DbError& e) {
+            if (!closeIfLost(database(), e))
+                throw;
+            if (m_inTransaction)
+                throw transactionLost();
+            if (attempt > 1)
+                throw DbError::connectionLost();
+        }
+    }
 }
 
 void Connection::runStatement(const std::function<void()>& statement)
@@ -242,11 +333,14 @@ void Connection::runGuarded(const std::function<void()>& statement)
     runInternal(guard->begin);
     try {
         statement();
-    } catch (const DbError&) {
-        try {
-            runInternal(guard->undo);
-        } catch (const DbError&) {
-            // The connection itself failed; the statement's own error says more.
+    } catch (const DbError& e) {
+        // A session the server dropped took the whole transaction with it: nothing to undo there.
+        if (e.cause() == DbError::Cause::Statement && !sessionLost(database())) {
+            try {
+                runInternal(guard->undo);
+            } catch (const DbError&) {
+                // The connection itself failed; the statement's own error says more.
+            }
         }
         throw;
     }
@@ -273,9 +367,8 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
     // The query outlives a failed statement's undo, so that the server can free it afterwards.
-    QSqlQuery q(database());
     int changed = -1;
-    runStatement([&] {
+    runOnSession([&](QSqlQuery& q) {
         prepareStatement(q, sql, params);
         changed = q.numRowsAffected();
     });
@@ -325,8 +418,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
         rs.moveFirst();
         return rs;
     }
-    QSqlQuery q(database());
-    runStatement([&] {
+    runOnSession([&](QSqlQuery& q) {
         prepareStatement(q, sql, params);
         const QSqlRecord record = q.record();
         QStringList names;
@@ -360,8 +452,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
         });
         return value;
     }
-    QSqlQuery q(database());
-    runStatement([&] {
+    runOnSession([&](QSqlQuery& q) {
         prepareStatement(q, sql, params);
         const RowReader reader(q, backend());
         if (q.next())
@@ -376,20 +467,10 @@ QSqlDatabase Connection::streamDatabase()
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid())
         db = QSqlDatabase::cloneDatabase(database(), name);
-    if (!db.isOpen()) {
-        if (!db.open())
-            throw DbError::fromSqlError(db.lastError(), backend(), true);
-        // The stream's session runs under the settings of the connection's own (the lock wait, and no
-        // compiling of statements to machine code among them).
-        QStringList settings = dialect().sessionSetup();
-        if (backend() == Backend::Postgres)
-            settings.prepend(lockWaitStatement(m_lockWaitMs));
-        for (const QString& statement : std::as_const(settings)) {
-            QSqlQuery setup(db);
-            if (!setup.exec(statement))
-                throw DbError::fromSqlError(setup.lastError(), backend());
-        }
-    }
+    // Opened at the first stream, and anew after the server dropped it; under the settings of the
+    // connection's own session.
+    if (!db.isOpen())
+        reopenSession(db);
     return db;
 }
 
@@ -432,10 +513,22 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
         return RowStream(std::move(source));
     }
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
-    // read when another statement runs on the same session: the stream gets a session of its own.
-    const QSqlDatabase db = backend() == Backend::Postgres ? streamDatabase() : database();
-    source->query = std::make_unique<QSqlQuery>(db);
-    prepareStatement(*source->query, sql, params);
+    // read when another statement runs on the same session: the stream gets a session of its own. A
+    // stream that finds it dropped begins once more on a new one.
+    for (int attempt = 1;; ++attempt) {
+        const QSqlDatabase db = streamDatabase();
+        source->query = std::make_unique<QSqlQuery>(db);
+        try {
+            prepareStatement(*source->query, sql, params);
+            break;
+        } catch (const DbError& e) {
+            source->query.reset();
+            if (!closeIfLost(db, e))
+                throw;
+            if (attempt > 1)
+                throw DbError::connectionLost();
+        }
+    }
     m_streamOpen = true;
     source->release = [this] { m_streamOpen = false; };
     source->rowRead = [this, query = source->query.get()] { rowRead(query); };
@@ -446,7 +539,11 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     if (connection.m_inTransaction)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("A transaction is already open."));
-    connection.runTransactionControl(connection.dialect().beginTransaction());
+    try {
+        connection.beginTransaction(connection.dialect().beginTransaction());
+    } catch (const DbError& e) {
+        throw e.inSave();
+    }
     connection.m_inTransaction = true;
     connection.m_transactionUndoneBy.reset();
 }
@@ -472,7 +569,7 @@ void Transaction::commit()
         m_connection.m_inTransaction = false;
         throw *undone;
     }
-    m_connection.runTransactionControl(QStringLiteral("COMMIT"));
+    m_connection.endTransaction(QStringLiteral("COMMIT"));
     m_open = false;
     m_connection.m_inTransaction = false;
 }
@@ -485,7 +582,17 @@ void Transaction::rollback()
     m_connection.m_inTransaction = false;
     if (std::exchange(m_connection.m_transactionUndoneBy, std::nullopt))
         return; // the database has undone it already
-    m_connection.runTransactionControl(QStringLiteral("ROLLBACK"));
+    // The server undoes the transaction of a session it drops, also one dropped as it is rolled back.
+    const QSqlDatabase db = m_connection.database();
+    if (m_connection.sessionLost(db))
+        return;
+    try {
+        m_connection.endTransaction(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        m_connection.m_transactionUndoneBy.reset();
+        if (!m_connection.sessionLost(db))
+            throw;
+    }
 }
 
 namespace

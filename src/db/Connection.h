@@ -49,6 +49,14 @@ public:
     Backend backend() const { return m_settings.backend; }
     const Dialect& dialect() const { return *m_dialect; }
 
+    // On the server, a session the server dropped (it restarted, the network was cut, an administrator
+    // ended the session) is opened again by the next statement that finds it broken, and set up as the
+    // connection set it up when it opened (the lock wait limit set last among it). A statement outside a
+    // transaction then runs on the new session as if nothing had happened; one that cannot reach the
+    // server fails with DbError::serverUnreachable(). A transaction is gone with its session: the
+    // statement that found it gone, the rest of the transaction and its commit fail with
+    // DbError::connectionLost() in the words of a save, and nothing of it is run again.
+    //
     // Runs a statement; returns the number of rows it changed (-1 where unknown). Inside a transaction a
     // statement that fails undoes only itself: the transaction stays open with the work done before it, on
     // both backends. Except where the embedded database itself undid the whole transaction (it does so
@@ -106,9 +114,26 @@ private:
     // undoes only that statement, or the database's own undoing of the transaction is noted.
     void runStatement(const std::function<void()>& statement);
     void runGuarded(const std::function<void()>& statement);
-    // Begins, commits or rolls back a transaction.
-    void runTransactionControl(const QString& sql);
+    // Runs a statement on a query of its own, on the connection's session as runStatement does. Outside a
+    // transaction a session found dropped is opened anew first, and a statement that finds it dropped runs
+    // once more on a new one; inside one, the transaction is noted as lost with it.
+    void runOnSession(const std::function<void(QSqlQuery&)>& statement);
+    // Begins a transaction; commits or rolls one back (a session lost meanwhile took the transaction).
+    void beginTransaction(const QString& sql);
+    void endTransaction(const QString& sql);
     void runInternal(const QString& sql);
+    void runOn(QSqlQuery& q, const QString& sql) const;
+    // The server only: the session of the database is no longer open (the server dropped it).
+    bool sessionLost(const QSqlDatabase& db) const;
+    // After a failure on the database's session: whether it found the session dropped (then closed, so
+    // that the next statement outside a transaction opens it anew).
+    bool closeIfLost(QSqlDatabase db, const DbError& failure) const;
+    // Opens the database's session anew and sets it up; DbError when the server cannot be reached.
+    void reopenSession(QSqlDatabase db);
+    // The settings every session of the connection gets when it opens, run on an open session.
+    void setUpSession(const QSqlDatabase& db);
+    // The transaction went with its session: noted, so that the rest of it and its commit fail alike.
+    DbError transactionLost();
     static QString lockWaitStatement(int milliseconds);
     void runInjected(const QString& sql) const;
     // Runs exec() (the query's execution): with a watch on the server, on a helper thread while the watch is

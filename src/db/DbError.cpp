@@ -6,6 +6,16 @@
 namespace
 {
 
+// The server ended the session, or the connection to it broke: class 08 (connection exception), and the
+// server's own endings of a session (an administrator's, a crash's or restart's, the time-outs of a session
+// left idle, in a transaction or outside one).
+bool connectionBroke(const QString& sqlState)
+{
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+           sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03") ||
+           sqlState == QLatin1String("57P05") || sqlState == QLatin1String("25P03");
+}
+
 long classifyPostgres(const QString& sqlState, const QString& text, bool connecting)
 {
     if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000") ||
@@ -26,6 +36,9 @@ long classifyPostgres(const QString& sqlState, const QString& text, bool connect
     // are no full disk).
     if (sqlState == QLatin1String("53100"))
         return DbErrorNumber::DiskFull;
+    // read_only_sql_transaction: a server that takes no writes (a standby, or one set read-only).
+    if (sqlState == QLatin1String("25006"))
+        return DbErrorNumber::ReadOnly;
     // Class 42: syntax error or access rule violation (unknown or duplicate table and column included).
     if (sqlState.startsWith(QLatin1String("42")))
         return DbErrorNumber::StatementError;
@@ -46,6 +59,10 @@ long classifySqlite(const QString& code, const QString& text, bool connecting)
     // SQLITE_FULL: a page could not be added, to the file or to the most the database may hold.
     if (code == QLatin1String("13"))
         return DbErrorNumber::DiskFull;
+    // SQLITE_READONLY and its extended codes (the low byte names the primary code): the file, its folder or
+    // its shared memory cannot be written.
+    if ((code.toInt() & 0xff) == 8)
+        return DbErrorNumber::ReadOnly;
     // SQLITE_INTERRUPT: the progress handler asked the statement to stop.
     if (code == QLatin1String("9"))
         return DbErrorNumber::Cancelled;
@@ -57,8 +74,8 @@ long classifySqlite(const QString& code, const QString& text, bool connecting)
 
 } // namespace
 
-DbError::DbError(long number, QString text)
-    : m_number(number), m_text(std::move(text)), m_what(numberAndText().toUtf8())
+DbError::DbError(long number, QString text, Cause cause)
+    : m_number(number), m_text(std::move(text)), m_cause(cause), m_what(numberAndText().toUtf8())
 {
 }
 
@@ -101,12 +118,52 @@ DbError DbError::cancelled()
     return DbError(DbErrorNumber::Cancelled, QStringLiteral("Operation canceled."));
 }
 
+DbError DbError::connectionLost()
+{
+    return DbError(DbErrorNumber::GeneralFailure, ConnectionLostText, Cause::ConnectionLost);
+}
+
+DbError DbError::serverUnreachable()
+{
+    return DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, Cause::ServerUnreachable);
+}
+
+QString DbError::saveRefusalText() const
+{
+    switch (m_cause) {
+    case Cause::ConnectionLost:
+        return ConnectionLostSaveText;
+    case Cause::ServerUnreachable:
+        return ServerUnreachableSaveText;
+    case Cause::Statement:
+        break;
+    }
+    switch (m_number) {
+    case DbErrorNumber::LockTimeout:
+    case DbErrorNumber::DiskFull:
+    case DbErrorNumber::ReadOnly:
+        return m_text;
+    default:
+        return QString();
+    }
+}
+
+DbError DbError::inSave() const
+{
+    return m_cause == Cause::Statement ? *this : DbError(m_number, saveRefusalText(), m_cause);
+}
+
 DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool connecting)
 {
     const QString code = error.nativeErrorCode();
+    if (backend == Backend::Postgres && !connecting && connectionBroke(code))
+        return connectionLost();
     QString text = messageLine(error.databaseText());
     if (text.isEmpty())
         text = messageLine(error.text());
+    // A failure the driver gave no words for still reads as one.
+    if (text.isEmpty())
+        text = UnspecifiedText;
     const long number = backend == Backend::Postgres ? classifyPostgres(code, text, connecting)
                                                      : classifySqlite(code, text, connecting);
     if (backend == Backend::Sqlite && number == DbErrorNumber::DataTruncated)
@@ -115,6 +172,8 @@ DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool conn
         text = LockTimeoutText;
     if (number == DbErrorNumber::DiskFull)
         text = DiskFullText;
+    if (number == DbErrorNumber::ReadOnly)
+        text = ReadOnlyText;
     if (number == DbErrorNumber::Cancelled)
         return cancelled();
     return DbError(number, text);

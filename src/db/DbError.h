@@ -20,6 +20,7 @@ constexpr long IntegrityViolation = -2147217873; // a unique index refused a dup
 constexpr long LockTimeout = -2147217871; // another workstation held a lock longer than the wait allows
 constexpr long Cancelled = -2147217842;   // the operator cancelled the work
 constexpr long DiskFull = -2147024784;    // the disk holding the database has no room for the save
+constexpr long ReadOnly = -2147024891;    // the database may be read but not written
 // Errors of the in-memory recordset, numbered as the classic recordset numbered them.
 constexpr long InvalidArgument = 3001; // a position out of range
 constexpr long NoCurrentRecord = 3021; // BOF or EOF, or the current record has been deleted
@@ -29,22 +30,51 @@ constexpr long ItemNotFound = 3265;    // no field of that name or index
 class DbError : public std::exception
 {
 public:
-    DbError(long number, QString text);
+    // What failed: the statement, or the connection to the server under it. A connection that failed
+    // carries the number of a general failure, as one that cannot be opened at start-up does.
+    enum class Cause { Statement, ConnectionLost, ServerUnreachable };
+
+    DbError(long number, QString text, Cause cause = Cause::Statement);
 
     long number() const { return m_number; }
     const QString& text() const { return m_text; }
+    Cause cause() const { return m_cause; }
     const char* what() const noexcept override { return m_what.constData(); }
 
     // Number, two blanks and text: the shape start-up and save handlers show.
     QString numberAndText() const;
 
+    // The text of a failure the driver gave no words for (the classic layer's words for it).
+    static inline const QString UnspecifiedText = QStringLiteral("Unspecified error");
     // The text of a LockTimeout, as the windows show it.
     static inline const QString LockTimeoutText =
         QStringLiteral("The database is busy at another counter. Nothing was saved; please try again.");
     // The text of a DiskFull, in the same words.
     static inline const QString DiskFullText = QStringLiteral(
         "The disk holding the database is full. Nothing was saved; free some space and try again.");
+    // The text of a ReadOnly, in the same words.
+    static inline const QString ReadOnlyText =
+        QStringLiteral("The database cannot be written (it is read-only). Nothing was saved; make it "
+                       "writable and try again.");
+    // The connection to the server broke under a statement, or cannot be opened again: as a read or a
+    // report tells it, and as a save does (nothing of a transaction survives its connection).
+    static inline const QString ConnectionLostText =
+        QStringLiteral("The connection to the database server was lost. Please try again.");
+    static inline const QString ServerUnreachableText =
+        QStringLiteral("The database server cannot be reached. Please try again.");
+    static inline const QString ConnectionLostSaveText = QStringLiteral(
+        "The connection to the database server was lost. Nothing was saved; please try again.");
+    static inline const QString ServerUnreachableSaveText =
+        QStringLiteral("The database server cannot be reached. Nothing was saved; please try again.");
     static DbError cancelled();
+    static DbError connectionLost();
+    static DbError serverUnreachable();
+    // The same failure told as the refusal of a save: its words when it is one a save is refused for in
+    // words (another counter's lock, a full disk, a database that cannot be written, the server's
+    // connection), else an empty text.
+    QString saveRefusalText() const;
+    // The same failure, told as a save tells it (a connection's failure; any other stays as it is).
+    DbError inSave() const;
 
     // Classifies a driver error into one of the numbers above.
     static DbError fromSqlError(const QSqlError& error, Backend backend, bool connecting = false);
@@ -52,5 +82,6 @@ public:
 private:
     long m_number;
     QString m_text;
+    Cause m_cause;
     QByteArray m_what;
 };

@@ -4,6 +4,7 @@
 #include "RowStreamSource.h"
 #include "SqlValue.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -82,8 +83,12 @@ bool RowStream::next()
     if (!s.query->next()) {
         s.onRow = false;
         const QSqlError error = s.query->lastError();
-        if (error.isValid())
+        if (error.isValid()) {
+            // The server dropped the stream's session part way: the rows read so far are not all.
+            if (s.backend == Backend::Postgres && !s.query->driver()->isOpen())
+                throw DbError::connectionLost();
             throw DbError::fromSqlError(error, s.backend);
+        }
         return false;
     }
     s.read.fill(false);

@@ -422,8 +422,16 @@ void DataEntryForm::CmdSave_Click()
         return;
     if (!amountBoxesFit())
         return;
-    if (!beforeSaveTransaction())
+    try {
+        if (!beforeSaveTransaction())
+            return;
+    } catch (const DbError& e) {
+        // The checks before the transaction read what the save needs: a refusal in words stops the save
+        // there as it would inside; any other failure goes to the command's own handler as before.
+        if (!showIfSaveRefused(e))
+            throw;
         return;
+    }
     bool committed = false;
     std::optional<DbError> dbFailure;
     std::optional<QString> failure;

@@ -1,5 +1,6 @@
 #include "Messages.h"
 
+#include "DbError.h"
 #include "DialogOwner.h"
 
 #include <QMessageBox>
@@ -93,7 +94,12 @@ QString programTitle()
 
 Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons, Answer defaultButton)
 {
-    const Message message{text, caption.isEmpty() ? programTitle() : caption, icon, buttons, defaultButton};
+    // A box without words is the fault of what sent it; the operator still reads that something failed.
+    const bool wordless = text.trimmed().isEmpty();
+    if (wordless)
+        qWarning("A message without text was sent to a message box; shown with a general text instead.");
+    const Message message{wordless ? DbError::UnspecifiedText : text,
+                          caption.isEmpty() ? programTitle() : caption, icon, buttons, defaultButton};
     if (installedHandler())
         return installedHandler()(message);
     return showBox(message);

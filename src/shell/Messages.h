@@ -5,8 +5,11 @@
 #include <functional>
 
 // Every message box of the program goes through here. A message that names no caption of its own carries
-// the program's title. Tests install a handler that records each message and scripts the answer.
-namespace Messages {
+// the program's title; one that comes without text (only blanks, or nothing) shows the general text of an
+// unspecified error instead, never an empty box. Tests install a handler that records each message and
+// scripts the answer.
+namespace Messages
+{
 
 enum class Icon { None, Information, Question, Exclamation, Critical };
 enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };

@@ -6,8 +6,9 @@
 bool showIfSaveRefused(const std::exception& error)
 {
     const auto* db = dynamic_cast<const DbError*>(&error);
-    if (!db || (db->number() != DbErrorNumber::LockTimeout && db->number() != DbErrorNumber::DiskFull))
+    const QString refusal = db ? db->saveRefusalText() : QString();
+    if (refusal.isEmpty())
         return false;
-    Messages::show(db->text(), QString(), Messages::Icon::Exclamation);
+    Messages::show(refusal, QString(), Messages::Icon::Exclamation);
     return true;
 }

@@ -1,10 +1,13 @@
 // Driver errors classified into the numbers the screens branch on, and the shape they are shown in.
 
 #include "Connection.h"
+#include "FileBytes.h"
+#include "PermissionsEnforced.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QTest>
 
@@ -41,6 +44,11 @@ private Q_SLOTS:
     void fullDisk_data();
     void fullDisk();
     void fullEmbeddedDatabase();
+    void readOnly_data();
+    void readOnly();
+    void readOnlyDatabaseFile();
+    void readOnlyServer();
+    void driverErrorWithoutWords();
 };
 
 void tst_dberrors::statementErrors_data()
@@ -240,3 +248,119 @@ void tst_dberrors::fullEmbeddedDatabase()
 
 QTEST_MAIN(tst_dberrors)
 #include "tst_dberrors.moc"
+
+// A database that may be read but not written is told apart from every other failure, on both backends,
+// by every code the embedded database reports it with, and reads as what the operator can do about it.
+void tst_dberrors::readOnly_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<long>("number");
+
+    QTest::newRow("embedded: read-only") << Backend::Sqlite << "8"
+                                         << "attempt to write a readonly database" << DbErrorNumber::ReadOnly;
+    const QList<QPair<const char*, int>> extended{{"recovery", 264},     {"cannot lock", 520},
+                                                  {"rollback", 776},     {"moved", 1032},
+                                                  {"cannot init", 1288}, {"directory", 1544}};
+    for (const auto& [name, code] : extended)
+        QTest::addRow("embedded: read-only, %s", name)
+            << Backend::Sqlite << QString::number(code) << "attempt to write a readonly database"
+            << DbErrorNumber::ReadOnly;
+    QTest::newRow("embedded: permission") << Backend::Sqlite << "3"
+                                          << "access permission denied" << DbErrorNumber::GeneralFailure;
+    QTest::newRow("embedded: cannot open") << Backend::Sqlite << "14"
+                                           << "unable to open database file" << DbErrorNumber::GeneralFailure;
+    QTest::newRow("server: read-only transaction")
+        << Backend::Postgres << "25006"
+        << "ERROR:  cannot execute INSERT in a read-only transaction" << DbErrorNumber::ReadOnly;
+    QTest::newRow("server: no privilege")
+        << Backend::Postgres << "42501"
+        << "ERROR:  permission denied for table t" << DbErrorNumber::StatementError;
+}
+
+void tst_dberrors::readOnly()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(long, number);
+    const DbError error =
+        DbError::fromSqlError(QSqlError(QString(), text, QSqlError::StatementError, code), backend);
+    QCOMPARE(error.number(), number);
+    if (number == DbErrorNumber::ReadOnly) {
+        QCOMPARE(error.text(), QString("The database cannot be written (it is read-only). Nothing was saved; "
+                                       "make it writable and try again."));
+        QCOMPARE(error.saveRefusalText(), error.text());
+    } else {
+        QVERIFY(error.text() != DbError::ReadOnlyText);
+        QVERIFY(error.saveRefusalText().isEmpty());
+    }
+}
+
+// The embedded database's file without write permission, in a folder that may be written: it opens and
+// reads; a statement that writes, and a save, are refused as read-only, and the file stays as it was.
+void tst_dberrors::readOnlyDatabaseFile()
+{
+    TestEnv env;
+    const QString file = env.file("KZ4.db");
+    {
+        auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+        db->execute(db->dialect().createTable("T", {ColumnDef::parse("FCODE VARCHAR(4)")}));
+        db->execute("INSERT INTO T (FCODE) VALUES ('A')");
+    }
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = FileBytes::read(file);
+    std::unique_ptr<Connection> db;
+    {
+        const PermissionsEnforced enforced;
+        db = Connection::open(ConnectionSettings::embedded(file));
+    }
+    QCOMPARE(db->scalar("SELECT FCODE FROM T").toString(), QString("A"));
+    const std::optional<DbError> statement =
+        errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES ('B')"); });
+    QVERIFY(statement);
+    QCOMPARE(statement->number(), DbErrorNumber::ReadOnly);
+    QCOMPARE(statement->text(), DbError::ReadOnlyText);
+    const std::optional<DbError> save = errorOf([&] {
+        Transaction t(*db);
+        db->execute("INSERT INTO T (FCODE) VALUES ('B')");
+        t.commit();
+    });
+    QVERIFY(save);
+    QCOMPARE(save->number(), DbErrorNumber::ReadOnly);
+    QVERIFY(!db->inTransaction());
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+    db.reset();
+    QCOMPARE(FileBytes::read(file), before);
+}
+
+// A server that takes no writes (here a session set read-only) refuses a write alike.
+void tst_dberrors::readOnlyServer()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("no server");
+    TestEnv env;
+    auto db = TestDatabase::fresh(Backend::Postgres, env.folder());
+    db->execute(db->dialect().createTable("T", {ColumnDef::parse("FCODE VARCHAR(4)")}));
+    db->execute("SET default_transaction_read_only = on");
+    const std::optional<DbError> error = errorOf([&] {
+        Transaction t(*db);
+        db->execute("INSERT INTO T (FCODE) VALUES ('B')");
+        t.commit();
+    });
+    QVERIFY(error);
+    QCOMPARE(error->number(), DbErrorNumber::ReadOnly);
+    QCOMPARE(error->text(), DbError::ReadOnlyText);
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+}
+
+// A driver's failure that comes without any words still reads as a failure, never as an empty text.
+void tst_dberrors::driverErrorWithoutWords()
+{
+    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
+        const DbError error = DbError::fromSqlError(QSqlError(), backend);
+        QCOMPARE(error.text(), QString("Unspecified error"));
+        QCOMPARE(error.numberAndText(), QString("-2147467259  Unspecified error"));
+    }
+}

@@ -5,9 +5,10 @@ the files and the windows on the screen.
 
     e2e.py --program build/src/app/discovane --backend sqlite|postgres [--keep]
 
-PostgreSQL uses the test server named by KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD (scripts/test starts
-it) and the database "KZ4" on it; without them the run is skipped (exit code 77, as without Xvfb or
-xdotool).
+PostgreSQL runs where the suite has a test server (KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD, which
+scripts/test starts), on a server of the run's own that the suite's script makes in a folder and on a port
+of its own (a scenario restarts it, which must not disturb the tests sharing the suite's server), in its
+database "KZ4"; without them the run is skipped (exit code 77, as without Xvfb or xdotool).
 
 Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
@@ -38,6 +39,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -332,17 +334,57 @@ class Sqlite:
         return [(os.stat(f).st_mtime_ns, os.stat(f).st_size) for f in (self.path, self.path + "-wal")
                 if os.path.exists(f)]
 
+    def restart(self):
+        """The embedded database has no server to restart."""
+
+    def close(self):
+        pass
+
+
+def free_port():
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
 
 class Postgres:
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "pg-test-server")
+
     def __init__(self):
-        self.server = os.environ["KZ4_TEST_PG_SERVER"]
+        # The server's user makes its cluster in here: it must be able to pass through.
+        self.cluster = tempfile.mkdtemp(prefix="kz4-e2e-pg-")
+        os.chmod(self.cluster, 0o711)
+        self.script_env = dict(os.environ, KZ4_PG_DIR=os.path.join(self.cluster, "cluster"),
+                               KZ4_PG_PORT=str(free_port()))
+        values = dict(line.split("=", 1) for line in self.script("start").splitlines() if "=" in line)
+        self.server = values["KZ4_TEST_PG_SERVER"]
+        self.password = values["KZ4_TEST_PG_PASSWORD"]
         self.host, _, self.port = self.server.partition(":")
-        self.env = dict(os.environ, PGPASSWORD=os.environ["KZ4_TEST_PG_PASSWORD"])
-        self.psql("postgres", 'DROP DATABASE IF EXISTS "KZ4" WITH (FORCE)')
-        self.psql("postgres", 'CREATE DATABASE "KZ4"')
+        self.env = dict(os.environ, PGPASSWORD=self.password)
+        try:
+            self.psql("postgres", 'CREATE DATABASE "KZ4"')
+        except Failure:
+            self.close()
+            raise
+
+    def script(self, command):
+        result = subprocess.run([self.SCRIPT, command], env=self.script_env, capture_output=True, text=True,
+                                timeout=120)
+        if result.returncode != 0:
+            raise Failure(f"pg-test-server {command}: {result.stderr.strip()}")
+        return result.stdout
+
+    def restart(self):
+        """The server stopped by its administrator (every session ended) and started again."""
+        self.script("halt")
+        self.script("resume")
+
+    def close(self):
+        self.script("stop")
+        shutil.rmtree(self.cluster, ignore_errors=True)
 
     def settings(self):
-        return {"DBASEPATH": "SQLSRVR", "SERVERNAME": self.server, "PASSWORD": os.environ["KZ4_TEST_PG_PASSWORD"]}
+        return {"DBASEPATH": "SQLSRVR", "SERVERNAME": self.server, "PASSWORD": self.password}
 
     def psql(self, database, sql, seconds=30):
         result = subprocess.run(
@@ -1119,6 +1161,48 @@ def scenario_return_of_one_disc(s):
     s.keys("ctrl+t")
 
 
+# A member with two discs out on document 07001, for the return saved before and after a restart.
+RESTART_RETURN_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R003', 'MEERA')",
+    *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+      f"VALUES ('D', '{code}', '{name}', 'HI', 'R003')"
+      for code, name in [("DR00005", "MASOOM"), ("DR00006", "IJAAZAT")]),
+    *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
+      f"VALUES ('07001', 'R003', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')"
+      for code in ("DR00005", "DR00006")),
+]
+
+
+def scenario_return_saved_again_after_the_server_restarts(s):
+    """Ctrl+R: one of the member's two discs taken back and saved; then (on the server) the server is
+    restarted, its sessions ended, and the other disc is taken back by keys alone: its member loads, the
+    confirm-user dialog signs, F6 saves it, with no message on the way. Each saved once."""
+    for sql in RESTART_RETURN_ROWS:
+        s.db.execute(sql)
+    def returned():
+        return s.rows("SELECT FMEDIACODE, FPAID FROM RECDETL WHERE FCUSTCODE = 'R003' ORDER BY FMEDIACODE")
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    for disc, paid, done in [("DR00005", "10", 1), ("DR00006", "15", 2)]:
+        if done == 2:
+            s.db.restart()
+        s.keys("F4", "Return", "Return")
+        s.type("r003")
+        s.keys("Return")  # his discs still out are listed; the grid takes the focus on the first "Rec?"
+        s.keys("space", "Tab")
+        s.type(paid)
+        s.keys("Tab", "F6")
+        s.confirm_user()
+        s.focus_main()
+        s.poll(lambda: len(returned()) == done, f"the return of {disc}")
+    if [(code, number(paid)) for code, paid in returned()] != [("DR00005", 10.0), ("DR00006", 15.0)]:
+        raise Failure(f"the two returns: {returned()}")
+    if s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R003' AND FDOR IS NULL"):
+        raise Failure("a loan is still open after both returns")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_return_receipt_paid_typed_over(s):
     """Ctrl+R, F5: the receipt of the return above called up by its number and walked into the grid; its
     "Paid" of 20 is typed over with 5 and F6 saves the change: the receipt's row stores 5, not 205."""
@@ -1418,6 +1502,7 @@ SCENARIOS = [
     scenario_return_paid_with_a_fraction_is_refused,
     scenario_return_receipt_changed_in_one_save,
     scenario_return_first_click_from_the_header,
+    scenario_return_saved_again_after_the_server_restarts,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_closing_the_front_window_brings_back_the_one_used_last,
@@ -1490,6 +1575,7 @@ def main():
     finally:
         if session is not None:
             session.kill()
+            session.db.close()
         display.stop()
         if args.keep:
             print(f"program folder kept: {folder}")

@@ -28,12 +28,12 @@ class ScreenFixture
 public:
     explicit ScreenFixture(Backend backend) : m_backend(backend)
     {
-        DesignedFonts::substitute(); // the fonts the program maps at start-up
-        OneLineBoxes::install();     // and its one-line text boxes
-        ownDbConnection(TestDatabase::fresh(backend, env.folder()));
-        buildSchema(*DbConnection);
-        insertDefaultControlRow(*DbConnection);
-        CurrentUser = QStringLiteral("ADMIN");
+        prepare(TestDatabase::freshSettings(backend, env.folder()));
+    }
+    // On a database of the test's own choosing (a server the test restarts, a file it makes read-only).
+    explicit ScreenFixture(const ConnectionSettings& database) : m_backend(database.backend)
+    {
+        prepare(database);
     }
     ~ScreenFixture()
     {
@@ -106,5 +106,15 @@ public:
     TestEnv env;
 
 private:
+    void prepare(const ConnectionSettings& database)
+    {
+        DesignedFonts::substitute(); // the fonts the program maps at start-up
+        OneLineBoxes::install();     // and its one-line text boxes
+        ownDbConnection(Connection::open(database));
+        buildSchema(*DbConnection);
+        insertDefaultControlRow(*DbConnection);
+        CurrentUser = QStringLiteral("ADMIN");
+    }
+
     Backend m_backend;
 };

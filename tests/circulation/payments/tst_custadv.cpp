@@ -3,7 +3,9 @@
 
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
+#include "FileBytes.h"
 #include "LookupStub.h"
+#include "PermissionsEnforced.h"
 #include "ScreenFixture.h"
 
 #include "DateBox.h"
@@ -494,6 +496,44 @@ private Q_SLOTS:
                  QStringLiteral("New Receipt No. is : %1").arg(42 + saved, 5, 10, QLatin1Char('0')));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), saved + 1);
         QCOMPARE(f->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // The embedded database's file may not be written (its folder may): the program reads it, and the save
+    // is refused in words, the file unchanged and the typed data left on screen; once the file may be
+    // written again, the same save goes through, once.
+    void aReadOnlyDatabaseRefusesTheSave()
+    {
+        QVERIFY(start(Backend::Sqlite, QStringLiteral("F")));
+        const QString file = f->db().settings().sqliteFile;
+        ownDbConnection(nullptr); // the program started again, on the file as it now is
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = FileBytes::read(file);
+        {
+            const PermissionsEnforced enforced;
+            ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
+        }
+        addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"The database cannot be written (it is read-only). Nothing was saved; make it "
+                             "writable and try again."});
+        QCOMPARE(f->env.messages().constLast().icon, Messages::Icon::Exclamation);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("0001"));
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+        ownDbConnection(nullptr);
+        QCOMPARE(FileBytes::read(file), before);
+
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
+        ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
+        f->env.clearMessages();
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
     }
 };
 

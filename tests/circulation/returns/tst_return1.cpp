@@ -6,6 +6,7 @@
 #include "DateBox.h"
 #include "FakeSmsGateway.h"
 #include "LookupStub.h"
+#include "OwnServer.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 #include "TextContrast.h"
@@ -52,7 +53,15 @@ class tst_return1 : public QObject
     // The window's dates are the server's: a receipt must carry the server's date.
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend));
+    }
+    bool start(const ConnectionSettings& database)
+    {
+        return startOn(std::make_unique<ScreenFixture>(database));
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture)
+    {
+        f = std::move(fixture);
         const QDateTime now =
             SqlValue::toDateTime(f->scalar(QStringLiteral("SELECT ") + f->db().dialect().serverNow()));
         today = now.date();
@@ -732,6 +741,112 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FRECNO) FROM RECDETL")).toString(),
                  QStringLiteral("00042"));
         QCOMPARE(ledgerRows(), 2);
+    }
+
+    // The server drops the window's connection while its save is under way (an administrator ends the
+    // program's sessions, or the server restarts), at a statement of the save or at its commit: the save
+    // is refused in words, nothing of it stored, the screen as the clerk left it; the next F6 saves it,
+    // once, on a connection opened anew.
+    void aSaveCutByALostConnectionIsRefusedInWords_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QString>("cutAt");
+        for (const char* at : {"INSERT INTO RECDETL", "COMMIT"}) {
+            QTest::addRow("session ended at %s", at) << false << QString(at);
+            QTest::addRow("server restarted at %s", at) << true << QString(at);
+        }
+    }
+    void aSaveCutByALostConnectionIsRefusedInWords()
+    {
+        QFETCH(bool, restart);
+        QFETCH(QString, cutAt);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        OwnServer own;
+        if (restart)
+            QVERIFY(own.started());
+        QVERIFY(restart ? start(own.freshDatabase()) : start(Backend::Postgres));
+        addFor(Dev);
+        returnLine(QStringLiteral("30"));
+        returnLine(QStringLiteral("20"));
+        const ConnectionSettings settings = f->db().settings();
+        int seen = 0;
+        f->db().setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(cutAt) && ++seen == (cutAt == QLatin1String("COMMIT") ? 1 : 2)) {
+                if (restart ? !own.restart() : ServerSessions::terminateAll(settings) == 0)
+                    return DbError(0, QStringLiteral("the connection could not be dropped"));
+            }
+            return std::nullopt;
+        });
+        const QStringList before{box(2), box(5), box(3), box(4), box(6)};
+        QCOMPARE(before, (QStringList{"RECNO", "90", "50", "0", "40"}));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE((QStringList{box(2), box(5), box(3), box(4), box(6)}), before);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 2), QStringLiteral("20"));
+        f->db().setFailureInjector({});
+        verifyNothingWritten();
+
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.clearMessages();
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FRECNO) FROM RECDETL")).toString(),
+                 QStringLiteral("00042"));
+        QCOMPARE(ledgerRows(), 2);
+        QCOMPARE(counter(), QStringLiteral("42"));
+    }
+
+    // The server is down (stopped by its administrator): a member's discs do not load and a save is
+    // refused, each in words, the typed data left on screen; once the server is up again the member loads
+    // and the save is stored, on a connection opened anew.
+    void whileTheServerIsDownTheClerkReadsIt()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        OwnServer own;
+        QVERIFY(own.started());
+        QVERIFY(start(own.freshDatabase()));
+        QVERIFY(own.halt());
+        addFor(Dev);
+        QVERIFY(!f->env.messageTexts().isEmpty());
+        for (const QString& text : f->env.messageTexts())
+            QCOMPARE(text, DbError::ServerUnreachableText);
+        QCOMPARE(box(0), Dev);
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QString()); // no disc of his loaded
+
+        QVERIFY(own.resume());
+        f->env.clearMessages();
+        key(Qt::Key_F11); // cancelled ("Confirm cancel": Yes), and begun again
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm cancel"});
+        f->env.clearMessages();
+        addFor(Dev);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(grid->dataRowCount(), 3);
+        returnLine(QStringLiteral("30"));
+        const QStringList before{box(2), box(5), box(3), box(4), box(6)};
+        QCOMPARE(before, (QStringList{"RECNO", "90", "30", "0", "60"}));
+
+        QVERIFY(own.halt());
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{DbError::ServerUnreachableSaveText});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE((QStringList{box(2), box(5), box(3), box(4), box(6)}), before);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        QVERIFY(own.resume());
+        f->env.clearMessages();
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(ledgerRows(), 1);
+        QCOMPARE(counter(), QStringLiteral("42"));
     }
 
     void twoWindowsTakeBackOneDisc_data() { TestDatabase::addBackendRows(); }

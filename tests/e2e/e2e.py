@@ -1163,13 +1163,13 @@ def scenario_return_of_one_disc(s):
 
 # A member with two discs out on document 07001, for the return saved before and after a restart.
 RESTART_RETURN_ROWS = [
-    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R003', 'MEERA')",
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R004', 'SUDHA')",
     *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
-      f"VALUES ('D', '{code}', '{name}', 'HI', 'R003')"
-      for code, name in [("DR00005", "MASOOM"), ("DR00006", "IJAAZAT")]),
+      f"VALUES ('D', '{code}', '{name}', 'HI', 'R004')"
+      for code, name in [("DR00007", "MASOOM"), ("DR00008", "IJAAZAT")]),
     *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
-      f"VALUES ('07001', 'R003', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')"
-      for code in ("DR00005", "DR00006")),
+      f"VALUES ('07001', 'R004', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')"
+      for code in ("DR00007", "DR00008")),
 ]
 
 
@@ -1180,14 +1180,14 @@ def scenario_return_saved_again_after_the_server_restarts(s):
     for sql in RESTART_RETURN_ROWS:
         s.db.execute(sql)
     def returned():
-        return s.rows("SELECT FMEDIACODE, FPAID FROM RECDETL WHERE FCUSTCODE = 'R003' ORDER BY FMEDIACODE")
+        return s.rows("SELECT FMEDIACODE, FPAID FROM RECDETL WHERE FCUSTCODE = 'R004' ORDER BY FMEDIACODE")
     s.keys("ctrl+r")
     s.wait_main_title(r"\[Return \. \. \.\]$")
-    for disc, paid, done in [("DR00005", "10", 1), ("DR00006", "15", 2)]:
+    for disc, paid, done in [("DR00007", "10", 1), ("DR00008", "15", 2)]:
         if done == 2:
             s.db.restart()
         s.keys("F4", "Return", "Return")
-        s.type("r003")
+        s.type("r004")
         s.keys("Return")  # his discs still out are listed; the grid takes the focus on the first "Rec?"
         s.keys("space", "Tab")
         s.type(paid)
@@ -1195,9 +1195,9 @@ def scenario_return_saved_again_after_the_server_restarts(s):
         s.confirm_user()
         s.focus_main()
         s.poll(lambda: len(returned()) == done, f"the return of {disc}")
-    if [(code, number(paid)) for code, paid in returned()] != [("DR00005", 10.0), ("DR00006", 15.0)]:
+    if [(code, number(paid)) for code, paid in returned()] != [("DR00007", 10.0), ("DR00008", 15.0)]:
         raise Failure(f"the two returns: {returned()}")
-    if s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R003' AND FDOR IS NULL"):
+    if s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R004' AND FDOR IS NULL"):
         raise Failure("a loan is still open after both returns")
     s.expect_no_window(PROGRAM_TITLE, 0.5)
     s.keys("ctrl+t")
@@ -1316,7 +1316,7 @@ def scenario_return_receipt_changed_in_one_save(s):
     s.keys("ctrl+t")
 
 
-# Receipt 08002 of a member who brought one disc back, DR00005 (document 00004), charged 30 and paid 30.
+# Receipt 08002 of a member who brought one disc back, DR00007 (document 00004), charged 30 and paid 30.
 FIRST_CLICK_ROWS = [
     "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R003', 'MEERA')",
     "INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE) VALUES ('D', 'DR00005', 'ROJA', 'HI')",

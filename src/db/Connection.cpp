@@ -94,9 +94,19 @@ void Connection::setUpSession(const QSqlDatabase& db)
         settings.prepend(lockWaitStatement(m_lockWaitMs));
     for (const QString& statement : std::as_const(settings)) {
         QSqlQuery setup(db);
-        if (!setup.exec(statement))
-            throw sessionLost(db) ? DbError::connectionLost()
-                                  : DbError::fromSqlError(setup.lastError(), backend());
+        QElapsedTimer waited;
+        waited.start();
+        while (!setup.exec(statement)) {
+            if (sessionLost(db))
+                throw DbError::connectionLost();
+            const DbError failure = DbError::fromSqlError(setup.lastError(), backend());
+            // Counters opening a new embedded database at once all switch it to its journal mode, and
+            // those that lose the race are told at once that it is locked, without the busy handler's
+            // wait: the setting is tried again, as a statement waits for a lock, until the limit.
+            if (failure.number() != DbErrorNumber::LockTimeout || waited.elapsed() >= m_lockWaitMs)
+                throw failure;
+            QThread::msleep(LockWaitStepMs);
+        }
     }
 }
 

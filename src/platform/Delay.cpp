@@ -4,7 +4,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
-namespace {
+namespace
+{
 bool& waitsEnabled()
 {
     static bool enabled = true;
@@ -12,7 +13,8 @@ bool& waitsEnabled()
 }
 } // namespace
 
-namespace Delay {
+namespace Delay
+{
 
 void wait(double seconds)
 {

@@ -2,7 +2,8 @@
 
 // Waits the given number of seconds while window events keep being processed. Tests shorten every wait
 // to nothing with setEnabled(false).
-namespace Delay {
+namespace Delay
+{
 
 void wait(double seconds);
 void setEnabled(bool enabled);

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 QStringList readLines(const QString& path)
 {

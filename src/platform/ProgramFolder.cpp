@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
+namespace
+{
 QString& folderOverride()
 {
     static QString folder;
@@ -11,7 +12,8 @@ QString& folderOverride()
 }
 } // namespace
 
-namespace ProgramFolder {
+namespace ProgramFolder
+{
 
 QString path()
 {

@@ -4,7 +4,8 @@
 
 // The folder of the executable: settings file, embedded database, report files, photos and backups live
 // here. Tests point it at a temporary folder with set().
-namespace ProgramFolder {
+namespace ProgramFolder
+{
 
 QString path();
 void set(const QString& folder);

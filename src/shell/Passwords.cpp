@@ -20,9 +20,11 @@ QString EncodePassword(const QString& password)
     return trimmed.isEmpty() ? QStringLiteral("") : encoded;
 }
 
-namespace PasswordHash {
+namespace PasswordHash
+{
 
-namespace {
+namespace
+{
 
 constexpr int Iterations = 50000;
 constexpr int KeyLength = 32;
@@ -43,7 +45,8 @@ QString hashEncoded(const QString& encoded)
     return QStringLiteral("%1$%2$%3$%4")
         .arg(Scheme)
         .arg(Iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(encoded, salt, Iterations).toBase64()));
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(derive(encoded, salt, Iterations).toBase64()));
 }
 
 bool matchesEncoded(const QString& stored, const QString& encoded)

@@ -9,7 +9,8 @@ QString EncodePassword(const QString& password);
 
 // What MASUSER.FPASSWD holds: a salted PBKDF2-SHA256 hash of the encoded text in capitals, never the
 // encoded text itself. Comparison happens here, not in SQL.
-namespace PasswordHash {
+namespace PasswordHash
+{
 
 // Hashes an encoded password (as EncodePassword gives it) with a fresh salt.
 QString hashEncoded(const QString& encoded);

@@ -2,7 +2,8 @@
 
 #include "LockWait.h"
 
-namespace {
+namespace
+{
 std::unique_ptr<Connection>& ownedConnection()
 {
     static std::unique_ptr<Connection> connection;

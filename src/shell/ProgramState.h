@@ -15,9 +15,9 @@ class CommandTarget;
 
 // ---- the database
 inline Connection* DbConnection = nullptr; // owned by ownDbConnection()
-inline Recordset NavRecordset;              // the navigation recordset of the active browsing screen
-inline Recordset CheckRecordset;            // scratch recordset of the field checks
-inline Recordset ControlRecordset;          // the control row, with "fserverdate"
+inline Recordset NavRecordset;             // the navigation recordset of the active browsing screen
+inline Recordset CheckRecordset;           // scratch recordset of the field checks
+inline Recordset ControlRecordset;         // the control row, with "fserverdate"
 
 // ---- settings file and connection
 inline QString SettingsFile;   // program folder + "/Quellbar.INI"

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The rows of MASUSER the sign-in and the confirm-user dialog read. Names are bound parameters; passwords are compared in the
-// program against the stored hash, never in SQL.
+// The rows of MASUSER the sign-in and the confirm-user dialog read. Names are bound parameters; passwords are
+// compared in the program against the stored hash, never in SQL.
 namespace UserAccounts
 {
 

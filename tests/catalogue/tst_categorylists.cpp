@@ -1,8 +1,8 @@
 // The lists behind Preview in the rental-rates and prefix windows: the rents of a category (against golden
 // files beside this test) and its prefixes, reached while a category is on display, on each backend.
 
-#include "ScreenFixture.h"
 #include "PreviewRecorder.h"
+#include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
 #include "prefixes/PREFIXDET.h"

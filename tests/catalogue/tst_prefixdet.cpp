@@ -2,8 +2,8 @@
 // the save by line status and mark, the checks of the language prefix, and the last number that a stale
 // screen must never lower, on each backend.
 
-#include "ScreenFixture.h"
 #include "LookupStub.h"
+#include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
 #include "SpreadGrid.h"

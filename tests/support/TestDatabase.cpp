@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 
-namespace TestDatabase {
+namespace TestDatabase
+{
 
-namespace {
+namespace
+{
 
 struct CreatedDatabases {
     QStringList names;
@@ -61,8 +63,8 @@ void addBackendRows()
 
 ConnectionSettings serverSettings(const QString& databaseName)
 {
-    ConnectionSettings s =
-        ConnectionSettings::server(qEnvironmentVariable("KZ4_TEST_PG_SERVER"), qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
+    ConnectionSettings s = ConnectionSettings::server(qEnvironmentVariable("KZ4_TEST_PG_SERVER"),
+                                                      qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
     s.databaseName = databaseName;
     return s;
 }

@@ -137,7 +137,8 @@ void VALIDPASS::cmdok_Click()
     const QString user = cmb[0]->currentIndex() >= 0 ? cmb[0]->currentText() : QString();
     bool confirmed = false;
     try {
-        confirmed = !user.isEmpty() && UserAccounts::passwordMatches(*DbConnection, trimBlanks(user), EncodePassword(Text[0]->text()));
+        confirmed = !user.isEmpty() && UserAccounts::passwordMatches(*DbConnection, trimBlanks(user),
+                                                                     EncodePassword(Text[0]->text()));
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
         Text[0]->setFocus();

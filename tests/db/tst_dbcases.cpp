@@ -2,6 +2,7 @@
 // same rows (or the same classified error) on each, so statements written once behave alike everywhere.
 
 #include "Connection.h"
+#include "DbErrorOf.h"
 #include "SqlValue.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -99,16 +100,6 @@ QString canonical(const QVariant& v, bool asMoney)
     default:
         return v.toString();
     }
-}
-
-long errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 QList<QStringList> canonicalRows(Recordset& rs, bool asMoney)
@@ -507,7 +498,7 @@ void tst_dbcases::catalogue()
     db.execute(d.addColumn("U", ColumnDef::parse("FEXTRA VARCHAR(2)")));
     QCOMPARE(db.query(d.columnsOfTable(), {QString("u")}).recordCount(), 3);
     QVERIFY(db.query("SELECT FEXTRA FROM U").isNull("FEXTRA"));
-    QCOMPARE(errorOf([&] { db.execute("UPDATE U SET FEXTRA = ?", {QString("ABC")}); }),
+    QCOMPARE(errorNumberOf([&] { db.execute("UPDATE U SET FEXTRA = ?", {QString("ABC")}); }),
              DbErrorNumber::DataTruncated);
 
     // Redefining a column: wider is accepted; narrower than the values held is truncation and changes
@@ -518,12 +509,12 @@ void tst_dbcases::catalogue()
     } else {
         db.execute(widen);
         db.execute("UPDATE U SET FA = ?", {QString("ABCDEF")});
-        QCOMPARE(errorOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FA VARCHAR(3)"))); }),
+        QCOMPARE(errorNumberOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FA VARCHAR(3)"))); }),
                  DbErrorNumber::DataTruncated);
         QCOMPARE(db.scalar("SELECT FA FROM U WHERE FA = ?", {QString("abcdef")}).toString(),
                  QString("ABCDEF"));
         db.execute("UPDATE U SET FB = ?", {9999});
-        QCOMPARE(errorOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FB DECIMAL(3)"))); }),
+        QCOMPARE(errorNumberOf([&] { db.execute(d.alterColumn("U", ColumnDef::parse("FB DECIMAL(3)"))); }),
                  DbErrorNumber::DataTruncated);
         db.execute(d.alterColumn("U", ColumnDef::parse("FB DECIMAL(12,2)")));
         QCOMPARE(Money::fromVariant(db.scalar("SELECT FB FROM U")), Money::fromPaise(999900));
@@ -547,10 +538,10 @@ void tst_dbcases::schemaStatements()
                    {QString("ab"), QVariant::fromValue(Money::fromPaise(5))});
     }
     QCOMPARE(db.scalar("SELECT FCODE FROM TMPX WHERE FCODE = ?", {QString("AB ")}).toString(), QString("ab"));
-    QCOMPARE(errorOf([&] { db.execute("INSERT INTO TMPX (FCODE) VALUES (?)", {QString("ABCDE")}); }),
+    QCOMPARE(errorNumberOf([&] { db.execute("INSERT INTO TMPX (FCODE) VALUES (?)", {QString("ABCDE")}); }),
              DbErrorNumber::DataTruncated);
     auto other = Connection::open(db.settings());
-    QCOMPARE(errorOf([&] { other->query("SELECT * FROM TMPX"); }), DbErrorNumber::StatementError);
+    QCOMPARE(errorNumberOf([&] { other->query("SELECT * FROM TMPX"); }), DbErrorNumber::StatementError);
 
     // Indexes: creating one again changes nothing; a table can be re-indexed.
     db.execute(d.createIndex("IX_T_FCODE", "T", {"FCODE"}, false));

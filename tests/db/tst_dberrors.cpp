@@ -1,6 +1,7 @@
 // Driver errors classified into the numbers the screens branch on, and the shape they are shown in.
 
 #include "Connection.h"
+#include "DbErrorOf.h"
 #include "FileBytes.h"
 #include "PermissionsEnforced.h"
 #include "TestDatabase.h"
@@ -15,16 +16,6 @@ namespace
 {
 
 using SqlText = std::function<QString(const Dialect&)>;
-
-std::optional<DbError> errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // outside a transaction then runs as if nothing had happened, a transaction cut by it is gone whole and
 // never run again, and a server that is still down is told in words.
 
+#include "DbErrorOf.h"
 #include "OwnServer.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-
-std::optional<DbError> errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 // How the server drops the program's sessions: an administrator ends them, the server restarts, or a
 // session left idle (outside a transaction, or in one) runs out of its time.

@@ -2,6 +2,7 @@
 // recordsets built field by field, and rows read from each backend.
 
 #include "Connection.h"
+#include "DbErrorOf.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -28,16 +29,6 @@ QStringList namesToEnd(Recordset& rs)
     for (; !rs.eof(); rs.moveNext())
         names << rs.text("FNAME");
     return names;
-}
-
-long errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ void tst_dbrecordset::emptyIsBothBofAndEof()
     QVERIFY(rs.eof());
     QCOMPARE(rs.recordCount(), 0);
     QCOMPARE(rs.absolutePosition(), 0);
-    QCOMPARE(errorOf([&] { rs.text("FCODE"); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.text("FCODE"); }), DbErrorNumber::NoCurrentRecord);
 
     Recordset filteredEmpty = threeRows();
     filteredEmpty.setFilter("FCODE", QString("nothing"));
@@ -107,8 +98,8 @@ void tst_dbrecordset::movesThroughTheEnds()
 void tst_dbrecordset::movesWithNowhereToGoAreErrors()
 {
     Recordset empty({"FCODE"});
-    QCOMPARE(errorOf([&] { empty.moveNext(); }), DbErrorNumber::NoCurrentRecord);
-    QCOMPARE(errorOf([&] { empty.movePrevious(); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { empty.moveNext(); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { empty.movePrevious(); }), DbErrorNumber::NoCurrentRecord);
     // First and last have nowhere to go either, but leave an empty recordset as it is, so that a loop
     // starting with moveFirst reads nothing.
     empty.moveLast();
@@ -122,12 +113,12 @@ void tst_dbrecordset::movesWithNowhereToGoAreErrors()
     Recordset rs = threeRows();
     rs.moveLast();
     rs.moveNext();
-    QCOMPARE(errorOf([&] { rs.moveNext(); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.moveNext(); }), DbErrorNumber::NoCurrentRecord);
     QVERIFY(rs.eof());
-    QCOMPARE(errorOf([&] { rs.setValue("FNAME", QString("x")); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.setValue("FNAME", QString("x")); }), DbErrorNumber::NoCurrentRecord);
     rs.moveFirst();
     rs.movePrevious();
-    QCOMPARE(errorOf([&] { rs.movePrevious(); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.movePrevious(); }), DbErrorNumber::NoCurrentRecord);
     QVERIFY(rs.bof());
 }
 
@@ -140,8 +131,8 @@ void tst_dbrecordset::absolutePosition()
     QCOMPARE(rs.absolutePosition(), 3);
     rs.movePrevious();
     QCOMPARE(rs.absolutePosition(), 2);
-    QCOMPARE(errorOf([&] { rs.setAbsolutePosition(4); }), DbErrorNumber::InvalidArgument);
-    QCOMPARE(errorOf([&] { rs.setAbsolutePosition(0); }), DbErrorNumber::InvalidArgument);
+    QCOMPARE(errorNumberOf([&] { rs.setAbsolutePosition(4); }), DbErrorNumber::InvalidArgument);
+    QCOMPARE(errorNumberOf([&] { rs.setAbsolutePosition(0); }), DbErrorNumber::InvalidArgument);
     QCOMPARE(rs.absolutePosition(), 2);
 
     rs.setFilter("FCODE", QString("c"));
@@ -237,8 +228,8 @@ void tst_dbrecordset::deleteCurrentKeepsTheDeletedRowCurrent()
     rs.moveNext();
     rs.deleteCurrent(); // Banana
     QVERIFY(!rs.bof() && !rs.eof());
-    QCOMPARE(errorOf([&] { rs.text("FNAME"); }), DbErrorNumber::NoCurrentRecord);
-    QCOMPARE(errorOf([&] { rs.deleteCurrent(); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.text("FNAME"); }), DbErrorNumber::NoCurrentRecord);
+    QCOMPARE(errorNumberOf([&] { rs.deleteCurrent(); }), DbErrorNumber::NoCurrentRecord);
     QCOMPARE(rs.recordCount(), 2);
     rs.moveNext(); // to the row that followed the deleted one
     QCOMPARE(rs.text("FNAME"), QString("Cherry"));
@@ -274,7 +265,7 @@ void tst_dbrecordset::insertRowAtAnIndex()
     for (; !rs.eof(); rs.moveNext())
         codes << rs.text("FCODE") + rs.text("FNAME").left(2);
     QCOMPARE(codes, QStringList({"AAp", "BBl", "b  Ba", "CCh", "D"}));
-    QCOMPARE(errorOf([&] { rs.insertRow(6, {QString("E")}); }), DbErrorNumber::InvalidArgument);
+    QCOMPARE(errorNumberOf([&] { rs.insertRow(6, {QString("E")}); }), DbErrorNumber::InvalidArgument);
 }
 
 // Under a filter an inserted row is visible only when the filter keeps it, and the visible rows after it
@@ -334,13 +325,13 @@ void tst_dbrecordset::unknownFieldIsAnError()
     Recordset rs = threeRows();
     QCOMPARE(rs.fieldIndex("FNOPE"), -1);
     QVERIFY(!rs.hasField("FNOPE"));
-    QCOMPARE(errorOf([&] { rs.value("FNOPE"); }), DbErrorNumber::ItemNotFound);
-    QCOMPARE(errorOf([&] { rs.value(2); }), DbErrorNumber::ItemNotFound);
-    QCOMPARE(errorOf([&] { rs.setValue("FNOPE", 1); }), DbErrorNumber::ItemNotFound);
-    QCOMPARE(errorOf([&] { rs.setFilter("FNOPE", 1); }), DbErrorNumber::ItemNotFound);
+    QCOMPARE(errorNumberOf([&] { rs.value("FNOPE"); }), DbErrorNumber::ItemNotFound);
+    QCOMPARE(errorNumberOf([&] { rs.value(2); }), DbErrorNumber::ItemNotFound);
+    QCOMPARE(errorNumberOf([&] { rs.setValue("FNOPE", 1); }), DbErrorNumber::ItemNotFound);
+    QCOMPARE(errorNumberOf([&] { rs.setFilter("FNOPE", 1); }), DbErrorNumber::ItemNotFound);
     // Also on an empty recordset: the field is looked up before the row.
     Recordset empty({"FCODE"});
-    QCOMPARE(errorOf([&] { empty.value("FNOPE"); }), DbErrorNumber::ItemNotFound);
+    QCOMPARE(errorNumberOf([&] { empty.value("FNOPE"); }), DbErrorNumber::ItemNotFound);
 }
 
 void tst_dbrecordset::nullReadsAsEmptyAndZero()

@@ -2,6 +2,7 @@
 // writers wait for each other, and two workstations drawing the same counter never get the same number.
 
 #include "Connection.h"
+#include "DbErrorOf.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -16,16 +17,6 @@
 
 namespace
 {
-
-long errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 int countRows(Connection& db)
 {
@@ -123,7 +114,7 @@ void tst_dbtransactions::failedStatementLeavesNothing()
     QFETCH(Backend, backend);
     TestEnv env;
     auto db = freshWithTable(backend, env);
-    const long error = errorOf([&] {
+    const long error = errorNumberOf([&] {
         Transaction t(*db);
         db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
         db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")});
@@ -147,9 +138,9 @@ void tst_dbtransactions::failedStatementUndoesOnlyItself()
     auto db = freshWithTable(backend, env);
     Transaction t(*db);
     db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
-    QCOMPARE(errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")}); }),
+    QCOMPARE(errorNumberOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")}); }),
              DbErrorNumber::DataTruncated);
-    QCOMPARE(errorOf([&] { db->query("SELECT FNOPE FROM T"); }), DbErrorNumber::StatementError);
+    QCOMPARE(errorNumberOf([&] { db->query("SELECT FNOPE FROM T"); }), DbErrorNumber::StatementError);
     QCOMPARE(db->execute("UPDATE T SET FCODE = ?", {QString("B")}), 1);
     t.commit();
     const Recordset rs = db->query("SELECT FCODE FROM T");
@@ -164,7 +155,7 @@ void tst_dbtransactions::nestedTransactionRefused()
     auto db = freshWithTable(backend, env);
     Transaction outer(*db);
     db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
-    QCOMPARE(errorOf([&] { Transaction inner(*db); }), DbErrorNumber::GeneralFailure);
+    QCOMPARE(errorNumberOf([&] { Transaction inner(*db); }), DbErrorNumber::GeneralFailure);
     // The refused one touched nothing: the outer one is still open and commits its work.
     QVERIFY(db->inTransaction());
     db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("B")});
@@ -312,7 +303,7 @@ void tst_dbtransactions::counterWithoutRow()
     db->execute(db->dialect().createTable(
         "CTRL", {ColumnDef::parse("FRECNO VARCHAR(10)"), ColumnDef::parse("FDOCNO VARCHAR(10)")}));
     Transaction t(*db);
-    QCOMPARE(errorOf([&] { drawCounter(t, RecNo); }), DbErrorNumber::GeneralFailure);
+    QCOMPARE(errorNumberOf([&] { drawCounter(t, RecNo); }), DbErrorNumber::GeneralFailure);
 }
 
 void tst_dbtransactions::twoWorkstationsNeverDrawTheSameNumber()

@@ -225,6 +225,9 @@ private Q_SLOTS:
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QCOMPARE(grid->dataRowCount(), 3);
         QCOMPARE(active(), qMakePair(3, 1));
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Enter Rent / Day"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("9"));
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList());

@@ -340,6 +340,10 @@ private Q_SLOTS:
         click(7, 1);
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QCOMPARE(active(), qMakePair(7, 1));
+        // The status bar tells the clicked cell ("Remarks" has no prompt), as when the cursor is walked onto
+        // it.
+        QCOMPARE(w->statusPanelText(1), QString());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         QCOMPARE(grid->dataRowCount(), 2);
         type(QStringLiteral("SCRATCHED"));
         confirm->confirmAs(QStringLiteral("CLERK"));

@@ -560,6 +560,9 @@ private Q_SLOTS:
         QVERIFY(grid()->owns(QApplication::focusWidget()));
         QCOMPARE(grid()->activeCol(), 8);
         QCOMPARE(grid()->activeRow(), 3);
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Paid Amount"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("15"));
         f->press(Qt::Key_Return);
         QCOMPARE(cell(8, 3), QStringLiteral("15"));

@@ -1119,6 +1119,9 @@ private Q_SLOTS:
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QVERIFY(!w->frame(0)->isEnabled()); // the header is locked once the grid has the focus
         QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Paid Amount"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         type(QStringLiteral("0"));
         key(Qt::Key_Tab);
         QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("0"));

@@ -622,7 +622,13 @@ void DataEntryForm::textBoxLeft(QLineEdit* box)
         }
         checkField(ref->index);
     } catch (const std::exception& e) {
+        // The check could not be made (the database failed under it): the clerk stays in the box with
+        // what he typed and tries again from there, and nothing after the box is entered meanwhile. The
+        // focus goes back before the message and after it, as for a refused box.
+        box->setFocus(Qt::OtherFocusReason);
         showErrorText(e);
+        box->setFocus(Qt::OtherFocusReason);
+        markFieldRefused();
     }
 }
 

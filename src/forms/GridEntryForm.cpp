@@ -62,6 +62,7 @@ GridEntryForm::GridEntryForm(int markColumn, QWidget* parent) : DataEntryForm(pa
     connect(spread, &SpreadGrid::keyPress, this, &GridEntryForm::spread_KeyPress);
     connect(spread, &SpreadGrid::numberRefused, this, &GridEntryForm::refuseNumber);
     connect(spread, &SpreadGrid::gotFocus, this, &GridEntryForm::spread_GotFocus);
+    connect(spread, &SpreadGrid::enteredByClick, this, [this](int col, int) { showCellHint(col); });
 }
 
 // ---- lines
@@ -388,16 +389,9 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
 {
     using namespace CommandWords;
     spread->setCurrentCell(col, row);
-
-    setStatusPanelText(1, columnPrompt(newCol));
-    setStatusPanelText(2, newCol == KeyColumn ? EditHint + HelpHint : EditHint);
-    if (newCol != KeyColumn)
-        SetCommandEnabled(Search, false);
-
-    if (FormMode == QLatin1String("Z")) {
-        setStatusPanelText(2, BrowseHint);
+    showCellHint(newCol);
+    if (FormMode == QLatin1String("Z"))
         return;
-    }
     QWidget* control = activeControl();
     if (!isFormOrMainWindowActive(this) || controlTag(control) == FocusTag::Cancel)
         return;
@@ -461,6 +455,17 @@ void GridEntryForm::leaveCell(int col, int row, int newCol, int newRow)
         return;
     }
     rowCheck(row, newRow);
+}
+
+void GridEntryForm::showCellHint(int col)
+{
+    using namespace CommandWords;
+    setStatusPanelText(1, columnPrompt(col));
+    setStatusPanelText(2, col == KeyColumn ? EditHint + HelpHint : EditHint);
+    if (col != KeyColumn)
+        SetCommandEnabled(Search, false);
+    if (FormMode == QLatin1String("Z"))
+        setStatusPanelText(2, BrowseHint);
 }
 
 // A cell whose check refused it: its text from before the edit, and the cursor back on it.

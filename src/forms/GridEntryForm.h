@@ -138,6 +138,8 @@ private:
     void spread_KeyPress(int& keyAscii);
     void spread_GotFocus();
     void leaveCell(int col, int row, int newCol, int newRow);
+    // The status bar and the toolbar for the cell the cursor enters, by key or by click.
+    void showCellHint(int col);
     void refuseCell(int col, int row);
     void acceptCell(int row);
     void refuseNumber(int col, int row, const QString& rule);

@@ -409,9 +409,10 @@ void SpreadGrid::mousePressEvent(QMouseEvent* event)
     const int col = index.column() + 1;
     const int row = index.row() + 1;
     // The click that brought the focus in leaves no cell: the operator was in none.
-    if (enteringClick)
+    if (enteringClick) {
         activateCell(col, row);
-    else
+        emit enteredByClick(col, row);
+    } else
         requestMove(col, row);
     if (m_activeCol == col && m_activeRow == row && m_model->format(col).type == SpreadCellType::CheckBox)
         toggleCheck(col, row);

@@ -24,7 +24,8 @@ class SpreadGridModel;
 // - leaveCell(col, row, newCol, newRow, cancel): raised BEFORE the cursor moves by key or mouse. Setting
 //   cancel keeps the cursor; activating a cell inside the handler replaces the move. A click that brings
 //   the focus into the grid from another control of its window leaves no cell (the operator was in none):
-//   after gotFocus it puts the cursor on the clicked cell as activateCell does. Raised with newCol and
+//   after gotFocus it puts the cursor on the clicked cell as activateCell does, and raises
+//   enteredByClick(col, row) for it. Raised with newCol and
 //   newRow -1 when the focus leaves the grid, also for another window (a dialog); at that moment
 //   QApplication::focusWidget() is the widget taking the focus, while the window's own focusWidget() is still
 //   the grid (or its cell editor, see owns()) when the focus went to another window. Raised with newCol and
@@ -171,6 +172,8 @@ signals:
     void numberRefused(int col, int row, const QString& rule);
     void gotFocus();
     void lostFocus();
+    // The click that brought the focus into the grid put the cursor on this cell (see leaveCell).
+    void enteredByClick(int col, int row);
 
 protected:
     bool event(QEvent* event) override;

@@ -2,6 +2,7 @@
 // the save by line status and mark, and the faults mended (a rent typed into an open cell is saved, the
 // key of a loaded line stays locked, duplicates are checked again at the save), on each backend.
 
+#include "DatabaseOutage.h"
 #include "LookupStub.h"
 #include "ScreenFixture.h"
 
@@ -26,7 +27,11 @@ class tst_rentdet : public QObject
     // Category D has rents for EN (10), HI (12.5) and TA (7); V has none. MASLANG knows EN, HI, TA and KA.
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend));
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture)
+    {
+        f = std::move(fixture);
         const QStringList rows{
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('D', 'DVD', 'D')",
             "INSERT INTO MASCAT (FCATCODE, FCATDESC, FPREFIX) VALUES ('V', 'VCD', 'V')",
@@ -70,6 +75,36 @@ private Q_SLOTS:
     {
         f.reset();
         w = nullptr;
+    }
+
+    // A category load that fails (the server down, the database unreadable) keeps the clerk in the
+    // category box with the code he typed and the header open; once the database answers again, Enter
+    // loads the category's rents into the grid.
+    void aFailedCategoryLoadKeepsTheClerkInTheBox_data() { TestDatabase::addBackendRows(); }
+    void aFailedCategoryLoadKeepsTheClerkInTheBox()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        QVERIFY(startOn(outage.fixture()));
+        key(Qt::Key_F5);
+        f->type(QStringLiteral("D"));
+        QVERIFY(outage.begin());
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{outage.text()});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("D"));
+        QVERIFY(w->frame(0)->isEnabled());
+        QCOMPARE(grid->text(1, 1), QString());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(grid->text(1, 1), QStringLiteral("EN"));
+        QCOMPARE(grid->text(3, 2), QStringLiteral("12.50"));
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled());
     }
 
     void takingTheCategoryLoadsItsRatesInCodeOrder()
@@ -190,6 +225,9 @@ private Q_SLOTS:
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QCOMPARE(grid->dataRowCount(), 3);
         QCOMPARE(active(), qMakePair(3, 1));
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Enter Rent / Day"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("9"));
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList());

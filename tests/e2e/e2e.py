@@ -1203,6 +1203,48 @@ def scenario_return_saved_again_after_the_server_restarts(s):
     s.keys("ctrl+t")
 
 
+DOWN_RETURN_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R005', 'MEENA')",
+    "INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+    "VALUES ('D', 'DR00009', 'ANKUR', 'HI', 'R005')",
+    "INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
+    "VALUES ('07002', 'R005', 'D', 'DR00009', '2024-03-12 00:00:00', 10, 'D')",
+]
+
+
+def scenario_return_member_typed_while_the_server_is_down(s):
+    """(On the server.) Ctrl+R, F4: the server stops, the member is typed and Enter brings up the message
+    box; the member box keeps the focus and the code. The server starts again: Enter in the box loads his
+    disc, the grid takes the focus on its "Rec?", and the return is saved by keys alone."""
+    if not isinstance(s.db, Postgres):
+        return  # the embedded database has no server to stop
+    for sql in DOWN_RETURN_ROWS:
+        s.db.execute(sql)
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F4", "Return", "Return")
+    s.db.script("halt")
+    s.type("r005")
+    s.keys("Return")
+    box = s.wait_window(r"^Message$")  # "The database server cannot be reached. Please try again."
+    s.focus(box)
+    s.keys("Return")
+    s.wait_gone(box)
+    s.focus_main()
+    s.db.script("resume")
+    s.keys("Return")  # the member box still holds "R005": his disc is listed, the grid takes the focus
+    s.keys("space", "Tab")
+    s.type("10")
+    s.keys("Tab", "F6")
+    s.confirm_user()
+    s.focus_main()
+    s.poll(lambda: [(code, number(paid)) for code, paid in s.rows(
+        "SELECT FMEDIACODE, FPAID FROM RECDETL WHERE FCUSTCODE = 'R005'")] == [("DR00009", 10.0)],
+           "the return of DR00009")
+    s.expect_no_window(PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenario_return_receipt_paid_typed_over(s):
     """Ctrl+R, F5: the receipt of the return above called up by its number and walked into the grid; its
     "Paid" of 20 is typed over with 5 and F6 saves the change: the receipt's row stores 5, not 205."""
@@ -1503,6 +1545,7 @@ SCENARIOS = [
     scenario_return_receipt_changed_in_one_save,
     scenario_return_first_click_from_the_header,
     scenario_return_saved_again_after_the_server_restarts,
+    scenario_return_member_typed_while_the_server_is_down,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_closing_the_front_window_brings_back_the_one_used_last,

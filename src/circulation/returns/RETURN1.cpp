@@ -274,26 +274,22 @@ std::optional<FieldLookup> RETURN1::lookupFor(int textIndex) const
     }
 }
 
+// A check the database fails under is told, and its box kept, by the record window.
 void RETURN1::checkField(int textIndex)
 {
     bool passed = true;
-    try {
-        switch (textIndex) {
-        case 0:
-            passed = acceptMember();
-            break;
-        case 2:
-            passed = checkReceiptNumber();
-            break;
-        case 7:
-            findHolder();
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        Messages::show(errorText(e), MessageCaption, Messages::Icon::Exclamation);
-        passed = false;
+    switch (textIndex) {
+    case 0:
+        passed = acceptMember();
+        break;
+    case 2:
+        passed = checkReceiptNumber();
+        break;
+    case 7:
+        findHolder();
+        break;
+    default:
+        break;
     }
     if (!passed)
         markFieldRefused();
@@ -320,7 +316,8 @@ bool RETURN1::checkReceiptNumber()
 
 void RETURN1::findHolder()
 {
-    if (FormMode != QLatin1String("A"))
+    // A blank movie id names no disc: there is nobody to look for.
+    if (FormMode != QLatin1String("A") || trimBlanks(text(7)->text()).isEmpty())
         return;
     const QString holder = ReturnReceipts::holderOf(*DbConnection, text(7)->text());
     if (!holder.isEmpty())

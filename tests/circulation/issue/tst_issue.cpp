@@ -2,6 +2,7 @@
 // dialog and the balance panel, the cell checks of the lines, the save and a loaded document's lines.
 
 #include "ConfirmUserStub.h"
+#include "DatabaseOutage.h"
 #include "DateBox.h"
 #include "IssueShop.h"
 #include "LookupStub.h"
@@ -51,7 +52,11 @@ class tst_issue : public QObject
 
     bool start(Backend backend = Backend::Sqlite)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend));
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture)
+    {
+        f = std::move(fixture);
         IssueShop::seed(f->db());
         confirm = std::make_unique<ConfirmUserStub>();
         MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
@@ -335,6 +340,10 @@ private Q_SLOTS:
         click(7, 1);
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QCOMPARE(active(), qMakePair(7, 1));
+        // The status bar tells the clicked cell ("Remarks" has no prompt), as when the cursor is walked onto
+        // it.
+        QCOMPARE(w->statusPanelText(1), QString());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         QCOMPARE(grid->dataRowCount(), 2);
         type(QStringLiteral("SCRATCHED"));
         confirm->confirmAs(QStringLiteral("CLERK"));
@@ -344,6 +353,40 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("SCRATCHED"));
         QCOMPARE(loans(), 2);
+    }
+
+    // A member load that fails (the server down, the database unreadable) keeps the clerk in the member
+    // box with the code he typed and the header open; once the database answers again, Enter loads the
+    // member and the document goes on to its employee and its grid.
+    void aFailedMemberLoadKeepsTheClerkInTheBox_data() { TestDatabase::addBackendRows(); }
+    void aFailedMemberLoadKeepsTheClerkInTheBox()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        QVERIFY(startOn(outage.fixture()));
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0001"));
+        QVERIFY(outage.begin());
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{outage.text()});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
+        QCOMPARE(w->text(6)->text(), QString());
+        QVERIFY(w->frame(0)->isEnabled());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QCOMPARE(memberEdits, QStringList{"0001"});
+        QCOMPARE(QApplication::focusWidget(), w->text(2));
+        type(QStringLiteral("E1"));
+        key(Qt::Key_Return);
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled());
     }
 
     void headerChecks()

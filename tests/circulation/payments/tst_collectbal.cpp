@@ -2,6 +2,7 @@
 // the counter, the blacklist mark, the recorded messages and the previewed files.
 
 #include "ConfirmUserStub.h"
+#include "DatabaseOutage.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 
@@ -33,9 +34,10 @@ class tst_collectbal : public QObject
     // 50, 0 (10 allowed) and 20 on them with balance receipt 00050, so he owes 30 and 140; 0003 is
     // suspended; 0004 owes nothing; 0005 has advances only.
     // The workstation's clock shows the server's date.
-    bool start(Backend backend)
+    bool start(Backend backend) { return startOn(std::make_unique<ScreenFixture>(backend)); }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        f = std::move(fixture);
         confirm = std::make_unique<ConfirmUserStub>();
         previews = std::make_unique<PreviewRecorder>();
         const QDateTime serverNow =
@@ -138,6 +140,35 @@ private Q_SLOTS:
         previews.reset();
         confirm.reset();
         f.reset();
+    }
+
+    // A member load that fails (the server down, the database unreadable) keeps the clerk in the member
+    // box with the code he typed and the header open; once the database answers again, Enter loads the
+    // member's open items into the grid.
+    void aFailedMemberLoadKeepsTheClerkInTheBox_data() { TestDatabase::addBackendRows(); }
+    void aFailedMemberLoadKeepsTheClerkInTheBox()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        QVERIFY(startOn(outage.fixture()));
+        addFor(QStringLiteral("0001"), false);
+        QVERIFY(outage.begin());
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList{outage.text()});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
+        QVERIFY(w->frame(0)->isEnabled());
+        QCOMPARE(w->grid()->text(1, 1), QString());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->text(1)->text(), QStringLiteral("ASHA"));
+        QCOMPARE(w->grid()->text(1, 1), QStringLiteral("D0001"));
+        QVERIFY(w->grid()->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled());
     }
 
     void collectingByKeys_data() { TestDatabase::addBackendRows(); }
@@ -529,6 +560,9 @@ private Q_SLOTS:
         QVERIFY(grid()->owns(QApplication::focusWidget()));
         QCOMPARE(grid()->activeCol(), 8);
         QCOMPARE(grid()->activeRow(), 3);
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Paid Amount"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("15"));
         f->press(Qt::Key_Return);
         QCOMPARE(cell(8, 3), QStringLiteral("15"));

@@ -3,6 +3,7 @@
 // taking back one disc, calling a saved receipt up, and the printouts.
 
 #include "ConfirmUserStub.h"
+#include "DatabaseOutage.h"
 #include "DateBox.h"
 #include "FakeSmsGateway.h"
 #include "LookupStub.h"
@@ -849,6 +850,39 @@ private Q_SLOTS:
         QCOMPARE(counter(), QStringLiteral("42"));
     }
 
+    // A member load that fails (the server down, the database unreadable) keeps the clerk in the member
+    // box with the code he typed, the header open and the grid empty; once the database answers again,
+    // Enter in the box loads the member and the return goes on and is saved as usual.
+    void aFailedMemberLoadKeepsTheClerkInTheBox_data() { TestDatabase::addBackendRows(); }
+    void aFailedMemberLoadKeepsTheClerkInTheBox()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        QVERIFY(startOn(outage.fixture()));
+        QVERIFY(outage.begin());
+        addFor(Dev);
+        QCOMPARE(f->env.messageTexts(), QStringList{outage.text()});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(box(0), Dev);
+        QVERIFY(w->frame(0)->isEnabled());
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QString());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        key(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(grid->dataRowCount(), 3);
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QVERIFY(!w->frame(0)->isEnabled());
+        returnLine(QStringLiteral("30"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(ledgerRows(), 1);
+    }
+
     void twoWindowsTakeBackOneDisc_data() { TestDatabase::addBackendRows(); }
     void twoWindowsTakeBackOneDisc()
     {
@@ -1085,6 +1119,9 @@ private Q_SLOTS:
         QVERIFY(grid->owns(QApplication::focusWidget()));
         QVERIFY(!w->frame(0)->isEnabled()); // the header is locked once the grid has the focus
         QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
+        // The status bar tells the clicked cell, as when the cursor is walked onto it.
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Paid Amount"));
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         type(QStringLiteral("0"));
         key(Qt::Key_Tab);
         QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("0"));

@@ -15,6 +15,10 @@ namespace
 {
 
 constexpr qint64 LongReadMs = 10000;
+// A report of this many rows and more is also held to its own statements read bare: what the program adds
+// to them (reading the values, putting the lines together, writing the file) is at most this share.
+constexpr qint64 LongReportRows = 1000000;
+constexpr double LongReportOverhead = 1.15;
 
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
@@ -75,6 +79,9 @@ void time(Connection& connection, const Report& report)
     rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
                                sums, rows);
+    if (rows >= LongReportRows)
+        BenchTiming::printLine(QStringLiteral("%1, to its statements bare").arg(report.name), ms, bare,
+                               LongReportOverhead);
 }
 
 } // namespace BestLine

@@ -37,7 +37,9 @@ struct Report {
 
 // Prints the plans of the program's and the best statements.
 void printPlans(Connection& connection, const Report& report);
-// Times the report and prints its line (BenchTiming::printBestLine) with the number of rows read.
+// Times the report and prints its line (BenchTiming::printBestLine) with the number of rows read; a report
+// of a million rows and more gets a second line holding it to 1.15x its own statements read bare
+// (BenchTiming::printLine).
 void time(Connection& connection, const Report& report);
 
 } // namespace BestLine

@@ -102,12 +102,10 @@ namespace
 {
 
 // The amount as rupees and paise ("-12.50"); without the paise's trailing zeros and then without the
-// point when `trimmed` ("-12.5", "12"). Written backwards into one small buffer: reports format an
-// amount on almost every line.
-QString decimalText(qint64 paise, bool trimmed)
+// point when `trimmed` ("-12.5", "12"). Written backwards so that it ends just before `end` (at most 24
+// characters): reports format an amount on almost every line.
+char* writeDecimal(qint64 paise, bool trimmed, char* end)
 {
-    char buffer[32];
-    char* const end = buffer + sizeof buffer;
     char* first = end;
     const quint64 magnitude = paise < 0 ? 0 - quint64(paise) : quint64(paise);
     const unsigned cents = unsigned(magnitude % 100);
@@ -124,6 +122,14 @@ QString decimalText(qint64 paise, bool trimmed)
     } while (rupees != 0);
     if (paise < 0)
         *--first = '-';
+    return first;
+}
+
+QString decimalText(qint64 paise, bool trimmed)
+{
+    char buffer[Money::PlainTextRoom];
+    char* const end = buffer + sizeof buffer;
+    const char* first = writeDecimal(paise, trimmed, end);
     return QString::fromLatin1(first, end - first);
 }
 
@@ -137,4 +143,9 @@ QString Money::toString() const
 QString Money::plainText() const
 {
     return decimalText(m_paise, true);
+}
+
+char* Money::writePlainText(char* end) const
+{
+    return writeDecimal(m_paise, true, end);
 }

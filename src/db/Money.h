@@ -33,6 +33,11 @@ public:
     // The plain decimal text every box, cell, report and message shows: no grouping and no trailing
     // zeros ("75", "112.5", "-20", "0").
     QString plainText() const;
+    // plainText() written as Latin-1 characters so that they end just before `end`, in a buffer of at
+    // least PlainTextRoom characters; returns where they begin. For writers that put a line together in
+    // place.
+    static constexpr int PlainTextRoom = 24;
+    char* writePlainText(char* end) const;
     // The whole rupees, cut towards zero.
     qint64 wholeRupees() const { return m_paise / 100; }
     bool isZero() const { return m_paise == 0; }

@@ -13,10 +13,12 @@ RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source
 {
     if (m_source->buffered) {
         m_fields = m_source->rows.fieldNames();
+        m_source->utf8.resize(m_fields.size());
         return;
     }
     if (m_source->statement) {
         m_fields = m_source->statement->fieldNames();
+        m_source->utf8.resize(m_fields.size());
         return;
     }
     const QSqlRecord record = m_source->query->record();
@@ -24,6 +26,7 @@ RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source
         m_fields << record.fieldName(i);
     m_source->row.resize(record.count());
     m_source->read.resize(record.count());
+    m_source->utf8.resize(record.count());
 }
 
 RowStream::RowStream(RowStream&&) noexcept = default;
@@ -92,6 +95,7 @@ bool RowStream::next()
         return false;
     }
     s.read.fill(false);
+    s.onServerRow = s.serverRow.moveTo(*s.query);
     s.onRow = true;
     if (s.rowRead)
         s.rowRead();
@@ -126,7 +130,12 @@ QVariant RowStream::value(int column) const
 bool RowStream::isNull(int column) const
 {
     checkColumn(column);
-    return m_source->statement ? m_source->statement->isNull(column) : value(column).isNull();
+    const Source& s = *m_source;
+    if (s.statement)
+        return s.statement->isNull(column);
+    if (s.onServerRow)
+        return s.serverRow.isNull(column);
+    return value(column).isNull();
 }
 
 QString RowStream::text(int column) const
@@ -142,7 +151,50 @@ QString RowStream::text(int column) const
     return v.toString();
 }
 
+QByteArrayView RowStream::utf8(int column) const
+{
+    checkColumn(column);
+    const Source& s = *m_source;
+    QByteArray& scratch = s.utf8[column];
+    if (s.statement)
+        return s.statement->utf8(column, scratch);
+    if (s.onServerRow) {
+        if (const std::optional<QByteArrayView> text = s.serverRow.text(column))
+            return *text;
+        if (const std::optional<QDate> date = s.serverRow.date(column))
+            return SqlValue::dayMonthYear(*date, scratch);
+    }
+    scratch = text(column).toUtf8();
+    return scratch;
+}
+
+Money RowStream::money(int column) const
+{
+    checkColumn(column);
+    const Source& s = *m_source;
+    if (s.statement)
+        return s.statement->money(column);
+    if (s.onServerRow) {
+        if (const std::optional<Money> amount = s.serverRow.money(column))
+            return *amount;
+    }
+    return Money::fromVariant(value(column));
+}
+
 QDateTime RowStream::dateTime(int column) const
 {
     return SqlValue::toDateTime(value(column));
+}
+
+QDate RowStream::date(int column) const
+{
+    checkColumn(column);
+    const Source& s = *m_source;
+    if (s.statement)
+        return s.statement->date(column);
+    if (s.onServerRow) {
+        if (const std::optional<QDate> date = s.serverRow.date(column))
+            return *date;
+    }
+    return dateTime(column).date();
 }

@@ -3,6 +3,7 @@
 #include "Money.h"
 #include "Recordset.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -42,9 +43,13 @@ public:
     QVariant value(const QString& field) const { return value(columnOf(field)); }
     // Null reads as empty text; a date as dd/MM/yyyy.
     QString text(int column) const;
-    Money money(int column) const { return Money::fromVariant(value(column)); }
+    // text(column) in UTF-8, read without a QString between wherever the database hands the text over as
+    // it is (and a date written straight into bytes): for reports that put their lines together in place.
+    // The view holds until the next row.
+    QByteArrayView utf8(int column) const;
+    Money money(int column) const;
     QDateTime dateTime(int column) const;
-    QDate date(int column) const { return dateTime(column).date(); }
+    QDate date(int column) const;
     bool isNull(int column) const;
 
 private:

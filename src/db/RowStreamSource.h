@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "PostgresRow.h"
 #include "Recordset.h"
 #include "RowStream.h"
 #include "SqliteStatement.h"
@@ -25,6 +26,11 @@ struct RowStream::Source {
     // The server's values of the current row, each converted once, when first read.
     mutable Recordset::Row row;
     mutable QList<bool> read;
+    // The same row as the client library holds it, for the reads that need no QVariant.
+    PostgresRow serverRow;
+    bool onServerRow = false;
+    // Per column: the UTF-8 text of a value that is not handed over as it is (RowStream::utf8).
+    mutable QList<QByteArray> utf8;
     bool buffered = false;
     Recordset rows;
     bool started = false;

@@ -2,6 +2,9 @@
 
 #include "Money.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -71,22 +74,44 @@ QDateTime toDateTime(const QVariant& value)
     return dt;
 }
 
-QString dayMonthYear(const QDate& date)
+namespace
 {
-    if (!date.isValid())
-        return QString();
+// The date as "dd/MM/yyyy" in `text` (10 characters) for a year of four digits; false otherwise.
+template <typename Char> bool writeDayMonthYear(const QDate& date, Char* text)
+{
     int year = 0;
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999)
+        return false;
+    const Char digits[] = {Char('0' + day / 10),    Char('0' + day % 10),        Char('/'),
+                           Char('0' + month / 10),  Char('0' + month % 10),      Char('/'),
+                           Char('0' + year / 1000), Char('0' + year / 100 % 10), Char('0' + year / 10 % 10),
+                           Char('0' + year % 10)};
+    std::copy(std::begin(digits), std::end(digits), text);
+    return true;
+}
+} // namespace
+
+QString dayMonthYear(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    char16_t text[10];
+    if (!writeDayMonthYear(date, text))
         return date.toString(QStringLiteral("dd/MM/yyyy"));
-    const char16_t text[] = {
-        char16_t(u'0' + day / 10),    char16_t(u'0' + day % 10),        u'/',
-        char16_t(u'0' + month / 10),  char16_t(u'0' + month % 10),      u'/',
-        char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
-        char16_t(u'0' + year % 10)};
     return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+QByteArrayView dayMonthYear(const QDate& date, QByteArray& scratch)
+{
+    if (!date.isValid())
+        return {};
+    scratch.resize(10);
+    if (!writeDayMonthYear(date, scratch.data()))
+        scratch = dayMonthYear(date).toUtf8();
+    return scratch;
 }
 
 } // namespace SqlValue

@@ -2,6 +2,8 @@
 
 #include "Backend.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QVariant>
@@ -20,6 +22,8 @@ QDateTime toDateTime(const QVariant& value);
 // A date as the program shows it, "dd/MM/yyyy" ("" for an invalid date); made without a format parser,
 // as reports print it on every line.
 QString dayMonthYear(const QDate& date);
+// The same in UTF-8, written into `scratch`; the view holds until `scratch` changes.
+QByteArrayView dayMonthYear(const QDate& date, QByteArray& scratch);
 
 // Explicit helpers for callers that want to show the intent.
 inline QVariant date(const QDate& d)

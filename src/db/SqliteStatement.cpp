@@ -163,24 +163,75 @@ QVariant SqliteStatement::value(int column) const
     return SqliteColumns::read(storedText(column), kind);
 }
 
+std::optional<QDate> SqliteStatement::storedDate(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) != SqliteApi::Text)
+        return std::nullopt;
+    const SqliteColumns::Kind kind = m_kinds.value(column, SqliteColumns::Kind::Other);
+    if (kind == SqliteColumns::Kind::Other)
+        return std::nullopt;
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const auto parsed = SqliteColumns::parseStored(text, sqlite3_column_bytes(m_statement, column));
+    // A time the local clock skips has no moment of its own: value() reads it as the general parser
+    // does, left to it here too.
+    if (!parsed || (kind != SqliteColumns::Kind::Date && !SqliteColumns::existsLocally(*parsed)))
+        return std::nullopt;
+    return parsed->date;
+}
+
 QString SqliteStatement::text(int column) const
 {
     const int type = sqlite3_column_type(m_statement, column);
     if (type == SqliteApi::Null)
         return QString();
     if (type == SqliteApi::Text) {
-        const SqliteColumns::Kind kind = m_kinds.value(column, SqliteColumns::Kind::Other);
-        if (kind == SqliteColumns::Kind::Other)
+        if (m_kinds.value(column, SqliteColumns::Kind::Other) == SqliteColumns::Kind::Other)
             return storedText(column);
         // A date in the stored form is written as the reports show it without a date object between.
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        if (const auto parsed = SqliteColumns::parseStored(text, sqlite3_column_bytes(m_statement, column))) {
-            if (kind == SqliteColumns::Kind::Date || SqliteColumns::existsLocally(*parsed))
-                return SqlValue::dayMonthYear(parsed->date);
-        }
+        if (const std::optional<QDate> date = storedDate(column))
+            return SqlValue::dayMonthYear(*date);
     }
     const QVariant v = value(column);
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
         return SqlValue::dayMonthYear(SqlValue::toDateTime(v).date());
     return v.toString();
+}
+
+QByteArrayView SqliteStatement::utf8(int column, QByteArray& scratch) const
+{
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type == SqliteApi::Null)
+        return {};
+    if (type == SqliteApi::Text) {
+        if (m_kinds.value(column, SqliteColumns::Kind::Other) == SqliteColumns::Kind::Other)
+            return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+                                  sqlite3_column_bytes(m_statement, column));
+        if (const std::optional<QDate> date = storedDate(column))
+            return SqlValue::dayMonthYear(*date, scratch);
+    }
+    scratch = text(column).toUtf8();
+    return scratch;
+}
+
+Money SqliteStatement::money(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SqliteApi::Integer:
+        return Money::fromPaise(qint64(sqlite3_column_int64(m_statement, column)) * 100);
+    case SqliteApi::Float:
+        return Money::fromRupees(sqlite3_column_double(m_statement, column));
+    case SqliteApi::Null:
+        return Money();
+    default:
+        return Money::fromVariant(value(column));
+    }
+}
+
+QDate SqliteStatement::date(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SqliteApi::Null)
+        return QDate();
+    if (const std::optional<QDate> date = storedDate(column))
+        return *date;
+    return SqlValue::toDateTime(value(column)).date();
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "Money.h"
 #include "SqliteColumns.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,9 +46,19 @@ public:
     QVariant value(int column) const;
     // Null reads as empty text; a date column as dd/MM/yyyy, as RowStream::text gives it.
     QString text(int column) const;
+    // text(column) in UTF-8: the library's own bytes for stored text, a date written into `scratch`
+    // without a QString between; valid until the next step or the next use of `scratch`.
+    QByteArrayView utf8(int column, QByteArray& scratch) const;
+    // Money::fromVariant(value(column)) without the QVariant between.
+    Money money(int column) const;
+    // SqlValue::toDateTime(value(column)).date() without the QVariant between.
+    QDate date(int column) const;
 
 private:
     QString storedText(int column) const;
+    // The stored date of a column of a date kind holding text in the stored form, as value() reads its
+    // date; nothing for any other value.
+    std::optional<QDate> storedDate(int column) const;
     [[noreturn]] void fail(int code, const char* what) const;
 
     sqlite3* m_database = nullptr;

@@ -253,6 +253,77 @@ private Q_SLOTS:
         QVERIFY(!db->stream(QStringLiteral("SELECT FCODE FROM T")).next());
     }
 
+    // The reads that reports put their lines together from without a QVariant (UTF-8 text, money, dates,
+    // nulls) give exactly what the driver's value gives, on every kind of column and value the reports
+    // meet, in zones ahead of and behind UTC with times near midnight.
+    void readsWithoutQVariantsAsTheDriversValues_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QByteArray>("zone");
+        for (const Backend b : TestDatabase::availableBackends()) {
+            for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York"})
+                QTest::addRow("%s %s", TestDatabase::backendName(b), zone) << b << QByteArray(zone);
+        }
+    }
+    void readsWithoutQVariantsAsTheDriversValues()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QByteArray, zone);
+        const QByteArray zoneBefore = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        TestEnv env;
+        auto db = open(backend, env);
+        const QList<QVariantList> stored{
+            {QStringLiteral("A1"), QStringLiteral("O'BRIEN"), 12.5,
+             QDateTime(QDate(2024, 3, 1), QTime(23, 30))},
+            {QStringLiteral("A2"), QVariant(), QVariant(), QVariant()},
+            {QStringLiteral("A3"), QStringLiteral("É ñ ₹ \U0001F600"), -0.05,
+             QDateTime(QDate(2024, 12, 31), QTime(0, 30))},
+            {QStringLiteral("A4"), QStringLiteral("TWO\r\nLINES\tTAB"), 1234567.89,
+             QDateTime(QDate(1999, 1, 9), QTime())},
+            {QStringLiteral("A5"), QString(), 0, QDateTime(QDate(2024, 7, 1), QTime(12, 0, 59))},
+        };
+        for (const QVariantList& row : stored)
+            db->execute(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"), row);
+        const QStringList expressions{"FCODE",
+                                      "FNAME",
+                                      "FAMT",
+                                      "FDOI",
+                                      "COALESCE(FAMT, 0)",
+                                      "FAMT + 0.005",
+                                      "FAMT * 3",
+                                      "CAST(FAMT * 100 AS INTEGER)",
+                                      "COUNT(*) OVER ()",
+                                      "SUM(FAMT) OVER ()",
+                                      "MAX(FDOI) OVER ()",
+                                      "'01'",
+                                      "0"};
+        RowStream rows = db->stream(QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" FROM T ORDER BY FCODE"));
+        int count = 0;
+        while (rows.next()) {
+            ++count;
+            for (int i = 0; i < expressions.size(); ++i) {
+                const QString what = QStringLiteral("row %1, %2").arg(count).arg(expressions.at(i));
+                const QByteArray utf8 = rows.utf8(i).toByteArray();
+                const Money money = rows.money(i);
+                const QDate date = rows.date(i);
+                const bool null = rows.isNull(i);
+                const QVariant value = rows.value(i);
+                QVERIFY2(utf8 == rows.text(i).toUtf8(), qPrintable(what));
+                QVERIFY2(money == Money::fromVariant(value), qPrintable(what));
+                QVERIFY2(date == SqlValue::toDateTime(value).date(), qPrintable(what));
+                QVERIFY2(null == value.isNull(), qPrintable(what));
+            }
+            QCOMPARE(rows.utf8(3),
+                     QByteArrayView(SqlValue::dayMonthYear(stored.at(count - 1).at(3).toDate()).toUtf8()));
+        }
+        QCOMPARE(count, stored.size());
+        qputenv("TZ", zoneBefore);
+        tzset();
+    }
+
     // Statements run while the rows are read (a page header reading the control row) leave the stream
     // whole.
     void otherStatementsDoNotCutTheStream_data() { TestDatabase::addBackendRows(); }

@@ -58,21 +58,46 @@ bool ReportFile::writeBuffer()
     return true;
 }
 
+namespace
+{
+// Lines are encoded straight into one buffer and reach the file in blocks of about this size. The buffer
+// grows by itself as lines come, so a short report never takes the whole block (taking and giving back
+// 64 KiB made the C library grow and trim its heap for every report).
+constexpr qsizetype BlockSize = 64 * 1024;
+} // namespace
+
+char* ReportFile::room(qsizetype size)
+{
+    if (m_buffer.size() + size > BlockSize && !m_buffer.isEmpty() && !writeBuffer())
+        throw ReportError::ofFile(errno);
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + size);
+    return m_buffer.data() + start;
+}
+
 void ReportFile::writeLine(const QString& line)
 {
     const QString text = ReportText::oneLine(line);
-    // Lines are encoded straight into one buffer and reach the file in blocks of about this size. The
-    // buffer grows by itself as lines come, so a short report never takes the whole block (taking and
-    // giving back 64 KiB made the C library grow and trim its heap for every report).
-    constexpr qsizetype BlockSize = 64 * 1024;
-    const qsizetype most = m_utf8.requiredSpace(text.size()) + 2;
-    if (m_buffer.size() + most > BlockSize && !m_buffer.isEmpty() && !writeBuffer())
-        throw ReportError::ofFile(errno);
-    const qsizetype start = m_buffer.size();
-    m_buffer.resize(start + most);
-    char* end = m_utf8.appendToBuffer(m_buffer.data() + start, text);
+    char* end = m_utf8.appendToBuffer(room(m_utf8.requiredSpace(text.size()) + 2), text);
     std::memcpy(end, "\r\n", 2);
     m_buffer.resize(end + 2 - m_buffer.constData());
+}
+
+void ReportFile::writeLine(QByteArrayView utf8)
+{
+    char* out = room(utf8.size() + 2);
+    const char* end = utf8.data() + utf8.size();
+    for (const char* c = utf8.data(); c != end; ++c) {
+        // As ReportText::oneLine(): a CR LF pair, a lone CR or LF and a TAB each become one blank.
+        if (*c == '\r' && c + 1 != end && c[1] == '\n') {
+            ++c;
+            *out++ = ' ';
+        } else {
+            *out++ = *c == '\r' || *c == '\n' || *c == '\t' ? ' ' : *c;
+        }
+    }
+    std::memcpy(out, "\r\n", 2);
+    m_buffer.resize(out + 2 - m_buffer.constData());
 }
 
 bool ReportFile::takeRealName() const

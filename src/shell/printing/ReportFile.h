@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringEncoder>
 
@@ -32,6 +33,9 @@ public:
     // (ReportText::oneLine()), so it stays one line. Throws ReportError when the disk refuses it
     // (ReportError::diskFull() when it has no room).
     void writeLine(const QString& line);
+    // The same for a line given in UTF-8 (a line a LineBuilder put together), written as it is but for
+    // its line breaks and TABs.
+    void writeLine(QByteArrayView utf8);
     // Puts the finished file under its real name. Throws ReportError when it cannot (the temporary file
     // is removed and the real name keeps what it held), ReportError::diskFull() when the disk has no room.
     void commit();
@@ -40,6 +44,8 @@ private:
     void discard();
     // Writes the lines gathered so far; false when the disk refuses them.
     bool writeBuffer();
+    // Room for `size` more bytes in the buffer, writing out what it holds first when a block is full.
+    char* room(qsizetype size);
     // Gives the written temporary file the real name; false when that fails.
     bool takeRealName() const;
 

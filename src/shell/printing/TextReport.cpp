@@ -37,6 +37,23 @@ void TextReport::addDetail(const QStringList& lines, int countsAs)
     m_detailWritten = true;
 }
 
+void TextReport::addDetail(const LineBuilder& line)
+{
+    beginPageIfDue();
+    m_file.writeLine(line.utf8());
+    ++m_linesOnPage;
+    m_detailWritten = true;
+}
+
+void TextReport::addDetail(std::initializer_list<const LineBuilder*> lines, int countsAs)
+{
+    beginPageIfDue();
+    for (const LineBuilder* line : lines)
+        m_file.writeLine(line->utf8());
+    m_linesOnPage += countsAs;
+    m_detailWritten = true;
+}
+
 void TextReport::startNewPage()
 {
     if (m_pageOpen)

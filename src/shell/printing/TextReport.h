@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineBuilder.h"
 #include "ReportFile.h"
 #include "ReportText.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 // How a fixed-width report looks. A report describes its columns and lines here; the writer below does
 // the page header, the centring, the fitting of values, the paging and the trailer for every report.
@@ -63,6 +65,10 @@ public:
     // Detail lines kept together on one page, counting as the given number of lines towards the page
     // length (by default as many as there are lines).
     void addDetail(const QStringList& lines, int countsAs = -1);
+    // The same for lines put together in place, each written in one piece: one line counting as one,
+    // and lines kept together counting as the given number.
+    void addDetail(const LineBuilder& line);
+    void addDetail(std::initializer_list<const LineBuilder*> lines, int countsAs);
     // The next detail line begins a new page (with the page-break line when a page is open).
     void startNewPage();
     // The next detail line begins a page numbered 1 again, directly under what was written last: no
@@ -76,6 +82,7 @@ public:
 
     // Writes a line as it is, outside the paging (a report's own closing lines).
     void writeLine(const QString& text) { m_file.writeLine(text); }
+    void writeLine(const LineBuilder& line) { m_file.writeLine(line.utf8()); }
 
     // The standard trailer, when at least one detail line was written.
     void writeTrailer(const QStringList& totalLines = {});

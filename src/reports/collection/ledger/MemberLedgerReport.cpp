@@ -5,6 +5,8 @@
 #include "MemberRangeReading.h"
 #include "printing/TextReport.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -31,9 +33,24 @@ struct Member {
     Money opening;
 };
 
-bool isAdvance(const QString& mode)
+bool isAscii(QByteArrayView text)
 {
-    return mode.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Texts compared without regard to case, as QString::compare compares them.
+bool sameWithoutCase(QByteArrayView utf8, const QByteArray& otherUtf8, const QString& other)
+{
+    if (isAscii(utf8) && isAscii(otherUtf8))
+        return utf8.size() == otherUtf8.size() &&
+               qstrnicmp(utf8.data(), utf8.size(), otherUtf8.constData(), otherUtf8.size()) == 0;
+    return QString::fromUtf8(utf8).compare(other, Qt::CaseInsensitive) == 0;
+}
+
+bool isAdvance(QByteArrayView mode)
+{
+    static const QByteArray advance("A");
+    return sameWithoutCase(mode, advance, QString::fromLatin1(advance));
 }
 
 } // namespace
@@ -134,8 +151,10 @@ bool MemberLedgerReport::write(const QString& path) const
     const QDate today = Clock::today();
     RowStream rows = m_connection.stream(rowStatement(), bound);
     bool more = rows.next();
+    LineBuilder line;
     for (qsizetype m = 0; m < members.size(); ++m) {
         const Member& member = members.at(m);
+        const QByteArray code = member.code.toUtf8();
         if (m > 0)
             report.startSection();
         report.setTitles(
@@ -143,19 +162,23 @@ bool MemberLedgerReport::write(const QString& path) const
         report.setLinesAfterTitles({QStringLiteral("Opening Bal.: ") + amount(member.opening)});
         qint64 serial = 1;
         Money balance;
-        while (more && rows.text(RowCode).compare(member.code, Qt::CaseInsensitive) == 0) {
-            const bool advance = isAdvance(rows.text(EntMode));
+        while (more && sameWithoutCase(rows.utf8(RowCode), code, member.code)) {
+            const bool advance = isAdvance(rows.utf8(EntMode));
             const Money paid = rows.money(Paid);
             balance += advance ? paid : -paid;
-            const bool issued = !rows.isNull(IssueDate);
-            const QString days =
-                issued ? QString::number(rows.date(IssueDate).daysTo(today)).rightJustified(4) : blanks(4);
-            report.addDetail(
-                {QString::number(serial).rightJustified(4) + blanks(2) + fit(rows.text(RecNo), {6}) +
-                 blanks(2) + fit(rows.text(RecDate), {10}) + blanks(2) + fit(rows.text(MediaCode), {7}) +
-                 blanks(2) + fit(advance ? QStringLiteral("Advance") : rows.text(MediaName), {20}) +
-                 blanks(2) + fit(rows.text(IssueDate), {10}) + blanks(2) + days + blanks(2) +
-                 (advance ? u'+' : u'-') + blanks(2) + amountIn(paid, 8) + blanks(2) + amountIn(balance, 8)});
+            line.clear().number(serial, 4).blanks(2).text(rows.utf8(RecNo), 6).blanks(2);
+            line.text(rows.utf8(RecDate), 10).blanks(2).text(rows.utf8(MediaCode), 7).blanks(2);
+            if (advance)
+                line.text(QStringLiteral("Advance"), 20);
+            else
+                line.text(rows.utf8(MediaName), 20);
+            line.blanks(2).text(rows.utf8(IssueDate), 10).blanks(2);
+            if (rows.isNull(IssueDate))
+                line.blanks(4);
+            else
+                line.number(rows.date(IssueDate).daysTo(today), 4);
+            line.blanks(2).append(advance ? '+' : '-').blanks(2).amount(paid, 8).blanks(2).amount(balance, 8);
+            report.addDetail(line);
             ++serial;
             more = rows.next();
         }

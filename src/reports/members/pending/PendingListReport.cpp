@@ -192,24 +192,36 @@ bool PendingListReport::write(const QString& path) const
     TextReport report(path, layout);
 
     const QString dashes = rule(Width, u'-');
+    LineBuilder dashesLine;
+    dashesLine.append(dashes);
+    LineBuilder memberTotal;
+    const LineBuilder blankLine;
+    LineBuilder heading;
+    LineBuilder headingRule;
+    LineBuilder line;
+    QByteArray issueDate;
+    QByteArray returnDate;
     qint64 serial = 1;
-    QString member;
+    QByteArray member;
     bool first = true;
     Money amountTotal;
     Money paidTotal;
     Money discountTotal;
     do {
-        QStringList lines;
-        const QString code = rows.text(CustCode);
-        if (first || code != member) {
-            if (!first)
-                lines << dashes << totalLine(amountTotal, paidTotal, discountTotal) << dashes;
+        const QByteArrayView code = rows.utf8(CustCode);
+        const bool newMember = first || code != member;
+        const bool closesMember = newMember && !first;
+        if (newMember) {
+            if (closesMember)
+                memberTotal.clear().append(totalLine(amountTotal, paidTotal, discountTotal));
             first = false;
-            member = code;
+            member = code.toByteArray();
             // The serial keeps two places: from 100 on only its last two digits show.
-            const QString heading = right(blanks(2) + QString::number(serial), 2) + QStringLiteral(" ") +
-                                    code + QStringLiteral(" - ") + rows.text(CustName);
-            lines << QString() << heading << QString(length(heading), u'~');
+            const QString headingText = right(blanks(2) + QString::number(serial), 2) + QStringLiteral(" ") +
+                                        QString::fromUtf8(member) + QStringLiteral(" - ") +
+                                        rows.text(CustName);
+            heading.clear().append(headingText);
+            headingRule.clear().append(QString(length(headingText), u'~'));
             ++serial;
             amountTotal = paidTotal = discountTotal = Money();
         }
@@ -217,17 +229,38 @@ bool PendingListReport::write(const QString& path) const
         const Money paid = rows.money(Paid);
         const Money discount = rows.money(Discount);
         const bool out = rows.isNull(ReturnDate);
-        QString line = fit(rows.text(DocNo), {5}) + blanks(2) + fit(rows.text(MediaCode), {7}) + blanks(2) +
-                       fit(rows.text(MediaName), {15}) + blanks(2) + fit(rows.text(LangDesc), {10}) +
-                       blanks(2) + fit(rows.text(IssueDate).left(10), {10}) + QStringLiteral(" (") +
-                       rows.text(MediaType) + QStringLiteral(")") + blanks(2) +
-                       fit(rows.text(ReturnDate).left(10), {10}) + blanks(2) + amountIn(amount, FigureWidth) +
-                       blanks(2) + amountIn(paid, FigureWidth) + blanks(2) + amountIn(discount, FigureWidth) +
-                       blanks(2) + amountIn(amount - paid - discount, FigureWidth);
+        line.clear()
+            .text(rows.utf8(DocNo), 5)
+            .blanks(2)
+            .text(rows.utf8(MediaCode), 7)
+            .blanks(2)
+            .text(rows.utf8(MediaName), 15)
+            .blanks(2)
+            .text(rows.utf8(LangDesc), 10)
+            .blanks(2)
+            .text(dateTextOf(rows, IssueDate, issueDate), 10)
+            .append(QByteArrayView(" ("))
+            .append(rows.utf8(MediaType))
+            .append(')')
+            .blanks(2)
+            .text(dateTextOf(rows, ReturnDate, returnDate), 10)
+            .blanks(2)
+            .amount(amount, FigureWidth)
+            .blanks(2)
+            .amount(paid, FigureWidth)
+            .blanks(2)
+            .amount(discount, FigureWidth)
+            .blanks(2)
+            .amount(amount - paid - discount, FigureWidth);
         if (out)
-            line += QStringLiteral("  ***");
-        lines << line;
-        report.addDetail(lines, 1);
+            line.append(QByteArrayView("  ***"));
+        if (closesMember)
+            report.addDetail(
+                {&dashesLine, &memberTotal, &dashesLine, &blankLine, &heading, &headingRule, &line}, 1);
+        else if (newMember)
+            report.addDetail({&blankLine, &heading, &headingRule, &line}, 1);
+        else
+            report.addDetail(line);
         amountTotal += amount;
         paidTotal += paid;
         discountTotal += discount;

@@ -5,6 +5,8 @@
 #include "fields/BlankText.h"
 #include "printing/TextReport.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -30,10 +32,12 @@ QString kindSelect(const QString& kind, const QString& source, const QString& da
         .arg(kind, date, figures, source, condition, memberCode);
 }
 
-QString figureOrBlank(const QVariant& value)
+// The number of characters of a text given in UTF-8, as ReportText::length() counts them.
+int lengthOf(QByteArrayView utf8)
 {
-    return value.isNull() ? ReportText::blanks(FigureWidth)
-                          : ReportText::amountIn(Money::fromVariant(value), FigureWidth);
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= ' ' && uchar(c) < 0x80; });
+    return ascii ? int(utf8.size()) : ReportText::length(QString::fromUtf8(utf8));
 }
 
 } // namespace
@@ -114,66 +118,94 @@ bool WalkInHistoryReport::write(const QString& path) const
     Money totalAmount;
     Money totalPaid;
     Money totalDiscount;
-    QString lastDateText; // lives for the whole run, across members and pages
-    QString member;
+    QByteArray lastDate; // lives for the whole run, across members and pages
+    QByteArray dateScratch;
+    QByteArray member;
     QString memberName;
     bool inMember = false;
+    LineBuilder dateLine;
+    LineBuilder dateRule;
+    LineBuilder line;
     RowStream rows = m_connection.stream(statement(), params());
     while (rows.next()) {
-        const QString code = rows.text(CustCode);
+        const QByteArrayView code = rows.utf8(CustCode);
         if (!inMember || code != member) {
             if (inMember) {
                 report.writeLine(equals);
-                report.writeLine(QStringLiteral("End of Customer ") + member + QStringLiteral(" ") +
-                                 memberName);
+                report.writeLine(QStringLiteral("End of Customer ") + QString::fromUtf8(member) +
+                                 QStringLiteral(" ") + memberName);
             }
             inMember = true;
-            member = code;
+            member = code.toByteArray();
             memberName = rows.text(CustName);
             report.restartPages();
-            report.setTitles(
-                {Title, QStringLiteral("Customer: ") + member + QStringLiteral(" ") + memberName});
+            report.setTitles({Title, QStringLiteral("Customer: ") + QString::fromUtf8(member) +
+                                         QStringLiteral(" ") + memberName});
         }
 
-        QStringList lines;
-        const QString kind = rows.text(Kind);
-        const QString dateText = rows.isNull(Date) ? QString() : rows.text(Date).left(10);
-        if (!dateText.isEmpty() && dateText != lastDateText) {
-            const QString dateLine = QStringLiteral("Date: ") + dateText;
-            lines << dateLine << QString(length(dateLine), u'~');
-            lastDateText = dateText;
+        const QByteArrayView kind = rows.utf8(Kind);
+        const QByteArrayView date =
+            rows.isNull(Date) ? QByteArrayView() : dateTextOf(rows, Date, dateScratch);
+        const bool newDate = !date.isEmpty() && date != lastDate;
+        if (newDate) {
+            dateLine.clear().append(QByteArrayView("Date: ")).append(date);
+            dateRule.clear().append(QString(6 + lengthOf(date), u'~'));
+            lastDate = date.toByteArray();
         }
-        const bool returnLine = kind == QLatin1String("02");
-        const QVariant amount = rows.value(Amount);
-        const QVariant paid = rows.value(Paid);
-        const QVariant discount = rows.value(Discount);
-        const bool figuresKnown = !amount.isNull() && !paid.isNull() && !discount.isNull();
-        QString line = fit(returnLine                    ? QStringLiteral("RET")
-                           : kind == QLatin1String("01") ? QStringLiteral("ISS")
-                                                         : QStringLiteral("BAL"),
-                           {5}) +
-                       blanks(2) + fit(rows.text(DocNo), {5}) + blanks(2) + fit(rows.text(MediaCode), {7}) +
-                       blanks(2) + fit(rows.text(MediaName), {15}) + blanks(2) + fit(dateText, {10}) +
-                       QStringLiteral(" (") + rows.text(MediaType) + QStringLiteral(")") + blanks(2) +
-                       fit(returnLine ? dateText : QString(), {10}) + blanks(2) + figureOrBlank(amount) +
-                       blanks(2) + figureOrBlank(paid) + blanks(2) + figureOrBlank(discount) + blanks(2) +
-                       (figuresKnown ? amountIn(Money::fromVariant(amount) - Money::fromVariant(paid) -
-                                                    Money::fromVariant(discount),
-                                                FigureWidth)
-                                     : blanks(FigureWidth));
-        if (dateText.isEmpty())
-            line += QStringLiteral("  ***");
-        lines << line;
-        report.addDetail(lines, 1);
+        const bool returnLine = kind == QByteArrayView("02");
+        const bool amountNull = rows.isNull(Amount);
+        const bool paidNull = rows.isNull(Paid);
+        const bool discountNull = rows.isNull(Discount);
+        const Money amount = rows.money(Amount);
+        const Money paid = rows.money(Paid);
+        const Money discount = rows.money(Discount);
+        line.clear()
+            .text(QByteArrayView(returnLine                     ? "RET"
+                                 : kind == QByteArrayView("01") ? "ISS"
+                                                                : "BAL"),
+                  5)
+            .blanks(2)
+            .text(rows.utf8(DocNo), 5)
+            .blanks(2)
+            .text(rows.utf8(MediaCode), 7)
+            .blanks(2)
+            .text(rows.utf8(MediaName), 15)
+            .blanks(2)
+            .text(date, 10)
+            .append(QByteArrayView(" ("))
+            .append(rows.utf8(MediaType))
+            .append(')')
+            .blanks(2)
+            .text(returnLine ? date : QByteArrayView(), 10);
+        for (const auto& [value, null] :
+             {std::pair{amount, amountNull}, std::pair{paid, paidNull}, std::pair{discount, discountNull}}) {
+            line.blanks(2);
+            if (null)
+                line.blanks(FigureWidth);
+            else
+                line.amount(value, FigureWidth);
+        }
+        line.blanks(2);
+        if (amountNull || paidNull || discountNull)
+            line.blanks(FigureWidth);
+        else
+            line.amount(amount - paid - discount, FigureWidth);
+        if (date.isEmpty())
+            line.append(QByteArrayView("  ***"));
+        if (newDate)
+            report.addDetail({&dateLine, &dateRule, &line}, 1);
+        else
+            report.addDetail(line);
 
         if (returnLine)
-            totalAmount += Money::fromVariant(amount);
-        totalPaid += Money::fromVariant(paid);
-        totalDiscount += Money::fromVariant(discount);
+            totalAmount += amount;
+        totalPaid += paid;
+        totalDiscount += discount;
     }
     if (inMember) {
         report.writeLine(equals);
-        report.writeLine(QStringLiteral("End of Customer ") + member + QStringLiteral(" ") + memberName);
+        report.writeLine(QStringLiteral("End of Customer ") + QString::fromUtf8(member) +
+                         QStringLiteral(" ") + memberName);
     }
 
     // The trailer, written also when no member had a row.

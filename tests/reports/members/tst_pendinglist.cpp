@@ -227,8 +227,13 @@ private Q_SLOTS:
         const PendingListReport report(f->db(), {march(1, 10), QStringLiteral("0"),
                                                  QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), true});
         const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
-        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
-        QVERIFY2(returned.contains(QStringLiteral("SCAN RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")),
+        // The charged items are the part after the discs still out.
+        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION USING TEMP B-TREE")));
+        QVERIFY2(returned.size() > 1, qPrintable(steps.join(QLatin1Char('\n'))));
+        QVERIFY2(!returned
+                      .filter(QRegularExpression(QStringLiteral(
+                          "^(SCAN|SEARCH) RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")))
+                      .isEmpty(),
                  qPrintable(steps.join(QLatin1Char('\n'))));
         QVERIFY2(returned.filter(QStringLiteral("SCAN CIRCULATE")).isEmpty() &&
                      returned.filter(QStringLiteral("CIRCULATE USING INDEX IX_CIRCULATE_FDOI")).isEmpty(),

@@ -11,6 +11,7 @@
 #include "BestLine.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "OpenLedgerItems.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "memberlist/MemberListSheet.h"
@@ -127,12 +128,13 @@ QString walkInBest(const Dialect& d)
 // The pending list as the report ran it before (the discs still out and the charged items united with
 // UNION), its order completed with the remaining columns: the reference for the report's own statement.
 // With `best`, the statement found best for the same rows: the charged items of returned loans, which
-// cannot meet a disc still out, appended without the check for repeats that the rest goes through, the
-// returned loans read (on the embedded database) in the order they lie on the disc, each with its ledger
-// rows by its document, its disc, member and language. Tried and slower there: the loans read by the
+// cannot meet a disc still out, appended without the check for repeats that the rest goes through. On the
+// embedded database the returned loans are read in the order they lie on the disc, each with its ledger
+// rows by its document, its disc, member and language (tried and slower there: the loans read by the
 // issue-date index; the charged items grouped by keys in the order's order with the lines of loans still
-// out grouped among them, so that one sort serves both (no faster than the two sorts here). Pending only,
-// the best starts from the ledger rows that leave a charge open (below).
+// out grouped among them, so that one sort serves both). On the server the order's texts are folded once
+// per disc and member and the ledger join is estimated near its size (below). Pending only, the best drops
+// the discs that their ledger rows settle first and sums the rest once (below).
 QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOnly, bool best)
 {
     const bool sqlite = d.backend() == Backend::Sqlite;
@@ -163,48 +165,99 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
                      " FROM CIRCULATE L NOT INDEXED CROSS JOIN RECDETL R INDEXED BY IX_RECDETL_FDOCNO "
                      "CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G")
                : withLedger;
-    // What is still owed: only an item with a row that leaves its charge open (the partial index of open
-    // charges) can be owed, so the best statement starts from those rows and finds their loans and all the
-    // items' rows by document.
-    // What is still owed: only an item with a row that leaves its charge open (the partial index of open
-    // charges) can be owed, so the best statement starts from those rows and finds their loans and all the
-    // items' rows by document: on the embedded database in the order written, on the server one lookup
-    // for each (as a plain join there, the planner hashes the whole ledger).
-    const QString owedFrom =
-        QStringLiteral(" FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE ") +
-        openChargeCondition() + QStringLiteral(") K") +
-        d.lookupJoin(QStringLiteral("CIRCULATE"), QStringLiteral("L"),
-                     {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
-                      QStringLiteral("FMEDIACODE"), QStringLiteral("FDOI"), QStringLiteral("FDOR")},
-                     QStringLiteral("L.FDOCNO = K.FDOCNO AND L.FCUSTCODE = K.FCUSTCODE "
-                                    "AND L.FMEDIACODE = K.FMEDIACODE")) +
-        d.lookupJoin(QStringLiteral("RECDETL"), QStringLiteral("R"),
-                     {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
-                      QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
-                      QStringLiteral("FDISCOUNT")},
-                     QStringLiteral("R.FDOCNO = L.FDOCNO AND R.FMEDIATYPE = L.FMEDIATYPE "
-                                    "AND R.FMEDIACODE = L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE")) +
-        QStringLiteral(" CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G");
-    QString sql = QStringLiteral("SELECT * FROM (SELECT ") + columns +
-                  QStringLiteral(", COALESCE(L.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + from +
-                  filter + QStringLiteral(" AND L.FDOR IS NULL") + joins + QStringLiteral(" UNION ");
-    if (best && pendingOnly)
-        sql += charged(owedFrom, QStringLiteral(" AND L.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
-               charged(owedFrom, QStringLiteral(" AND L.FDOR IS NOT NULL"));
-    else if (best)
+    const QString outLines = QStringLiteral("SELECT ") + columns +
+                             QStringLiteral(", COALESCE(L.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") +
+                             from + filter + QStringLiteral(" AND L.FDOR IS NULL") + joins;
+    QStringList keys;
+    for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
+                               "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
+        keys << d.textOrderKey(QLatin1String(column));
+    const QStringList tail{d.orderNullsFirst(QStringLiteral("P.FDOI"), false),
+                           d.orderNullsFirst(QStringLiteral("P.FDOR"), false), QStringLiteral("P.FAMOUNT"),
+                           QStringLiteral("P.FPAID"), QStringLiteral("P.FDISCOUNT")};
+    if (best && pendingOnly) {
+        // The discs that their ledger rows settle are dropped first (openLedgerItems), the items left
+        // joined to their loans, out or returned, in one part and summed again.
+        const QString owed =
+            QStringLiteral("SELECT ") + columns +
+            QStringLiteral(", R.FAMOUNT, SUM(R.FPAID), SUM(R.FDISCOUNT) FROM LEDGER R") +
+            d.lookupJoin(QStringLiteral("CIRCULATE"), QStringLiteral("L"),
+                         {QStringLiteral("FDOCNO"), QStringLiteral("FCUSTCODE"), QStringLiteral("FMEDIATYPE"),
+                          QStringLiteral("FMEDIACODE"), QStringLiteral("FDOI"), QStringLiteral("FDOR")},
+                         QStringLiteral("L.FDOCNO = R.FDOCNO AND L.FMEDIATYPE = R.FMEDIATYPE AND %1 = "
+                                        "R.FMEDIACODE AND %2 = R.FCUSTCODE")
+                             .arg(d.notIndexed(QStringLiteral("L.FMEDIACODE")),
+                                  d.notIndexed(QStringLiteral("L.FCUSTCODE")))) +
+            QStringLiteral(" CROSS JOIN MASMEDIA D CROSS JOIN MASCUST M CROSS JOIN MASLANG G") + filter +
+            joins + QStringLiteral(" GROUP BY ") + columns +
+            QStringLiteral(", R.FAMOUNT HAVING ROUND(R.FAMOUNT - SUM(R.FPAID) - SUM(R.FDISCOUNT), 2) > 0");
+        return openLedgerItems(d) + QStringLiteral("SELECT * FROM (") + outLines + QStringLiteral(" UNION ") +
+               owed + QStringLiteral(") P ORDER BY ") + (keys + tail).join(QStringLiteral(", "));
+    }
+    if (best && !sqlite) {
+        // On the server: the order's texts folded once per disc (with its language) and member and carried
+        // by the lines, the ledger rows found by document with the rest of the item's key judged as one
+        // condition (estimated near its size, every join then a hash join).
+        const auto key = [&d](const QString& column, const QString& name) -> QString {
+            return d.textOrderKey(column) + QStringLiteral(" AS ") + name;
+        };
+        QStringList outKeys;
+        int n = 0;
+        for (const char* column : {"Q.FCUSTCODE", "Q.FDOCNO", "Q.FMEDIACODE", "Q.FMEDIANAME", "Q.FACTOR",
+                                   "Q.FMEDIATYPE", "Q.FLANGCODE", "Q.FLANGDESC"})
+            outKeys << key(QLatin1String(column), QStringLiteral("K%1").arg(++n));
+        const QString discs =
+            QStringLiteral(
+                " CROSS JOIN (SELECT D.FMEDIACODE, D.FMEDIANAME, D.FACTOR, D.FMEDIATYPE, D.FLANGCODE, "
+                "G.FLANGDESC, ") +
+            QStringList{key(QStringLiteral("D.FMEDIACODE"), QStringLiteral("K3")),
+                        key(QStringLiteral("D.FMEDIANAME"), QStringLiteral("K4")),
+                        key(QStringLiteral("D.FACTOR"), QStringLiteral("K5")),
+                        key(QStringLiteral("D.FMEDIATYPE"), QStringLiteral("K6")),
+                        key(QStringLiteral("D.FLANGCODE"), QStringLiteral("K7")),
+                        key(QStringLiteral("G.FLANGDESC"), QStringLiteral("K8"))}
+                .join(QStringLiteral(", ")) +
+            QStringLiteral(
+                " FROM MASMEDIA D CROSS JOIN MASLANG G WHERE G.FLANGCODE = D.FLANGCODE OFFSET 0) D");
+        const QString members = QStringLiteral(" CROSS JOIN (SELECT FCUSTCODE, FCUSTNAME, ") +
+                                key(QStringLiteral("FCUSTCODE"), QStringLiteral("K1")) +
+                                QStringLiteral(" FROM MASCUST OFFSET 0) M");
+        const QString item = QStringLiteral(
+            " AND R.FDOCNO = L.FDOCNO AND CASE WHEN R.FMEDIATYPE = L.FMEDIATYPE AND R.FMEDIACODE = "
+            "L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE THEN TRUE ELSE FALSE END");
+        QString keyed = columns;
+        keyed.replace(QStringLiteral("G.FLANGDESC"), QStringLiteral("D.FLANGDESC"));
+        const QString discKeys = QStringLiteral("D.K3, D.K4, D.K5, D.K6, D.K7, D.K8");
+        QStringList folded;
+        for (n = 1; n <= 8; ++n)
+            folded << QStringLiteral("P.K%1").arg(n);
+        return QStringLiteral(
+                   "SELECT P.FDOCNO, P.FCUSTCODE, P.FCUSTNAME, P.FMEDIACODE, P.FMEDIANAME, P.FACTOR, "
+                   "P.FMEDIATYPE, P.FLANGCODE, P.FLANGDESC, P.FDOI, P.FDOR, P.FAMOUNT, P.FPAID, "
+                   "P.FDISCOUNT FROM (SELECT Q.*, ") +
+               outKeys.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + outLines +
+               QStringLiteral(" UNION ") +
+               charged(withLedger, QStringLiteral(" AND L.FDOR IS NULL") + ledgerRows) +
+               QStringLiteral(") Q UNION ALL SELECT ") + keyed +
+               QStringLiteral(
+                   ", COALESCE(R.FAMOUNT, 0), COALESCE(SUM(R.FPAID), 0), COALESCE(SUM(R.FDISCOUNT), "
+                   "0), M.K1, ") +
+               d.textOrderKey(QStringLiteral("L.FDOCNO")) + QStringLiteral(", ") + discKeys +
+               QStringLiteral(" FROM CIRCULATE L CROSS JOIN RECDETL R") + discs + members + filter +
+               QStringLiteral(" AND L.FDOR IS NOT NULL") + item +
+               QStringLiteral(" AND D.FMEDIACODE = L.FMEDIACODE AND M.FCUSTCODE = L.FCUSTCODE GROUP BY ") +
+               keyed + QStringLiteral(", R.FAMOUNT, M.K1, ") + discKeys + QStringLiteral(") P ORDER BY ") +
+               (folded + tail).join(QStringLiteral(", "));
+    }
+    QString sql = outLines + QStringLiteral(" UNION ");
+    if (best)
         sql += charged(withLedger, QStringLiteral(" AND L.FDOR IS NULL") + ledgerRows) +
                QStringLiteral(" UNION ALL ") +
                charged(inDiscOrder, QStringLiteral(" AND L.FDOR IS NOT NULL") + ledgerRows);
     else
         sql += charged(withLedger, ledgerRows);
-    QStringList keys;
-    for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
-                               "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
-        keys << d.textOrderKey(QLatin1String(column));
-    keys << d.orderNullsFirst(QStringLiteral("P.FDOI"), false)
-         << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
-         << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
-    return sql + QStringLiteral(") P ORDER BY ") + keys.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") P ORDER BY ") +
+           (keys + tail).join(QStringLiteral(", "));
 }
 
 // The member list's statement (every member, a row per member and category) read to its end, with one
@@ -306,7 +359,8 @@ int main(int argc, char** argv)
               runs,
               {{pending.statement(), pending.params()}},
               {{pendingStatement(d, filter, pendingOnly, false), part + part}},
-              {{pendingStatement(d, filter, pendingOnly, true), part + part + part}},
+              {{pendingStatement(d, filter, pendingOnly, true),
+                pendingOnly ? QVariantList{from, to} + part + part : part + part + part}},
               [&] { pending.write(path); }});
     }
 

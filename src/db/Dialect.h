@@ -53,6 +53,12 @@ public:
     // Appended to a subquery that the planner must run once as written rather than merge into the query
     // around it (where merged, the server would run it once per outer row).
     virtual QString subqueryFence() const = 0;
+    // A condition that the planner judges as a whole, as one that about half the rows meet, rather than from
+    // its parts. The server multiplies the estimates of equalities on columns that go together (a ledger
+    // row's disc and member beside its loan's) as if each were chance, expects a row or two where every
+    // row meets them, and nests loops over that. The embedded database plans without statistics: the
+    // condition as it is. It still holds where the condition does.
+    virtual QString judgedWhole(const QString& condition) const = 0;
     // A column in a condition that no index may serve. The embedded database plans without statistics
     // and, among indexes that each match one condition, may take one that matches many rows; the column so
     // marked leaves it the index meant. It still compares as the column does. The server plans from its

@@ -47,10 +47,15 @@ QString PostgresDialect::orderNullsFirst(const QString& expr, bool descending) c
 
 QString PostgresDialect::textOrderKey(const QString& expr) const
 {
-    // Only the ASCII capitals fold, as on the embedded database; "C" then compares character codes.
-    return QStringLiteral("(translate(CAST(%1 AS text), 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
-                          "'abcdefghijklmnopqrstuvwxyz') COLLATE \"C\")")
-        .arg(expr);
+    // Under "C" the server folds only the ASCII capitals, as the embedded database does, and then compares
+    // character codes.
+    return QStringLiteral("lower(CAST(%1 AS text) COLLATE \"C\")").arg(expr);
+}
+
+QString PostgresDialect::judgedWhole(const QString& condition) const
+{
+    // The planner estimates an expression it cannot see into as met by half the rows.
+    return QStringLiteral("CASE WHEN %1 THEN TRUE ELSE FALSE END").arg(condition);
 }
 
 QString PostgresDialect::lookupJoin(const QString& table, const QString& alias, const QStringList& columns,

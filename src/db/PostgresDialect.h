@@ -21,6 +21,7 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
+    QString judgedWhole(const QString& condition) const override;
     QString notIndexed(const QString& column) const override { return column; }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;

@@ -19,6 +19,10 @@ public:
     QString textOrderKey(const QString& expr) const override;
     QString forUpdate() const override { return QString(); }
     QString subqueryFence() const override { return QString(); }
+    QString judgedWhole(const QString& condition) const override
+    {
+        return QLatin1Char('(') + condition + QLatin1Char(')');
+    }
     QString notIndexed(const QString& column) const override { return QLatin1Char('+') + column; }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;

@@ -3,7 +3,6 @@
 #include "CollectionFixture.h"
 #include "PreviewRecorder.h"
 #include "QueryPlan.h"
-#include "SqlValue.h"
 
 #include "CollectionReportScreens.h"
 #include "DateBox.h"
@@ -17,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,21 +104,6 @@ class tst_ballist : public QObject
         const QString path = f->env.file(QStringLiteral("bal.prn"));
         QFile::remove(path);
         return (summary ? r.writeSummary(path) : r.writeDetail(path)) ? readAll(path) : QByteArray();
-    }
-
-    // The server cannot prepare EXPLAIN: the values are written into the statement, quotes doubled.
-    static QString withValuesWritten(QString sql, const QVariantList& values)
-    {
-        qsizetype from = 0;
-        for (const QVariant& value : values) {
-            QString text = SqlValue::toParameter(value, Backend::Postgres).toString();
-            text =
-                QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-            const qsizetype at = sql.indexOf(QLatin1Char('?'), from);
-            sql.replace(at, 1, text);
-            from = at + text.size();
-        }
-        return sql;
     }
 
     // The scans of materialised sets (CTE Scan) found on the inner side of a nested loop, in a plan node
@@ -283,14 +266,8 @@ private Q_SLOTS:
         const BalanceCriteria c = criteria();
         for (const QString& sql : {BalanceItems::memberStatement(f->db().dialect(), c),
                                    BalanceItems::detailStatement(f->db().dialect(), c)}) {
-            const QJsonArray plan =
-                QJsonDocument::fromJson(f->scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") +
-                                                  withValuesWritten(sql, BalanceItems::params(c)))
-                                            .toString()
-                                            .toUtf8())
-                    .array();
             QStringList rescans;
-            findRescans(plan.first().toObject().value(QStringLiteral("Plan")).toObject(), false, rescans);
+            findRescans(serverPlan(f->db(), sql, BalanceItems::params(c)), false, rescans);
             QVERIFY2(rescans.isEmpty(), qPrintable(rescans.join(QStringLiteral(", "))));
         }
     }

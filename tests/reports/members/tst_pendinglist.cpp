@@ -5,6 +5,7 @@
 
 #include "pending/PendingListReport.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 using namespace MemberFixture;
@@ -114,6 +115,35 @@ class tst_pendinglist : public QObject
     static int details(const QByteArray& text)
     {
         return countLines(text, QStringLiteral("^\\d+ +[A-Z]\\d{4}  "));
+    }
+
+    static bool reads(const QJsonObject& node, const QString& table)
+    {
+        if (node.value(QStringLiteral("Relation Name")).toString() == table)
+            return true;
+        for (const QJsonValue child : node.value(QStringLiteral("Plans")).toArray())
+            if (reads(child.toObject(), table))
+                return true;
+        return false;
+    }
+
+    // The plan nodes where the loans first meet the ledger rows, each with the node types above it.
+    static void findLedgerJoins(const QJsonObject& node, QStringList above,
+                                QList<QPair<QJsonObject, QStringList>>& found)
+    {
+        const QJsonArray children = node.value(QStringLiteral("Plans")).toArray();
+        bool meetsBelow = false;
+        for (const QJsonValue child : children)
+            meetsBelow = meetsBelow || (reads(child.toObject(), QStringLiteral("recdetl")) &&
+                                        reads(child.toObject(), QStringLiteral("circulate")));
+        if (!meetsBelow && reads(node, QStringLiteral("recdetl")) &&
+            reads(node, QStringLiteral("circulate"))) {
+            found.append({node, above});
+            return;
+        }
+        above << node.value(QStringLiteral("Node Type")).toString();
+        for (const QJsonValue child : children)
+            findLedgerJoins(child.toObject(), above, found);
     }
 
 private Q_SLOTS:
@@ -227,8 +257,13 @@ private Q_SLOTS:
         const PendingListReport report(f->db(), {march(1, 10), QStringLiteral("0"),
                                                  QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), true});
         const QStringList steps = queryPlan(f->db(), report.statement(), report.params());
-        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION ALL")));
-        QVERIFY2(returned.contains(QStringLiteral("SCAN RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")),
+        // The charged items are the part after the discs still out.
+        const QStringList returned = steps.mid(steps.lastIndexOf(QStringLiteral("UNION USING TEMP B-TREE")));
+        QVERIFY2(returned.size() > 1, qPrintable(steps.join(QLatin1Char('\n'))));
+        QVERIFY2(!returned
+                      .filter(QRegularExpression(QStringLiteral(
+                          "^(SCAN|SEARCH) RECDETL USING COVERING INDEX IX_RECDETL_OPENCHARGE")))
+                      .isEmpty(),
                  qPrintable(steps.join(QLatin1Char('\n'))));
         QVERIFY2(returned.filter(QStringLiteral("SCAN CIRCULATE")).isEmpty() &&
                      returned.filter(QStringLiteral("CIRCULATE USING INDEX IX_CIRCULATE_FDOI")).isEmpty(),
@@ -263,6 +298,50 @@ private Q_SLOTS:
         QVERIFY2(returned.size() > 2, qPrintable(steps.join(QLatin1Char('\n'))));
         QCOMPARE(returned.at(1), loansRead);
         QCOMPARE(returned.at(2), QStringLiteral("SEARCH RECDETL USING INDEX IX_RECDETL_FDOCNO (FDOCNO=?)"));
+    }
+    // On the server the join of the returned loans to their ledger rows is estimated near its size (every
+    // loan here has one row), not at a row or two from its four equal columns taken as chance, and no
+    // loop is nested over it: a disc, member and language lookup for each of millions of lines.
+    void serverEstimatesTheLedgerJoinNearItsSize()
+    {
+        if (!TestDatabase::availableBackends().contains(Backend::Postgres))
+            QSKIP("no PostgreSQL server for the tests");
+        f = std::make_unique<ScreenFixture>(Backend::Postgres);
+        masters(*f);
+        const int loans = 600;
+        f->exec(
+            QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) SELECT 'M' || lpad(i::text, 3, '0'), "
+                           "'Member ' || i FROM generate_series(1, 40) i"));
+        f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME, FLANGCODE) SELECT "
+                               "'Q' || lpad(i::text, "
+                               "4, '0'), 'D', 'Disc ' || i, (SELECT MIN(FLANGCODE) FROM MASLANG) FROM "
+                               "generate_series(1, 60) i"));
+        f->exec(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FDOR, "
+                           "FFINE) SELECT (1000 + i / 2)::text, 'M' || lpad((1 + (i / 2) % 40)::text, 3, "
+                           "'0'), 'D', 'Q' || lpad((1 + i % 60)::text, 4, '0'), '2024-03-02', "
+                           "'2024-03-03', 10 FROM generate_series(0, %1) i")
+                .arg(loans - 1));
+        f->exec(QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, "
+            "FENTMODE, FAMOUNT, FPAYABLE, FPAID, FDISCOUNT) SELECT FDOCNO, FDOR, FDOCNO, "
+            "FCUSTCODE, FMEDIATYPE, FMEDIACODE, 'D', 10, 10, 5, 0 FROM CIRCULATE"));
+        f->exec(QStringLiteral("ANALYZE"));
+        const PendingListReport report(f->db(), {march(1, 10), QStringLiteral("0"),
+                                                 QStringLiteral("ZZZZZZZZ"), QStringLiteral("All"), false});
+        QList<QPair<QJsonObject, QStringList>> joins;
+        findLedgerJoins(serverPlan(f->db(), report.statement(), report.params()), {}, joins);
+        QVERIFY(!joins.isEmpty());
+        const auto largest = std::max_element(joins.cbegin(), joins.cend(), [](const auto& a, const auto& b) {
+            return a.first.value(QStringLiteral("Plan Rows")).toDouble() <
+                   b.first.value(QStringLiteral("Plan Rows")).toDouble();
+        });
+        const double estimate = largest->first.value(QStringLiteral("Plan Rows")).toDouble();
+        QVERIFY2(estimate >= loans / 2 && estimate <= loans * 2, qPrintable(QString::number(estimate)));
+        QVERIFY2(!largest->second.contains(QStringLiteral("Nested Loop")) &&
+                     largest->first.value(QStringLiteral("Node Type")).toString() !=
+                         QLatin1String("Nested Loop"),
+                 qPrintable(largest->second.join(QStringLiteral(" > "))));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "BalanceItems.h"
 
 #include "Dialect.h"
+#include "OpenLedgerItems.h"
 #include "StoredValues.h"
-#include "startup/SchemaList.h"
 
 namespace
 {
@@ -10,47 +10,6 @@ namespace
 bool allCategories(const BalanceCriteria& c)
 {
     return c.category.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0;
-}
-
-// The ledger side of the open items, named LEDGER: the ledger rows of each charged disc (member,
-// document, disc) that may be open, summed per item and charge to the paisa. Only a disc with a row in
-// IX_RECDETL_OPENCHARGE can be open, so the search starts from those few rows instead of joining every
-// loan to the ledger; and only a disc one of whose items is open on the ledger alone (or holds an amount
-// below nothing) can be open on a loan, since a loan adds its item's rows once or more. Each disc is kept
-// whole, so the sums of its items are the sums of all their rows. Whether a disc has such an item is a
-// window over its items, not a join of the items to themselves: the server estimates a set like this at a
-// row or two and would read it once for every disc it holds.
-QString ledgerItems(const Dialect& d)
-{
-    // The server expects the charged discs to be many and would join the whole ledger to them.
-    const QString discRows = d.lookupJoin(
-        QStringLiteral("RECDETL"), QStringLiteral("L"),
-        {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
-         QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
-         QStringLiteral("FDISCOUNT")},
-        QStringLiteral("L.FCUSTCODE = K.FCUSTCODE AND L.FDOCNO = K.FDOCNO AND L.FMEDIACODE = K.FMEDIACODE"));
-    // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
-    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(L.FAMOUNT, 0)"));
-    const QString paid = QStringLiteral("SUM(COALESCE(L.FPAID, 0))");
-    const QString discount = QStringLiteral("SUM(COALESCE(L.FDISCOUNT, 0))");
-    const QString itemOpen =
-        QStringLiteral("CASE WHEN ") +
-        StoredValues::moneyToPaisa(charge + QStringLiteral(" - ") + paid + QStringLiteral(" - ") + discount) +
-        QStringLiteral(" > 0 OR MIN(COALESCE(L.FPAID, 0)) < 0 OR MIN(COALESCE(L.FDISCOUNT, "
-                       "0)) < 0 THEN 1 ELSE 0 END");
-    return QStringLiteral(
-               "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
-           openChargeCondition() +
-           QStringLiteral(") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
-                          "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, ") +
-           charge + QStringLiteral(" AS FAMOUNT, ") + paid + QStringLiteral(" AS FPAID, ") + discount +
-           QStringLiteral(" AS FDISCOUNT, MAX(") + itemOpen +
-           QStringLiteral(") OVER (PARTITION BY L.FCUSTCODE, L.FDOCNO, L.FMEDIACODE) AS FDISCOPEN "
-                          "FROM CHARGEDDISC K") +
-           discRows + QStringLiteral(" GROUP BY L.FCUSTCODE, L.FDOCNO, L.FMEDIATYPE, L.FMEDIACODE, ") +
-           charge +
-           QStringLiteral("), LEDGER AS (SELECT FCUSTCODE, FDOCNO, FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAID, "
-                          "FDISCOUNT FROM DISCITEM WHERE FDISCOPEN = 1) ");
 }
 
 // The items joined to their loans, discs, languages and members, in that order (the cross joins keep the
@@ -107,7 +66,7 @@ QString filters(const BalanceCriteria& c, bool withType)
 
 QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c)
 {
-    return ledgerItems(d) +
+    return openLedgerItems(d) +
            QStringLiteral(
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
@@ -124,7 +83,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
 {
     // The items are grouped first and the employee joined to the grouped rows: with the outer join inside
     // the grouping, the embedded database's planner led with the ledger and probed every loan of each disc.
-    return ledgerItems(d) +
+    return openLedgerItems(d) +
            QStringLiteral(
                "SELECT ITEMS.FDOCNO, ITEMS.FCUSTCODE, ITEMS.FCUSTNAME, ITEMS.FMEDIACODE, ITEMS.FMEDIANAME, "
                "ITEMS.FMEDIATYPE, MASEMP.FEMPNAME, ITEMS.FLANGDESC, ITEMS.FDOI, ITEMS.FDOR, ITEMS.FAMOUNT, "

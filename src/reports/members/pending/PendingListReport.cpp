@@ -1,6 +1,7 @@
 #include "PendingListReport.h"
 
 #include "Connection.h"
+#include "OpenLedgerItems.h"
 #include "StoredValues.h"
 #include "fields/CodedComboItem.h"
 #include "printing/TextReport.h"
@@ -38,14 +39,10 @@ const QString Columns = QStringLiteral(
     "CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, "
     "MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "
     "CIRCULATE.FDOR");
-// The columns of a loan and of a ledger row that the lines of what is owed read.
+// The columns of a loan that the lines of what is owed read.
 const QStringList LoanColumns{QStringLiteral("FDOCNO"),     QStringLiteral("FCUSTCODE"),
                               QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE"),
                               QStringLiteral("FDOI"),       QStringLiteral("FDOR")};
-const QStringList LedgerColumns{QStringLiteral("FDOCNO"),     QStringLiteral("FCUSTCODE"),
-                                QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIACODE"),
-                                QStringLiteral("FAMOUNT"),    QStringLiteral("FPAID"),
-                                QStringLiteral("FDISCOUNT")};
 // The same columns led by the member's, for the grouping: led by the document, the embedded database's
 // planner would read the loans in document order through an index instead of the range's own index.
 const QString Grouping = QStringLiteral(
@@ -62,6 +59,26 @@ const QString TablesWithLedger = QStringLiteral(
 const QString JoinConditions = QStringLiteral(
     " AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
     "AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
+
+// The texts of the order, each folded (Dialect::textOrderKey).
+const QStringList OrderTexts{QStringLiteral("FCUSTCODE"),  QStringLiteral("FDOCNO"),
+                             QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME"),
+                             QStringLiteral("FACTOR"),     QStringLiteral("FMEDIATYPE"),
+                             QStringLiteral("FLANGCODE"),  QStringLiteral("FLANGDESC")};
+
+// The order of the lines, of P: the folded texts (P.K1 .. P.K8 where the statement folded them itself),
+// then lines of one member and document in media-code order on both backends, then in an order of their
+// other columns, so that the order is the same at every run.
+QStringList orderKeys(const Dialect& d, bool folded)
+{
+    QStringList keys;
+    for (int i = 0; i < OrderTexts.size(); ++i)
+        keys << (folded ? QStringLiteral("P.K%1").arg(i + 1)
+                        : d.textOrderKey(QStringLiteral("P.") + OrderTexts.at(i)));
+    return keys << d.orderNullsFirst(QStringLiteral("P.FDOI"), false)
+                << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
+                << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
+}
 
 QString totalLine(const Money& amount, const Money& paid, const Money& discount)
 {
@@ -94,6 +111,98 @@ QString PendingListReport::filter(const QString& issued, const QString& member) 
 
 QString PendingListReport::statement() const
 {
+    return m_criteria.pendingOnly ? owedStatement() : everyLineStatement();
+}
+
+QString PendingListReport::everyLineStatement() const
+{
+    const Dialect& d = m_connection.dialect();
+    const bool server = d.backend() == Backend::Postgres;
+    const QString issued = QStringLiteral("CIRCULATE.FDOI");
+    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
+    const bool byDate = memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember) ==
+                        MemberRangeReading::ByDate;
+    const QString where =
+        byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
+    // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
+    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0)"));
+    const QString sums = QStringLiteral(", ") + charge +
+                         QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS FPAID, "
+                                        "COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT");
+    // A loan's ledger rows are found by its document (two loans to a document); the rest of the item's
+    // key is judged as one condition, which nearly every row of the document meets.
+    const QString ledgerRows =
+        QStringLiteral(" AND RECDETL.FDOCNO = CIRCULATE.FDOCNO AND ") +
+        d.judgedWhole(QStringLiteral("%1 = CIRCULATE.FMEDIATYPE AND %2 = CIRCULATE.FMEDIACODE "
+                                     "AND %3 = CIRCULATE.FCUSTCODE")
+                          .arg(d.notIndexed(QStringLiteral("RECDETL.FMEDIATYPE")),
+                               d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE")),
+                               d.notIndexed(QStringLiteral("RECDETL.FCUSTCODE"))));
+    // The discs still out carry no charge yet; their charged items (none in the usual course) are united
+    // with them, so that equal lines print once.
+    const QString out =
+        QStringLiteral("SELECT ") + Columns +
+        QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Tables +
+        where + QStringLiteral(" AND CIRCULATE.FDOR IS NULL") + JoinConditions + QStringLiteral(" UNION ") +
+        QStringLiteral("SELECT ") + Columns + sums + TablesWithLedger + where +
+        QStringLiteral(" AND CIRCULATE.FDOR IS NULL") + ledgerRows + JoinConditions +
+        QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") + charge;
+    // The charged items of returned loans (nearly every line) cannot repeat one of those and are appended
+    // without the check for repeats.
+    const QString returned = d.notIndexed(QStringLiteral("CIRCULATE.FDOR")) + QStringLiteral(" IS NOT NULL");
+    if (!server)
+        return QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" UNION ALL SELECT ") + Columns +
+               sums + TablesWithLedger + where + QStringLiteral(" AND ") + returned + ledgerRows +
+               JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") + charge +
+               QStringLiteral(") P ORDER BY ") + orderKeys(d, false).join(QStringLiteral(", "));
+
+    // On the server the order's texts are folded once for each disc (with its language) and member, not
+    // for each of the millions of lines, and the lines carry them to the sort; the grouping keeps them
+    // beside the columns they fold. The lines of the discs still out (a few) fold their own.
+    const auto key = [&d](const QString& column, const QString& name) -> QString {
+        return d.textOrderKey(column) + QStringLiteral(" AS ") + name;
+    };
+    const QString discs =
+        QStringLiteral(" CROSS JOIN (SELECT MASMEDIA.FMEDIACODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
+                       "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, ") +
+        QStringList{key(QStringLiteral("MASMEDIA.FMEDIACODE"), QStringLiteral("K3")),
+                    key(QStringLiteral("MASMEDIA.FMEDIANAME"), QStringLiteral("K4")),
+                    key(QStringLiteral("MASMEDIA.FACTOR"), QStringLiteral("K5")),
+                    key(QStringLiteral("MASMEDIA.FMEDIATYPE"), QStringLiteral("K6")),
+                    key(QStringLiteral("MASMEDIA.FLANGCODE"), QStringLiteral("K7")),
+                    key(QStringLiteral("MASLANG.FLANGDESC"), QStringLiteral("K8"))}
+            .join(QStringLiteral(", ")) +
+        QStringLiteral(" FROM MASMEDIA CROSS JOIN MASLANG WHERE MASLANG.FLANGCODE = MASMEDIA.FLANGCODE") +
+        d.subqueryFence() + QStringLiteral(") MASMEDIA");
+    const QString members = QStringLiteral(" CROSS JOIN (SELECT FCUSTCODE, FCUSTNAME, ") +
+                            key(QStringLiteral("FCUSTCODE"), QStringLiteral("K1")) +
+                            QStringLiteral(" FROM MASCUST") + d.subqueryFence() + QStringLiteral(") MASCUST");
+    const QString discKeys = QStringLiteral("MASMEDIA.K3, MASMEDIA.K4, MASMEDIA.K5, MASMEDIA.K6, "
+                                            "MASMEDIA.K7, MASMEDIA.K8");
+    QString grouping = Grouping;
+    grouping.replace(QStringLiteral("MASLANG.FLANGDESC"), QStringLiteral("MASMEDIA.FLANGDESC"));
+    QString columns = Columns;
+    columns.replace(QStringLiteral("MASLANG.FLANGDESC"), QStringLiteral("MASMEDIA.FLANGDESC"));
+    QStringList outKeys;
+    for (int i = 0; i < OrderTexts.size(); ++i)
+        outKeys << key(QStringLiteral("Q.") + OrderTexts.at(i), QStringLiteral("K%1").arg(i + 1));
+    return QStringLiteral(
+               "SELECT P.FDOCNO, P.FCUSTCODE, P.FCUSTNAME, P.FMEDIACODE, P.FMEDIANAME, P.FACTOR, "
+               "P.FMEDIATYPE, P.FLANGCODE, P.FLANGDESC, P.FDOI, P.FDOR, P.FAMOUNT, P.FPAID, P.FDISCOUNT "
+               "FROM (SELECT Q.*, ") +
+           outKeys.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + out +
+           QStringLiteral(") Q UNION ALL SELECT ") + columns + sums + QStringLiteral(", MASCUST.K1, ") +
+           d.textOrderKey(QStringLiteral("CIRCULATE.FDOCNO")) + QStringLiteral(", ") + discKeys +
+           QStringLiteral(" FROM CIRCULATE CROSS JOIN RECDETL") + discs + members + where +
+           QStringLiteral(" AND ") + returned + ledgerRows +
+           QStringLiteral(" AND MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                          "AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE GROUP BY ") +
+           grouping + QStringLiteral(", ") + charge + QStringLiteral(", MASCUST.K1, ") + discKeys +
+           QStringLiteral(") P ORDER BY ") + orderKeys(d, true).join(QStringLiteral(", "));
+}
+
+QString PendingListReport::owedStatement() const
+{
     const Dialect& d = m_connection.dialect();
     const QString issued = QStringLiteral("CIRCULATE.FDOI");
     const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
@@ -101,70 +210,33 @@ QString PendingListReport::statement() const
                         MemberRangeReading::ByDate;
     const QString where =
         byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
-    // The discs still out carry no charge yet; the returned ones sum every ledger row of their item.
+    // The discs still out carry no charge yet.
     const QString out =
         QStringLiteral("SELECT ") + Columns +
         QStringLiteral(", COALESCE(CIRCULATE.FFINE, 0) AS FAMOUNT, 0 AS FPAID, 0 AS FDISCOUNT") + Tables +
         where + QStringLiteral(" AND CIRCULATE.FDOR IS NULL") + JoinConditions;
-    // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
-    // A loan's ledger rows are found by its document (two loans to a document).
-    const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0)"));
-    const QString ledgerRows =
-        QStringLiteral(" AND RECDETL.FDOCNO = CIRCULATE.FDOCNO AND %1 = CIRCULATE.FMEDIATYPE "
-                       "AND %2 = CIRCULATE.FMEDIACODE AND %3 = CIRCULATE.FCUSTCODE")
-            .arg(d.notIndexed(QStringLiteral("RECDETL.FMEDIATYPE")),
-                 d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE")),
-                 d.notIndexed(QStringLiteral("RECDETL.FCUSTCODE")));
-    // Only an item one of whose rows charges more than it settles (or settles less than nothing) can still
-    // be owed: every row repeats the item's charge, so rows that each settle it settle it together. The
-    // list of what is owed starts from those few rows (IX_RECDETL_OPENCHARGE) and finds their loans and
-    // all the items' rows by document, instead of summing every item of every loan; the sums and the
-    // check of what is owed are the same.
-    const QString owedTables =
-        QStringLiteral(" FROM (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE ") +
-        openChargeCondition() + QStringLiteral(") K") +
-        d.lookupJoin(QStringLiteral("CIRCULATE"), QStringLiteral("CIRCULATE"), LoanColumns,
-                     QStringLiteral("CIRCULATE.FDOCNO = K.FDOCNO AND CIRCULATE.FCUSTCODE = K.FCUSTCODE "
-                                    "AND CIRCULATE.FMEDIACODE = K.FMEDIACODE")) +
-        d.lookupJoin(QStringLiteral("RECDETL"), QStringLiteral("RECDETL"), LedgerColumns,
-                     QStringLiteral("RECDETL.FDOCNO = CIRCULATE.FDOCNO AND RECDETL.FMEDIATYPE = "
-                                    "CIRCULATE.FMEDIATYPE AND RECDETL.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                                    "AND RECDETL.FCUSTCODE = CIRCULATE.FCUSTCODE")) +
-        QStringLiteral(" CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG");
-    const QString owedWhere = filter(d.notIndexed(issued), member);
-    const auto charged = [this, &charge, &where, &ledgerRows, &owedTables,
-                          &owedWhere](const QString& returned) {
-        const bool owed = m_criteria.pendingOnly;
-        QString sql =
-            QStringLiteral("SELECT ") + Columns + QStringLiteral(", ") + charge +
-            QStringLiteral(" AS FAMOUNT, COALESCE(SUM(RECDETL.FPAID), 0) AS "
-                           "FPAID, COALESCE(SUM(RECDETL.FDISCOUNT), 0) AS FDISCOUNT") +
-            (owed ? QString(owedTables + owedWhere + QStringLiteral(" AND ") + returned)
-                  : QString(TablesWithLedger + where + QStringLiteral(" AND ") + returned + ledgerRows)) +
-            JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") + charge;
-        if (owed)
-            sql += QStringLiteral(" HAVING ") +
-                   StoredValues::moneyToPaisa(
-                       charge + QStringLiteral(" - SUM(RECDETL.FPAID) - SUM(RECDETL.FDISCOUNT)")) +
-                   QStringLiteral(" > 0");
-        return sql;
-    };
-    // Equal lines print once. Only a loan still out gives a line of the first kind, so the charged items of
-    // returned loans (nearly every line) cannot repeat one of those and are appended without the check
-    // that the few lines of loans still out go through.
-    QStringList keys;
-    for (const char* column : {"P.FCUSTCODE", "P.FDOCNO", "P.FMEDIACODE", "P.FMEDIANAME", "P.FACTOR",
-                               "P.FMEDIATYPE", "P.FLANGCODE", "P.FLANGDESC"})
-        keys << d.textOrderKey(QLatin1String(column));
-    // Lines of one member and document follow in media-code order on both backends (then in an order of
-    // their other columns, so that the order is the same at every run).
-    keys << d.orderNullsFirst(QStringLiteral("P.FDOI"), false)
-         << d.orderNullsFirst(QStringLiteral("P.FDOR"), false) << QStringLiteral("P.FAMOUNT")
-         << QStringLiteral("P.FPAID") << QStringLiteral("P.FDISCOUNT");
-    return QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" UNION ") +
-           charged(QStringLiteral("CIRCULATE.FDOR IS NULL")) + QStringLiteral(" UNION ALL ") +
-           charged(d.notIndexed(QStringLiteral("CIRCULATE.FDOR")) + QStringLiteral(" IS NOT NULL")) +
-           QStringLiteral(") P ORDER BY ") + keys.join(QStringLiteral(", "));
+    // The items still open on the ledger (their discs' other items with them), each joined to its loans,
+    // out or returned, by its document, and summed again: a loan recorded twice counts its item's rows
+    // twice, as a join of the rows themselves would. Only those still owed after that are kept.
+    const QString loans = d.lookupJoin(
+        QStringLiteral("CIRCULATE"), QStringLiteral("CIRCULATE"), LoanColumns,
+        QStringLiteral("CIRCULATE.FDOCNO = LEDGER.FDOCNO AND CIRCULATE.FMEDIATYPE = LEDGER.FMEDIATYPE "
+                       "AND %1 = LEDGER.FMEDIACODE AND %2 = LEDGER.FCUSTCODE")
+            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")),
+                 d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE"))));
+    const QString owed =
+        QStringLiteral("SELECT ") + Columns +
+        QStringLiteral(", LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
+                       "SUM(LEDGER.FDISCOUNT) AS FDISCOUNT FROM LEDGER") +
+        loans + QStringLiteral(" CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG") +
+        filter(d.notIndexed(issued), member) + JoinConditions + QStringLiteral(" GROUP BY ") + Grouping +
+        QStringLiteral(", LEDGER.FAMOUNT HAVING ") +
+        StoredValues::moneyToPaisa(
+            QStringLiteral("LEDGER.FAMOUNT - SUM(LEDGER.FPAID) - SUM(LEDGER.FDISCOUNT)")) +
+        QStringLiteral(" > 0");
+    // Equal lines print once.
+    return openLedgerItems(d) + QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" UNION ") + owed +
+           QStringLiteral(") P ORDER BY ") + orderKeys(d, false).join(QStringLiteral(", "));
 }
 
 QVariantList PendingListReport::params() const
@@ -173,6 +245,8 @@ QVariantList PendingListReport::params() const
     if (!allCategories())
         part << m_criteria.category;
     part << m_criteria.fromMember << m_criteria.toMember;
+    if (m_criteria.pendingOnly)
+        return QVariantList{m_criteria.fromMember, m_criteria.toMember} + part + part;
     return part + part + part;
 }
 

@@ -35,6 +35,8 @@ public:
 
 private:
     bool allCategories() const;
+    QString everyLineStatement() const;
+    QString owedStatement() const;
     QString filter(const QString& issued, const QString& member) const;
 
     Connection& m_connection;

@@ -102,6 +102,17 @@ class tst_pendinglist : public QObject
         row("26", "0002", "D0002", "D", "30", "0", "30");
     }
 
+    // 27: a charge whose only ledger row holds no paid or discount figure at all (rows of older data):
+    // nothing of it is paid.
+    void itemWithoutFigures()
+    {
+        issue(*f, QStringLiteral("27"), QStringLiteral("0002"), QStringLiteral("D"), QStringLiteral("D0004"),
+              QStringLiteral("D"), day(3));
+        returned("27", 4, "35");
+        ledgerRow("00199", 4, "27", "0002", "D0004", "D", "35", "0", "0");
+        f->exec(QStringLiteral("UPDATE RECDETL SET FPAID = NULL, FDISCOUNT = NULL WHERE FDOCNO = '27'"));
+    }
+
     static QStringList detailLines(const QByteArray& text)
     {
         const QRegularExpression detail(QStringLiteral("^\\d+ +[A-Z]\\d{4}  "));
@@ -217,7 +228,8 @@ private Q_SLOTS:
     }
 
     // Pending only lists exactly the lines of the whole list that are still owed (a balance above
-    // nothing) and the discs still out, whatever the rows that settle each charge.
+    // nothing) and the discs still out, whatever the rows that settle each charge, also a charge whose
+    // rows hold no paid figure.
     void pendingOnlyIsWhatTheWholeListShowsOwed_data() { TestDatabase::addBackendRows(); }
     void pendingOnlyIsWhatTheWholeListShowsOwed()
     {
@@ -226,6 +238,7 @@ private Q_SLOTS:
         masters(*f);
         rows();
         itemsSettledInParts();
+        itemWithoutFigures();
         QStringList owed;
         for (const QString& line : detailLines(report(QStringLiteral("All"), false))) {
             if (line.endsWith(QStringLiteral("***")) ||
@@ -234,7 +247,7 @@ private Q_SLOTS:
         }
         const QStringList pending = detailLines(report(QStringLiteral("All"), true));
         QCOMPARE(pending, owed);
-        for (const char* doc : {"3 ", "23 ", "24 ", "25 "})
+        for (const char* doc : {"3 ", "23 ", "24 ", "25 ", "27 "})
             QVERIFY2(
                 !pending
                      .filter(QRegularExpression(QStringLiteral("^") + QLatin1String(doc) + " +[DV]\\d{4} "))

@@ -34,7 +34,7 @@ void printLine(const QString& name, double ms, double bareMs, double allowedRati
 {
     const double ratio = bareMs > 0 ? ms / bareMs : 0;
     const char* met = emptyResult ? "EMPTY" : ratio <= allowedRatio ? "ok" : "SLOW";
-    std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.1fx %-9s %s\n", qPrintable(name), ms, bareMs, ratio,
+    std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.4gx %-9s %s\n", qPrintable(name), ms, bareMs, ratio,
                 "-", "-", allowedRatio, met, "-");
     std::fflush(stdout);
 }
@@ -53,7 +53,7 @@ void printBestLine(const QString& name, double ms, double bareMs, double bestMs,
                                                 .arg(sums.program, 16, 16, QLatin1Char('0'))
                                                 .arg(sums.bare, 16, 16, QLatin1Char('0'))
                                                 .arg(sums.best, 16, 16, QLatin1Char('0'));
-    std::printf("%-44s %10.2f %10.2f %6.2fx %10.2f %6.2fx  %5.1fx %-9s %s\n", qPrintable(name), ms, bareMs,
+    std::printf("%-44s %10.2f %10.2f %6.2fx %10.2f %6.2fx  %5.4gx %-9s %s\n", qPrintable(name), ms, bareMs,
                 ratio, bestMs, toBest, allowedRatio, met, qPrintable(checksum));
     std::fflush(stdout);
 }

@@ -74,8 +74,12 @@ QString PostgresDialect::digitsOnly(const QString& expr) const
 QString PostgresDialect::printedText(const QString& expr) const
 {
     // Searching a text needs a deterministic collation; the text columns compare without regard to case.
-    return QStringLiteral("replace(replace(replace(replace((%1) COLLATE \"C\", chr(13) || chr(10), ' '), "
-                          "chr(13), ' '), chr(10), ' '), chr(9), ' ')")
+    // Nearly every text holds none of the three: looking for them costs less than four replacements.
+    return QStringLiteral(
+               "CASE WHEN strpos((%1) COLLATE \"C\", chr(13)) + strpos((%1) COLLATE \"C\", chr(10)) + "
+               "strpos((%1) COLLATE \"C\", chr(9)) = 0 THEN (%1) COLLATE \"C\" "
+               "ELSE replace(replace(replace(replace((%1) COLLATE \"C\", chr(13) || chr(10), ' '), "
+               "chr(13), ' '), chr(10), ' '), chr(9), ' ') END")
         .arg(expr);
 }
 

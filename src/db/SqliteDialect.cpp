@@ -64,8 +64,11 @@ QString SqliteDialect::digitsOnly(const QString& expr) const
 
 QString SqliteDialect::printedText(const QString& expr) const
 {
-    return QStringLiteral("replace(replace(replace(replace(%1, char(13, 10), ' '), char(13), ' '), char(10), "
-                          "' '), char(9), ' ')")
+    // Nearly every text holds none of the three: looking for them costs less than four replacements.
+    return QStringLiteral(
+               "CASE WHEN instr(%1, char(13)) + instr(%1, char(10)) + instr(%1, char(9)) = 0 THEN %1 "
+               "ELSE replace(replace(replace(replace(%1, char(13, 10), ' '), char(13), ' '), "
+               "char(10), ' '), char(9), ' ') END")
         .arg(expr);
 }
 

@@ -1,5 +1,7 @@
 #include "PostgresRow.h"
 
+#include "DigitsText.h"
+
 #include <QSqlQuery>
 #include <QSqlResult>
 
@@ -154,13 +156,8 @@ std::optional<QDate> PostgresRow::date(int column) const
         if (!((text[i] >= '0' && text[i] <= '9') || text[i] == ':' || text[i] == '.'))
             return std::nullopt;
     }
-    const auto number = [text](int from, int digits) {
-        int n = 0;
-        for (int i = from; i < from + digits; ++i)
-            n = n * 10 + (text[i] - '0');
-        return n;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QDate date(numberFromDigits(text, 0, 4), numberFromDigits(text, 5, 2),
+                     numberFromDigits(text, 8, 2));
     if (!date.isValid())
         return std::nullopt;
     return date;

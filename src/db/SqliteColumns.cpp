@@ -1,5 +1,6 @@
 #include "SqliteColumns.h"
 
+#include "DigitsText.h"
 #include "SqlValue.h"
 #include "SqliteApi.h"
 
@@ -56,14 +57,10 @@ std::optional<StoredDateTime> parseStored(const char* text, qsizetype size)
         if (Shape[i] == 'd' ? (c < '0' || c > '9') : c != Shape[i])
             return std::nullopt;
     }
-    const auto number = [text](int from, int digits) {
-        int n = 0;
-        for (int i = from; i < from + digits; ++i)
-            n = n * 10 + (text[i] - '0');
-        return n;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    const QDate date(numberFromDigits(text, 0, 4), numberFromDigits(text, 5, 2),
+                     numberFromDigits(text, 8, 2));
+    const QTime time(numberFromDigits(text, 11, 2), numberFromDigits(text, 14, 2),
+                     numberFromDigits(text, 17, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return StoredDateTime{date, time};

@@ -109,6 +109,18 @@ QString PendingListReport::filter(const QString& issued, const QString& member) 
     return sql + QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(member);
 }
 
+// The loans of the dates, category and members asked for, read by date or by member as the range of members
+// is best read.
+QString PendingListReport::loanFilter() const
+{
+    const Dialect& d = m_connection.dialect();
+    const QString issued = QStringLiteral("CIRCULATE.FDOI");
+    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
+    const bool byDate = memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember) ==
+                        MemberRangeReading::ByDate;
+    return byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
+}
+
 QString PendingListReport::statement() const
 {
     return m_criteria.pendingOnly ? owedStatement() : everyLineStatement();
@@ -118,12 +130,7 @@ QString PendingListReport::everyLineStatement() const
 {
     const Dialect& d = m_connection.dialect();
     const bool server = d.backend() == Backend::Postgres;
-    const QString issued = QStringLiteral("CIRCULATE.FDOI");
-    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
-    const bool byDate = memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember) ==
-                        MemberRangeReading::ByDate;
-    const QString where =
-        byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
+    const QString where = loanFilter();
     // An item is its charge taken to the paisa: rows written unrounded by older data meet their repeats.
     const QString charge = StoredValues::moneyToPaisa(QStringLiteral("COALESCE(RECDETL.FAMOUNT, 0)"));
     const QString sums = QStringLiteral(", ") + charge +
@@ -204,12 +211,7 @@ QString PendingListReport::everyLineStatement() const
 QString PendingListReport::owedStatement() const
 {
     const Dialect& d = m_connection.dialect();
-    const QString issued = QStringLiteral("CIRCULATE.FDOI");
-    const QString member = QStringLiteral("CIRCULATE.FCUSTCODE");
-    const bool byDate = memberRangeReading(m_connection, m_criteria.fromMember, m_criteria.toMember) ==
-                        MemberRangeReading::ByDate;
-    const QString where =
-        byDate ? filter(issued, d.notIndexed(member)) : filter(d.notIndexed(issued), member);
+    const QString where = loanFilter();
     // The discs still out carry no charge yet.
     const QString out =
         QStringLiteral("SELECT ") + Columns +
@@ -229,7 +231,8 @@ QString PendingListReport::owedStatement() const
         QStringLiteral(", LEDGER.FAMOUNT AS FAMOUNT, SUM(LEDGER.FPAID) AS FPAID, "
                        "SUM(LEDGER.FDISCOUNT) AS FDISCOUNT FROM LEDGER") +
         loans + QStringLiteral(" CROSS JOIN MASMEDIA CROSS JOIN MASCUST CROSS JOIN MASLANG") +
-        filter(d.notIndexed(issued), member) + JoinConditions + QStringLiteral(" GROUP BY ") + Grouping +
+        filter(d.notIndexed(QStringLiteral("CIRCULATE.FDOI")), QStringLiteral("CIRCULATE.FCUSTCODE")) +
+        JoinConditions + QStringLiteral(" GROUP BY ") + Grouping +
         QStringLiteral(", LEDGER.FAMOUNT HAVING ") +
         StoredValues::moneyToPaisa(
             QStringLiteral("LEDGER.FAMOUNT - SUM(LEDGER.FPAID) - SUM(LEDGER.FDISCOUNT)")) +

@@ -38,6 +38,7 @@ private:
     QString everyLineStatement() const;
     QString owedStatement() const;
     QString filter(const QString& issued, const QString& member) const;
+    QString loanFilter() const;
 
     Connection& m_connection;
     Criteria m_criteria;

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
-
 #include <QList>
 #include <QString>
 #include <QStringList>

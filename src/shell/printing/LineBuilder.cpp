@@ -1,5 +1,6 @@
 #include "LineBuilder.h"
 
+#include "OneLine.h"
 #include "ReportText.h"
 #include "RowStream.h"
 
@@ -13,35 +14,24 @@ template <typename Char> bool isAscii(const Char* first, const Char* end)
     return std::all_of(first, end, [](Char c) { return quint32(c) < 0x80; });
 }
 
-// Appends ASCII characters as one line (ReportText::oneLine(): a CR LF pair, a lone CR or LF and a TAB
-// each become one blank), at most `width` of them when `width` is not negative, then blanks up to `width`.
+// Appends ASCII characters as one line (copyAsOneLine()), at most `width` of them when `width` is not
+// negative, then blanks up to `width`.
 template <typename Char> void appendAscii(QByteArray& line, const Char* first, const Char* end, int width)
 {
     const qsizetype start = line.size();
-    const qsizetype room = width < 0 ? end - first : std::min<qsizetype>(end - first, width);
-    line.resize(start + room);
-    char* out = line.data() + start;
-    int count = 0;
-    for (const Char* c = first; c != end && (width < 0 || count < width); ++c, ++count) {
-        if (*c == '\r' && c + 1 != end && c[1] == '\n') {
-            ++c;
-            *out++ = ' ';
-        } else if (*c == '\r' || *c == '\n' || *c == '\t') {
-            *out++ = ' ';
-        } else {
-            *out++ = char(*c);
-        }
-    }
-    line.resize(out - line.constData());
-    if (width > count)
-        line.append(qsizetype(width - count), ' ');
+    line.resize(start + (width < 0 ? end - first : std::min<qsizetype>(end - first, width)));
+    const char* out = copyAsOneLine(first, end, line.data() + start, width);
+    const qsizetype written = out - (line.constData() + start);
+    line.resize(start + written);
+    if (width > written)
+        line.append(qsizetype(width - written), ' ');
 }
 
 } // namespace
 
 void LineBuilder::appendFitted(QByteArrayView utf8, int width)
 {
-    if (isAscii(utf8.data(), utf8.data() + utf8.size())) {
+    if (isAsciiText(utf8)) {
         appendAscii(m_line, utf8.data(), utf8.data() + utf8.size(), width);
         return;
     }
@@ -128,4 +118,16 @@ QByteArrayView dateTextOf(const RowStream& rows, int column, QByteArray& scratch
         return text;
     scratch = rows.text(column).left(10).toUtf8();
     return scratch;
+}
+
+bool isAsciiText(QByteArrayView utf8)
+{
+    return isAscii(utf8.data(), utf8.data() + utf8.size());
+}
+
+int printedLength(QByteArrayView utf8)
+{
+    if (isAsciiText(utf8) && !utf8.contains('\r'))
+        return int(utf8.size());
+    return ReportText::length(QString::fromUtf8(utf8));
 }

@@ -62,3 +62,8 @@ private:
 // off), as QString::left(10) of RowStream::text() gives them, in UTF-8; `scratch` holds them where they
 // had to be made. The view holds until the next row.
 QByteArrayView dateTextOf(const RowStream& rows, int column, QByteArray& scratch);
+
+// Whether a text given in UTF-8 is plain ASCII.
+bool isAsciiText(QByteArrayView utf8);
+// ReportText::length() of a text given in UTF-8: its characters as the report prints them.
+int printedLength(QByteArrayView utf8);

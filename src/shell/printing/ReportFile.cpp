@@ -1,6 +1,7 @@
 #include "ReportFile.h"
 
 #include "FileSync.h"
+#include "OneLine.h"
 #include "PartFile.h"
 #include "ReportError.h"
 #include "ReportText.h"
@@ -85,17 +86,8 @@ void ReportFile::writeLine(const QString& line)
 
 void ReportFile::writeLine(QByteArrayView utf8)
 {
-    char* out = room(utf8.size() + 2);
-    const char* end = utf8.data() + utf8.size();
-    for (const char* c = utf8.data(); c != end; ++c) {
-        // As ReportText::oneLine(): a CR LF pair, a lone CR or LF and a TAB each become one blank.
-        if (*c == '\r' && c + 1 != end && c[1] == '\n') {
-            ++c;
-            *out++ = ' ';
-        } else {
-            *out++ = *c == '\r' || *c == '\n' || *c == '\t' ? ' ' : *c;
-        }
-    }
+    // A line's UTF-8 bytes are copied as they are: no byte of a character beyond ASCII is a CR, LF or TAB.
+    char* out = copyAsOneLine(utf8.data(), utf8.data() + utf8.size(), room(utf8.size() + 2));
     std::memcpy(out, "\r\n", 2);
     m_buffer.resize(out + 2 - m_buffer.constData());
 }

@@ -33,24 +33,19 @@ struct Member {
     Money opening;
 };
 
-bool isAscii(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
 // Texts compared without regard to case, as QString::compare compares them.
 bool sameWithoutCase(QByteArrayView utf8, const QByteArray& otherUtf8, const QString& other)
 {
-    if (isAscii(utf8) && isAscii(otherUtf8))
+    if (isAsciiText(utf8) && isAsciiText(otherUtf8))
         return utf8.size() == otherUtf8.size() &&
                qstrnicmp(utf8.data(), utf8.size(), otherUtf8.constData(), otherUtf8.size()) == 0;
     return QString::fromUtf8(utf8).compare(other, Qt::CaseInsensitive) == 0;
 }
 
+// An advance's entry mode, "A", in either case.
 bool isAdvance(QByteArrayView mode)
 {
-    static const QByteArray advance("A");
-    return sameWithoutCase(mode, advance, QString::fromLatin1(advance));
+    return mode.size() == 1 && (mode.front() == 'A' || mode.front() == 'a');
 }
 
 } // namespace

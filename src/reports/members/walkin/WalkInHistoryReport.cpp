@@ -32,14 +32,6 @@ QString kindSelect(const QString& kind, const QString& source, const QString& da
         .arg(kind, date, figures, source, condition, memberCode);
 }
 
-// The number of characters of a text given in UTF-8, as ReportText::length() counts them.
-int lengthOf(QByteArrayView utf8)
-{
-    const bool ascii =
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= ' ' && uchar(c) < 0x80; });
-    return ascii ? int(utf8.size()) : ReportText::length(QString::fromUtf8(utf8));
-}
-
 } // namespace
 
 WalkInHistoryReport::WalkInHistoryReport(Connection& connection, Criteria criteria)
@@ -149,7 +141,7 @@ bool WalkInHistoryReport::write(const QString& path) const
         const bool newDate = !date.isEmpty() && date != lastDate;
         if (newDate) {
             dateLine.clear().append(QByteArrayView("Date: ")).append(date);
-            dateRule.clear().append(QString(6 + lengthOf(date), u'~'));
+            dateRule.clear().append(QString(6 + printedLength(date), u'~'));
             lastDate = date.toByteArray();
         }
         const bool returnLine = kind == QByteArrayView("02");

@@ -22,7 +22,7 @@ RENTDET::RENTDET(QWidget* parent)
     setWindowTitle(QStringLiteral("Rental Details . . ."));
     spread->setColumnFormat(LanguageColumn, SpreadCellFormat::edit(4, true));
     spread->setColumnFormat(NameColumn, SpreadCellFormat::display());
-    // A rent of up to twelve digits before the point, as far as FRENT stores it.
+    // A rent of at most twelve digits before the point, and no larger than FRENT stores.
     SpreadCellFormat rent = savedInto(SpreadCellFormat::amount(2, 0, 999999999999.99),
                                       {{RentRatesData::Table.table, QStringLiteral("FRENT")}});
     rent.fixedDecimals = true; // a rent shows both its decimals

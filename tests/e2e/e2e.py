@@ -180,6 +180,12 @@ class Session:
         self.poll(lambda: re.search(pattern, self.xdotool("getwindowname", self.main).strip()),
                   f"the main window's title to match {pattern}")
 
+    def window_size(self, window):
+        """A window's (width, height) as the display holds it."""
+        shell = dict(line.split("=", 1) for line in
+                     self.xdotool("getwindowgeometry", "--shell", window).split())
+        return int(shell["WIDTH"]), int(shell["HEIGHT"])
+
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)
 
@@ -577,6 +583,11 @@ def scenario_preview_of_a_list(s):
     before = s.report_files()
     s.keys("ctrl+w")
     preview, report, _ = s.wait_preview(before)  # one new report file
+    # The preview fills the screen's work area as the main window does, with no window manager to
+    # maximise it: the widest report reads whole.
+    (width, height), (main_width, main_height) = s.window_size(preview), s.window_size(s.main)
+    if width < main_width or height < main_height:
+        raise Failure(f"the preview is {width}x{height}, the main window {main_width}x{main_height}")
     s.close_preview(preview)
     s.poll(lambda: not os.path.exists(s.file(report)), "the report file to be deleted")
     s.expect_no_window(PROGRAM_TITLE, 0.5)

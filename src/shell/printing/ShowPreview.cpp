@@ -4,6 +4,9 @@
 #include "PREVIEWFRM.h"
 #include "ProgramState.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace
 {
 PreviewHandler& installedHandler()
@@ -34,6 +37,10 @@ void ShowPreview(const QString& file)
         return;
     }
     PREVIEWFRM preview(dialogOwner());
+    // The window manager maximises it; where the screen has none, it is given the work area here, as the
+    // main window is.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

@@ -59,6 +59,5 @@ void resetProgramState()
 
 QString programVersionText()
 {
-    constexpr int major = 1, minor = 1, revision = 1;
-    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
+    return QStringLiteral(KZ_PROGRAM_VERSION);
 }

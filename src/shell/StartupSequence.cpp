@@ -124,8 +124,7 @@ bool versionMatches(const QString& databaseVersion)
         StartupHooks::openBuilderWindow([] { runSchemaUpgrade(*DbConnection); });
         return false;
     case VersionVerdict::Newer:
-        Messages::show(QStringLiteral("Version Mismatch, Install latest exe or call Dorvik Technologies"),
-                       QString(), Messages::Icon::Critical);
+        Messages::show(QLatin1String(VersionMismatchText), QString(), Messages::Icon::Critical);
         ProgramEnd::request();
         return false;
     }

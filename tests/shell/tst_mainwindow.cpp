@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("Discovane . . ."));
         QCOMPARE(main->panelText(4), QStringLiteral("CLERK"));
-        QCOMPARE(main->panelText(5), QStringLiteral("Version:1.1.1"));
+        QCOMPARE(main->panelText(5), QStringLiteral("Version:" KZ_PROJECT_VERSION));
         QCOMPARE(main->panelText(1), QStringLiteral("15/03/2024"));
         QVERIFY(main->panelText(3).startsWith(QStringLiteral("10:30")));
         QCOMPARE(GridFontSize, shop.isNull() ? 0 : 8);

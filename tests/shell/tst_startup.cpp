@@ -251,7 +251,7 @@ private Q_SLOTS:
         const Recordset control = db.query("SELECT FUNIVNAME, FVERSION, FCUSTCODE FROM CONTROL");
         QCOMPARE(control.recordCount(), 1);
         QCOMPARE(control.text("FUNIVNAME"), QString("Quorvel"));
-        QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+        QCOMPARE(control.text("FVERSION"), programVersionText());
         const Recordset users = db.query("SELECT FUSERNAME, FPASSWD FROM MASUSER");
         QCOMPARE(users.recordCount(), 1);
         QCOMPARE(users.text("FUSERNAME"), QString("ADMIN"));
@@ -395,16 +395,25 @@ private Q_SLOTS:
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<QVariant>("stored"); // invalid: CONTROL has no row
         QTest::addColumn<QString>("outcome");
-        addCases([](Backend b, const QString& p) {
-            QTest::newRow(qPrintable(p + "same")) << b << QVariant("1.1.1") << "sign-in";
-            QTest::newRow(qPrintable(p + "1.1.0")) << b << QVariant("1.1.0") << "builder";
+        // Relative to the program's version, whatever it is.
+        const QStringList program = programVersionText().split('.');
+        const auto shifted = [&](int part, int by) {
+            QStringList parts = program;
+            parts[part] = QString::number(parts[part].toInt() + by);
+            return parts.join('.');
+        };
+        addCases([&](Backend b, const QString& p) {
+            QTest::newRow(qPrintable(p + "same")) << b << QVariant(programVersionText()) << "sign-in";
+            QTest::newRow(qPrintable(p + "1.1.1")) << b << QVariant("1.1.1") << "builder";
             QTest::newRow(qPrintable(p + "1.0.9")) << b << QVariant("1.0.9") << "builder";
+            QTest::newRow(qPrintable(p + "unreadable")) << b << QVariant("1.1.x") << "builder";
             QTest::newRow(qPrintable(p + "null"))
                 << b << QVariant(QMetaType::fromType<QString>()) << "builder";
             QTest::newRow(qPrintable(p + "no row")) << b << QVariant() << "builder";
-            QTest::newRow(qPrintable(p + "1.2.0")) << b << QVariant("1.2.0") << "mismatch";
-            QTest::newRow(qPrintable(p + "2.0.0")) << b << QVariant("2.0.0") << "mismatch";
-            QTest::newRow(qPrintable(p + "1.1.10")) << b << QVariant("1.1.10") << "mismatch";
+            QTest::newRow(qPrintable(p + "next revision")) << b << QVariant(shifted(2, 1)) << "mismatch";
+            QTest::newRow(qPrintable(p + "revision +10")) << b << QVariant(shifted(2, 10)) << "mismatch";
+            QTest::newRow(qPrintable(p + "next minor")) << b << QVariant(shifted(1, 1)) << "mismatch";
+            QTest::newRow(qPrintable(p + "next major")) << b << QVariant(shifted(0, 1)) << "mismatch";
         });
     }
     void versionDecides()
@@ -426,7 +435,7 @@ private Q_SLOTS:
             QCOMPARE(s.env.messageTexts(), QStringList{Restart});
             QVERIFY(s.env.programEnded());
             QCOMPARE(s.signIns, 0);
-            QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+            QCOMPARE(control.text("FVERSION"), programVersionText());
             QCOMPARE(control.text("FUNIVNAME"),
                      stored.isValid() ? QString("Zenthrope Videos") : QString("Quorvel"));
             QCOMPARE(s.passwordPrompts, 0);
@@ -455,7 +464,7 @@ private Q_SLOTS:
         const Recordset control = s.db().query("SELECT FUNIVNAME, FCUSTCODE, FVERSION FROM CONTROL");
         QCOMPARE(control.recordCount(), 1);
         QCOMPARE(control.text("FCUSTCODE"), QString("17"));
-        QCOMPARE(control.text("FVERSION"), QString("1.1.1"));
+        QCOMPARE(control.text("FVERSION"), programVersionText());
     }
 
     // The repair itself fails (CONTROL is a view): its error is shown and the program ends.
@@ -605,26 +614,35 @@ private Q_SLOTS:
         QCOMPARE(DbType, type.trimmed());
     }
 
-    void versionsCompareAsText_data()
+    void versionsCompareAsNumbers_data()
     {
         QTest::addColumn<QString>("database");
         QTest::addColumn<int>("verdict");
         using V = StartupChecks::VersionVerdict;
         QTest::newRow("empty") << "" << int(V::Older);
-        QTest::newRow("1.1.0") << "1.1.0" << int(V::Older);
+        QTest::newRow("unreadable") << "abc" << int(V::Older);
+        QTest::newRow("a part unreadable") << "1.x.9" << int(V::Older);
+        QTest::newRow("blank after") << "1.1.9 " << int(V::Older);
+        QTest::newRow("1.1.8") << "1.1.8" << int(V::Older);
         QTest::newRow("1.1") << "1.1" << int(V::Older);
-        QTest::newRow("1.1.1") << "1.1.1" << int(V::Same);
+        QTest::newRow("0.9.99") << "0.9.99" << int(V::Older);
+        QTest::newRow("1.1.9") << "1.1.9" << int(V::Same);
+        QTest::newRow("leading zero") << "1.1.09" << int(V::Same);
+        QTest::newRow("fourth part 0") << "1.1.9.0" << int(V::Same);
         QTest::newRow("1.1.10") << "1.1.10" << int(V::Newer);
-        QTest::newRow("1.10.0") << "1.10.0" << int(V::Newer);
+        QTest::newRow("1.1.9.1") << "1.1.9.1" << int(V::Newer);
+        QTest::newRow("1.2") << "1.2" << int(V::Newer);
         QTest::newRow("10.0.0") << "10.0.0" << int(V::Newer);
-        QTest::newRow("0.9.9") << "0.9.9" << int(V::Older);
     }
-    void versionsCompareAsText()
+    void versionsCompareAsNumbers()
     {
         QFETCH(QString, database);
         QFETCH(int, verdict);
-        QCOMPARE(int(StartupChecks::compareVersions(database, "1.1.1")), verdict);
+        QCOMPARE(int(StartupChecks::compareVersions(database, "1.1.9")), verdict);
     }
+
+    // The one version of the build: the project's, on the splash, the status bar and in the database.
+    void versionIsTheProjects() { QCOMPARE(programVersionText(), QStringLiteral(KZ_PROJECT_VERSION)); }
 };
 
 QTEST_MAIN(tst_startup)

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(splash.windowTitle(), QString("Discovane . . ."));
         QCOMPARE(splash.Label1[1]->text(), QString("Discovane"));
         QCOMPARE(splash.Label1[0]->text(), QString("Zenthrope"));
-        QCOMPARE(splash.lblVer->text(), QString("Version 1.1.1"));
+        QCOMPARE(splash.lblVer->text(), QStringLiteral("Version " KZ_PROJECT_VERSION));
         QCOMPARE(splash.Labelwait->text(), QString("Connecting to database please wait . . ."));
         QVERIFY(!splash.cmdOK->isEnabled());
         QVERIFY(!splash.cmdSysInfo->isEnabled());

@@ -4,15 +4,48 @@
 #include "RawSession.h"
 #include "startup/SettingsFile.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace StartupChecks
 {
 
+namespace
+{
+
+// The numbers of a version text; empty when the text is no version.
+QList<qulonglong> versionParts(const QString& text)
+{
+    static const QRegularExpression version(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9})*$"));
+    if (!version.match(text).hasMatch())
+        return {};
+    QList<qulonglong> parts;
+    for (const QString& part : text.split(QLatin1Char('.')))
+        parts << part.toULongLong();
+    return parts;
+}
+
+} // namespace
+
+bool isVersionText(const QString& text)
+{
+    return !versionParts(text).isEmpty();
+}
+
 VersionVerdict compareVersions(const QString& databaseVersion, const QString& programVersion)
 {
-    const int order = QString::compare(databaseVersion, programVersion, Qt::CaseSensitive);
-    if (order < 0)
-        return VersionVerdict::Older;
-    return order > 0 ? VersionVerdict::Newer : VersionVerdict::Same;
+    const QList<qulonglong> database = versionParts(databaseVersion);
+    const QList<qulonglong> program = versionParts(programVersion);
+    if (database.isEmpty())
+        return program.isEmpty() ? VersionVerdict::Same : VersionVerdict::Older;
+    for (qsizetype i = 0; i < std::max(database.size(), program.size()); ++i) {
+        const qulonglong d = database.value(i, 0);
+        const qulonglong p = program.value(i, 0);
+        if (d != p)
+            return d < p ? VersionVerdict::Older : VersionVerdict::Newer;
+    }
+    return VersionVerdict::Same;
 }
 
 ErrorAction actionFor(long errorNumber)

@@ -23,10 +23,18 @@ constexpr long MissingObjectError = -2147217865;
 // The statement that reads the version the database was last built for.
 inline constexpr const char* VersionQuery = "SELECT FVERSION FROM CONTROL";
 
-// The database's version text against the program's, compared as texts by character code: "1.1.10" is
-// newer than "1.1.1", and an empty text is older than any version.
+// The database's version text against the program's, compared as numbers part by part: "1.1.10" is newer
+// than "1.1.9", a missing part counts as 0 ("1.2" is "1.2.0"), and an empty or unreadable text (a part that
+// is not a whole number) is older than any version.
 enum class VersionVerdict { Older, Same, Newer };
 VersionVerdict compareVersions(const QString& databaseVersion, const QString& programVersion);
+
+// What a program older than its database says before it ends.
+inline constexpr const char* VersionMismatchText =
+    "Version Mismatch, Install latest exe or call Dorvik Technologies";
+
+// True when the text is a version: whole numbers joined by ".", nothing else.
+bool isVersionText(const QString& text);
 
 // What the start-up does with a failure, by its error number.
 enum class ErrorAction {

@@ -69,11 +69,23 @@ private:
 
 // ---- the embedded file
 
+// VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
+const QString VacuumInto = QStringLiteral("VACUUM INTO ?");
+
 void backupSqlite(Connection& connection, const QString& file)
 {
     ReplacingFile part(file);
-    // VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
-    connection.execute(QStringLiteral("VACUUM INTO ?"), {part.path()});
+    connection.execute(VacuumInto, {part.path()});
+    part.moveOver(file);
+}
+
+void backupSqlite(const ConnectionSettings& settings, const QString& file)
+{
+    ReplacingFile part(file);
+    {
+        RawSession session(settings);
+        session.exec(VacuumInto, {part.path()});
+    }
     part.moveOver(file);
 }
 
@@ -203,9 +215,8 @@ void checkArchive(const QString& file, const ConnectionSettings& settings)
             {QStringLiteral("--list"), QStringLiteral("--file=/dev/null"), file}, settings);
 }
 
-void backupPostgres(Connection& connection, const QString& file)
+void backupPostgres(const ConnectionSettings& settings, const QString& file)
 {
-    const ConnectionSettings& settings = connection.settings();
     ReplacingFile part(file);
     runTool(QStringLiteral("pg_dump"),
             serverArguments(settings)
@@ -295,7 +306,15 @@ void backup(Connection& connection, const QString& file)
     if (connection.backend() == Backend::Sqlite)
         backupSqlite(connection, file);
     else
-        backupPostgres(connection, file);
+        backupPostgres(connection.settings(), file);
+}
+
+void backup(const ConnectionSettings& settings, const QString& file)
+{
+    if (settings.backend == Backend::Sqlite)
+        backupSqlite(settings, file);
+    else
+        backupPostgres(settings, file);
 }
 
 void restore(const ConnectionSettings& settings, const QString& file)

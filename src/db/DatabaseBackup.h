@@ -20,6 +20,11 @@ namespace DatabaseBackup
 // when the new copy is complete.
 void backup(Connection& connection, const QString& file);
 
+// The same, taken through a session of its own on the database the settings name (the embedded file: a
+// session of the driver alone; the server: pg_dump), so that it can be taken while the program's connection
+// holds a write transaction open: the copy holds what was committed before.
+void backup(const ConnectionSettings& settings, const QString& file);
+
 // Replaces the database named by the settings with the backup's contents. No connection may hold the
 // database meanwhile (the program closes its own first); a database still in use is refused.
 void restore(const ConnectionSettings& settings, const QString& file);

@@ -5,6 +5,7 @@
 #include "SchemaList.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -86,7 +87,18 @@ bool rebuildTable(Connection& connection, const QString& table, const QList<Colu
     const QString columnList = names.join(QLatin1String(", "));
     const QString rebuilt = table + QLatin1String("_REBUILT");
 
-    Transaction transaction(connection);
+    // Inside the upgrade's transaction a savepoint stands for the table's own transaction.
+    std::optional<Transaction> own;
+    if (connection.inTransaction())
+        connection.execute(QStringLiteral("SAVEPOINT KZ_REBUILD"));
+    else
+        own.emplace(connection);
+    const auto undo = [&] {
+        if (!own) {
+            connection.execute(QStringLiteral("ROLLBACK TO SAVEPOINT KZ_REBUILD"));
+            connection.execute(QStringLiteral("RELEASE SAVEPOINT KZ_REBUILD"));
+        }
+    };
     try {
         connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(rebuilt));
         connection.execute(dialect.createTable(rebuilt, columns));
@@ -99,9 +111,13 @@ bool rebuildTable(Connection& connection, const QString& table, const QList<Colu
     } catch (const DbError& error) {
         if (!skippable(error))
             throw;
-        return false; // rolled back by the transaction's end
+        undo(); // or rolled back by the own transaction's end
+        return false;
     }
-    transaction.commit();
+    if (own)
+        own->commit();
+    else
+        connection.execute(QStringLiteral("RELEASE SAVEPOINT KZ_REBUILD"));
     return true;
 }
 
@@ -179,10 +195,14 @@ void buildListedTables(Connection& connection)
             continue;
         const QList<ColumnDef> columns = parsed(entry.definitions);
         const QStringList existing = existingColumns(connection, entry.table);
-        if (existing.isEmpty())
-            runSkippingExpected(connection, connection.dialect().createTable(entry.table, columns));
-        else
-            addOrRedefineColumns(connection, entry.table, columns, existing);
+        if (existing.isEmpty()) {
+            inStep(QStringLiteral("creating the table %1").arg(entry.table), [&] {
+                runSkippingExpected(connection, connection.dialect().createTable(entry.table, columns));
+            });
+        } else {
+            inStep(QStringLiteral("upgrading the table %1").arg(entry.table),
+                   [&] { addOrRedefineColumns(connection, entry.table, columns, existing); });
+        }
     }
 }
 
@@ -190,8 +210,11 @@ void buildPrerequisiteColumns(Connection& connection)
 {
     for (const SchemaEntry& entry : PrerequisiteColumns()) {
         const QStringList existing = existingColumns(connection, entry.table);
-        if (!existing.isEmpty())
-            addOrRedefineColumns(connection, entry.table, parsed(entry.definitions), existing);
+        if (!existing.isEmpty()) {
+            inStep(QStringLiteral("upgrading the table %1").arg(entry.table), [&] {
+                addOrRedefineColumns(connection, entry.table, parsed(entry.definitions), existing);
+            });
+        }
     }
 }
 
@@ -203,23 +226,36 @@ void runIndex(Connection& connection, const SchemaIndex& index, bool unique)
 
 void buildIndexes(Connection& connection)
 {
-    for (const SchemaIndex& index : SearchIndexes())
-        runIndex(connection, index, false);
-    try {
-        runIndex(connection, UniqueMediaCodeIndex(), true);
-    } catch (const DbError& error) {
-        // Stored media codes repeat: search by a plain index until they are put right.
-        if (error.number() != DbErrorNumber::IntegrityViolation)
-            throw;
-        runIndex(connection, PlainMediaCodeIndex(), false);
+    for (const QString& retired : RetiredIndexes()) {
+        inStep(QStringLiteral("removing the index %1").arg(retired), [&] {
+            runSkippingExpected(connection, QStringLiteral("DROP INDEX IF EXISTS %1").arg(retired));
+        });
     }
+    for (const SchemaIndex& index : SearchIndexes()) {
+        inStep(QStringLiteral("making the index %1 of the table %2").arg(index.name, index.table),
+               [&] { runIndex(connection, index, false); });
+    }
+    const SchemaIndex& unique = UniqueMediaCodeIndex();
+    inStep(QStringLiteral("making the index %1 of the table %2").arg(unique.name, unique.table), [&] {
+        try {
+            runIndex(connection, unique, true);
+        } catch (const DbError& error) {
+            // Stored media codes repeat: search by a plain index until they are put right.
+            if (error.number() != DbErrorNumber::IntegrityViolation)
+                throw;
+            runIndex(connection, PlainMediaCodeIndex(), false);
+        }
+    });
 }
 
-// Inserts one row when the table holds none, with the table locked against other writers.
+// Inserts one row when the table holds none, with the table locked against other writers: in a
+// transaction of its own, or in the open one.
 bool insertFirstRow(Connection& connection, const QString& table, const QString& columns,
                     const QVariantList& values)
 {
-    Transaction transaction(connection);
+    std::optional<Transaction> own;
+    if (!connection.inTransaction())
+        own.emplace(connection);
     const QString lock = connection.dialect().lockTableForWrite(table);
     if (!lock.isEmpty())
         connection.execute(lock);
@@ -230,21 +266,35 @@ bool insertFirstRow(Connection& connection, const QString& table, const QString&
         connection.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS (SELECT 1 FROM %1)")
                                .arg(table, columns, marks.join(QLatin1String(", "))),
                            values);
-    transaction.commit();
+    if (own)
+        own->commit();
     return inserted > 0;
 }
 
 } // namespace
+
+void inStep(const QString& words, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const SchemaBuildError&) {
+        throw;
+    } catch (const DbError& error) {
+        throw SchemaBuildError(error, words);
+    }
+}
 
 void buildSchema(Connection& connection)
 {
     // The view is made anew after the columns it reads are redefined (the server refuses to redefine a
     // column a view reads).
     const QString view = QLatin1String(FeeBalanceView);
-    runSkippingExpected(connection, QStringLiteral("DROP VIEW IF EXISTS %1").arg(view));
+    const QString viewStep = QStringLiteral("making the view %1").arg(view);
+    inStep(viewStep,
+           [&] { runSkippingExpected(connection, QStringLiteral("DROP VIEW IF EXISTS %1").arg(view)); });
     buildListedTables(connection);
     buildPrerequisiteColumns(connection);
-    runSkippingExpected(connection, feeBalanceViewDefinition());
+    inStep(viewStep, [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });
     buildIndexes(connection);
 }
 
@@ -279,7 +329,23 @@ void stampVersion(Connection& connection)
 
 bool hasUsers(Connection& connection)
 {
-    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toLongLong() > 0;
+    return !connection.query(connection.dialect().tableExists(), {UserTable}).isEmpty() &&
+           connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toLongLong() > 0;
+}
+
+bool holdsData(Connection& connection)
+{
+    for (const SchemaEntry& entry : SchemaList()) {
+        if (entry.table == ControlTable || entry.definitions.size() < 2 ||
+            connection.query(connection.dialect().tableExists(), {entry.table}).isEmpty())
+            continue;
+        // The table's name is a constant of the list.
+        if (!connection
+                 .query(QStringLiteral("SELECT 1 FROM %1").arg(entry.table) + connection.dialect().limit(1))
+                 .isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool createAdminUser(Connection& connection, const QString& password)

@@ -168,7 +168,7 @@ const QList<SchemaIndex>& SearchIndexes()
         // A member's open items: the ledger rows of one charged disc, grouped as the open balance groups
         // them, with the amounts the balance takes (read from the index alone, also by the scan for the
         // members with an open item).
-        {QStringLiteral("IX_RECDETL_ITEM"),
+        {QStringLiteral("IX_RECDETL_ITEM_AMOUNTS"),
          QStringLiteral("RECDETL"),
          {QStringLiteral("FCUSTCODE"), QStringLiteral("FDOCNO"), QStringLiteral("FMEDIATYPE"),
           QStringLiteral("FMEDIACODE"), QStringLiteral("FAMOUNT"), QStringLiteral("FPAID"),
@@ -249,6 +249,15 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_CIRCULATE_FEMPCODE_FDOI"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
+    };
+    return list;
+}
+
+const QStringList& RetiredIndexes()
+{
+    static const QStringList list{
+        QStringLiteral("IX_MASMEDIA_FMEDIANAME"), // now IX_MASMEDIA_FMEDIANAME_TEXTS
+        QStringLiteral("IX_RECDETL_ITEM"),        // now IX_RECDETL_ITEM_AMOUNTS, with FPAID and FDISCOUNT
     };
     return list;
 }

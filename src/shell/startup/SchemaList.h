@@ -34,6 +34,11 @@ struct SchemaIndex {
 };
 const QList<SchemaIndex>& SearchIndexes();
 
+// Indexes earlier versions made that the list no longer holds; the builder drops them. An index whose
+// columns or condition change takes a new name and its old name comes here, so that every shop gets the
+// new definition (the builder never remakes an index of an existing name).
+const QStringList& RetiredIndexes();
+
 // The condition of the partial index IX_RECDETL_OPENCHARGE on the ledger: the rows that leave part of their
 // charge, taken to the paisa, unpaid, or that pay or discount less than nothing. A statement that reads the
 // index repeats it word for word (unqualified columns), so that both backends see the index serves it.

@@ -2,7 +2,8 @@
 
 #include "Messages.h"
 #include "ProgramEnd.h"
-#include "startup/SchemaBuilder.h"
+#include "startup/ShopUpgrade.h"
+#include "startup/StartupChecks.h"
 #include "startup/StartupHooks.h"
 
 namespace
@@ -12,42 +13,30 @@ const QString RestartMessage = QStringLiteral("Database modified successfully. R
 const QString NoAdministratorMessage =
     QStringLiteral("Administrator's password not set. Restart the Application");
 
-// False when the operator declined to give the administrator's password.
-bool ensureFirstUser(Connection& connection)
-{
-    if (hasUsers(connection))
-        return true;
-    const std::optional<QString> password = StartupHooks::askAdminPassword();
-    if (!password)
-        return false;
-    createAdminUser(connection, *password);
-    return true;
-}
-
-// The builder's error message: the error number, one blank and the error text.
-void showBuilderError(const DbError& error)
-{
-    Messages::show(QString::number(error.number()) + QLatin1Char(' ') + error.text(), QString(),
-                   Messages::Icon::Exclamation);
-}
-
 } // namespace
 
 void runSchemaUpgrade(Connection& connection)
 {
+    ShopUpgrade::Result result;
     try {
-        buildSchema(connection);
-        if (!ensureFirstUser(connection)) {
-            Messages::show(NoAdministratorMessage, QString(), Messages::Icon::Exclamation);
-            ProgramEnd::request();
-            return;
-        }
-        stampVersion(connection);
-    } catch (const DbError& error) {
-        showBuilderError(error);
+        result = ShopUpgrade::run(connection, [] { return StartupHooks::askAdminPassword(); });
+    } catch (const ShopUpgrade::Failure& failure) {
+        Messages::show(failure.text(), QString(), Messages::Icon::Exclamation);
         ProgramEnd::request();
         return;
     }
-    Messages::show(RestartMessage, QString(), Messages::Icon::Information);
+    switch (result.outcome) {
+    case ShopUpgrade::Outcome::Upgraded:
+    case ShopUpgrade::Outcome::AlreadyCurrent:
+        Messages::show(RestartMessage, QString(), Messages::Icon::Information);
+        break;
+    case ShopUpgrade::Outcome::NewerDatabase:
+        Messages::show(QLatin1String(StartupChecks::VersionMismatchText), QString(),
+                       Messages::Icon::Critical);
+        break;
+    case ShopUpgrade::Outcome::NoAdministrator:
+        Messages::show(NoAdministratorMessage, QString(), Messages::Icon::Exclamation);
+        break;
+    }
     ProgramEnd::request();
 }

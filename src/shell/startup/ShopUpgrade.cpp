@@ -1,0 +1,117 @@
+#include "ShopUpgrade.h"
+
+#include "Clock.h"
+#include "ProgramState.h"
+#include "mainwindow/BackupFile.h"
+#include "startup/SchemaBuilder.h"
+#include "startup/StartupChecks.h"
+
+namespace ShopUpgrade
+{
+
+namespace
+{
+
+// The upgrade's lock wait limit for the lifetime of the object, then the program's usual one.
+class LongerLockWait
+{
+public:
+    explicit LongerLockWait(Connection& connection) : m_connection(connection)
+    {
+        m_connection.setLockWaitLimit(LockWaitMs);
+    }
+    ~LongerLockWait()
+    {
+        try {
+            m_connection.setLockWaitLimit(Connection::DefaultLockWaitMs);
+        } catch (const DbError&) {
+            // The connection is gone; the program ends after the upgrade anyway.
+        }
+    }
+    LongerLockWait(const LongerLockWait&) = delete;
+    LongerLockWait& operator=(const LongerLockWait&) = delete;
+
+private:
+    Connection& m_connection;
+};
+
+QString versionWords(const QString& version)
+{
+    return StartupChecks::isVersionText(version) ? QStringLiteral("version ") + version
+                                                 : QStringLiteral("no version");
+}
+
+QString errorLine(const DbError& error)
+{
+    return QString::number(error.number()) + QLatin1Char(' ') + error.text();
+}
+
+[[noreturn]] void failBuild(const DbError& error, const QString& step, const QString& from,
+                            const QString& backupFile)
+{
+    if (backupFile.isEmpty())
+        throw Failure(error, errorLine(error)); // a new shop: the builder's own message
+    throw Failure(error,
+                  errorLine(error) +
+                      QStringLiteral("\n\nThe database was not changed: its upgrade from %1 to version "
+                                     "%2 stopped while %3. A backup of the database as it was is in "
+                                     "%4.")
+                          .arg(versionWords(from), programVersionText(), step, backupFile));
+}
+
+} // namespace
+
+Result run(Connection& connection, const PasswordPrompt& askPassword)
+{
+    const LongerLockWait wait(connection);
+    Result result;
+    QString from;
+    try {
+        Transaction transaction(connection);
+        const QString lock = connection.dialect().lockTableForWrite(QStringLiteral("CONTROL"));
+        if (!lock.isEmpty())
+            connection.execute(lock);
+        from = connection.scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
+        switch (StartupChecks::compareVersions(from, programVersionText())) {
+        case StartupChecks::VersionVerdict::Same:
+            return {Outcome::AlreadyCurrent, {}};
+        case StartupChecks::VersionVerdict::Newer:
+            return {Outcome::NewerDatabase, {}};
+        case StartupChecks::VersionVerdict::Older:
+            break;
+        }
+        if (holdsData(connection)) {
+            try {
+                result.backupFile = TakeUpgradeBackup(connection.settings(), from);
+            } catch (const DbError& error) {
+                throw Failure(error, errorLine(error) +
+                                         QStringLiteral("\n\nThe database was not changed: the backup to be "
+                                                        "taken before its upgrade from %1 to version %2 "
+                                                        "could not be written to %3.")
+                                             .arg(versionWords(from), programVersionText(),
+                                                  UpgradeBackupFilePath(from, Clock::today())));
+            }
+        }
+        buildSchema(connection);
+        if (!hasUsers(connection)) {
+            const std::optional<QString> password = askPassword ? askPassword() : std::nullopt;
+            if (!password) {
+                transaction.commit();
+                return {Outcome::NoAdministrator, {}};
+            }
+            inStep(QStringLiteral("creating the first user"),
+                   [&] { createAdminUser(connection, *password); });
+        }
+        inStep(QStringLiteral("writing the new version into the control row"),
+               [&] { stampVersion(connection); });
+        inStep(QStringLiteral("committing the upgrade"), [&] { transaction.commit(); });
+    } catch (const SchemaBuildError& error) {
+        failBuild(error, error.step(), from, result.backupFile);
+    } catch (const DbError& error) {
+        failBuild(error, QStringLiteral("reading the database"), from, result.backupFile);
+    }
+    result.outcome = Outcome::Upgraded;
+    return result;
+}
+
+} // namespace ShopUpgrade

@@ -75,7 +75,9 @@ def first_start_upgrades(s, shop):
     """The first start on the shop: "Database modified successfully. Restart the Application" and the end of
     the program; the backup, the version, the new column, and every row as it was."""
     old_version = shop.split("-")[0]
-    columns = tables_and_columns(s)
+    # Every stored value but the version, the one value an upgrade writes.
+    columns = {table: [c for c in names if (table.upper(), c.upper()) != ("CONTROL", "FVERSION")]
+               for table, names in tables_and_columns(s).items()}
     before = stored_rows(s, columns)
     s.start()
     s.wait_window(PROGRAM_TITLE)  # the splash

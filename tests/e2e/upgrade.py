@@ -3,7 +3,7 @@ r"""End-to-end: a shop that an earlier version made (a reference shop of tests/r
 by the real program. Its first start upgrades the database (the builder's message, the backup in Bkp/ with
 the old version in its name, every stored row kept, the version stamped), and a signed-in session then works
 on it: an issue document, a return with its SMS through a gateway, an advance, a balance payment and a
-report.
+report; and the general SMS that a shop of the earlier version could not send.
 
     upgrade.py --program build/src/app/discovane --backend sqlite|postgres [--shop NAME] [--keep]
 
@@ -139,14 +139,49 @@ def issue(s):
     s.keys("ctrl+t")
 
 
-def return_with_sms(s):
-    """SEÁN O'BRIEN brings back the disc he has had since before the upgrade and pays 20; the return message
-    goes to the gateway and into the log."""
+@contextlib.contextmanager
+def sms_on(s):
+    """SMS switched on in the control row, with a gateway that accepts every message."""
     s.db.execute("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T'")
     gateway = SmsGateway()
     try:
         set_setting(s, "SMSGATEWAY", gateway.address)
-        logged = len(s.rows("SELECT FCUSTCODE FROM SMSLOG"))
+        yield gateway
+    finally:
+        gateway.close()
+        set_setting(s, "SMSGATEWAY", None)
+        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = 'F'")
+
+
+def sent_to(s, number):
+    """The log's rows of the messages the gateway accepted for the number."""
+    return [row for row in s.rows("SELECT FMOBILENO, FSTATUS FROM SMSLOG")
+            if row[0].endswith(number) and not row[1].startswith("NOT SENT")]
+
+
+def general_sms(s):
+    """General SMS, which answered "no such column: FLOGGED" on a shop of the earlier version: a number and a
+    message, Alt+S, "Message Sent Successfully", and the message is in the log as accepted."""
+    with sms_on(s) as gateway:
+        if sent_to(s, "9876543210"):
+            raise Failure("the number had messages before")
+        s.menu("alt+t", 9, "Down", "Return")
+        s.type("9876543210")
+        s.keys("Tab")
+        s.type("NEW ARRIVALS TODAY")
+        s.keys("alt+s")
+        s.answer_box("Return")  # "Message Sent Successfully"
+        s.focus_main()
+        if not gateway.bodies or not sent_to(s, "9876543210"):
+            raise Failure(f"the general message was not sent: {s.rows('SELECT FMOBILENO, FSTATUS FROM SMSLOG')}")
+    s.keys("ctrl+F4")
+
+
+def return_with_sms(s):
+    """SEÁN O'BRIEN brings back the disc he has had since before the upgrade and pays 20; the return message
+    goes to the gateway and into the log."""
+    with sms_on(s) as gateway:
+        earlier = len(sent_to(s, "9820000002"))
         s.keys("ctrl+r")
         s.wait_main_title(r"\[Return \. \. \.\]$")
         s.keys("F4", "Return", "Return")
@@ -160,17 +195,12 @@ def return_with_sms(s):
         s.focus_main()
         s.poll(lambda: s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = '0102' AND FDOR IS NULL") == [],
                "the loan closed")
-        sent = s.poll(lambda: [row for row in s.rows("SELECT FCUSTCODE, FMOBILENO, FSTATUS FROM SMSLOG")
-                               if row[0] == "0102"], "the return message in the log")
-        if not gateway.bodies or len(s.rows("SELECT FCUSTCODE FROM SMSLOG")) <= logged:
-            raise Failure(f"the return message was not sent: {sent}")
+        s.poll(lambda: len(sent_to(s, "9820000002")) > earlier, "the return message in the log as accepted")
+        if not gateway.bodies:
+            raise Failure("the gateway got no return message")
         paid = [number(v) for (v,) in s.rows("SELECT FPAID FROM RECDETL WHERE FCUSTCODE = '0102'")]
         if paid != [20.0]:
             raise Failure(f"paid on the return: {paid}")
-    finally:
-        gateway.close()
-        set_setting(s, "SMSGATEWAY", None)
-        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = 'F'")
     s.keys("ctrl+t")
 
 
@@ -226,7 +256,7 @@ def report(s):
     s.close_report_window(preview, name)
 
 
-STEPS = [issue, return_with_sms, advance, balance_payment, report]
+STEPS = [general_sms, issue, return_with_sms, advance, balance_payment, report]
 
 
 def main():

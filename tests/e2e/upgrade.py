@@ -7,7 +7,7 @@ report; and the general SMS that a shop of the earlier version could not send.
 
     upgrade.py --program build/src/app/discovane --backend sqlite|postgres [--shop NAME] [--keep]
 
-The shop is the oldest reference shop unless named. Skipped (77) as e2e.py is skipped.
+The shop is the first reference shop in name order (the oldest) unless named. Skipped (77) as e2e.py is skipped.
 """
 
 import argparse

@@ -104,8 +104,14 @@ private Q_SLOTS:
 
     void referenceShopsAreKept()
     {
-        // At least the three shops of the history before versions followed the tables.
-        QVERIFY2(ReferenceShop::names().size() >= 3, qPrintable(ReferenceShop::names().join(", ")));
+        // At least the three shops of the history before versions followed the tables; the oldest has no
+        // FLOGGED, the column whose absence stopped the general SMS.
+        const QStringList shops = ReferenceShop::names();
+        QVERIFY2(shops.size() >= 3, qPrintable(shops.join(", ")));
+        TestEnv env;
+        Shop oldest(Backend::Sqlite, shops.first(), env);
+        QCOMPARE(oldest.version(), QStringLiteral("1.1.1"));
+        QVERIFY(!oldest.columns.value("TMPSENDSMS").contains("FLOGGED"));
     }
 
     // The start-up on a shop of an earlier version: the builder runs, the backup holds the shop as it was,
@@ -119,7 +125,6 @@ private Q_SLOTS:
         Shop s(backend, shop, env);
         QCOMPARE(StartupChecks::compareVersions(s.storedVersion(), programVersionText()),
                  StartupChecks::VersionVerdict::Older);
-        QVERIFY(!s.columns.value("TMPSENDSMS").contains("FLOGGED"));
         QVERIFY(s.rows.value("TMPSENDSMS").endsWith(" 2")); // queued messages
 
         runSchemaUpgrade(*s.connection);

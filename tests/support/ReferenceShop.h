@@ -8,13 +8,13 @@
 #include <QStringList>
 
 // The reference shops of tests/reference-shops: the databases that earlier versions of the program made
-// and filled (make-reference-shop there), one SQL text per backend, named "<version>-<commit>".
+// and filled (make-reference-shop there), one SQL text per backend, named "<version>-<yyyymmdd>-<commit>".
 namespace ReferenceShop
 {
 
-// Every reference shop, oldest version first (by name).
+// Every reference shop, in name order: by version, then by the day of its commit.
 QStringList names();
-// The version the shop was made by ("1.1.1" of "1.1.1-8efa5a9").
+// The version the shop was made by ("1.1.1" of "1.1.1-20261212-8efa5a9").
 QString versionOf(const QString& name);
 
 // Writes the shop into the empty database the settings name, through a session of the driver alone (as the

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Debian package, built from the suite's own build and installed on this machine as a shop owner
 installs it: checked by lintian, desktop-file-validate and appstreamcli; installed with apt-get without
-downloading anything (every dependency is already there: scripts/setup installs them); the installed
+any package source (every dependency is already there: scripts/setup installs them); the installed
 /usr/bin/discovane started under Xvfb by an ordinary user with a new home folder builds the shop in
 ~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside that folder and the
 temporary folders; removing the package leaves the shop's data.
@@ -109,6 +109,7 @@ def choose_embedded_database(s):
     ("ACCESS", the third type) and the program ends after "For the New changes to take Effect Restart the
     Application"."""
     s.start()
+    s.wait_window(e2e.PROGRAM_TITLE)  # the splash
     dialog = s.wait_window(r"^Database Path$")
     s.focus(dialog)
     s.keys("Down", "Down", "alt+o")
@@ -120,6 +121,13 @@ def choose_embedded_database(s):
             raise Failure("the settings file does not name the embedded database")
     if stat.S_IMODE(os.stat(ini).st_mode) != 0o600:
         raise Failure("the settings file is readable by others")
+
+
+def seed_an_employee(s):
+    """The employees' list, the report shown, has a line to show."""
+    for sql in e2e.SEED:
+        if sql.startswith("INSERT INTO MASEMP "):
+            s.db.execute(sql)
 
 
 def use_installed_program(user, work):
@@ -134,7 +142,7 @@ def use_installed_program(user, work):
     try:
         session = e2e.Session("/usr/bin/discovane", "sqlite", display, folder, installed=work, user=user, env=env)
         os.chown(session.env["XDG_RUNTIME_DIR"], user.pw_uid, user.pw_gid)
-        for step in (choose_embedded_database, e2e.first_start, e2e.sign_in,
+        for step in (choose_embedded_database, e2e.first_start, seed_an_employee, e2e.sign_in,
                      e2e.scenario_code_table_saves_a_row, e2e.scenario_preview_of_a_list,
                      e2e.scenario_exit_through_the_menu):
             step(session)
@@ -182,7 +190,12 @@ def main():
                       "--output", work).strip()
             print(f"built {os.path.basename(deb)}")
             check_package(deb, work)
-            run("apt-get", "install", "--yes", "--no-download", "-o", "DPkg::Lock::Timeout=120", deb,
+            # With no package source at all, apt-get can only take what is installed already: it fails
+            # where a dependency would have to be downloaded.
+            no_sources = os.path.join(work, "sources.list.d")
+            os.mkdir(no_sources)
+            run("apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=120", "-o",
+                "Dir::Etc::SourceList=/dev/null", "-o", f"Dir::Etc::SourceParts={no_sources}", deb,
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             for path in ("/usr/bin/discovane", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
                          "/usr/share/icons/hicolor/scalable/apps/discovane.svg", "/" + METAINFO,

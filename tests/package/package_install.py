@@ -130,8 +130,21 @@ def seed_an_employee(s):
             s.db.execute(sql)
 
 
+def desktop_command():
+    """The program the installed desktop entry starts, found on the path as the desktop finds it."""
+    with open("/" + DESKTOP) as entry:
+        command = [line.split("=", 1)[1].split() for line in entry.read().splitlines() if line.startswith("Exec=")]
+    if len(command) != 1 or len(command[0]) != 1:
+        raise Failure(f"the desktop entry's command: {command}")
+    return shutil.which(command[0][0], path="/usr/local/bin:/usr/bin:/bin")
+
+
 def use_installed_program(user, work):
-    """The installed program's first starts, sign-in, a save and a report, as the ordinary user."""
+    """The installed program, started as the desktop entry starts it: its first starts, sign-in, a save and
+    a report, as the ordinary user."""
+    program = desktop_command()
+    if program != "/usr/bin/discovane":
+        raise Failure(f"the desktop entry starts {program}, not /usr/bin/discovane")
     home = owned_folder(user, "kz4-home-")
     os.chmod(home, 0o700)
     env = {"HOME": home, "USER": USER, "LOGNAME": USER, "TMPDIR": owned_folder(user, "kz4-tmp-")}
@@ -140,7 +153,7 @@ def use_installed_program(user, work):
     display = e2e.Display(work)
     session = None
     try:
-        session = e2e.Session("/usr/bin/discovane", "sqlite", display, folder, installed=work, user=user, env=env)
+        session = e2e.Session(program, "sqlite", display, folder, installed=work, user=user, env=env)
         os.chown(session.env["XDG_RUNTIME_DIR"], user.pw_uid, user.pw_gid)
         for step in (choose_embedded_database, e2e.first_start, seed_an_employee, e2e.sign_in,
                      e2e.scenario_code_table_saves_a_row, e2e.scenario_preview_of_a_list,

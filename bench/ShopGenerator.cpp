@@ -1,5 +1,6 @@
 #include "ShopGenerator.h"
 
+#include "RawSession.h"
 #include "startup/SchemaBuilder.h"
 #include "startup/SchemaList.h"
 
@@ -632,9 +633,9 @@ std::unique_ptr<Connection> openShop(const Options& o)
         }
         ConnectionSettings admin = settings;
         admin.databaseName = QStringLiteral("postgres");
-        auto db = Connection::open(admin);
-        db->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        db->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+        RawSession session(admin);
+        session.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        session.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
         std::printf("shop generated: database %s on %s\n", qPrintable(name), qPrintable(server));
     }
     auto db = Connection::open(settings);

@@ -11,14 +11,19 @@
 #include "MemberScreens.h"
 #include "OneLineBoxes.h"
 #include "PaymentScreens.h"
+#include "ProgramFolder.h"
+#include "ProgramState.h"
 #include "ReturnScreens.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 namespace
 {
@@ -36,22 +41,102 @@ bool writeProgramFiles()
     return true;
 }
 
-// "--install": writes those files, then ends.
-int installProgramFiles(int argc, char* argv[])
+void nameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Discovane"));
+    QCoreApplication::setApplicationVersion(programVersionText());
+}
+
+// What the command line asks for.
+struct CommandLine {
+    QString folder;
+    bool install = false;
+    // Set where the program ends at once with this code: the help, the version, a wrong command line.
+    std::optional<int> exitCode;
+};
+
+CommandLine readCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The counter program of a DVD/VCD rental shop."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("The shop's folder: settings file, embedded database, reports, photos and backups. "
+                       "Default: the program's own folder where it may write there, otherwise "
+                       "$XDG_DATA_HOME/discovane (~/.local/share/discovane)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption install(QStringLiteral("install"),
+                                     QStringLiteral("Write the files the program keeps in the shop's folder "
+                                                    "where they are missing, then end."));
+    parser.addOption(folder);
+    parser.addOption(install);
+
+    CommandLine line;
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString error =
+            parser.positionalArguments().isEmpty()
+                ? parser.errorText()
+                : QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        std::fprintf(stderr, "%s\nTry 'discovane --help'.\n", qPrintable(error));
+        line.exitCode = 2;
+    } else if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        line.exitCode = 0;
+    } else if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        line.exitCode = 0;
+    }
+    line.folder = parser.value(folder);
+    line.install = parser.isSet(install);
+    return line;
+}
+
+// Picks the program folder and makes it where it does not exist yet; false, with the reason on the
+// error output, when it cannot be made.
+bool settleProgramFolder(const QString& given)
+{
+    const QString folder =
+        ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "Cannot make the program folder %s.\n", qPrintable(folder));
+        return false;
+    }
+    ProgramFolder::set(folder);
+    return true;
+}
+
+// The command line's answers that need no window: the help, the version, errors and "--install" (writes
+// the files, then ends). Empty where the program goes on to its windows.
+std::optional<int> answerWithoutWindows(int argc, char* argv[], QString* folder)
 {
     QCoreApplication app(argc, argv);
-    return writeProgramFiles() ? 0 : 1;
+    nameProgram();
+    const CommandLine line = readCommandLine(QCoreApplication::arguments());
+    if (line.exitCode)
+        return line.exitCode;
+    if (!settleProgramFolder(line.folder))
+        return 1;
+    if (line.install)
+        return writeProgramFiles() ? 0 : 1;
+    *folder = ProgramFolder::path();
+    return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && std::strcmp(argv[1], "--install") == 0)
-        return installProgramFiles(argc, argv);
     Clock::cacheLocalTimeZone();
+    QString folder;
+    if (const std::optional<int> exitCode = answerWithoutWindows(argc, argv, &folder))
+        return *exitCode;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Discovane"));
+    nameProgram();
+    ProgramFolder::set(folder);
     DesignedFonts::substitute();
     OneLineBoxes::install();
     registerMastersScreens();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -9,6 +10,14 @@ QString& folderOverride()
 {
     static QString folder;
     return folder;
+}
+
+// The folders a package installs programs into: a shop's data never goes there, not even for root.
+bool isSystemProgramFolder(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return clean == QLatin1String("/bin") || clean == QLatin1String("/sbin") ||
+           clean.startsWith(QLatin1String("/usr/"));
 }
 } // namespace
 
@@ -30,6 +39,17 @@ void set(const QString& folder)
 QString file(const QString& name)
 {
     return path() + QLatin1Char('/') + name;
+}
+
+QString chosen(const QString& given, const QString& executableFolder, const QString& dataHome)
+{
+    if (!given.isEmpty())
+        return QDir(given).absolutePath();
+    const QFileInfo executable(executableFolder);
+    if (!executableFolder.isEmpty() && executable.isDir() && executable.isWritable() &&
+        !isSystemProgramFolder(executable.absoluteFilePath()))
+        return executable.absoluteFilePath();
+    return QDir(dataHome).absoluteFilePath(QStringLiteral("discovane"));
 }
 
 } // namespace ProgramFolder

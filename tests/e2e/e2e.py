@@ -93,36 +93,53 @@ class Display:
 
 
 class Session:
-    """One program folder on one display, and the program started in it."""
+    """One program folder on one display, and the program started in it.
 
-    def __init__(self, program, backend, display, folder):
+    By default a copy of the program runs in the folder, its settings file written for the backend. An
+    installed program (`installed`, a folder of the harness's own for its files) runs where it is, as the
+    `user` (a pwd entry) with the `env` given; it makes its folder and settings file itself."""
+
+    def __init__(self, program, backend, display, folder, installed=None, user=None, env=()):
         self.backend = backend
         self.folder = folder
         self.display = display
         self.process = None
         self.main = None
         self.seen = set()  # every window id waited for so far
-        shutil.copy2(program, os.path.join(folder, "discovane"))
+        self.user = user
+        work = installed or folder
+        if installed:
+            self.program = program
+        else:
+            self.program = os.path.join(folder, "discovane")
+            shutil.copy2(program, self.program)
+        self.log = os.path.join(work, "program.log")
         # The desktop's opener stands in: it notes each document the program hands over (opened()).
-        tools = os.path.join(folder, "tools")
+        tools = os.path.join(work, "tools")
         os.mkdir(tools)
+        self.opened_list = os.path.join(work, "opened.txt")
         with open(os.path.join(tools, "xdg-open"), "w") as opener:
-            opener.write(f'#!/bin/sh\necho "$1" >> "{os.path.join(folder, "opened.txt")}"\n')
+            opener.write(f'#!/bin/sh\necho "$1" >> "{self.opened_list}"\n')
         os.chmod(os.path.join(tools, "xdg-open"), 0o755)
         self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
-                        XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=folder),
+                        XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=work),
                         PATH=tools + os.pathsep + os.environ.get("PATH", ""))
+        self.env.update(env)
+        self.cwd = self.env.get("HOME", "/") if installed else folder
         self.db = Sqlite(folder) if backend == "sqlite" else Postgres()
-        with open(os.path.join(folder, "Quellbar.INI"), "w", newline="") as ini:
-            ini.write("[APATH]\r\n" + "".join(f"{k}={v}\r\n" for k, v in self.db.settings().items()))
+        if not installed:
+            with open(os.path.join(folder, "Quellbar.INI"), "w", newline="") as ini:
+                ini.write("[APATH]\r\n" + "".join(f"{k}={v}\r\n" for k, v in self.db.settings().items()))
 
     # -- the program
 
     def start(self):
         self.seen = set()  # a new program may be given the window ids of the one before
-        with open(os.path.join(self.folder, "program.log"), "ab") as log:
-            self.process = subprocess.Popen([os.path.join(self.folder, "discovane")], cwd=self.folder,
-                                            env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        as_user = {} if self.user is None else dict(user=self.user.pw_uid, group=self.user.pw_gid,
+                                                    extra_groups=[])
+        with open(self.log, "ab") as log:
+            self.process = subprocess.Popen([self.program], cwd=self.cwd, env=self.env, stdout=log,
+                                            stderr=subprocess.STDOUT, **as_user)
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -307,7 +324,7 @@ class Session:
     def opened(self):
         """The paths of the documents handed to the desktop's opener so far."""
         try:
-            with open(self.file("opened.txt")) as listing:
+            with open(self.opened_list) as listing:
                 return [urllib.parse.unquote(urllib.parse.urlparse(line.strip()).path) for line in listing]
         except FileNotFoundError:
             return []
@@ -367,11 +384,7 @@ class Postgres:
         self.password = values["KZ4_TEST_PG_PASSWORD"]
         self.host, _, self.port = self.server.partition(":")
         self.env = dict(os.environ, PGPASSWORD=self.password)
-        try:
-            self.psql("postgres", 'CREATE DATABASE "KZ4"')
-        except Failure:
-            self.close()
-            raise
+        # The script set the server up as a shop's: the login "SA" owns the empty database "KZ4".
 
     def script(self, command):
         result = subprocess.run([self.SCRIPT, command], env=self.script_env, capture_output=True, text=True,
@@ -390,7 +403,9 @@ class Postgres:
         shutil.rmtree(self.cluster, ignore_errors=True)
 
     def settings(self):
-        return {"DBASEPATH": "SQLSRVR", "SERVERNAME": self.server, "PASSWORD": self.password}
+        """A counter's settings as the shop-server script wrote them for the server it set up."""
+        with open(os.path.join(self.script_env["KZ4_PG_DIR"], "Quellbar.INI"), newline="") as ini:
+            return dict(line.split("=", 1) for line in ini.read().split("\r\n") if "=" in line)
 
     def psql(self, database, sql, seconds=30):
         result = subprocess.run(
@@ -1538,7 +1553,19 @@ def scenario_exit_through_the_menu(s):
     s.wait_exit(0)
 
 
+def scenario_server_login_is_an_ordinary_role(s):
+    """On a server set up by the shop-server script the counter works as "SA", which is no superuser and
+    may create no roles: every later scenario (saves, reports, backup, restore, re-index) runs with only
+    the rights a shop's server gives."""
+    if s.backend != "postgres":
+        return
+    role = s.rows("SELECT current_user, rolsuper, rolcreaterole FROM pg_roles WHERE rolname = current_user")
+    if role != [("SA", "f", "f")]:
+        raise Failure(f"the counter's login on the server: {role}")
+
+
 SCENARIOS = [
+    scenario_server_login_is_an_ordinary_role,
     scenario_media_register_pick_list_and_new_disc,
     scenario_code_table_saves_a_row,
     scenario_rent_beyond_its_column_is_refused,
@@ -1621,9 +1648,9 @@ def main():
             if args.keep and os.path.exists(session.file("Xvfb_screen0")):
                 shutil.copyfile(session.file("Xvfb_screen0"), session.file("failure.xwd"))
             session.kill()
-            for log, title in (("program.log", "program"), ("xvfb.log", "Xvfb")):
-                if os.path.exists(session.file(log)):
-                    with open(session.file(log), errors="replace") as output:
+            for log, title in ((session.log, "program"), (session.file("xvfb.log"), "Xvfb")):
+                if os.path.exists(log):
+                    with open(log, errors="replace") as output:
                         print(f"---- {title} output\n" + output.read()[-4000:])
         return 1
     finally:

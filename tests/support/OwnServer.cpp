@@ -1,5 +1,6 @@
 #include "OwnServer.h"
 
+#include "RawSession.h"
 #include "TestDatabase.h"
 
 #include <QDebug>
@@ -86,7 +87,7 @@ ConnectionSettings OwnServer::freshDatabase()
     postgres.databaseName = QStringLiteral("postgres");
     // A name made only of our own digits: safe to place in the statement.
     const QString name = QStringLiteral("kz4_own_%1").arg(++m_databases);
-    Connection::open(postgres)->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    RawSession(postgres).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
     ConnectionSettings database = postgres;
     database.databaseName = name;
     return database;
@@ -109,12 +110,11 @@ int terminateAll(const ConnectionSettings& database)
 {
     ConnectionSettings postgres = database;
     postgres.databaseName = QStringLiteral("postgres");
-    const std::unique_ptr<Connection> admin = Connection::open(postgres);
-    return admin
-        ->query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? "
-                               "AND pid <> pg_backend_pid()"),
-                {database.databaseName})
-        .recordCount();
+    return RawSession(postgres)
+        .exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                             "WHERE datname = ? AND pid <> pg_backend_pid()"),
+              {database.databaseName})
+        .toInt();
 }
 
 } // namespace ServerSessions

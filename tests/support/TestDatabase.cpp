@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "RawSession.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -19,9 +21,9 @@ struct CreatedDatabases {
         if (names.isEmpty())
             return;
         try {
-            auto admin = Connection::open(serverSettings(QStringLiteral("postgres")));
+            RawSession admin(serverSettings(QStringLiteral("postgres")));
             for (const QString& name : names)
-                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         } catch (const DbError&) {
             // The server is already gone; its cluster is thrown away anyway.
         }
@@ -77,9 +79,11 @@ ConnectionSettings freshSettings(Backend backend, const QString& folder, const Q
     static int serial = 0;
     // A name made only of our own digits: safe to place in the statement.
     const QString name = QStringLiteral("kz4_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-    auto admin = Connection::open(serverSettings(QStringLiteral("postgres")));
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    admin->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    // A session of the driver alone: the program's connection would make its collation in the server's
+    // own database, where the shop's login may create nothing.
+    RawSession admin(serverSettings(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
     createdDatabases().names << name;
     return serverSettings(name);
 }

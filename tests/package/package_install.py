@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""The Debian package, built from the suite's own build and installed on this machine as a shop owner
+installs it: checked by lintian, desktop-file-validate and appstreamcli; installed with apt-get without
+any package source (every dependency is already there: scripts/setup installs them); the installed
+/usr/bin/discovane started under Xvfb by an ordinary user with a new home folder builds the shop in
+~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside that folder and the
+temporary folders; removing the package leaves the shop's data.
+
+    package_install.py --build-dir build
+
+Needs root (it installs the package), the Debian package tools, Xvfb and xdotool; skipped (77) without
+them, and where a package named discovane is installed already (it is left alone)."""
+
+import argparse
+import fcntl
+import os
+import pwd
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e  # noqa: E402
+
+SKIP = 77
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+USER = "discovane-e2e"
+TOOLS = ("dpkg-deb", "dpkg-shlibdeps", "apt-get", "lintian", "desktop-file-validate", "appstreamcli",
+         "Xvfb", "xdotool")
+DESKTOP = "usr/share/applications/org.discovane.Discovane.desktop"
+METAINFO = "usr/share/metainfo/org.discovane.Discovane.metainfo.xml"
+
+
+class Failure(Exception):
+    pass
+
+
+def run(*command, **options):
+    result = subprocess.run(command, capture_output=True, text=True, timeout=300, **options)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(command)} ended with {result.returncode}:\n{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+def installed():
+    result = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "discovane"], capture_output=True, text=True)
+    return "install ok installed" in result.stdout
+
+
+def check_package(deb, work):
+    """lintian on the package; the desktop entry and the metainfo as the package holds them."""
+    report = subprocess.run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb],
+                            capture_output=True, text=True, timeout=300)
+    print(report.stdout + report.stderr, end="")
+    if report.returncode != 0:
+        raise Failure("lintian reports errors")
+    tree = os.path.join(work, "tree")
+    run("dpkg-deb", "-x", deb, tree)
+    run("desktop-file-validate", os.path.join(tree, DESKTOP))
+    run("appstreamcli", "validate", "--no-net", os.path.join(tree, METAINFO))
+    depends = run("dpkg-deb", "-f", deb, "Depends")
+    for needed in ("libqt6widgets6", "libqt6sql6-sqlite", "libxlsxwriter"):
+        if needed not in depends:
+            raise Failure(f"{needed} is not among the dependencies: {depends}")
+    if "-dev" in depends:
+        raise Failure(f"a build-time package among the dependencies: {depends}")
+
+
+def ordinary_user():
+    """The test's own ordinary user (made once), and whether this run made it."""
+    try:
+        return pwd.getpwnam(USER), False
+    except KeyError:
+        run("useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+            "/usr/sbin/nologin", USER)
+        return pwd.getpwnam(USER), True
+
+
+def owned_folder(user, prefix):
+    folder = tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+    os.chown(folder, user.pw_uid, user.pw_gid)
+    return folder
+
+
+def written_outside(home, user):
+    """What the user's program left in its home outside the shop's folder, and anywhere else it may write
+    apart from the temporary folder: the paths."""
+    allowed = {os.path.join(home, ".local"), os.path.join(home, ".local", "share")}
+    shop = os.path.join(home, ".local", "share", "discovane")
+    found = []
+    for folder, dirs, files in os.walk(home):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            if path not in allowed and path != shop and not path.startswith(shop + os.sep):
+                found.append(path)
+    for shared in ("/var/tmp", "/dev/shm"):
+        for folder, dirs, files in os.walk(shared):
+            for name in dirs + files:
+                path = os.path.join(folder, name)
+                if os.lstat(path).st_uid == user.pw_uid:
+                    found.append(path)
+    return sorted(found)
+
+
+def choose_embedded_database(s):
+    """The first start finds no settings file: the connection dialog writes one for the embedded database
+    ("ACCESS", the third type) and the program ends after "For the New changes to take Effect Restart the
+    Application"."""
+    s.start()
+    s.wait_window(e2e.PROGRAM_TITLE)  # the splash
+    dialog = s.wait_window(r"^Database Path$")
+    s.focus(dialog)
+    s.keys("Down", "Down", "alt+o")
+    s.answer_box("Return")
+    s.wait_exit(0)
+    ini = s.file("Quellbar.INI")
+    with open(ini, newline="") as settings:
+        if "DBASEPATH=ACCESS" not in settings.read():
+            raise Failure("the settings file does not name the embedded database")
+    if stat.S_IMODE(os.stat(ini).st_mode) != 0o600:
+        raise Failure("the settings file is readable by others")
+
+
+def seed_an_employee(s):
+    """The employees' list, the report shown, has a line to show."""
+    for sql in e2e.SEED:
+        if sql.startswith("INSERT INTO MASEMP "):
+            s.db.execute(sql)
+
+
+def desktop_command():
+    """The program the installed desktop entry starts, found on the path as the desktop finds it."""
+    with open("/" + DESKTOP) as entry:
+        command = [line.split("=", 1)[1].split() for line in entry.read().splitlines() if line.startswith("Exec=")]
+    if len(command) != 1 or len(command[0]) != 1:
+        raise Failure(f"the desktop entry's command: {command}")
+    return shutil.which(command[0][0], path="/usr/local/bin:/usr/bin:/bin")
+
+
+def use_installed_program(user, work):
+    """The installed program, started as the desktop entry starts it: its first starts, sign-in, a save and
+    a report, as the ordinary user."""
+    program = desktop_command()
+    if program != "/usr/bin/discovane":
+        raise Failure(f"the desktop entry starts {program}, not /usr/bin/discovane")
+    home = owned_folder(user, "kz4-home-")
+    os.chmod(home, 0o700)
+    env = {"HOME": home, "USER": USER, "LOGNAME": USER, "TMPDIR": owned_folder(user, "kz4-tmp-")}
+    env = {k: v for k, v in dict(os.environ, **env).items() if not k.startswith("XDG_")}
+    folder = os.path.join(home, ".local", "share", "discovane")
+    display = e2e.Display(work)
+    session = None
+    try:
+        session = e2e.Session(program, "sqlite", display, folder, installed=work, user=user, env=env)
+        os.chown(session.env["XDG_RUNTIME_DIR"], user.pw_uid, user.pw_gid)
+        for step in (choose_embedded_database, e2e.first_start, seed_an_employee, e2e.sign_in,
+                     e2e.scenario_code_table_saves_a_row, e2e.scenario_preview_of_a_list,
+                     e2e.scenario_exit_through_the_menu):
+            step(session)
+            print(f"PASS {step.__name__}", flush=True)
+    except e2e.Failure as failure:
+        if session is not None:
+            session.kill()
+            with open(session.log, errors="replace") as log:
+                print("---- program output\n" + log.read()[-4000:])
+        raise Failure(str(failure))
+    finally:
+        if session is not None:
+            session.kill()
+        display.stop()
+    outside = written_outside(home, user)
+    if outside:
+        raise Failure(f"written outside the shop's folder: {outside}")
+    return home, folder
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    args = parser.parse_args()
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        print(f"SKIP: not installed: {' '.join(missing)} (scripts/setup installs them)")
+        return SKIP
+    if os.geteuid() != 0:
+        print("SKIP: installing the package needs root")
+        return SKIP
+
+    # One installation on the machine at a time.
+    with open("/tmp/discovane-package-test.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if installed():
+            print("SKIP: a discovane package is installed on this machine already")
+            return SKIP
+        work = tempfile.mkdtemp(prefix="kz4-package-")
+        os.chmod(work, 0o755)
+        user, made_user = None, False
+        home = None
+        try:
+            deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", args.build_dir,
+                      "--output", work).strip()
+            print(f"built {os.path.basename(deb)}")
+            check_package(deb, work)
+            # With no package source at all, apt-get can only take what is installed already: it fails
+            # where a dependency would have to be downloaded.
+            no_sources = os.path.join(work, "sources.list.d")
+            os.mkdir(no_sources)
+            run("apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=120", "-o",
+                "Dir::Etc::SourceList=/dev/null", "-o", f"Dir::Etc::SourceParts={no_sources}", deb,
+                env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            for path in ("/usr/bin/discovane", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
+                         "/usr/share/icons/hicolor/scalable/apps/discovane.svg", "/" + METAINFO,
+                         "/usr/share/man/man1/discovane.1.gz", "/usr/share/doc/discovane/copyright"):
+                if not os.path.exists(path):
+                    raise Failure(f"the package did not install {path}")
+            user, made_user = ordinary_user()
+            home, folder = use_installed_program(user, work)
+            run("apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=120", "discovane",
+                env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            if os.path.exists("/usr/bin/discovane"):
+                raise Failure("removing the package left the program")
+            for kept in ("Quellbar.INI", "KZ4.db"):
+                if not os.path.isfile(os.path.join(folder, kept)):
+                    raise Failure(f"removing the package took {kept} from the shop's folder")
+            print("All package checks passed")
+            return 0
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            return 1
+        finally:
+            if installed():
+                subprocess.run(["apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=120", "discovane"],
+                               capture_output=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            shutil.rmtree(work, ignore_errors=True)
+            if home:
+                shutil.rmtree(home, ignore_errors=True)
+            for left in os.listdir("/tmp"):
+                path = os.path.join("/tmp", left)
+                if user and left.startswith(("kz4-tmp-", "kz4-home-")) and os.stat(path).st_uid == user.pw_uid:
+                    shutil.rmtree(path, ignore_errors=True)
+            if made_user:
+                subprocess.run(["userdel", USER], capture_output=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""The shop-server script (packaging/discovane-shop-server) on a throw-away server of the test's own: the
+login "SA" it makes is an ordinary role that owns the database "KZ4" and its collation; run again with a
+password full of quotes and backslashes, it changes the password (the old one no longer signs in) and
+writes a counter's settings file readable by its owner only; an empty password is refused.
+
+A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
+PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
+
+Skipped (77) without the PostgreSQL server and client programs, or when not run as root."""
+
+import contextlib
+import os
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SERVER = os.path.join(SOURCE, "scripts", "pg-test-server")
+SETUP = os.path.join(SOURCE, "packaging", "discovane-shop-server")
+NEW_PASSWORD = "it's \"odd\" \\ $HOME `x` ;--"
+
+
+def free_port():
+    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Check:
+    def __init__(self):
+        self.failed = []
+
+    def __call__(self, condition, what):
+        print(("PASS " if condition else "FAIL ") + what, flush=True)
+        if not condition:
+            self.failed.append(what)
+
+
+def main():
+    if not shutil.which("psql") or not [d for d in os.listdir("/usr/lib/postgresql") if d]:
+        print("SKIP: the PostgreSQL server is not installed (scripts/setup installs it)")
+        return SKIP
+    if os.geteuid() != 0:
+        print("SKIP: the server runs as the user postgres, taken on by root")
+        return SKIP
+    check = Check()
+    work = tempfile.mkdtemp(prefix="kz4-shop-server-")
+    os.chmod(work, 0o711)  # the server's user makes its cluster in here
+    port = str(free_port())
+    cluster = os.path.join(work, "cluster")
+    server_env = dict(os.environ, KZ4_PG_DIR=cluster, KZ4_PG_PORT=port)
+    try:
+        started = subprocess.run([SERVER, "start"], env=server_env, capture_output=True, text=True, timeout=120)
+        if started.returncode != 0:
+            print(f"FAIL pg-test-server start: {started.stderr}")
+            return 1
+        values = dict(line.split("=", 1) for line in started.stdout.splitlines() if "=" in line)
+        password = values["KZ4_TEST_PG_PASSWORD"]
+
+        def psql(sql, user="SA", secret=password, database="KZ4"):
+            return subprocess.run(
+                ["psql", "-X", "-A", "-t", "-h", "127.0.0.1", "-p", port, "-U", user, "-d", database, "-c", sql],
+                env=dict(os.environ, PGPASSWORD=secret, PGCONNECT_TIMEOUT="10"), capture_output=True,
+                text=True, timeout=60)
+
+        role = psql("SELECT rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls FROM pg_roles "
+                    "WHERE rolname = current_user").stdout.strip()
+        check(role == "f|f|t|f|f", f'"SA" is an ordinary role with CREATEDB only: {role!r}')
+        owners = psql("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = 'KZ4' UNION ALL "
+                      "SELECT pg_get_userbyid(collowner) FROM pg_collation WHERE collname = 'kz_ci'").stdout.split()
+        check(owners == ["SA", "SA"], f'"SA" owns the database "KZ4" and the collation kz_ci: {owners}')
+        with open(os.path.join(cluster, "Quellbar.INI"), newline="") as ini:
+            check(ini.read() == f"[APATH]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:{port}\r\n"
+                                f"PASSWORD={password}\r\n", "the counter's settings file holds the lines")
+
+        setup = [SETUP, "--port", port, "--socket-dir", cluster, "--server-name", f"127.0.0.1:{port}"]
+        secret_file = os.path.join(work, "secret")
+        with open(secret_file, "w") as secret:
+            secret.write(NEW_PASSWORD + "\n")
+        settings = os.path.join(work, "Quellbar.INI")
+        again = subprocess.run(setup + ["--password-file", secret_file, "--settings-file", settings],
+                               capture_output=True, text=True, timeout=60)
+        check(again.returncode == 0, f"run again with another password: {again.stderr.strip()}")
+        check(NEW_PASSWORD not in again.stdout + again.stderr, "the password is not shown")
+        check(psql("SELECT 1", secret=NEW_PASSWORD).stdout.strip() == "1", "the new password signs in")
+        check(psql("SELECT 1").returncode != 0, "the old password no longer signs in")
+        check(stat.S_IMODE(os.stat(settings).st_mode) == 0o600, "the settings file is readable by its owner only")
+        with open(settings, newline="") as ini:
+            check(f"PASSWORD={NEW_PASSWORD}\r\n" in ini.read(), "the settings file holds the new password")
+
+        empty = subprocess.run(setup + ["--password-file", "-"], input="\n", capture_output=True, text=True,
+                               timeout=60)
+        check(empty.returncode != 0 and "empty" in empty.stderr, "an empty password is refused")
+        check(psql("SELECT 1", secret=NEW_PASSWORD).stdout.strip() == "1", "a refused run changes nothing")
+    finally:
+        subprocess.run([SERVER, "stop"], env=server_env, capture_output=True, timeout=120)
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(check.failed)} failed" if check.failed else "All shop-server checks passed")
+    return 1 if check.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

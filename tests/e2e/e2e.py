@@ -1538,6 +1538,8 @@ def scenario_exit_through_the_menu(s):
     s.wait_exit(0)
 
 
+import glance  # noqa: E402
+
 SCENARIOS = [
     scenario_media_register_pick_list_and_new_disc,
     scenario_code_table_saves_a_row,
@@ -1574,6 +1576,7 @@ SCENARIOS = [
     scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
     scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
+    *glance.scenarios(sys.modules[__name__]),
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 
@@ -1586,6 +1589,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--backend", choices=["sqlite", "postgres"], required=True)
     parser.add_argument("--keep", action="store_true", help="keep the program folder")
+    parser.add_argument("--only", help="run only the scenarios whose names hold this text")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ()):
@@ -1604,7 +1608,8 @@ def main():
     try:
         session = Session(os.path.abspath(args.program), args.backend, display, folder)
         for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
-                         [(scenario.__name__, scenario) for scenario in SCENARIOS]:
+                         [(scenario.__name__, scenario) for scenario in SCENARIOS
+                          if not args.only or args.only in scenario.__name__]:
             if run is None:
                 for sql in SEED:
                     session.db.execute(sql)

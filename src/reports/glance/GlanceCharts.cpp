@@ -14,6 +14,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GlanceCharts
 {
@@ -67,17 +68,36 @@ void showValues(QBarSet* set, const QStringList& texts)
     });
 }
 
+// A step of 1, 2 or 5 times a power of ten giving about five ticks up to the maximum; at least 1 for counts.
+qreal tickStep(qreal maximum, bool whole)
+{
+    const qreal rough = std::max(maximum, qreal(1)) / 5;
+    const qreal power = std::pow(10, std::floor(std::log10(rough)));
+    qreal step = power;
+    for (qreal times : {2.0, 5.0, 10.0}) {
+        if (step >= rough)
+            break;
+        step = power * times;
+    }
+    return whole ? std::max(step, qreal(1)) : step;
+}
+
 void addAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categories, bool horizontal,
              qreal maximum, bool whole)
 {
+    QFont small = chart->font();
+    small.setPointSizeF(7.5);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
+    categoryAxis->setLabelsFont(small);
     auto* valueAxis = new QValueAxis;
-    valueAxis->setMin(0);
-    valueAxis->setMax(maximum > 0 ? maximum * 1.1 : 1);
-    valueAxis->setLabelFormat(whole ? QStringLiteral("%d") : QStringLiteral("%.0f"));
-    if (whole && maximum > 0 && maximum < 10)
-        valueAxis->setTickCount(int(maximum * 1.1) + 2 > 11 ? 11 : int(maximum * 1.1) + 2);
+    const qreal step = tickStep(maximum, whole);
+    valueAxis->setRange(0, std::ceil(std::max(maximum, qreal(1)) * 1.05 / step) * step);
+    valueAxis->setTickType(QValueAxis::TicksDynamic);
+    valueAxis->setTickAnchor(0);
+    valueAxis->setTickInterval(step);
+    valueAxis->setLabelFormat(step >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    valueAxis->setLabelsFont(small);
     chart->addAxis(categoryAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(valueAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(categoryAxis);
@@ -192,7 +212,12 @@ QChart* discsOutChart(const GlanceFigures::DiscsOut& out)
     series->append(set);
     series->setLabelsVisible(true);
     chart->addSeries(series);
-    addAxes(chart, series, GlanceFigures::DiscsOut::bandTexts(), false, maximum, true);
+    // The axis names the days once, in its title: the bands' captions fit under their bars.
+    QStringList bands = GlanceFigures::DiscsOut::bandTexts();
+    for (QString& band : bands)
+        band.remove(QStringLiteral(" days"));
+    addAxes(chart, series, bands, false, maximum, true);
+    chart->axes(Qt::Horizontal).constFirst()->setTitleText(QStringLiteral("days out"));
     return chart;
 }
 
@@ -252,7 +277,7 @@ Table topTitlesTable(const QList<GlanceFigures::TitleIssues>& titles)
 QChart* moneyOwedChart(const GlanceFigures::MoneyOwed& owed)
 {
     QChart* chart = newChart(MoneyOwedTitle + QStringLiteral(": ") + owed.total.plainText() +
-                             QStringLiteral(" by ") + count(owed.members) + QStringLiteral(" members"));
+                             QStringLiteral(" (members owing: ") + count(owed.members) + QLatin1Char(')'));
     auto* series = new QBarSeries;
     QBarSet* set = newSet(QStringLiteral("Members owing (rupees)"), 3);
     QStringList texts;

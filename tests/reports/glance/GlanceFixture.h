@@ -1,8 +1,9 @@
 #pragma once
 
-// A small shop with known figures for the shop-at-a-glance charts: money with paise in every entry mode,
-// discs out 0, 7, 8, 30, 31, 90 and 91 days on the fixed day 31/03/2024, a disc issued and returned on one
-// day, members who owe in each band and one who owes nothing.
+// A small shop with known figures (each part on the masters of CollectionFixture, inserted first) for the
+// shop-at-a-glance charts: money with paise in every entry mode, discs out 0, 7, 8, 30, 31, 90 and 91 days on
+// the fixed day 31/03/2024, a disc issued and returned on one day, members who owe in each band and one who
+// owes nothing.
 
 #include "../collection/CollectionFixture.h"
 
@@ -40,7 +41,6 @@ inline void pay(ScreenFixture& f, const QString& recNo, const QDate& date, const
 // Ledger lines in March 2024 (and around it) whose takings are known; see the test for the figures.
 inline void takings(ScreenFixture& f)
 {
-    masters(f);
     pay(f, "1", QDate(2024, 3, 5), "0001", "D", 150'50);
     pay(f, "2", QDate(2024, 3, 5), "0001", "A", 500'00);
     pay(f, "3", QDate(2024, 3, 5), "0002", "B", 20'25);
@@ -62,7 +62,6 @@ inline void takings(ScreenFixture& f)
 // returned later, both issued in March.
 inline void loans(ScreenFixture& f)
 {
-    masters(f);
     const QList<std::pair<int, QString>> out{{0, "D0001"},  {7, "D0002"},  {8, "V0003"}, {30, "D0004"},
                                              {31, "D0001"}, {90, "D0002"}, {91, "V0003"}};
     const QStringList members{"0001", "0002", "0003", "0004"};
@@ -91,7 +90,6 @@ inline void charged(ScreenFixture& f, const QString& doc, const QString& cust, c
 // 0001 owes 80.50 + 30.25, 0002 600, 0003 nothing (paid in full), 0004 2,500.01, 0005 99.99.
 inline void balances(ScreenFixture& f)
 {
-    masters(f);
     insert(f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"}, {"0005", "Five"});
     charged(f, "11", "0001", "D0001", 80'50, 0);
     charged(f, "12", "0001", "D0002", 40'25, 10'00);

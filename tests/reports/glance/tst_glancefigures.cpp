@@ -97,6 +97,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
         takings(*f);
         Connection& db = f->db();
         const GlancePeriod period =
@@ -126,6 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
         takings(*f);
         Connection& db = f->db();
         const GlancePeriod period =
@@ -146,6 +148,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
         loans(*f);
         const DiscsOut out = readDiscsOut(f->db(), Today);
         // 0 and 7 days, 8, 30, 31 and 90, 91; the discs back (one on the day it went out) are not out.
@@ -170,6 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
         loans(*f);
         // March: D0001 on the 31st and the 15th (back the same day), D0002 on the 24th and the 10th, V0003
         // on the 23rd, D0004 on the 1st; the 29th of February is outside.
@@ -194,6 +198,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
         balances(*f);
         const MoneyOwed owed = readMoneyOwed(f->db());
         QCOMPARE(owed.total, Money::fromPaise(80'50 + 30'25 + 600'00 + 2500'01 + 99'99));

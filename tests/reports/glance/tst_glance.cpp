@@ -44,6 +44,12 @@ class tst_glance : public QObject
 
     std::unique_ptr<ScreenFixture> f;
 
+    // The program as the sign-in leaves it, on the fixture's day.
+    void shop(Backend backend)
+    {
+        f = std::make_unique<ScreenFixture>(backend);
+        Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+    }
     GLANCE* openGlance()
     {
         registerGlanceScreens();
@@ -61,7 +67,6 @@ class tst_glance : public QObject
     }
 
 private Q_SLOTS:
-    void init() { Clock::setFixed(QDateTime(Today, QTime(10, 0))); }
     void cleanup()
     {
         f.reset();
@@ -73,7 +78,7 @@ private Q_SLOTS:
     void menuItemOpensTheFourCharts()
     {
         QFETCH(Backend, backend);
-        f = std::make_unique<ScreenFixture>(backend);
+        shop(backend);
         masters(*f);
         takings(*f);
         loans(*f);
@@ -101,7 +106,7 @@ private Q_SLOTS:
 
     void periodBetweenTwoDates()
     {
-        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        shop(Backend::Sqlite);
         masters(*f);
         takings(*f);
         GLANCE* w = openGlance();
@@ -133,7 +138,7 @@ private Q_SLOTS:
 
     void picturePdfAndPrintout()
     {
-        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        shop(Backend::Sqlite);
         masters(*f);
         takings(*f);
         loans(*f);
@@ -183,7 +188,7 @@ private Q_SLOTS:
 
     void closedWhileReading()
     {
-        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        shop(Backend::Sqlite);
         masters(*f);
         GLANCE* w = openGlance();
         QVERIFY(w);
@@ -211,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(QString, permission);
         QFETCH(bool, enabled);
-        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        shop(Backend::Sqlite);
         MdiMainMenu* main = f->showMainWindow();
         QVERIFY(main);
         MenuPermissions::apply(main->menuItems(), user, permission);

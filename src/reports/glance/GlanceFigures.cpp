@@ -46,14 +46,19 @@ bool Takings::hasOther() const
     return false;
 }
 
-QString takingsStatement(const Dialect&)
+QString takingsStatement(const Dialect& d)
 {
     // The daily collection's lines (a member of the register, every category), summed per date and entry
-    // mode in whole paise, each line taken to its paisa as the report reads it.
+    // mode in whole paise, each line taken to its paisa as the report reads it. The cross join keeps the
+    // embedded database's planner from leading with every member and seeking each one's lines, and the
+    // entry mode grouped apart from its index from reading every line in the order of (mode, date): the
+    // lines of the dates lead, and their member is looked up.
     return QStringLiteral("SELECT RECDETL.FRECDATE, RECDETL.FENTMODE, SUM(ROUND(RECDETL.FPAID * 100)) "
-                          "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
-                          "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? "
-                          "GROUP BY RECDETL.FRECDATE, RECDETL.FENTMODE");
+                          "FROM RECDETL CROSS JOIN MASCUST WHERE MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
+                          "AND RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? "
+                          "GROUP BY RECDETL.FRECDATE, ") +
+           d.notIndexed(QStringLiteral("RECDETL.FENTMODE")) + QStringLiteral(" ORDER BY RECDETL.FRECDATE, ") +
+           d.textKeyNullsFirst(QStringLiteral("RECDETL.FENTMODE"));
 }
 
 QVariantList takingsParams(const GlancePeriod& period)
@@ -123,7 +128,7 @@ QString discsOutStatement(const Dialect&)
     // The pending summary's discs over every issue date: still out, with disc, member and language.
     return QStringLiteral("SELECT CIRCULATE.FDOI, COUNT(*)") + IssuedRows +
            QStringLiteral(" WHERE CIRCULATE.FDOR IS NULL AND CIRCULATE.FDOI IS NOT NULL "
-                          "GROUP BY CIRCULATE.FDOI");
+                          "GROUP BY CIRCULATE.FDOI ORDER BY CIRCULATE.FDOI");
 }
 
 DiscsOut readDiscsOut(Connection& connection, const QDate& today)

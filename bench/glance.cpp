@@ -1,7 +1,9 @@
 // Times the figures of the shop-at-a-glance charts on the benchmark shop, for the default period (the last
 // 30 days of the shop) and for 12 months: each chart's figures read as the window reads them, beside the
 // program's statements read bare and beside the best statements found for the same rows in the same order
-// (see BestLine.h); target 1.5x the best.
+// (see BestLine.h); target 1.5x the best. Then whether the figures equal the reports' own totals on this
+// shop: the takings of each of the last 30 days and of the 12 months against the daily collection, the
+// discs out against the pending summary, the money owed against the balance list's summary.
 // Run by hand: bench_glance [shop options, see ShopGenerator.h] [--plans]
 #include "BenchTiming.h"
 #include "BestLine.h"
@@ -12,8 +14,12 @@
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "balance/BalanceItems.h"
+#include "balance/BalanceListReport.h"
+#include "daily/DailyCollectionReport.h"
+#include "issued/PendingSummaryReport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -56,6 +62,67 @@ QString bestTopTitles(const Dialect& d)
                           "JOIN MASCUST U ON U.FCUSTCODE = P.FCUSTCODE JOIN MASLANG G ON G.FLANGCODE = "
                           "M.FLANGCODE GROUP BY M.FMEDIANAME, M.FMEDIATYPE ORDER BY SUM(P.N) DESC, ") +
            d.textOrderKey(QStringLiteral("MIN(M.FMEDIACODE)")) + d.limit(GlanceFigures::TopTitles);
+}
+
+// ---- The reports' totals, read from their files.
+
+QStringList reportLines(const QString& path)
+{
+    QFile file(path);
+    const QStringList lines = file.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))
+                                  : QStringList();
+    QFile::remove(path);
+    return lines;
+}
+
+// The daily collection's Paid total ("0" when no line).
+QString dailyPaid(Connection& db, const QDate& from, const QDate& to, const QString& path)
+{
+    if (!DailyCollectionReport(db, {reportDates(from, to), QStringLiteral("All")}).write(path))
+        return QStringLiteral("0");
+    for (const QString& line : reportLines(path)) {
+        if (line.startsWith(QString(57, u' ') + QStringLiteral("Total")))
+            return line.mid(81, 10).trimmed();
+    }
+    return QString();
+}
+
+bool takingsEqualTheDailyCollection(Connection& db, const GlancePeriod& days30, const GlancePeriod& months12,
+                                    const QString& path)
+{
+    for (const GlanceFigures::TakingsBar& bar : GlanceFigures::readTakings(db, days30).bars) {
+        if (bar.total().plainText() != dailyPaid(db, bar.start, bar.start, path))
+            return false;
+    }
+    return GlanceFigures::readTakings(db, months12).total().plainText() ==
+           dailyPaid(db, months12.from(), months12.to(), path);
+}
+
+bool discsOutEqualThePendingSummary(Connection& db, const QDate& today, const QString& path)
+{
+    std::array<qint64, GlanceFigures::DiscsOut::Bands> listed{};
+    if (PendingSummaryReport(db, {{reportDates(QDate(1900, 1, 1), today), QStringLiteral("All")}, today})
+            .write(path)) {
+        for (const QString& line : reportLines(path)) {
+            if (line.size() > 84 && line.at(74) == u'/' && line.at(77) == u'/')
+                ++listed[GlanceFigures::DiscsOut::bandOf(line.mid(84).trimmed().toLongLong())];
+        }
+    }
+    return GlanceFigures::readDiscsOut(db, today).counts == listed;
+}
+
+bool moneyOwedEqualsTheBalanceList(Connection& db, const QString& path)
+{
+    const std::optional<BalanceCriteria> every = GlanceFigures::everyMemberCriteria(db);
+    QString total = QStringLiteral("0");
+    if (every && BalanceListReport(db, *every, QStringLiteral("All")).writeSummary(path)) {
+        for (const QString& line : reportLines(path)) {
+            if (line.startsWith(QString(7, u' ') + QStringLiteral("Total")))
+                total = line.mid(69, 8).trimmed();
+        }
+    }
+    return GlanceFigures::readMoneyOwed(db).total.plainText() == total;
 }
 
 } // namespace
@@ -123,5 +190,13 @@ int main(int argc, char** argv)
               [&db] { GlanceFigures::readMoneyOwed(db); },
               false});
     }
+
+    const QString path = shop.file(QStringLiteral("REP001.Prn"));
+    const auto yes = [](bool equal) { return equal ? "yes" : "NO"; };
+    std::printf("\nglance figures equal the reports' totals: takings per day and for 12 months %s, "
+                "discs out %s, money owed %s\n",
+                yes(takingsEqualTheDailyCollection(db, days30, months12, path)),
+                yes(discsOutEqualThePendingSummary(db, today, path)),
+                yes(moneyOwedEqualsTheBalanceList(db, path)));
     return 0;
 }

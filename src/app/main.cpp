@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CollectionReportScreens.h"
 #include "DesignedFonts.h"
+#include "GlanceScreens.h"
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
@@ -149,6 +150,7 @@ int main(int argc, char* argv[])
     registerCollectionReportScreens();
     registerCirculationReportScreens();
     registerMemberReportScreens();
+    registerGlanceScreens();
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();

@@ -19,11 +19,11 @@ class tst_permissiontree : public QObject
 private Q_SLOTS:
     void treeHoldsTheMenuItemsInOrder()
     {
-        QCOMPARE(PermissionTree::nodes().size(), 53);
+        QCOMPARE(PermissionTree::nodes().size(), 54);
         PermissionTree all;
         for (int i = 0; i < all.size(); ++i)
             all.setChecked(i, true);
-        QCOMPARE(all.permissionString().size(), 219);
+        QCOMPARE(all.permissionString().size(), 223);
         QVERIFY(all.permissionString().startsWith(QLatin1String("N1*N19*N11*N12*N17*")));
         QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*")));
         QCOMPARE(PermissionTree::nodes().at(PermissionTree::indexOf("N161")).parent,

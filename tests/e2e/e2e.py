@@ -1564,6 +1564,8 @@ def scenario_server_login_is_an_ordinary_role(s):
         raise Failure(f"the counter's login on the server: {role}")
 
 
+import glance  # noqa: E402
+
 SCENARIOS = [
     scenario_server_login_is_an_ordinary_role,
     scenario_media_register_pick_list_and_new_disc,
@@ -1601,6 +1603,7 @@ SCENARIOS = [
     scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
     scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
+    *glance.scenarios(sys.modules[__name__]),
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 
@@ -1613,6 +1616,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--backend", choices=["sqlite", "postgres"], required=True)
     parser.add_argument("--keep", action="store_true", help="keep the program folder")
+    parser.add_argument("--only", help="run only the scenarios whose names hold this text")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ()):
@@ -1631,7 +1635,8 @@ def main():
     try:
         session = Session(os.path.abspath(args.program), args.backend, display, folder)
         for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
-                         [(scenario.__name__, scenario) for scenario in SCENARIOS]:
+                         [(scenario.__name__, scenario) for scenario in SCENARIOS
+                          if not args.only or args.only in scenario.__name__]:
             if run is None:
                 for sql in SEED:
                     session.db.execute(sql)

@@ -50,6 +50,7 @@ QList<PermissionTree::Node> buildNodes()
         {"N39", "Mediawise Profit", "N3"},
         {"N3B", "Balance List", "N3"},
         {"N3A", "Membership Cancelled List", "N3"},
+        {"N3G", "Shop at a Glance", "N3"},
         {"N4", "Utilities", ""},
         {"N41", "Control", "N4"},
         {"N42", "Password", "N4"},

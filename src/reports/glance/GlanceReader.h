@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Connection.h"
+#include "GlanceFigures.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+// Reads the figures of the four charts off the window's thread, on a connection of its own opened with the
+// program connection's settings, one chart after another, and hands each set of figures over as soon as it
+// is read. cancel() stops the statement under way on either database (as the report windows' Cancel
+// does); a reader destroyed while it reads cancels and waits for its thread.
+class GlanceReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GlanceReader(QObject* parent = nullptr);
+    ~GlanceReader() override;
+
+    // Starts reading for the period, the discs out counted to `today`; a read under way is cancelled and
+    // waited for first.
+    void start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today);
+    void cancel();
+    bool isReading() const { return m_thread != nullptr; }
+
+Q_SIGNALS:
+    void takingsRead(const GlanceFigures::Takings& takings);
+    void discsOutRead(const GlanceFigures::DiscsOut& discsOut);
+    void topTitlesRead(const QList<GlanceFigures::TitleIssues>& titles);
+    void moneyOwedRead(const GlanceFigures::MoneyOwed& owed);
+    // A failure other than a cancel, in the words the windows show it.
+    void failed(const QString& message);
+    // The reading ended: every chart read, cancelled or failed.
+    void finished(bool cancelled);
+
+private:
+    void stopAndWait();
+    void threadEnded();
+
+    QThread* m_thread = nullptr;
+    quint64 m_run = 0; // the read under way, counted
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+};

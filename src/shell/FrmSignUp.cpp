@@ -1,6 +1,7 @@
 #include "FrmSignUp.h"
 
 #include "CapitalsValidator.h"
+#include "DialogOwner.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "ProgramEnd.h"
@@ -225,6 +226,6 @@ void FrmSignUp::paintEvent(QPaintEvent* event)
 
 void showSignIn()
 {
-    FrmSignUp dialog;
+    FrmSignUp dialog(dialogOwner());
     dialog.exec();
 }

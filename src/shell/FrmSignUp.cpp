@@ -161,8 +161,10 @@ void FrmSignUp::cmdok()
     }
     m_signedIn = true;
     accept();
-    if (MdiMainMenu* main = MdiMainMenu::instance())
+    if (MdiMainMenu* main = MdiMainMenu::instance()) {
         main->show();
+        main->activateWindow();
+    }
 }
 
 void FrmSignUp::CmdCancel_Click()

@@ -179,6 +179,15 @@ def check_in_front(s, window, what):
         raise Failure(f"the screen shows {share[0]:.0%} of {what}'s own pixels at its place {rectangle}")
 
 
+def check_centred(s, window, what):
+    """The window stands in the middle of the screen (its frame's title bar, if any, above it)."""
+    x, y, width, height = place(s, window)
+    screen = s.screen()
+    across, down = x + width / 2 - screen.width / 2, y + height / 2 - screen.height / 2
+    if abs(across) > 2 or not 0 <= down <= 40:
+        raise Failure(f"{what} is not centred on the screen: {width}x{height} at {x},{y}")
+
+
 def dialog(s, title, what):
     """Waits for a new window titled so and checks it in front; returns it."""
     window = s.wait_window(title)
@@ -245,15 +254,18 @@ def unreachable_server(s):
     settings_file(s, {"DBASEPATH": "SQLSRVR", "SERVERNAME": "127.0.0.1:1", "PASSWORD": "x"})
     splash(s)
     answer(s, PROGRAM_TITLE, '"Change the Connection String"', "Return")
-    answer(s, r"^Database Path$", "the connection dialog", "Escape")
+    connection = dialog(s, r"^Database Path$", "the connection dialog")
+    check_centred(s, connection, "the connection dialog")
+    s.keys("Escape")
     answer(s, r"^Caution!$", '"Application Terminated."', "Return")
+    s.wait_gone(connection)
     wait_code(s)
     settings_file(s, s.db.settings())
 
 
 def read_only_folder(s):
-    """A program folder the program may not write (and its database file read-only): the start-up's
-    message about it stands in front of the splash, and the program ends."""
+    """A program folder the program may not write, its database file read-only: the start-up's message
+    ("-2147024891  The database cannot be written ...") stands in front of the splash; the program ends."""
     open(s.db.path, "wb").close()
     os.chmod(s.db.path, 0o444)
     os.chmod(s.folder, 0o555)
@@ -261,14 +273,6 @@ def read_only_folder(s):
         start_without_overrides(s)
         s.wait_window(PROGRAM_TITLE)
         answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
-        follow = s.poll(lambda: s.visible(PROGRAM_TITLE) - s.seen or s.visible(r"^Database Path$") - s.seen
-                        or s.process.poll() is not None, "the program to end or ask")
-        if follow is not True:
-            window = sorted(follow)[0]
-            s.seen.add(window)
-            check_in_front(s, window, "what follows the read-only database's message")
-            s.keys("Escape")
-            answer(s, r"^Caution!$", '"Application Terminated."', "Return")
         wait_code(s)
     finally:
         os.chmod(s.folder, 0o755)
@@ -292,6 +296,7 @@ def first_start(s):
     "Database modified successfully. Restart the Application" in front; the program ends."""
     splash(s)
     password = dialog(s, PROGRAM_TITLE, "the administrator's password dialog")
+    check_centred(s, password, "the administrator's password dialog")
     s.type(PASSWORD)
     s.keys("Tab")
     s.type(PASSWORD)

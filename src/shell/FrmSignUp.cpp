@@ -1,6 +1,7 @@
 #include "FrmSignUp.h"
 
 #include "CapitalsValidator.h"
+#include "DialogOwner.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "ProgramEnd.h"
@@ -160,8 +161,10 @@ void FrmSignUp::cmdok()
     }
     m_signedIn = true;
     accept();
-    if (MdiMainMenu* main = MdiMainMenu::instance())
+    if (MdiMainMenu* main = MdiMainMenu::instance()) {
         main->show();
+        main->activateWindow();
+    }
 }
 
 void FrmSignUp::CmdCancel_Click()
@@ -225,6 +228,6 @@ void FrmSignUp::paintEvent(QPaintEvent* event)
 
 void showSignIn()
 {
-    FrmSignUp dialog;
+    FrmSignUp dialog(dialogOwner());
     dialog.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Delay.h"
+#include "DialogOwner.h"
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
@@ -184,6 +185,7 @@ void runStartupSequence()
 int runProgram()
 {
     ProgramEnd::takeOverQuitting();
+    returnFocusToOwners();
     // Closed by a key, a click or the sign-in; kept until the program ends.
     const auto splash = std::make_unique<FrmFlash>();
     splash->show();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace
 {
@@ -71,6 +72,7 @@ FrmFlash::FrmFlash(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
     for (QLabel* label : Label1)
         label->installEventFilter(this);
+    qApp->installEventFilter(this);
     Form_Load();
 }
 
@@ -119,9 +121,31 @@ void FrmFlash::keyPressEvent(QKeyEvent* event)
     close();
 }
 
+void FrmFlash::keepInFront(QWidget* window) const
+{
+    QWindow* native = window->windowHandle();
+    if (!native || window == this || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return;
+    for (const QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == this) {
+            // Set on the native window, before the window manager sees it mapped; the widget's own flags
+            // are left alone, since setting them would hide the window.
+            native->setFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+    }
+}
+
 bool FrmFlash::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            keepInFront(widget);
+        return false;
+    }
+    const bool onAName = watched == Label1[0] || watched == Label1[1];
+    if (onAName && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;
     }

@@ -7,6 +7,9 @@ class QPushButton;
 
 // The splash window: the program's first window. Once shown it runs the start-up; any key or a click on
 // one of its names closes it without stopping the start-up. The sign-in enables its buttons and closes it.
+// It stays on top of the other windows; every dialog and message box shown in front of it (owned by it,
+// or by a dialog in front of it) stays on top as well, since a window manager keeps a window in front of
+// its owner only among the windows of the owner's own layer.
 class FrmFlash : public QWidget
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ protected:
 
 private:
     void Form_Load();
+    // Puts a window that is being shown into the splash's layer when it stands in front of the splash.
+    void keepInFront(QWidget* window) const;
     void Form_Activate();
 
     bool m_activated = false;

@@ -1,0 +1,475 @@
+#!/usr/bin/env python3
+r"""The program's dialogs on a desktop: the end-to-end run of every scenario that opens a dialog or a message
+box at start-up and later, under a window manager that keeps a "stay on top" window (the splash) above the
+others, or under none.
+
+    desktop.py --program build/src/app/discovane --backend sqlite|postgres --wm openbox|xfwm4|none [--keep]
+
+At each dialog the run checks, before it answers the dialog, that the window holding the keyboard focus is
+the dialog and the topmost of the program's windows in the window manager's stacking order
+(_NET_CLIENT_LIST_STACKING on the root window; without a window manager the X server's own order), and that
+the screen at the dialog's place shows the dialog's own pixels (read off the screen through the Composite
+extension, own_pixels.py) rather than a window over it. The keys then go to whatever holds the focus: the
+run never hands the focus to a dialog itself.
+
+Skipped (exit code 77) where the window manager, Xvfb, xdotool, xprop or xwininfo is missing, and on
+PostgreSQL without the suite's test server, as e2e.py is.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import own_pixels
+from e2e import MAIN_TITLE, PASSWORD, PROGRAM_TITLE, SEED, SKIP, Display, Failure, Session, number
+
+# How much of a dialog's rectangle on the screen must be the dialog's own pixels: the mouse pointer and a
+# blinking caret may stand in it.
+OWN_SHARE = 0.97
+SEED_ROWS = [row for row in SEED if re.match(r"INSERT INTO (MASCAT|MASLANG|MASEMP|MASPROF|MEMTYPE) ", row)] + \
+    [row for row in SEED if "'0101', 'ASHA'" in row]
+
+
+# ---- the window manager
+
+
+class WindowManager:
+    """A window manager on the display, in a process group of its own (xfwm4 runs inside a D-Bus session of
+    its own, where it finds its settings service), with its settings and caches in the run's folder."""
+
+    COMMANDS = {
+        "openbox": ["openbox", "--sm-disable"],
+        # Its compositor off: the screen file then holds what the screen shows.
+        "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"],
+    }
+    BINARIES = {"openbox": ["openbox"], "xfwm4": ["xfwm4", "dbus-run-session"], "none": []}
+
+    def __init__(self, name, display, folder):
+        self.name = name
+        self.process = None
+        if name == "none":
+            return
+        home = os.path.join(folder, "wm-home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display.name, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-wm-", dir=folder), NO_AT_BRIDGE="1")
+        env.pop("SESSION_MANAGER", None)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        with open(os.path.join(folder, "wm.log"), "ab") as log:
+            self.process = subprocess.Popen(self.COMMANDS[name], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+        self.env = env
+        end = time.monotonic() + 30
+        while not self.ready():
+            if self.process.poll() is not None:
+                raise Failure(f"{name} ended at its start (code {self.process.returncode})")
+            if time.monotonic() > end:
+                raise Failure(f"{name} did not take the display")
+            time.sleep(0.1)
+
+    def ready(self):
+        """The manager has announced itself on the root window."""
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True, timeout=15)
+        return "window id" in result.stdout
+
+    def stop(self):
+        if self.process is None:
+            return
+        # The group holds what the manager's own D-Bus session started for it (its settings service) too.
+        for signal_number in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(self.process.pid, signal_number)
+            except ProcessLookupError:
+                break
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+
+
+# ---- the checks
+
+
+def run_tool(s, *args):
+    result = subprocess.run(list(args), env=s.env, capture_output=True, text=True, timeout=15)
+    return result.stdout if result.returncode == 0 else ""
+
+
+def stacking(s):
+    """The mapped windows of the display from the bottom to the top: the window manager's stacking order,
+    or where there is none, the X server's order of the root window's children."""
+    listed = run_tool(s, "xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING")
+    if "#" in listed:
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", listed.split("#", 1)[1])]
+    tree = run_tool(s, "xwininfo", "-root", "-children")
+    # xwininfo names the children from the top down.
+    return [int(w, 16) for w in reversed(re.findall(r"^\s+(0x[0-9a-fA-F]+)", tree, re.MULTILINE))]
+
+
+def program_windows(s):
+    return {int(w) for w in run_tool(s, "xdotool", "search", "--onlyvisible", "--pid", str(s.process.pid)).split()}
+
+
+def focused(s):
+    text = run_tool(s, "xdotool", "getwindowfocus", "-f").strip()
+    return int(text) if text.isdigit() else None
+
+
+def front_window(s):
+    """The topmost of the program's windows on the screen."""
+    ours = program_windows(s)
+    shown = [w for w in stacking(s) if w in ours]
+    return shown[-1] if shown else None
+
+
+def place(s, window):
+    """A window's rectangle on the screen (x, y, width, height), frame not included."""
+    info = run_tool(s, "xwininfo", "-id", str(window))
+    values = {key: int(value) for key, value in
+              re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+
+def own_share(screen, own, rectangle):
+    """The share of the rectangle's pixels on the screen that are the window's own (colour bytes compared)."""
+    x, y, width, height = rectangle
+    same = total = 0
+    for row in range(max(0, -y), min(height, screen.height - y)):
+        shown = screen.rows[y + row]
+        mine = own[row]
+        for column in range(max(0, -x), min(width, screen.width - x)):
+            total += 1
+            at = 4 * (x + column)
+            if shown[at:at + 3] == mine[4 * column:4 * column + 3]:
+                same += 1
+    return same / total if total else 0.0
+
+
+def check_in_front(s, window, what):
+    """The dialog holds the focus, stands above the program's other windows and shows on the screen."""
+    window = int(window)
+
+    def in_front():
+        return focused(s) == window and front_window(s) == window
+    try:
+        s.poll(in_front, f"{what} to hold the focus in front")
+    except Failure:
+        raise Failure(f"{what} ({window}) is not in front with the focus: the focus is on {focused(s)}, the "
+                      f"program's topmost window is {front_window(s)}, the stacking order "
+                      f"{[w for w in stacking(s) if w in program_windows(s)]}")
+    rectangle = place(s, window)
+    own = own_pixels.window_pixels(s.display.name, window, rectangle[2], rectangle[3])
+    share = [0.0]
+
+    def shown_whole():
+        share[0] = own_share(s.screen(), own, place(s, window))
+        return share[0] >= OWN_SHARE
+    try:
+        s.poll(shown_whole, f"{what} to show on the screen", timeout=5)
+    except Failure:
+        raise Failure(f"the screen shows {share[0]:.0%} of {what}'s own pixels at its place {rectangle}")
+
+
+def check_centred(s, window, what):
+    """The window stands in the middle of the screen (its frame's title bar, if any, above it)."""
+    x, y, width, height = place(s, window)
+    screen = s.screen()
+    across, down = x + width / 2 - screen.width / 2, y + height / 2 - screen.height / 2
+    if abs(across) > 2 or not 0 <= down <= 40:
+        raise Failure(f"{what} is not centred on the screen: {width}x{height} at {x},{y}")
+
+
+def dialog(s, title, what):
+    """Waits for a new window titled so and checks it in front; returns it."""
+    window = s.wait_window(title)
+    check_in_front(s, window, what)
+    return window
+
+
+def answer(s, title, what, *keys):
+    """A dialog or message box checked in front, answered with the keys, gone."""
+    window = dialog(s, title, what)
+    s.keys(*keys)
+    s.wait_gone(window)
+    return window
+
+
+def splash(s):
+    """The program started: its splash is on the screen."""
+    s.start()
+    return s.wait_window(PROGRAM_TITLE)
+
+
+# ---- the start-up
+
+
+def foreign_database(s):
+    """A database holding a table of another program but no CONTROL: its message stands in front of the
+    splash, the program ends, and the database is left as it was."""
+    s.db.execute("CREATE TABLE FOREIGNER (FNAME VARCHAR(20))")
+    before = database_mark(s)
+    splash(s)
+    answer(s, PROGRAM_TITLE, "the foreign database's message", "Return")
+    wait_code(s)
+    if database_mark(s) != before:
+        raise Failure("the foreign database was changed")
+    s.db.execute("DROP TABLE FOREIGNER")
+    if s.backend == "sqlite":
+        os.remove(s.db.path)
+
+
+def wait_code(s):
+    try:
+        return s.process.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end")
+
+
+def database_mark(s):
+    """What a change to the database would change: the file's bytes, or the server's tables."""
+    if s.backend == "sqlite":
+        with open(s.db.path, "rb") as database:
+            return database.read()
+    return s.rows("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                  "ORDER BY table_name")
+
+
+def settings_file(s, lines):
+    with open(s.file("Quellbar.INI"), "w", newline="") as ini:
+        ini.write("[APATH]\r\n" + "".join(f"{k}={v}\r\n" for k, v in lines.items()))
+
+
+def unreachable_server(s):
+    """A server nobody answers at: "Change the Connection String" in front of the splash, then the
+    connection dialog in front, whose Esc shows "Application Terminated." in front and ends the program."""
+    settings_file(s, {"DBASEPATH": "SQLSRVR", "SERVERNAME": "127.0.0.1:1", "PASSWORD": "x"})
+    splash(s)
+    answer(s, PROGRAM_TITLE, '"Change the Connection String"', "Return")
+    connection = dialog(s, r"^Database Path$", "the connection dialog")
+    check_centred(s, connection, "the connection dialog")
+    s.keys("Escape")
+    answer(s, r"^Caution!$", '"Application Terminated."', "Return")
+    s.wait_gone(connection)
+    wait_code(s)
+    settings_file(s, s.db.settings())
+
+
+def read_only_folder(s):
+    """A program folder the program may not write, its database file read-only: the start-up's message
+    ("-2147024891  The database cannot be written ...") stands in front of the splash; the program ends."""
+    open(s.db.path, "wb").close()
+    os.chmod(s.db.path, 0o444)
+    os.chmod(s.folder, 0o555)
+    try:
+        start_without_overrides(s)
+        s.wait_window(PROGRAM_TITLE)
+        answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
+        wait_code(s)
+    finally:
+        os.chmod(s.folder, 0o755)
+        os.chmod(s.db.path, 0o644)
+        os.remove(s.db.path)
+
+
+def start_without_overrides(s):
+    """Starts the program refused what the files' permissions refuse, also when the run is root's."""
+    s.seen = set()
+    command = [os.path.join(s.folder, "discovane")]
+    if os.geteuid() == 0:
+        command = ["setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner",
+                   "--"] + command
+    with open(os.path.join(s.folder, "program.log"), "ab") as log:
+        s.process = subprocess.Popen(command, cwd=s.folder, env=s.env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def first_start(s):
+    """A new shop: the administrator's password dialog in front of the splash, typed twice; the builder's
+    "Database modified successfully. Restart the Application" in front; the program ends."""
+    splash(s)
+    password = dialog(s, PROGRAM_TITLE, "the administrator's password dialog")
+    check_centred(s, password, "the administrator's password dialog")
+    s.type(PASSWORD)
+    s.keys("Tab")
+    s.type(PASSWORD)
+    s.keys("Return")
+    s.wait_gone(password)
+    answer(s, PROGRAM_TITLE, '"Database modified successfully"', "Return")
+    s.wait_exit(0)
+    if s.rows("SELECT FUSERNAME FROM MASUSER") != [("ADMIN",)]:
+        raise Failure("the first start did not make the user ADMIN")
+    for row in SEED_ROWS:
+        s.db.execute(row)
+
+
+def sign_in(s):
+    """The sign-in in front of the splash; a wrong password's "Invalid Password" in front; the right one
+    signs in."""
+    splash(s)
+    signup = dialog(s, r"^Sign Up", "the sign-in")
+    s.keys("Down", "Return")  # ADMIN; on to the password
+    s.type("WRONG1")
+    s.keys("Return")
+    answer(s, r"^Caution$", '"Invalid Password"', "Return")
+    check_in_front(s, signup, "the sign-in after a wrong password")
+    s.type(PASSWORD)
+    s.keys("Return")
+    s.main = s.wait_window(MAIN_TITLE)
+    s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")
+
+
+# ---- dialogs of the signed-in program
+
+
+def pick_list(s):
+    """Ctrl+M, F4, F1 in the category: the pick-list in front of the main window; Enter takes its row."""
+    s.keys("ctrl+m")
+    s.wait_main_title(r"\[Media Details \. \. \.\]$")
+    s.keys("F4", "F1")
+    answer(s, r"^Help$", "the pick-list", "Return")
+    s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus again")
+    s.keys("F11")
+    answer(s, r"^Cancel$", '"Confirm cancel"', "y")
+    s.keys("ctrl+t")
+
+
+def refused_save(s):
+    """Rental Details: a rent beyond its column refused at the cell and at F6, each message in front."""
+    s.keys("alt+m", "r")
+    s.wait_main_title(r"\[Rental Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("V")
+    s.keys("Return")
+    s.type("HI")
+    s.keys("Tab", "Tab")
+    s.type("99999999999")
+    s.keys("Tab")
+    answer(s, r"^Message$", "the refused rent's message", "Return")
+    s.keys("F6")
+    answer(s, r"^Message$", "the refused save's message", "Return")
+    if s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V'"):
+        raise Failure("a refused rent was saved")
+    s.keys("F11")
+    answer(s, r"^Cancel$", '"Confirm cancel"', "y")
+    s.keys("ctrl+t")
+
+
+def confirmed_save(s):
+    """An advance: F6 opens the confirm-user dialog in front, then the receipt's number in front."""
+    s.keys("ctrl+d")
+    s.wait_main_title(r"\[Advance Entry \. \. \.\]$")
+    s.keys("F4", "Return")
+    s.type("0101")
+    s.keys("Return")
+    s.type("300")
+    s.keys("F6")
+    confirm = dialog(s, r"^Confirm Password \. \. \.$", "the confirm-user dialog")
+    s.keys("Return")
+    s.type(PASSWORD)
+    s.keys("Return", "Return")
+    s.wait_gone(confirm)
+    answer(s, PROGRAM_TITLE, "the new receipt's number", "Return")
+    rows = s.rows("SELECT FCUSTCODE, FAMOUNT FROM RECDETL WHERE FENTMODE = 'A'")
+    if [(c, number(a)) for c, a in rows] != [("0101", 300.0)]:
+        raise Failure(f"the advance rows: {rows}")
+    s.keys("ctrl+t")
+
+
+def report_preview(s):
+    """Masters, Employees, Ctrl+W: the preview in front; Esc closes it."""
+    s.keys("alt+m", "e")
+    s.wait_main_title(r"\[Employees \. \. \.\]$")
+    s.keys("ctrl+w")
+    answer(s, r"^Preview \. \. \.$", "the preview", "Escape")
+    s.keys("ctrl+t")
+
+
+def quit_question(s):
+    """E&xit: "Are You Sure About Quiting ?" in front; Yes ends the program."""
+    s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")
+    s.keys("alt+x")
+    answer(s, PROGRAM_TITLE, "the quit question", "y")
+    s.wait_exit(0)
+
+
+def steps(backend):
+    start = [foreign_database] + ([unreachable_server] if backend == "postgres" else [read_only_folder])
+    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, report_preview, quit_question]
+
+
+# ---- the run
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--backend", choices=["sqlite", "postgres"], required=True)
+    parser.add_argument("--wm", choices=sorted(WindowManager.BINARIES), required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the program folder")
+    args = parser.parse_args()
+
+    tools = ["Xvfb", "xdotool", "xprop", "xwininfo"] + WindowManager.BINARIES[args.wm] + \
+        (["psql"] if args.backend == "postgres" else [])
+    for tool in tools:
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed (scripts/setup installs it)")
+            return SKIP
+    if not own_pixels.available():
+        print("SKIP: the X client libraries (libx11-6, libxcomposite1) are not installed")
+        return SKIP
+    if args.backend == "postgres" and not os.environ.get("KZ4_TEST_PG_SERVER"):
+        print("SKIP: no PostgreSQL test server (KZ4_TEST_PG_SERVER)")
+        return SKIP
+
+    folder = tempfile.mkdtemp(prefix=f"kz4-desktop-{args.wm}-{args.backend}-")
+    display = Display(folder)
+    manager = None
+    session = None
+    step = "setting up"
+    started = time.monotonic()
+    try:
+        manager = WindowManager(args.wm, display, folder)
+        session = Session(os.path.abspath(args.program), args.backend, display, folder)
+        for run in steps(args.backend):
+            step = run.__name__
+            began = time.monotonic()
+            run(session)
+            print(f"PASS {step} ({time.monotonic() - began:.1f} s)", flush=True)
+        print(f"All desktop scenarios passed under {args.wm} on {args.backend} in "
+              f"{time.monotonic() - started:.1f} s")
+        return 0
+    except Failure as failure:
+        print(f"FAIL {step}: {failure}")
+        if session is not None:
+            print(f"windows on the screen: {session.window_titles()}")
+            if args.keep and os.path.exists(session.file("Xvfb_screen0")):
+                shutil.copyfile(session.file("Xvfb_screen0"), session.file("failure.xwd"))
+            session.kill()
+            for log, title in (("program.log", "program"), ("xvfb.log", "Xvfb"), ("wm.log", args.wm)):
+                if os.path.exists(os.path.join(folder, log)):
+                    with open(os.path.join(folder, log), errors="replace") as output:
+                        print(f"---- {title} output\n" + output.read()[-3000:])
+        return 1
+    finally:
+        if session is not None:
+            session.kill()
+            session.db.close()
+        if manager is not None:
+            manager.stop()
+        display.stop()
+        if args.keep:
+            print(f"program folder kept: {folder}")
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

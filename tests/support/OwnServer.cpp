@@ -111,9 +111,10 @@ int terminateAll(const ConnectionSettings& database)
     postgres.databaseName = QStringLiteral("postgres");
     const std::unique_ptr<Connection> admin = Connection::open(postgres);
     return admin
-        ->query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? "
-                               "AND pid <> pg_backend_pid()"),
-                {database.databaseName})
+        ->query(
+            QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = "
+                           "? AND pid <> pg_backend_pid()"),
+            {database.databaseName})
         .recordCount();
 }
 

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DriverHandles.h"
+#include "ReadOnlyStatement.h"
 #include "RowStreamSource.h"
 #include "SqlValue.h"
 #include "SqliteApi.h"
@@ -80,7 +81,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             throw DbError::fromSqlError(db.lastError(), settings.backend, true);
         if (settings.backend == Backend::Sqlite)
             DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, connection.get());
-        connection->setUpSession(db);
+        try {
+            connection->setUpSession(db);
+        } catch (const DbError& e) {
+            // The server ended the new session as it was being set up (a drop of every session reached it
+            // too): one new session more.
+            if (e.cause() != DbError::Cause::ConnectionLost)
+                throw;
+            connection->reopenSession(db);
+        }
     }
     return connection;
 }
@@ -125,16 +134,26 @@ bool Connection::closeIfLost(QSqlDatabase db, const DbError& failure) const
     return true;
 }
 
+// A new session that the server ended while it was being set up (a drop of every session reached it too)
+// is opened once more: its set-up only reads and sets.
 void Connection::reopenSession(QSqlDatabase db)
 {
-    db.close(); // frees what is left of the dropped session
-    if (!db.open()) {
-        const DbError error = DbError::fromSqlError(db.lastError(), backend(), true);
-        if (error.number() == DbErrorNumber::AuthenticationFailed)
-            throw error;
-        throw DbError::serverUnreachable();
+    for (bool again = false;; again = true) {
+        db.close(); // frees what is left of the dropped session
+        if (!db.open()) {
+            const DbError error = DbError::fromSqlError(db.lastError(), backend(), true);
+            if (error.number() == DbErrorNumber::AuthenticationFailed)
+                throw error;
+            throw DbError::serverUnreachable();
+        }
+        try {
+            setUpSession(db);
+            return;
+        } catch (const DbError& e) {
+            if (again || e.cause() != DbError::Cause::ConnectionLost)
+                throw;
+        }
     }
-    setUpSession(db);
 }
 
 DbError Connection::transactionLost()
@@ -274,7 +293,8 @@ void Connection::runInternal(const QString& sql)
 
 void Connection::beginTransaction(const QString& sql)
 {
-    // On a session opened anew if need be, as any statement outside a transaction.
+    // On a session opened anew if need be, as any statement outside a transaction (run again when the
+    // session dropped under it, as a read is: a transaction begun on a dropped session is gone with it).
     runOnSession([this, &sql](QSqlQuery& q) {
         runInjected(sql);
         runOn(q, sql);
@@ -296,16 +316,22 @@ void Connection::endTransaction(const QString& sql)
     }
 }
 
+// A session the server ended while it was idle is found before the statement is sent, so that the
+// statement is sent once, on a new session. A statement that the drop cuts as it runs may have been
+// carried out by the server before the connection broke: only one that changes nothing stored (the
+// text the query was given, isReadOnlyStatement) runs once more; any other fails.
 void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
 {
-    for (int attempt = 1;; ++attempt) {
+    if (!m_inTransaction && backend() == Backend::Postgres)
+        DriverHandles::takeIdleSessionInput(database());
+    for (bool again = false;; again = true) {
         if (sessionLost(database())) {
             if (m_inTransaction)
                 throw transactionLost();
             reopenSession(database());
         }
+        QSqlQuery q(database());
         try {
-            QSqlQuery q(database());
             runStatement([&] { statement(q); });
             return;
         } catch (const DbError& e) {
@@ -313,7 +339,7 @@ void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
                 throw;
             if (m_inTransaction)
                 throw transactionLost();
-            if (attempt > 1)
+            if (again || !isReadOnlyStatement(q.lastQuery()))
                 throw DbError::connectionLost();
         }
     }
@@ -477,8 +503,9 @@ QSqlDatabase Connection::streamDatabase()
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid())
         db = QSqlDatabase::cloneDatabase(database(), name);
-    // Opened at the first stream, and anew after the server dropped it; under the settings of the
-    // connection's own session.
+    // Opened at the first stream, and anew after the server dropped it (also while it was idle); under
+    // the settings of the connection's own session.
+    DriverHandles::takeIdleSessionInput(db);
     if (!db.isOpen())
         reopenSession(db);
     return db;

@@ -3,6 +3,7 @@
 #include "FileSync.h"
 #include "PartFile.h"
 #include "RawSession.h"
+#include "Reachability.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace DatabaseBackup
@@ -204,7 +206,11 @@ void runTool(const QString& program, const QStringList& arguments, const Connect
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        fail(QStringLiteral("%1 failed: %2").arg(program, detail.isEmpty() ? process.errorString() : detail));
+        const QString text =
+            QStringLiteral("%1 failed: %2").arg(program, detail.isEmpty() ? process.errorString() : detail);
+        // The tool's own words, for whoever looks into the failure, whatever the operator is told.
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        fail(text);
     }
 }
 
@@ -218,11 +224,22 @@ void checkArchive(const QString& file, const ConnectionSettings& settings)
 void backupPostgres(const ConnectionSettings& settings, const QString& file)
 {
     ReplacingFile part(file);
-    runTool(QStringLiteral("pg_dump"),
-            serverArguments(settings)
-                << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())
-                << (QStringLiteral("--dbname=") + settings.databaseName),
-            settings);
+    try {
+        runTool(QStringLiteral("pg_dump"),
+                serverArguments(settings)
+                    << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())
+                    << (QStringLiteral("--dbname=") + settings.databaseName),
+                settings);
+    } catch (const DbError&) {
+        // A tool that could not reach the server is told in words; any other failure in the tool's.
+        try {
+            verifyReachable(connection);
+        } catch (const DbError& e) {
+            if (e.cause() == DbError::Cause::ServerUnreachable)
+                throw DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, e.cause());
+        }
+        throw;
+    }
     checkArchive(part.path(), settings);
     part.moveOver(file);
 }

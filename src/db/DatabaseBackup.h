@@ -16,6 +16,11 @@
 namespace DatabaseBackup
 {
 
+// A backup on a server that cannot be reached, as the operator is told it (the server's tool's own words
+// go to the program's output).
+inline const QString ServerUnreachableText =
+    QStringLiteral("The database server cannot be reached. No backup was made; please try again.");
+
 // Writes a complete copy of the database into the file, replacing an earlier file of that name only
 // when the new copy is complete.
 void backup(Connection& connection, const QString& file);

@@ -6,12 +6,16 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <poll.h>
+
 extern "C" {
 struct pg_conn;
 struct pg_cancel;
 pg_cancel* PQgetCancel(pg_conn* conn);
 void PQfreeCancel(pg_cancel* cancel);
 int PQcancel(pg_cancel* cancel, char* errbuf, int errbufsize);
+int PQconsumeInput(pg_conn* conn);
+int PQsocket(const pg_conn* conn);
 }
 
 namespace
@@ -46,6 +50,23 @@ void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, Progress
 {
     if (sqlite3* handle = sqlite(db))
         sqlite3_progress_handler(handle, instructions, handler, context);
+}
+
+void takeIdleSessionInput(const QSqlDatabase& db)
+{
+    pg_conn* conn = db.driver() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;
+    if (!conn || !db.isOpen())
+        return;
+    // The library marks the session broken once it reads the end of the connection; the server sends it
+    // right after its last message, so a few reads find it. A session still open answers nothing at all.
+    constexpr int MostReads = 4;
+    for (int read = 0; read < MostReads && db.isOpen(); ++read) {
+        pollfd input{PQsocket(conn), POLLIN, 0};
+        if (input.fd < 0 || ::poll(&input, 1, 0) <= 0)
+            return;
+        if (PQconsumeInput(conn) == 0)
+            return; // the connection is gone: the library says so from now on
+    }
 }
 
 PostgresCancel::PostgresCancel(const QSqlQuery& query)

@@ -27,6 +27,12 @@ using ProgressHandler = int (*)(void* context);
 void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, ProgressHandler handler,
                               void* context);
 
+// Server: reads what the server sent to a session that is waiting for its next statement, so that an
+// ending the server announced while the session was idle (an administrator ended it, the server shut down,
+// the session's idle time ran out) is known before a statement is sent: the session then counts as no
+// longer open. Anything else it sent stays for the library to read with the next statement's answer.
+void takeIdleSessionInput(const QSqlDatabase& db);
+
 // Server: asks the server to cancel the statement a session is running. Made in the thread that owns the
 // session; send() may be called from any thread while another runs the statement.
 class PostgresCancel

@@ -416,6 +416,8 @@ void DataEntryForm::cmdcancel_Click()
 
 void DataEntryForm::CmdSave_Click()
 {
+    if (!databaseAnswersBeforeSave(*DbConnection))
+        return;
     if (!runFocusedLeaveCheck())
         return;
     if (!requiredFieldsFilled())

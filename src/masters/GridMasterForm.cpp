@@ -318,6 +318,8 @@ void GridMasterForm::display_record(int)
 
 void GridMasterForm::CmdSave_Click()
 {
+    if (!databaseAnswersBeforeSave(*DbConnection))
+        return;
     if (!SaveCurrentRow())
         return;
     try {

@@ -1,7 +1,9 @@
 #include "SaveRefusal.h"
 
+#include "Connection.h"
 #include "DbError.h"
 #include "Messages.h"
+#include "Reachability.h"
 
 bool showIfSaveRefused(const std::exception& error)
 {
@@ -11,4 +13,16 @@ bool showIfSaveRefused(const std::exception& error)
         return false;
     Messages::show(refusal, QString(), Messages::Icon::Exclamation);
     return true;
+}
+
+bool databaseAnswersBeforeSave(Connection& connection)
+{
+    try {
+        verifyReachable(connection);
+        return true;
+    } catch (const DbError& e) {
+        if (!showIfSaveRefused(e))
+            Messages::show(e.numberAndText());
+        return false;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+class Connection;
+
 // The database refused a save for a passing reason the operator can wait out or mend: another counter held
 // it longer than the wait allows ("The database is busy at another counter. ..."), the disk holding it
 // is full ("The disk holding the database is full. ..."), it cannot be written ("The database cannot be
@@ -10,3 +12,10 @@
 // words and answers true; false (and nothing shown) for any other failure, which the caller reports its
 // own way. Either way nothing was saved and the typed data stays for another try.
 bool showIfSaveRefused(const std::exception& error);
+
+// The first step of a save, before its checks read the database and before the confirm-user dialog asks:
+// makes sure the database answers (verifyReachable). Where it does not, the failure is shown
+// once, in the words of a refused save where it has them ("The database server cannot be reached. Nothing
+// was saved; please try again."), else with its number and text, and false is answered: nothing was saved,
+// nothing on screen changed, and the save may be tried again as it is.
+bool databaseAnswersBeforeSave(Connection& connection);

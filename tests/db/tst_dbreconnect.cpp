@@ -5,14 +5,19 @@
 
 #include "DbErrorOf.h"
 #include "OwnServer.h"
+#include "PostgresDialect.h"
+#include "RawSession.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -84,10 +89,73 @@ QString streamed(Connection& db, const QString& sql)
     return values.join(' ');
 }
 
+// What the program runs outside a transaction as the connection drops under it; `read` is what a
+// statement that runs to its end answers.
+struct CutStatement {
+    std::function<QString(Connection&)> run;
+    bool onlyReads;
+    QString read;
+    int rows; // rows of T at the end, once a statement that failed has been run again by the program
+};
+
+// The set-up of a new session waits, as an administrator ends it: the collation it makes where it is missing
+// is being made, uncommitted, by a session that holds it. A thread of its own ends the first session of the
+// database found waiting for it, then the holder, so that the next session is set up without a wait.
+class SetUpCut
+{
+public:
+    explicit SetUpCut(const ConnectionSettings& settings) : m_settings(settings)
+    {
+        RawSession admin(settings);
+        admin.exec(QStringLiteral("DROP COLLATION %1").arg(PostgresDialect::CaseInsensitiveCollation));
+        m_holder = std::make_unique<RawSession>(settings);
+        m_holder->exec(QStringLiteral("BEGIN"));
+        m_holder->exec(QStringLiteral("CREATE COLLATION %1 (provider = icu, locale = 'und-u-ks-level2', "
+                                      "deterministic = false)")
+                           .arg(PostgresDialect::CaseInsensitiveCollation));
+        m_holderPid = m_holder->exec(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        m_ender = std::thread([this] { endTheWaitingSession(); });
+    }
+    ~SetUpCut() { ended(); }
+    // How many waiting sessions were ended, once the thread has ended.
+    int ended()
+    {
+        if (m_ender.joinable())
+            m_ender.join();
+        return m_ended;
+    }
+
+private:
+    void endTheWaitingSession()
+    {
+        RawSession admin(m_settings);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_ended == 0 && waited.elapsed() < 10'000) {
+            m_ended =
+                admin
+                    .exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                         "WHERE datname = current_database() AND wait_event_type = "
+                                         "'Lock' AND pid <> ?"),
+                          {m_holderPid})
+                    .toInt();
+            QThread::msleep(10);
+        }
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {m_holderPid});
+    }
+
+    ConnectionSettings m_settings;
+    std::unique_ptr<RawSession> m_holder;
+    qint64 m_holderPid = 0;
+    std::atomic<int> m_ended = 0;
+    std::thread m_ender;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Drop)
 Q_DECLARE_METATYPE(NextStep)
+Q_DECLARE_METATYPE(CutStatement)
 
 class tst_dbreconnect : public QObject
 {
@@ -227,6 +295,90 @@ private Q_SLOTS:
         }
         QCOMPARE(db.query("SELECT FCODE FROM T WHERE FCODE <> 'A'").recordCount(), 1);
         QCOMPARE(server.rows(), 2);
+    }
+
+    // The server drops the session as a statement outside a transaction is sent (the session was still
+    // open when the statement began): a read runs once more on a new session and answers; a statement
+    // that writes may have been carried out before the drop, so it is never run again: it fails in words,
+    // and the next one runs once.
+    void aStatementCutAsItRunsRunsAgainOnlyWhenItReads_data()
+    {
+        QTest::addColumn<CutStatement>("statement");
+        QTest::newRow("read") << CutStatement{
+            [](Connection& db) { return db.query("SELECT FCODE FROM T").text("FCODE"); }, true, "A", 1};
+        QTest::newRow("single value") << CutStatement{
+            [](Connection& db) { return db.scalar("SELECT COUNT(*) FROM T").toString(); }, true, "1", 1};
+        QTest::newRow("insert") << CutStatement{
+            [](Connection& db) { return QString::number(db.execute("INSERT INTO T (FCODE) VALUES ('B')")); },
+            false, "1", 2};
+        QTest::newRow("update") << CutStatement{
+            [](Connection& db) { return QString::number(db.execute("UPDATE T SET FCODE = 'B'")); }, false,
+            "1", 1};
+    }
+    void aStatementCutAsItRunsRunsAgainOnlyWhenItReads()
+    {
+        QFETCH(CutStatement, statement);
+        TestEnv env;
+        ServerDatabase server;
+        QVERIFY(server.open(Drop::Terminate, env.folder()));
+        Connection& db = *server.db;
+        int runs = 0;
+        db.setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+            if (!sql.contains("FROM T") && !sql.contains(" T "))
+                return std::nullopt;
+            if (++runs == 1 && !server.drop(Drop::Terminate))
+                return DbError(0, "the server could not be made to drop the session");
+            return std::nullopt;
+        });
+        const std::optional<DbError> error = errorOf([&] { QCOMPARE(statement.run(db), statement.read); });
+        if (statement.onlyReads) {
+            QVERIFY(!error);
+            QCOMPARE(runs, 2);
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->text(), DbError::ConnectionLostText);
+            QCOMPARE(error->cause(), DbError::Cause::ConnectionLost);
+            QCOMPARE(runs, 1);
+            db.setFailureInjector({});
+            QCOMPARE(db.query("SELECT FCODE FROM T").text("FCODE"), QString("A")); // nothing written
+            QCOMPARE(statement.run(db), statement.read);
+        }
+        db.setFailureInjector({});
+        QCOMPARE(server.rows(), statement.rows);
+    }
+
+    // The server ends a session of the program as it is being set up: a counter that opens its connection,
+    // or opens it again after a drop, just as every session is ended. One more session is opened, and the
+    // connection works with its settings.
+    void aSessionEndedAsItIsSetUpIsOpenedOnceMore_data()
+    {
+        QTest::addColumn<bool>("reopening");
+        QTest::newRow("opening") << false;
+        QTest::newRow("opening again after a drop") << true;
+    }
+    void aSessionEndedAsItIsSetUpIsOpenedOnceMore()
+    {
+        QFETCH(bool, reopening);
+        TestEnv env;
+        const ConnectionSettings settings = TestDatabase::freshSettings(Backend::Postgres, env.folder());
+        std::unique_ptr<Connection> db = Connection::open(settings);
+        const qint64 firstSession = db->scalar("SELECT pg_backend_pid()").toLongLong();
+        std::optional<DbError> error;
+        {
+            SetUpCut cut(settings);
+            if (reopening) {
+                RawSession(settings).exec("SELECT pg_terminate_backend(?)", {firstSession});
+                error =
+                    errorOf([&] { QCOMPARE(db->scalar("SELECT current_setting('jit')").toString(), "off"); });
+            } else {
+                db.reset();
+                error = errorOf([&] { db = Connection::open(settings); });
+            }
+            QCOMPARE(cut.ended(), 1);
+        }
+        QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+        QCOMPARE(db->scalar("SELECT current_setting('lock_timeout')").toString(), QString("15s"));
+        QVERIFY(db->scalar("SELECT pg_backend_pid()").toLongLong() != firstSession);
     }
 
     // While the server is down every statement says so in words (a save as a save does), and nothing is

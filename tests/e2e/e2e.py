@@ -1564,7 +1564,10 @@ def scenario_server_login_is_an_ordinary_role(s):
         raise Failure(f"the counter's login on the server: {role}")
 
 
+# Scenarios kept in modules of their own import this module's helpers by its name.
+sys.modules.setdefault("e2e", sys.modules[__name__])
 import glance  # noqa: E402
+from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
 SCENARIOS = [
     scenario_server_login_is_an_ordinary_role,
@@ -1586,6 +1589,7 @@ SCENARIOS = [
     scenario_return_first_click_from_the_header,
     scenario_return_saved_again_after_the_server_restarts,
     scenario_return_member_typed_while_the_server_is_down,
+    scenario_issue_saved_once_after_the_server_is_back,
     scenario_balance_is_collected,
     scenario_advance_saved_beside_collect_balance,
     scenario_closing_the_front_window_brings_back_the_one_used_last,

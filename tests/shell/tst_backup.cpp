@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "DatabaseBackup.h"
+#include "DatabaseOutage.h"
 #include "mainwindow/BackupFile.h"
 
 #include <QAction>
@@ -268,6 +269,32 @@ private Q_SLOTS:
         QCOMPARE(f.env.messages()[0].icon, Icon::Exclamation);
         QCOMPARE(contents(file), earlier);
         QCOMPARE(backupFolder(f.env), QStringList({"KZ415032024.bak"}));
+    }
+
+    // A backup while the server is down is told in words (the server's tool's own text goes to the
+    // program's output only) and writes nothing; once the server is up again the backup is taken.
+    void backupWhileTheServerIsDownIsToldInWords()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        DatabaseOutage outage(Backend::Postgres);
+        QVERIFY(outage.ready());
+        const std::unique_ptr<ScreenFixture> f = outage.fixture();
+        MdiMainMenu* main = f->showMainWindow();
+        QVERIFY(main);
+        QAction* backup = main->menuItem(QStringLiteral("N47"));
+        QVERIFY(outage.begin());
+        backup->trigger();
+        QCOMPARE(f->env.messageTexts(), QStringList{DatabaseBackup::ServerUnreachableText});
+        QCOMPARE(f->env.messages()[0].caption, QStringLiteral("Message"));
+        QCOMPARE(f->env.messages()[0].icon, Icon::Exclamation);
+        QCOMPARE(backupFolder(f->env), QStringList());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        backup->trigger();
+        QCOMPARE(f->env.messageTexts(), QStringList{"Backup Taken Successfully"});
+        QCOMPARE(backupFolder(f->env).size(), 1);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ConfirmUserStub.h"
+#include "DbErrorOf.h"
 #include "Passwords.h"
 #include "ProgramState.h"
 #include "TestDatabase.h"
@@ -226,6 +227,33 @@ private Q_SLOTS:
         }));
         QCOMPARE(index, -1);
         QCOMPARE(env.messageTexts(), QStringList{"Invalid Password"});
+    }
+
+    // The users cannot be read: the dialog does not open and shows nothing, and the save it was asked for
+    // is given the read's error to tell, so that no password is judged against an empty list.
+    void usersThatCannotBeReadOpenNoDialog_data() { TestDatabase::addBackendRows(); }
+    void usersThatCannotBeReadOpenNoDialog()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        openUsers(backend, env);
+        DbConnection->setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.contains(QStringLiteral("MASUSER")))
+                return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk I/O error"));
+            return std::nullopt;
+        });
+        bool shown = false;
+        const std::optional<DbError> error = errorOf([&] {
+            confirmWith([&](VALIDPASS* dialog) {
+                shown = true;
+                dialog->reject();
+            });
+        });
+        QVERIFY(!shown);
+        QVERIFY(error);
+        QCOMPARE(error->text(), QStringLiteral("disk I/O error"));
+        QCOMPARE(env.messageTexts(), QStringList());
+        QVERIFY(ConfirmedUser.isEmpty());
     }
 
     void stubStandsIn()

@@ -43,6 +43,7 @@ private:
 namespace ServerSessions
 {
 // Ends every session on the database of the settings, except the caller's own (pg_terminate_backend
-// from a connection of its own, as an administrator would); answers how many it ended.
+// from a connection of its own, as an administrator would), and waits until they have ended; answers how
+// many it ended.
 int terminateAll(const ConnectionSettings& database);
 } // namespace ServerSessions

@@ -2,6 +2,7 @@
 
 #include "DialogOwner.h"
 #include "ProgramState.h"
+#include "UserAccounts.h"
 #include "VALIDPASS.h"
 #include "fields/BlankText.h"
 
@@ -30,7 +31,7 @@ void ShowConfirmUser()
         ConfirmUser::installedHandler()();
         return;
     }
-    VALIDPASS dialog(dialogOwner());
+    VALIDPASS dialog(UserAccounts::userNames(*DbConnection), dialogOwner());
     dialog.exec();
 }
 

@@ -36,7 +36,7 @@ bool isEnter(const QKeyEvent* key)
 
 } // namespace
 
-VALIDPASS::VALIDPASS(QWidget* parent) : QDialog(parent)
+VALIDPASS::VALIDPASS(QStringList users, QWidget* parent) : QDialog(parent), m_users(std::move(users))
 {
     setObjectName(QStringLiteral("VALIDPASS"));
     setWindowTitle(QStringLiteral("Confirm Password . . ."));
@@ -109,11 +109,7 @@ void VALIDPASS::activate()
     ApplyTheme(this);
 
     cmb[0]->clear();
-    try {
-        cmb[0]->addItems(UserAccounts::userNames(*DbConnection));
-    } catch (const DbError& e) {
-        Messages::show(e.numberAndText());
-    }
+    cmb[0]->addItems(m_users);
     // The signed-in user is preselected; a user no longer listed leaves the list without a selection.
     int current = -1;
     for (int i = 0; i < cmb[0]->count(); ++i) {

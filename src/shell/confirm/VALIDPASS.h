@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
@@ -12,12 +13,13 @@ class QStatusBar;
 
 // The confirm-user dialog: a user chosen from the list (preset to the signed-in user) confirms with
 // that user's own password. Its only result is `ConfirmedUser`: the confirming user's name, or empty
-// after Cancel (and after the close box, since OK empties it before every check).
+// after Cancel (and after the close box, since OK empties it before every check). The list holds the
+// users its opener read (ShowConfirmUser).
 class VALIDPASS : public QDialog
 {
     Q_OBJECT
 public:
-    explicit VALIDPASS(QWidget* parent = nullptr);
+    explicit VALIDPASS(QStringList users, QWidget* parent = nullptr);
 
     std::array<QComboBox*, 1> cmb{};  // the user list
     std::array<QLineEdit*, 1> Text{}; // the password box
@@ -36,4 +38,5 @@ private:
 
     QLabel* m_panel1 = nullptr;
     bool m_activated = false;
+    const QStringList m_users;
 };

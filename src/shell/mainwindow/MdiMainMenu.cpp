@@ -17,6 +17,7 @@
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "Reachability.h"
 #include "ScreenRegistry.h"
 #include "ToolbarStates.h"
 #include "WorkAreaScrolling.h"
@@ -473,6 +474,18 @@ void MdiMainMenu::openScreen(const QString& itemName)
     const std::optional<ScreenRegistry::Entry> entry = ScreenRegistry::find(itemName);
     if (!entry || !entry->factory)
         return;
+    const QString key = itemName.toUpper();
+    const QPointer<QMdiSubWindow> open = m_openScreens.value(key);
+    // A screen reads what it shows as it opens. Where the database does not answer, that is told once
+    // and the screen is not made, rather than left standing half loaded.
+    if (DbConnection && (entry->kind == ScreenKind::Modal || !open || open->isHidden())) {
+        try {
+            verifyReachable(*DbConnection);
+        } catch (const DbError& e) {
+            showCommandError(e.text());
+            return;
+        }
+    }
     if (entry->kind == ScreenKind::Modal) {
         QPointer<QWidget> screen = entry->factory(this);
         if (!screen)
@@ -484,8 +497,7 @@ void MdiMainMenu::openScreen(const QString& itemName)
         delete screen.data();
         return;
     }
-    const QString key = itemName.toUpper();
-    if (QMdiSubWindow* open = m_openScreens.value(key); open && !open->isHidden()) {
+    if (open && !open->isHidden()) {
         if (open->isMinimized())
             open->showNormal();
         m_mdiArea->setActiveSubWindow(open);

@@ -389,6 +389,76 @@ private Q_SLOTS:
         QVERIFY(!w->frame(0)->isEnabled());
     }
 
+    // F6 while the database does not answer (the server stopped, the file unreadable): one message, in the
+    // words of a refused save where the server cannot be reached, no confirm-user dialog, nothing saved and
+    // the typed document left as it is; once the database answers again F6 saves it, once.
+    void aSaveWhileTheDatabaseIsDownKeepsTheDocument_data() { TestDatabase::addBackendRows(); }
+    void aSaveWhileTheDatabaseIsDownKeepsTheDocument()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        QVERIFY(startOn(outage.fixture()));
+        addFor(QStringLiteral("0001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00002"));
+        const QPair<int, int> cursor = active();
+        f->env.clearMessages();
+        QVERIFY(outage.begin());
+        key(Qt::Key_F6);
+        const QString refusal = backend == Backend::Postgres
+                                    ? DbError::ServerUnreachableSaveText
+                                    : QString::number(DbErrorNumber::GeneralFailure) + "  " + outage.text();
+        QCOMPARE(f->env.messageTexts(), QStringList{refusal});
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("DK00001"));
+        QCOMPARE(grid->text(2, 2), QStringLiteral("DK00002"));
+        QCOMPARE(active(), cursor);
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(confirm->calls(), 1);
+        QCOMPARE(loans(), 2);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(DISTINCT FDOCNO) FROM CIRCULATE")).toInt(), 1);
+    }
+
+    // The window opened while the database does not answer: told once, and no window stands half loaded;
+    // once the database answers again it opens whole.
+    void aWindowOpenedWhileTheDatabaseIsDownDoesNotOpen_data() { TestDatabase::addBackendRows(); }
+    void aWindowOpenedWhileTheDatabaseIsDownDoesNotOpen()
+    {
+        QFETCH(Backend, backend);
+        DatabaseOutage outage(backend);
+        QVERIFY(outage.ready());
+        f = outage.fixture();
+        IssueShop::seed(f->db());
+        confirm = std::make_unique<ConfirmUserStub>();
+        MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
+        MdiMainMenu* main = f->showMainWindow();
+        QVERIFY(main);
+        registerIssueScreens();
+        QVERIFY(outage.begin());
+        QVERIFY(!f->open<ISSUE>(QStringLiteral("N21")));
+        QCOMPARE(f->env.messageTexts(), QStringList{outage.text()});
+        QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+
+        QVERIFY(outage.end());
+        f->env.clearMessages();
+        w = f->open<ISSUE>(QStringLiteral("N21"));
+        QVERIFY(w);
+        grid = w->grid();
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->statusPanelText(2), DataEntryForm::ResetHint);
+        addFor(QStringLiteral("0001"));
+        QVERIFY(grid->owns(QApplication::focusWidget()));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+    }
+
     void headerChecks()
     {
         QVERIFY(start());

@@ -1,0 +1,8 @@
+#include "Reachability.h"
+
+#include "Connection.h"
+
+void verifyReachable(Connection& connection)
+{
+    connection.scalar(QStringLiteral("SELECT 1"));
+}

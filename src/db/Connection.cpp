@@ -6,6 +6,7 @@
 #include "SqlValue.h"
 #include "SqliteApi.h"
 #include "SqliteColumns.h"
+#include "SqliteSideFiles.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -21,6 +22,10 @@
 
 namespace
 {
+
+// How often a watched statement on the embedded database asks its watch: often enough for a painted window,
+// rarely enough to cost nothing measurable.
+constexpr int WatchInstructions = 4000;
 
 QString nextConnectionName()
 {
@@ -66,6 +71,7 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         if (settings.backend == Backend::Sqlite) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->m_name);
             db.setDatabaseName(settings.sqliteFile);
+            SqliteSideFiles::matchDatabasePermissions(settings.sqliteFile);
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->m_name);
             db.setHostName(settings.host);
@@ -202,12 +208,9 @@ void Connection::setWatch(StatementWatch* watch)
 {
     m_watch = watch;
     m_rowsRead = 0;
-    if (backend() == Backend::Sqlite) {
-        // Often enough for a painted window, rarely enough to cost nothing measurable.
-        constexpr int Instructions = 4000;
-        DriverHandles::setSqliteProgressHandler(database(), Instructions,
+    if (backend() == Backend::Sqlite)
+        DriverHandles::setSqliteProgressHandler(database(), WatchInstructions,
                                                 watch ? &Connection::sqliteProgress : nullptr, this);
-    }
 }
 
 bool Connection::execWatched(const QSqlQuery& q, const std::function<bool()>& exec)
@@ -291,8 +294,27 @@ void Connection::runInternal(const QString& sql)
     runOn(q, sql);
 }
 
+void Connection::reopenIfReadOnly()
+{
+    if (backend() != Backend::Sqlite || m_inTransaction || m_streamOpen)
+        return;
+    QSqlDatabase db = database();
+    sqlite3* handle = DriverHandles::sqlite(db);
+    if (!handle || sqlite3_db_readonly(handle, "main") != 1)
+        return;
+    db.close();
+    SqliteSideFiles::matchDatabasePermissions(m_settings.sqliteFile);
+    if (!db.open())
+        throw DbError::fromSqlError(db.lastError(), backend(), true);
+    DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, this);
+    if (m_watch)
+        DriverHandles::setSqliteProgressHandler(db, WatchInstructions, &Connection::sqliteProgress, this);
+    setUpSession(db);
+}
+
 void Connection::beginTransaction(const QString& sql)
 {
+    reopenIfReadOnly();
     // On a session opened anew if need be, as any statement outside a transaction (run again when the
     // session dropped under it, as a read is: a transaction begun on a dropped session is gone with it).
     runOnSession([this, &sql](QSqlQuery& q) {
@@ -402,6 +424,7 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
+    reopenIfReadOnly();
     // The query outlives a failed statement's undo, so that the server can free it afterwards.
     int changed = -1;
     runOnSession([&](QSqlQuery& q) {

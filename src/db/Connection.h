@@ -118,6 +118,10 @@ private:
     // transaction a session found dropped is opened anew first, and a statement that finds it dropped runs
     // once more on a new one; inside one, the transaction is noted as lost with it.
     void runOnSession(const std::function<void(QSqlQuery&)>& statement);
+    // The embedded database opened for reading only (its file could not be written when it was opened) is
+    // opened anew before a write outside a transaction, so that a file made writable meanwhile takes it
+    // without a restart; its side files are given the file's permissions first (SqliteSideFiles).
+    void reopenIfReadOnly();
     // Begins a transaction; commits or rolls one back (a session lost meanwhile took the transaction).
     void beginTransaction(const QString& sql);
     void endTransaction(const QString& sql);

@@ -46,6 +46,11 @@ public:
     virtual QString textOrderKey(const QString& expr) const = 0;
     // An ascending textOrderKey with the nulls first, the reports' usual key for codes and names.
     QString textKeyNullsFirst(const QString& expr) const;
+    // A name or code between two "?" bounds (both included), compared in textOrderKey's order, so that a
+    // range gives the same rows on both backends. `expr` is a text column.
+    virtual QString textBetween(const QString& expr) const = 0;
+    // A name or code compared with one "?" by `op` ("<", "<=", ">", ">="), in textOrderKey's order.
+    virtual QString textCompared(const QString& expr, const QString& op) const = 0;
     // Appended to a SELECT: at most n rows.
     QString limit(int rows) const;
     // Appended to a SELECT that reads a counter row inside a saving transaction.

@@ -52,6 +52,19 @@ QString PostgresDialect::textOrderKey(const QString& expr) const
     return QStringLiteral("lower(CAST(%1 AS text) COLLATE \"C\")").arg(expr);
 }
 
+QString PostgresDialect::textBetween(const QString& expr) const
+{
+    // The column's own collation would put accented capitals beside their plain letters and punctuation
+    // before the digits.
+    const QString bound = textOrderKey(QStringLiteral("?"));
+    return QStringLiteral("%1 BETWEEN %2 AND %2").arg(textOrderKey(expr), bound);
+}
+
+QString PostgresDialect::textCompared(const QString& expr, const QString& op) const
+{
+    return QStringLiteral("%1 %2 %3").arg(textOrderKey(expr), op, textOrderKey(QStringLiteral("?")));
+}
+
 QString PostgresDialect::judgedWhole(const QString& condition) const
 {
     // The planner estimates an expression it cannot see into as met by half the rows.

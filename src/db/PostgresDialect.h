@@ -19,6 +19,8 @@ public:
     QString orderNullsLast(const QString& expr, bool descending) const override;
     QString orderNullsFirst(const QString& expr, bool descending) const override;
     QString textOrderKey(const QString& expr) const override;
+    QString textBetween(const QString& expr) const override;
+    QString textCompared(const QString& expr, const QString& op) const override;
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
     QString judgedWhole(const QString& condition) const override;

@@ -14,6 +14,7 @@ int sqlite3_reset(sqlite3_stmt* statement);
 int sqlite3_step(sqlite3_stmt* statement);
 const char* sqlite3_errmsg(sqlite3* database);
 int sqlite3_get_autocommit(sqlite3* database);
+int sqlite3_db_readonly(sqlite3* database, const char* name);
 int sqlite3_busy_handler(sqlite3* database, int (*handler)(void*, int), void* context);
 void sqlite3_progress_handler(sqlite3* database, int instructions, int (*handler)(void*), void* context);
 

@@ -51,6 +51,17 @@ QString SqliteDialect::textOrderKey(const QString& expr) const
     return QStringLiteral("(%1) COLLATE NOCASE").arg(expr);
 }
 
+QString SqliteDialect::textBetween(const QString& expr) const
+{
+    // A text column compares by its own collation, the order of textOrderKey.
+    return QStringLiteral("%1 BETWEEN ? AND ?").arg(expr);
+}
+
+QString SqliteDialect::textCompared(const QString& expr, const QString& op) const
+{
+    return QStringLiteral("%1 %2 ?").arg(expr, op);
+}
+
 QString SqliteDialect::lookupJoin(const QString& table, const QString& alias, const QStringList&,
                                   const QString& condition) const
 {

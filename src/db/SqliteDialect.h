@@ -17,6 +17,8 @@ public:
     QString orderNullsLast(const QString& expr, bool descending) const override;
     QString orderNullsFirst(const QString& expr, bool descending) const override;
     QString textOrderKey(const QString& expr) const override;
+    QString textBetween(const QString& expr) const override;
+    QString textCompared(const QString& expr, const QString& op) const override;
     QString forUpdate() const override { return QString(); }
     QString subqueryFence() const override { return QString(); }
     QString judgedWhole(const QString& condition) const override

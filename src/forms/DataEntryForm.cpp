@@ -201,12 +201,14 @@ void DataEntryForm::setStatusPanelText(int panel, const QString& text)
 }
 
 // Key preview and the leave checks reach every control the screen has built by the time the window is
-// first shown or activated.
+// first shown or activated; each amount box then takes the largest amount its columns store.
 void DataEntryForm::wireControls()
 {
     if (m_wired)
         return;
     m_wired = true;
+    for (const AmountBox& amount : amountBoxes())
+        fitAmountBoxLength(text(amount.index), amount.columns);
     orderFramesForTab();
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

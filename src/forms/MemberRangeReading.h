@@ -13,5 +13,6 @@ class Connection;
 // plans from its statistics.
 enum class MemberRangeReading { ByMember, ByDate };
 
-// ByDate when no member's code lies outside fromCode .. toCode (compared as the statements compare them).
+// ByDate when no member's code lies outside fromCode .. toCode (compared as the statements compare them:
+// Dialect::textBetween).
 MemberRangeReading memberRangeReading(Connection& connection, const QString& fromCode, const QString& toCode);

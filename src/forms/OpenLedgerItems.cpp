@@ -26,8 +26,8 @@ QString openLedgerItems(const Dialect& d)
                        "0)) < 0 THEN 1 ELSE 0 END");
     return QStringLiteral(
                "WITH CHARGEDDISC AS (SELECT DISTINCT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
-           openChargeCondition() +
-           QStringLiteral(") AND FCUSTCODE BETWEEN ? AND ?), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
+           openChargeCondition() + QStringLiteral(") AND ") + d.textBetween(QStringLiteral("FCUSTCODE")) +
+           QStringLiteral("), DISCITEM AS (SELECT L.FCUSTCODE AS FCUSTCODE, "
                           "L.FDOCNO AS FDOCNO, L.FMEDIATYPE AS FMEDIATYPE, L.FMEDIACODE AS FMEDIACODE, ") +
            charge + QStringLiteral(" AS FAMOUNT, ") + paid + QStringLiteral(" AS FPAID, ") + discount +
            QStringLiteral(" AS FDISCOUNT, MAX(") + itemOpen +

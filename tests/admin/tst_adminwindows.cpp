@@ -428,6 +428,35 @@ private Q_SLOTS:
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")).toInt(), 2);
     }
 
+    // No gateway address in the settings file: the clerk reads so, and both messages are logged at once as
+    // not sent, with that reason.
+    void generalSmsWithoutGatewayAddress_data() { TestDatabase::addBackendRows(); }
+    void generalSmsWithoutGatewayAddress()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        const QString reason =
+            QStringLiteral("The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid");
+        QVERIFY(ProfileFile(f->env.file("Quellbar.INI"))
+                    .read(QStringLiteral("APATH"), QStringLiteral("SMSGATEWAY"))
+                    .isEmpty());
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSSENDER = 'GALAXY'"));
+        SMSGENERAL* w = open<SMSGENERAL>(QStringLiteral("N282"));
+        QVERIFY(w);
+        w->Text(0)->setPlainText(QStringLiteral("9876543210, 9876543211"));
+        w->Text(1)->setPlainText(QStringLiteral("New arrivals"));
+        w->cmd(0)->click();
+
+        QCOMPARE(f->env.messageTexts(), QStringList{reason + QStringLiteral(" -2147012890")});
+        QStringList rows;
+        for (Recordset log =
+                 f->db().query(QStringLiteral("SELECT FMOBILENO, FSTATUS FROM SMSLOG ORDER BY FMOBILENO"));
+             !log.eof(); log.moveNext())
+            rows << log.text("FMOBILENO") + u'|' + log.text("FSTATUS");
+        QCOMPARE(rows, (QStringList{"919876543210|NOT SENT -2147012890 " + reason,
+                                    "919876543211|NOT SENT -2147012890 " + reason}));
+    }
+
     void generalSms_data() { TestDatabase::addBackendRows(); }
     void generalSms()
     {

@@ -114,6 +114,16 @@ QList<QStringList> canonicalRows(Recordset& rs, bool asMoney)
     return rows;
 }
 
+// Names beginning with accented capitals, digits and punctuation.
+QList<Statement> oddlyNamed()
+{
+    QList<Statement> inserts;
+    for (const char* name :
+         {"\u00c7A VA \u00c9T\u00c9", "(500) DAYS", "007 SPECTRE", "[REC]", "\u00c1LA", "@HOME"})
+        inserts << Statement{sql("INSERT INTO T (FCODE, FNAME) VALUES ('Q', ?)"), {QString::fromUtf8(name)}};
+    return inserts;
+}
+
 const QList<Case>& cases()
 {
     using namespace DbErrorNumber;
@@ -376,6 +386,51 @@ const QList<Case>& cases()
                    },
                    {QString("ALPHA")}},
          {{"ab"}}},
+
+        // ---- ranges of names and codes compare as the embedded database orders them: character codes
+        // after folding the ASCII capitals, so digits and some punctuation fall inside a range of digits
+        // to letters, and accented capitals after every ASCII letter
+        {"a name range from 0000000 to ZZZZZZZ",
+         oddlyNamed(),
+         Statement{[](const Dialect& d) {
+                       return "SELECT FNAME FROM T WHERE " + d.textBetween("FNAME") + " ORDER BY " +
+                              d.textOrderKey("FNAME");
+                   },
+                   {QString("0000000"), QString("ZZZZZZZ")}},
+         {{"007 SPECTRE"},
+          {"@HOME"},
+          {"[REC]"},
+          {"a\\c"},
+          {"a_c"},
+          {"abc"},
+          {"Alpha"},
+          {"alphabet"},
+          {"O'BRIEN"},
+          {"x' OR '1'='1"}}},
+        {"a name range of one letter, in either case",
+         oddlyNamed(),
+         Statement{[](const Dialect& d) {
+                       return "SELECT FNAME FROM T WHERE " + d.textBetween("FNAME") + " ORDER BY " +
+                              d.textOrderKey("FNAME");
+                   },
+                   {QString("a"), QString("B")}},
+         {{"a\\c"}, {"a_c"}, {"abc"}, {"Alpha"}, {"alphabet"}}},
+        {"names past Z are the accented ones",
+         oddlyNamed(),
+         Statement{[](const Dialect& d) {
+                       return "SELECT FNAME FROM T WHERE " + d.textCompared("FNAME", ">") + " ORDER BY " +
+                              d.textOrderKey("FNAME");
+                   },
+                   {QString("Z")}},
+         {{QString::fromUtf8("\u00c1LA")}, {QString::fromUtf8("\u00c7A VA \u00c9T\u00c9")}}},
+        {"a code range ends at its upper bound, in either case",
+         {},
+         Statement{[](const Dialect& d) {
+                       return "SELECT FNAME FROM T WHERE " + d.textCompared("FCODE", ">=") + " AND " +
+                              d.textCompared("FCODE", "<=") + " ORDER BY " + d.textOrderKey("FNAME");
+                   },
+                   {QString("AB"), QString("cd")}},
+         {{"Alpha"}, {"alphabet"}, {"O'BRIEN"}}},
     };
     return all;
 }

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void readOnly_data();
     void readOnly();
     void readOnlyDatabaseFile();
+    void aDatabaseMadeWritableAgainTakesTheNextSave();
+    void sideFilesOfAReadOnlyRunBlockNoLaterWriter();
     void readOnlyServer();
     void driverErrorWithoutWords();
 };
@@ -302,11 +304,8 @@ void tst_dberrors::readOnlyDatabaseFile()
     }
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = FileBytes::read(file);
-    std::unique_ptr<Connection> db;
-    {
-        const PermissionsEnforced enforced;
-        db = Connection::open(ConnectionSettings::embedded(file));
-    }
+    const PermissionsEnforced enforced;
+    std::unique_ptr<Connection> db = Connection::open(ConnectionSettings::embedded(file));
     QCOMPARE(db->scalar("SELECT FCODE FROM T").toString(), QString("A"));
     const std::optional<DbError> statement =
         errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES ('B')"); });
@@ -324,6 +323,78 @@ void tst_dberrors::readOnlyDatabaseFile()
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
     db.reset();
     QCOMPARE(FileBytes::read(file), before);
+}
+
+namespace
+{
+
+constexpr QFile::Permissions ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions WritableFile = ReadOnlyFile | QFile::WriteOwner;
+
+// A database file of one table T with one row, closed; left read-only.
+QString readOnlyDatabase(const TestEnv& env)
+{
+    const QString file = env.file("KZ4.db");
+    {
+        auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+        db->execute(db->dialect().createTable("T", {ColumnDef::parse("FCODE VARCHAR(4)")}));
+        db->execute("INSERT INTO T (FCODE) VALUES ('A')");
+    }
+    QFile::setPermissions(file, ReadOnlyFile);
+    return file;
+}
+
+void saveRow(Connection& db, const QString& code)
+{
+    Transaction t(db);
+    db.execute("INSERT INTO T (FCODE) VALUES (?)", {code});
+    t.commit();
+}
+
+} // namespace
+
+// Doing what the refusal says is enough: once the file is writable again the next save goes through on the
+// connection the program has, without a restart.
+void tst_dberrors::aDatabaseMadeWritableAgainTakesTheNextSave()
+{
+    TestEnv env;
+    const QString file = readOnlyDatabase(env);
+    const PermissionsEnforced enforced;
+    auto db = Connection::open(ConnectionSettings::embedded(file));
+    QCOMPARE(errorOf([&] { saveRow(*db, "B"); })->number(), DbErrorNumber::ReadOnly);
+    QCOMPARE(errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES ('B')"); })->number(),
+             DbErrorNumber::ReadOnly);
+
+    QVERIFY(QFile::setPermissions(file, WritableFile));
+    saveRow(*db, "C");
+    db->execute("INSERT INTO T (FCODE) VALUES ('D')");
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 3);
+    // Another counter opening the database meanwhile writes too.
+    auto other = Connection::open(ConnectionSettings::embedded(file));
+    saveRow(*other, "E");
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 4);
+}
+
+// The side files a run on the read-only file left behind (read-only like the file was) block no later run.
+void tst_dberrors::sideFilesOfAReadOnlyRunBlockNoLaterWriter()
+{
+    TestEnv env;
+    const QString file = readOnlyDatabase(env);
+    const PermissionsEnforced enforced;
+    {
+        auto db = Connection::open(ConnectionSettings::embedded(file));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+    }
+    QVERIFY(QFile::exists(file + "-shm"));
+    QCOMPARE(QFile::permissions(file + "-shm") & WritableFile, ReadOnlyFile);
+
+    QVERIFY(QFile::setPermissions(file, WritableFile));
+    auto db = Connection::open(ConnectionSettings::embedded(file));
+    saveRow(*db, "B");
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+    db.reset();
+    auto again = Connection::open(ConnectionSettings::embedded(file));
+    QCOMPARE(again->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
 }
 
 // A server that takes no writes (here a session set read-only) refuses a write alike.

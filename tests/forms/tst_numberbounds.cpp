@@ -44,11 +44,12 @@ enum class Field {
     Rating,          // Return, grid "Rating / 5": CIRCULATE.FRATING
     BalancePaid,     // Collect Balance, grid "Paid": RECDETL.FPAID
     BalanceDiscount, // Collect Balance, grid "Disc.": RECDETL.FDISCOUNT
-    Price,           // Media Details, box "Price": MASMEDIA.FPRICE
-    Deposit,         // Customer Details, box "Deposit": MASCUST.FDEPOSIT
-    EditedDeposit,   // Update Customer Details, box "Deposit": MASCUST.FDEPOSIT
-    Advance,         // Advance Entry, box "Amount": RECDETL.FAMOUNT, FPAYABLE and FPAID
-    MiscFine,        // single return, box "Paid": CIRCULATE.FPAID
+    // The money boxes, from here on.
+    Price,         // Media Details, box "Price": MASMEDIA.FPRICE
+    Deposit,       // Customer Details, box "Deposit": MASCUST.FDEPOSIT
+    EditedDeposit, // Update Customer Details, box "Deposit": MASCUST.FDEPOSIT
+    Advance,       // Advance Entry, box "Amount": RECDETL.FAMOUNT, FPAYABLE and FPAID
+    MiscFine,      // Single Return, box "Paid": CIRCULATE.FPAID
 };
 
 } // namespace
@@ -344,13 +345,14 @@ private Q_SLOTS:
              "Disc. takes rupees with at most two decimals from 0 to 9999"},
             {"Price", Field::Price, "99999999.99", "99999999.99", "100000000", "150",
              "Price takes rupees from 0 to 99999999.99"},
-            // Twelve characters hold no more than 9999999999.9.
-            {"Deposit", Field::Deposit, "9999999999.9", "9999999999.9", "10000000000", "100",
+            {"Deposit", Field::Deposit, "9999999999.99", "9999999999.99", "10000000000", "100",
              "Deposite takes rupees from 0 to 9999999999.99"},
-            {"edited Deposit", Field::EditedDeposit, "9999999999.9", "9999999999.9", "10000000000", "100",
+            {"edited Deposit", Field::EditedDeposit, "9999999999.99", "9999999999.99", "10000000000", "100",
              "Deposite takes rupees from 0 to 9999999999.99"},
             {"Advance", Field::Advance, "9999999999.99", "9999999999.99", "10000000000", "none",
              "Advance amount takes rupees from 0 to 9999999999.99"},
+            {"single return Paid", Field::MiscFine, "9999999999.99", "9999999999.99", "10000000000", "null",
+             "Misc. Fine takes rupees from 0 to 9999999999.99"},
         };
         for (Backend backend : TestDatabase::availableBackends()) {
             const QByteArray b = TestDatabase::backendName(backend);
@@ -360,12 +362,13 @@ private Q_SLOTS:
                 QTest::newRow(b + ": " + c.name + ", next one up")
                     << backend << c.field << c.nextUp << c.before << c.rule;
             }
-            // The single return's Paid takes ten characters, which its column always stores.
-            QTest::newRow(b + ": single return Paid, largest") << backend << Field::MiscFine << "9999999999"
-                                                               << "9999999999" << QString();
-            QTest::newRow(b + ": single return Paid, an eleventh digit is not taken")
-                << backend << Field::MiscFine << "99999999999"
-                << "9999999999" << QString();
+            // A box never rounds what was typed: a third decimal is refused by the box's rule, as a cell
+            // refuses it.
+            for (const auto& c : fields) {
+                if (c.field >= Field::Price)
+                    QTest::newRow(b + ": " + c.name + ", a third decimal")
+                        << backend << c.field << "12.345" << c.before << c.rule;
+            }
         }
     }
     void everyNumberFieldTakesWhatItsColumnStores()

@@ -12,6 +12,7 @@
 #include "startup/SchemaBuilder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void twoWorkstationsNeverLogEachOthersMessages();
     void silentGatewayTimesOut();
     void unreachableGatewayStopsTheJob();
+    void missingGatewayAddress_data();
     void missingGatewayAddress();
     void queueThatCannotBeReadEndsTheJob();
     void logRowThatCannotBeWrittenGoesOnWithTheNext();
@@ -704,20 +706,54 @@ void tst_sms::unreachableGatewayStopsTheJob()
     QCOMPARE(outcome.accepted, 0);
 }
 
+void tst_sms::missingGatewayAddress_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("address"); // the key's value; empty: no key at all
+    for (Backend b : TestDatabase::availableBackends()) {
+        const char* n = TestDatabase::backendName(b);
+        QTest::addRow("%s/no key", n) << b << QString();
+        QTest::addRow("%s/not http", n) << b << QStringLiteral("ftp://somewhere");
+    }
+}
+
+// Without a usable gateway address nothing is posted, and every queued message is logged at once as not
+// sent, with the reason the clerk reads.
 void tst_sms::missingGatewayAddress()
 {
-    SmsFixture f(Backend::Sqlite);
-    ProfileFile(ProgramFolder::file(QStringLiteral("Quellbar.INI")))
-        .write(QStringLiteral("APATH"), QStringLiteral("SMSGATEWAY"), QStringLiteral("ftp://somewhere"));
+    QFETCH(Backend, backend);
+    QFETCH(QString, address);
+    SmsFixture f(backend);
+    QFile settings(ProgramFolder::file(QStringLiteral("Quellbar.INI")));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QByteArrayList lines = settings.readAll().split('\n');
+    settings.close();
+    lines.removeIf([](const QByteArray& line) { return line.trimmed().toUpper().startsWith("SMSGATEWAY"); });
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(lines.join('\n'));
+    settings.close();
+    if (!address.isEmpty())
+        ProfileFile(settings.fileName())
+            .write(QStringLiteral("APATH"), QStringLiteral("SMSGATEWAY"), address);
+    QVERIFY(SmsGateway::baseAddress().isEmpty());
     f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"));
     f.queue(QStringLiteral("C002"), QStringLiteral("9876543211"));
 
-    RunSmsJob(QStringLiteral("Send"));
+    const SmsJobOutcome outcome = RunSmsJob(QStringLiteral("Send"));
 
     QCOMPARE(f.env.messageTexts(),
              QStringList{
                  "The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid -2147012890"});
     QCOMPARE(f.gateway.requests().size(), 0);
+    const QString notSent = QStringLiteral(
+        "NOT SENT -2147012890 The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid");
+    QCOMPARE(f.logged(), (QStringList{"C001|" + notSent, "C002|" + notSent}));
+    QCOMPARE(outcome.queued, 2);
+    QCOMPARE(outcome.accepted, 0);
+    // Sent by no later job: each is logged once.
+    f.env.clearMessages();
+    RunSmsJob(QStringLiteral("Send"));
+    QCOMPARE(f.logged().size(), 2);
 
     // An empty queue needs no gateway and says nothing.
     f.env.clearMessages();

@@ -1,4 +1,5 @@
 #include "Passwords.h"
+#include "PermissionsEnforced.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
@@ -12,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -71,6 +73,7 @@ public:
             m_inspector = Connection::open(m_settings);
         return *m_inspector;
     }
+    void closeDb() { m_inspector.reset(); }
     // A database built by this program at the given version, with its first user.
     void useBuiltDatabase(Backend backend, const QVariant& version = programVersionText())
     {
@@ -570,6 +573,35 @@ private Q_SLOTS:
         QVERIFY(s.env.programEnded());
         QCOMPARE(s.signIns, 0);
         QCOMPARE(s.passwordPrompts, 0);
+    }
+
+    // A program folder that cannot be written is named as what must be writable; the database file itself
+    // can be. Once the folder is writable the program starts.
+    void aReadOnlyProgramFolderIsNamed()
+    {
+        Start s;
+        s.useBuiltDatabase(Backend::Sqlite);
+        s.closeDb();
+        const QFile::Permissions writable = QFile::permissions(s.env.folder());
+        QVERIFY(QFile::setPermissions(s.env.folder(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            const PermissionsEnforced enforced;
+            s.run();
+        }
+        QVERIFY(QFile::setPermissions(s.env.folder(), writable));
+        QCOMPARE(
+            s.env.messageTexts(),
+            QStringList{QStringLiteral("-2147024891  The program folder must be writable: %1 cannot be "
+                                       "written (it is read-only). Make it writable and start the program "
+                                       "again.")
+                            .arg(s.env.folder())});
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+        QCOMPARE(s.dialogs, 0);
+
+        ownDbConnection(nullptr);
+        s.run();
+        QVERIFY(s.wentThrough());
     }
 
     void wrongServerPasswordEnds()

@@ -140,6 +140,12 @@ KeyFilters RETURNS::keyFilters() const
     return {true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21}, {}};
 }
 
+// Paid is the loan's payment.
+QList<AmountBox> RETURNS::amountBoxes() const
+{
+    return {{5, {{QStringLiteral("CIRCULATE"), QStringLiteral("FPAID")}}}};
+}
+
 QWidget* RETURNS::keyBox() const
 {
     return text(0);

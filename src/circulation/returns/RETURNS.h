@@ -35,6 +35,7 @@ protected:
     void SetFieldLists() override;
     StagePaint fieldStage(const QString& stage) const override;
     KeyFilters keyFilters() const override;
+    QList<AmountBox> amountBoxes() const override;
     QWidget* keyBox() const override;
     void resetExtras() override;
     std::optional<FieldLookup> lookupFor(int textIndex) const override;

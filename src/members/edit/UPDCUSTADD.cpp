@@ -186,7 +186,8 @@ void UPDCUSTADD::buildControls()
             paintBack(description, DescriptionColour);
             grid->addWidget(description, line, 2, 1, 2);
         }
-        if (spec.index == 10) {
+        if (spec.index == DepositBox) {
+            fitAmountBoxLength(text(DepositBox), MemberData::DepositColumns);
             auto* date = new DateBox(frame);
             date->setObjectName(QStringLiteral("mskdt0"));
             date->setToolTip(QStringLiteral("Membership Date"));

@@ -5,6 +5,7 @@
 #include "startup/SchemaList.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,13 @@ qint64 largestNumber(const QList<SavedColumn>& columns, int decimals)
     return largest;
 }
 
+// The number of decimals of the number at the start of a text, as Money::leadingNumber reads it.
+qsizetype leadingDecimals(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?[0-9]*\\.([0-9]*)"));
+    return leading.match(text).capturedLength(1);
+}
+
 } // namespace
 
 SpreadCellFormat savedInto(SpreadCellFormat format, const QList<SavedColumn>& columns)
@@ -43,8 +51,16 @@ QString amountRuleText(const QString& name, const QList<SavedColumn>& columns)
         .arg(name, Money::fromPaise(largestNumber(columns, 2)).plainText());
 }
 
+void fitAmountBoxLength(QLineEdit* box, const QList<SavedColumn>& columns)
+{
+    const qsizetype length = Money::fromPaise(largestNumber(columns, 2)).plainText().size();
+    box->setMaxLength(std::max(box->maxLength(), int(length)));
+}
+
 bool amountFits(const QString& boxText, const QList<SavedColumn>& columns)
 {
+    if (leadingDecimals(boxText) > 2)
+        return false;
     const qint64 paise = Money::leadingNumber(boxText).paise();
     return paise >= 0 && paise <= largestNumber(columns, 2);
 }

@@ -29,10 +29,13 @@ struct AmountBox {
     QList<SavedColumn> columns;
 };
 
+// Widens the box, where it takes fewer characters, to take the largest amount its columns store written
+// whole with its two decimals ("9999999999.99": 13 characters).
+void fitAmountBoxLength(QLineEdit* box, const QList<SavedColumn>& columns);
 // The box's rule in words, for the message refusing an amount: "Price takes rupees from 0 to 99999999.99".
 QString amountRuleText(const QString& name, const QList<SavedColumn>& columns);
-// True when the amount a box's text gives (the number at its start, to the paisa, as the windows read it)
-// can be saved into the columns.
+// True when the amount a box's text gives (the number at its start, as the windows read it) can be saved
+// into the columns as typed: at most two decimals, never rounded to the paisa.
 bool amountFits(const QString& boxText, const QList<SavedColumn>& columns);
 // The check of such a box, when it is left and before a save: an amount the columns cannot store is
 // refused with the rule in a message (caption "Message", exclamation), named by the box's tooltip, and

@@ -36,15 +36,6 @@ Account readAccount(Connection& connection)
     return {control.text(QStringLiteral("FSMSUSER")), control.text(QStringLiteral("FSMSPASSWD"))};
 }
 
-bool gatewayConfigured()
-{
-    if (!SmsGateway::baseAddress().isEmpty())
-        return true;
-    showJobError(QStringLiteral("The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid"),
-                 SmsGateway::ErrorNumber::InvalidUrl);
-    return false;
-}
-
 // A request that failed: the gateway did not answer, or answered with an HTTP error status. A reply holding
 // "Err Code" is the gateway's refusal whatever its status, and is no failure of the request.
 struct RequestFailure {
@@ -52,6 +43,24 @@ struct RequestFailure {
     QString text;
     QString shown() const { return QStringLiteral("%1 %2").arg(number).arg(text); }
 };
+
+// No gateway address in the settings file: every request would fail so.
+std::optional<RequestFailure> missingGatewayAddress()
+{
+    if (!SmsGateway::baseAddress().isEmpty())
+        return std::nullopt;
+    return RequestFailure{
+        SmsGateway::ErrorNumber::InvalidUrl,
+        QStringLiteral("The SMS gateway address (SMSGATEWAY in Quellbar.INI) is missing or invalid")};
+}
+
+bool gatewayConfigured()
+{
+    const std::optional<RequestFailure> missing = missingGatewayAddress();
+    if (missing)
+        showJobError(missing->text, missing->number);
+    return !missing;
+}
 
 std::optional<RequestFailure> failureOf(const SmsGateway::Reply& reply)
 {
@@ -88,6 +97,17 @@ bool logMessage(const SmsQueue::Queued& queued, const SmsMessage& message, const
     }
 }
 
+// The queued messages from the given one on are logged as not sent for the failure (until a log row cannot
+// be written).
+void logNotSent(const QList<SmsQueue::Queued>& queued, qsizetype from, const RequestFailure& failure)
+{
+    const QString status = SmsLog::notSentStatus(failure.shown());
+    for (qsizetype i = from; i < queued.size(); ++i) {
+        if (!logMessage(queued.at(i), SmsQueue::messageOf(queued.at(i).entry), status))
+            break;
+    }
+}
+
 SmsJobOutcome sendQueued()
 {
     Account account;
@@ -104,8 +124,13 @@ SmsJobOutcome sendQueued()
     }
     SmsJobOutcome outcome;
     outcome.queued = int(queued.size());
-    if (queued.isEmpty() || !gatewayConfigured())
+    if (queued.isEmpty())
         return outcome;
+    if (const std::optional<RequestFailure> missing = missingGatewayAddress()) {
+        logNotSent(queued, 0, *missing);
+        showJobError(missing->text, missing->number);
+        return outcome;
+    }
     for (qsizetype i = 0; i < queued.size(); ++i) {
         SmsMessage message = SmsQueue::messageOf(queued.at(i).entry);
         message.user = account.user;
@@ -116,11 +141,7 @@ SmsJobOutcome sendQueued()
         if (const std::optional<RequestFailure> failure = failureOf(reply)) {
             // A gateway that fails one message will fail the next: waiting out every time-out would hold
             // the counter for minutes. This message and the rest are logged as not sent.
-            const QString status = SmsLog::notSentStatus(failure->shown());
-            for (qsizetype rest = i; rest < queued.size(); ++rest) {
-                if (!logMessage(queued.at(rest), SmsQueue::messageOf(queued.at(rest).entry), status))
-                    break;
-            }
+            logNotSent(queued, i, *failure);
             Messages::show(QStringLiteral("%1\n%2 of %3 messages were accepted; the others were not sent.")
                                .arg(failure->shown())
                                .arg(outcome.accepted)

@@ -29,8 +29,9 @@ struct SmsJobOutcome {
 // it answers with an HTTP error status and no "Err Code"): the error number (the HTTP status), a blank, its
 // text and how many messages were accepted, and the job stops there, that message and the rest logged as
 // not sent; the queue or the control row that cannot be read, or no gateway address in the settings file:
-// the text, a blank and the number (the job ends). All with the exclamation icon; the account's password
-// never appears in any of them.
+// the text, a blank and the number (the job ends; without a gateway address every message is logged as not
+// sent, with the number and text). All with the exclamation icon; the account's password never appears in
+// any of them.
 SmsJobOutcome RunSmsJob(const QString& word);
 
 // The credit request of RunSmsJob("Credits") without waiting: the request is posted and the call returns at

@@ -4,9 +4,13 @@
 #include "RawSession.h"
 #include "startup/SettingsFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace StartupChecks
 {
@@ -88,6 +92,24 @@ std::unique_ptr<Connection> openShopDatabase(const ConnectionSettings& settings)
     return Connection::open(settings);
 }
 
+// Whether this program, as it runs, may create files in the folder.
+bool mayWriteIn(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A database that cannot be written because its folder cannot is told as the folder's fault.
+std::unique_ptr<Connection> openEmbeddedDatabase(const ConnectionSettings& settings)
+{
+    try {
+        return openShopDatabase(settings);
+    } catch (const DbError& error) {
+        if (error.number() == DbErrorNumber::ReadOnly && !mayWriteIn(ProgramFolder::path()))
+            throw readOnlyProgramFolderError(ProgramFolder::path());
+        throw;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
@@ -95,7 +117,8 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
 {
     using namespace SettingsFileFormat;
     if (dbType == QLatin1String(Access))
-        return openShopDatabase(ConnectionSettings::embedded(ProgramFolder::file(QStringLiteral("KZ4.db"))));
+        return openEmbeddedDatabase(
+            ConnectionSettings::embedded(ProgramFolder::file(QStringLiteral("KZ4.db"))));
     if (dbType == QLatin1String(SqlServer)) {
         ConnectionSettings server = ConnectionSettings::server(settings.serverName, settings.password);
         server.databaseName = serverDatabase;
@@ -112,6 +135,14 @@ DbError closedConnectionError()
 {
     return DbError(ClosedConnectionError,
                    QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+DbError readOnlyProgramFolderError(const QString& folder)
+{
+    return DbError(DbErrorNumber::ReadOnly,
+                   QStringLiteral("The program folder must be writable: %1 cannot be written (it is "
+                                  "read-only). Make it writable and start the program again.")
+                       .arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace StartupChecks

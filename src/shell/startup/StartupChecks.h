@@ -68,4 +68,8 @@ void refuseForeignDatabase(const ConnectionSettings& settings);
 // The error of a statement on a connection that was never opened.
 DbError closedConnectionError();
 
+// The embedded database writes its log and shared memory beside its file: a program folder that cannot be
+// written refuses it (ReadOnly), named in the words of a read-only database.
+DbError readOnlyProgramFolderError(const QString& folder);
+
 } // namespace StartupChecks

@@ -511,29 +511,29 @@ private Q_SLOTS:
         {
             const PermissionsEnforced enforced;
             ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
-        }
-        addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
-        QCOMPARE(f->env.messageTexts(),
-                 QStringList{"The database cannot be written (it is read-only). Nothing was saved; make it "
-                             "writable and try again."});
-        QCOMPARE(f->env.messages().constLast().icon, Messages::Icon::Exclamation);
-        QCOMPARE(w->formMode(), QStringLiteral("A"));
-        QCOMPARE(w->text(1)->text(), QStringLiteral("0001"));
-        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
-        QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
-        QCOMPARE(counter(), QStringLiteral("41"));
-        ownDbConnection(nullptr);
-        QCOMPARE(FileBytes::read(file), before);
+            addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
+            QCOMPARE(f->env.messageTexts(),
+                     QStringList{"The database cannot be written (it is read-only). Nothing was saved; make "
+                                 "it writable and try again."});
+            QCOMPARE(f->env.messages().constLast().icon, Messages::Icon::Exclamation);
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            QCOMPARE(w->text(1)->text(), QStringLiteral("0001"));
+            QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+            QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+            QCOMPARE(counter(), QStringLiteral("41"));
+            QCOMPARE(FileBytes::read(file), before);
 
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                QFile::ReadOther));
-        ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
-        f->env.clearMessages();
-        confirm->confirmAs(QStringLiteral("CLERK"));
-        f->press(Qt::Key_F6);
-        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+            // Made writable as the message says, the next F6 saves, on the connection the program has.
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::ReadOther));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            f->press(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+            ownDbConnection(nullptr);
+        }
     }
 };
 

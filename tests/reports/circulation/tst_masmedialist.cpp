@@ -215,6 +215,28 @@ private Q_SLOTS:
                 << backend << with([](Criteria& c) { c.category = "x' OR '1'='1"; }) << QStringList{};
         }
     }
+
+    // The whole range of names lists the same discs on both databases, compared as the embedded database
+    // orders names: accented capitals after Z and some punctuation before 0 are outside it, digits and the
+    // punctuation between 0 and the letters inside.
+    void oddlyNamedDiscs_data() { TestDatabase::addBackendRows(); }
+    void oddlyNamedDiscs()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        register_();
+        item("D0011", "D", "HI", "AC", QString::fromUtf8("\u00c7A VA \u00c9T\u00c9, S\u00c9RIE LONGUE NAME"));
+        item("D0012", "D", "HI", "AC", "007 SPECTRE");
+        item("D0013", "D", "HI", "AC", "(500) DAYS");
+        item("D0014", "D", "HI", "AC", "[REC]");
+        item("D0015", "D", "HI", "AC", "@HOME");
+        item("D0016", "D", "HI", "AC", QString::fromUtf8("\u00c9COLE"));
+        QCOMPARE(codesOf(all("I")),
+                 (QStringList{"D0001", "D0002", "D0003", "D0004", "D0012", "D0014", "D0015", "O'B1"}));
+        QCOMPARE(codesOf(all("N")),
+                 (QStringList{"D0012", "D0015", "D0014", "D0003", "D0004", "O'B1", "D0001", "D0002"}));
+    }
+
     void criteria()
     {
         QFETCH(Backend, backend);

@@ -36,10 +36,10 @@ QString MediaListingReport::statement() const
                        "MOVIETYPE.FTYPEDESC, MASMEDIA.FLOCATION, MASCAT.FCATDESC FROM MASMEDIA "
                        "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
                        "JOIN MOVIETYPE ON MOVIETYPE.FMOVIETYPE = MASMEDIA.FMOVIETYPE "
-                       "JOIN MASCAT ON MASCAT.FCATCODE = MASMEDIA.FMEDIATYPE "
-                       "WHERE MASMEDIA.FMEDIACODE BETWEEN ? AND ? AND MASMEDIA.FMEDIANAME BETWEEN ? AND ? "
-                       "AND MASMEDIA.FLANGCODE BETWEEN ? AND ? AND MASMEDIA.FMOVIETYPE BETWEEN ? AND ? "
-                       "AND MASMEDIA.FMEDIATYPE = ?");
+                       "JOIN MASCAT ON MASCAT.FCATCODE = MASMEDIA.FMEDIATYPE WHERE ");
+    for (const char* column : {"FMEDIACODE", "FMEDIANAME", "FLANGCODE", "FMOVIETYPE"})
+        sql += d.textBetween(QStringLiteral("MASMEDIA.") + QLatin1String(column)) + QStringLiteral(" AND ");
+    sql += QStringLiteral("MASMEDIA.FMEDIATYPE = ?");
     if (m_criteria.bagsOnly)
         sql += QStringLiteral(" AND MASMEDIA.FLOCATION IS NOT NULL AND MASMEDIA.FLOCATION <> ''");
     const QString key = orderColumn(m_criteria.order);

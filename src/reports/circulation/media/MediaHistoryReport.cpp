@@ -52,8 +52,11 @@ QString MediaHistoryReport::statement() const
     if (!m_criteria.range.allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
     // One disc is asked for by equality, so the disc's own index is taken rather than the dates'.
-    sql += oneDisc() ? QStringLiteral(" AND CIRCULATE.FMEDIACODE = ?")
-                     : QStringLiteral(" AND CIRCULATE.FMEDIACODE >= ? AND CIRCULATE.FMEDIACODE <= ?");
+    sql += QStringLiteral(" AND ") +
+           (oneDisc() ? QStringLiteral("CIRCULATE.FMEDIACODE = ?")
+                      : d.textCompared(QStringLiteral("CIRCULATE.FMEDIACODE"), QStringLiteral(">=")) +
+                            QStringLiteral(" AND ") +
+                            d.textCompared(QStringLiteral("CIRCULATE.FMEDIACODE"), QStringLiteral("<=")));
     const auto text = [&d](const char* column) {
         return d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     };

@@ -34,8 +34,8 @@ QString AdvanceListReport::statement() const
     return QStringLiteral(
                "SELECT RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FPAID, RECDETL.FCUSTCODE, "
                "MASCUST.FCUSTNAME FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
-               "WHERE RECDETL.FENTMODE = 'A' AND RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? "
-               "AND RECDETL.FCUSTCODE BETWEEN ? AND ? ORDER BY ") +
+               "WHERE RECDETL.FENTMODE = 'A' AND RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND ") +
+           d.textBetween(QStringLiteral("RECDETL.FCUSTCODE")) + QStringLiteral(" ORDER BY ") +
            d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) + QStringLiteral(", RECDETL.FRECDATE, ") +
            d.textOrderKey(QStringLiteral("RECDETL.FRECNO"));
 }

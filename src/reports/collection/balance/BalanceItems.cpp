@@ -47,12 +47,13 @@ QString stillOpen()
            QStringLiteral(" > 0");
 }
 
-QString filters(const BalanceCriteria& c, bool withType)
+QString filters(const Dialect& d, const BalanceCriteria& c, bool withType)
 {
     QString sql = QStringLiteral(" WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
     if (!allCategories(c))
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    sql += QStringLiteral(" AND CIRCULATE.FCUSTCODE BETWEEN ? AND ? AND CIRCULATE.FDOR IS NOT NULL");
+    sql += QStringLiteral(" AND ") + d.textBetween(QStringLiteral("CIRCULATE.FCUSTCODE")) +
+           QStringLiteral(" AND CIRCULATE.FDOR IS NOT NULL");
     if (c.homeDeliveryOnly)
         sql += QStringLiteral(" AND COALESCE(CIRCULATE.FEMPCODE, '') <> 'D'");
     if (withType && c.type == BalanceCriteria::Type::Blacklisted)
@@ -71,7 +72,7 @@ QString BalanceItems::memberStatement(const Dialect& d, const BalanceCriteria& c
                "SELECT FCUSTCODE, FCUSTNAME, SUM(FAMOUNT) AS FAMOUNT, SUM(FPAID) AS FPAID, "
                "SUM(FDISCOUNT) AS FDISCOUNT, FDELETED FROM (SELECT MASCUST.FCUSTCODE AS FCUSTCODE, "
                "MASCUST.FCUSTNAME AS FCUSTNAME, ") +
-           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + tables(d) + filters(c, true) +
+           Sums + QStringLiteral(", MASCUST.FDELETED AS FDELETED") + tables(d) + filters(d, c, true) +
            JoinConditions +
            QStringLiteral(" GROUP BY MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, LEDGER.FMEDIACODE, LEDGER.FDOCNO, "
                           "LEDGER.FAMOUNT, MASCUST.FDELETED") +
@@ -92,7 +93,7 @@ QString BalanceItems::detailStatement(const Dialect& d, const BalanceCriteria& c
                "MASMEDIA.FMEDIACODE AS FMEDIACODE, MASMEDIA.FMEDIANAME AS FMEDIANAME, "
                "MASMEDIA.FMEDIATYPE AS FMEDIATYPE, CIRCULATE.FEMPCODE AS FEMPCODE, "
                "MASLANG.FLANGDESC AS FLANGDESC, CIRCULATE.FDOI AS FDOI, CIRCULATE.FDOR AS FDOR, ") +
-           Sums + tables(d) + filters(c, false) + JoinConditions +
+           Sums + tables(d) + filters(d, c, false) + JoinConditions +
            QStringLiteral(" GROUP BY CIRCULATE.FDOCNO, MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, "
                           "MASMEDIA.FMEDIACODE, CIRCULATE.FEMPCODE, MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, "
                           "MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, MASLANG.FLANGDESC, CIRCULATE.FDOI, "

@@ -20,11 +20,11 @@ const QStringList Headings{
 
 // The rows of the dates and member codes, from the earliest advance on. Where the member code is marked
 // (Dialect::notIndexed), the rows are read by date.
-QString inRange(const QString& memberCode)
+QString inRange(const Dialect& d, const QString& memberCode)
 {
-    return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1 BETWEEN ? AND ? "
+    return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1 "
                           "AND RECDETL.FRECDATE >= ?")
-        .arg(memberCode);
+        .arg(d.textBetween(memberCode));
 }
 
 struct Member {
@@ -64,7 +64,7 @@ QString MemberLedgerReport::memberStatement() const
                           "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
                           "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
                           "FROM RECDETL") +
-           inRange(QStringLiteral("RECDETL.FCUSTCODE")) +
+           inRange(m_connection.dialect(), QStringLiteral("RECDETL.FCUSTCODE")) +
            QStringLiteral(
                " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
                "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
@@ -99,7 +99,7 @@ QString MemberLedgerReport::rowStatement() const
                    "AND ISSUE.FCUSTCODE = RECDETL.FCUSTCODE AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE "
                    "LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA "
                    "GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = RECDETL.FMEDIACODE") +
-               inRange(memberCode) + order(memberCode);
+               inRange(d, memberCode) + order(memberCode);
     }
     // A narrower range's rows are read in the report's order, by member, each looking its loan and disc up.
     return columns +
@@ -110,7 +110,7 @@ QString MemberLedgerReport::rowStatement() const
                "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
                .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
                     d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
-           QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(code) + order(code);
+           QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(d, code) + order(code);
 }
 
 QVariantList MemberLedgerReport::params() const

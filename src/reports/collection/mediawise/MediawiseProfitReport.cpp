@@ -58,8 +58,8 @@ QString MediawiseProfitReport::statement() const
                           "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?");
     if (!allCategories())
         sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
-    sql += QStringLiteral(" AND ") + ledgerCode +
-           QStringLiteral(" BETWEEN ? AND ? GROUP BY MASMEDIA.FMEDIACODE, "
+    sql += QStringLiteral(" AND ") + d.textBetween(ledgerCode) +
+           QStringLiteral(" GROUP BY MASMEDIA.FMEDIACODE, "
                           "MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, MASMEDIA.FMEDIATYPE, MASMEDIA.FLANGCODE, "
                           "MASLANG.FLANGDESC");
     if (detail)

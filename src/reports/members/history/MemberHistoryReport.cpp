@@ -53,8 +53,9 @@ QString MemberHistoryReport::statement() const
     if (m_criteria.pendingOnly)
         sql += QStringLiteral(" AND CIRCULATE.FDOR IS NULL");
     // The document number only breaks ties, so both backends print one file.
-    sql += QStringLiteral(" AND CIRCULATE.FCUSTCODE BETWEEN ? AND ? ORDER BY CIRCULATE.FDOI, %1, %2, %3")
-               .arg(d.textOrderKey(QStringLiteral("CIRCULATE.FCUSTCODE")),
+    sql += QStringLiteral(" AND %1 ORDER BY CIRCULATE.FDOI, %2, %3, %4")
+               .arg(d.textBetween(QStringLiteral("CIRCULATE.FCUSTCODE")),
+                    d.textOrderKey(QStringLiteral("CIRCULATE.FCUSTCODE")),
                     d.textOrderKey(QStringLiteral("CIRCULATE.FMEDIACODE")),
                     d.textOrderKey(QStringLiteral("CIRCULATE.FDOCNO")));
     return sql;

@@ -85,17 +85,19 @@ QString MemberListSheet::statement() const
     const Dialect& dialect = m_connection.dialect();
     const QString memberOrder =
         dialect.textOrderKey(QStringLiteral("MASCUST.FCUSTCODE")) + QStringLiteral(", MASCUST.FCUSTCODE");
+    const QString inRange = dialect.textBetween(QStringLiteral("MASCUST.FCUSTCODE"));
     if (!m_criteria.allMembers)
         return QStringLiteral("SELECT ") + MemberColumns +
                QStringLiteral(" FROM MASCUST JOIN MEMTYPE ON MEMTYPE.FCUSTCODE = MASCUST.FCUSTCODE "
-                              "WHERE MEMTYPE.FCATCODE = ? AND MASCUST.FCUSTCODE BETWEEN ? AND ? ORDER BY ") +
-               memberOrder;
+                              "WHERE MEMTYPE.FCATCODE = ? AND ") +
+               inRange + QStringLiteral(" ORDER BY ") + memberOrder;
     // One row per member and category (one with a null category for a member without any), so that the
     // categories are gathered while the rows are read.
     return QStringLiteral("SELECT ") + MemberColumns +
            QStringLiteral(", MEMTYPE.FCATCODE FROM MASCUST LEFT JOIN MEMTYPE ON MEMTYPE.FCUSTCODE = "
-                          "MASCUST.FCUSTCODE WHERE MASCUST.FCUSTCODE BETWEEN ? AND ? ORDER BY ") +
-           memberOrder + QStringLiteral(", ") + dialect.textOrderKey(QStringLiteral("MEMTYPE.FCATCODE"));
+                          "MASCUST.FCUSTCODE WHERE ") +
+           inRange + QStringLiteral(" ORDER BY ") + memberOrder + QStringLiteral(", ") +
+           dialect.textOrderKey(QStringLiteral("MEMTYPE.FCATCODE"));
 }
 
 QVariantList MemberListSheet::params() const

@@ -50,9 +50,10 @@ QString AddressLabelDocument::statement() const
 {
     const Dialect& d = m_connection.dialect();
     return QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FADDR1, FADDR2, FADDR3, FADDR4, FADDR5, FMOBILE "
-                          "FROM MASCUST WHERE FPRINTADD BETWEEN ? AND ? AND COALESCE(FPRINTADD, '') <> '' "
-                          "AND LENGTH(RTRIM(FPRINTADD)) > 1 ORDER BY %1, %2")
-        .arg(d.textOrderKey(QStringLiteral("FPRINTADD")), d.textOrderKey(QStringLiteral("FCUSTCODE")));
+                          "FROM MASCUST WHERE %1 AND COALESCE(FPRINTADD, '') <> '' "
+                          "AND LENGTH(RTRIM(FPRINTADD)) > 1 ORDER BY %2, %3")
+        .arg(d.textBetween(QStringLiteral("FPRINTADD")), d.textOrderKey(QStringLiteral("FPRINTADD")),
+             d.textOrderKey(QStringLiteral("FCUSTCODE")));
 }
 
 QVariantList AddressLabelDocument::params() const

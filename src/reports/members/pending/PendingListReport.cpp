@@ -106,7 +106,7 @@ QString PendingListReport::filter(const QString& issued, const QString& member) 
     QString sql = QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(issued);
     if (!allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    return sql + QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(member);
+    return sql + QStringLiteral(" AND ") + m_connection.dialect().textBetween(member);
 }
 
 // The loans of the dates, category and members asked for, read by date or by member as the range of members

@@ -39,7 +39,7 @@ QString RegistrationsReport::statement() const
         sql += QStringLiteral("MASCUST.FDOM >= ? AND MASCUST.FDOM < ? AND ");
     else if (m_criteria.mode == Mode::Cancellations)
         sql += QStringLiteral("MASCUST.FCANDATE >= ? AND MASCUST.FCANDATE < ? AND ");
-    sql += QStringLiteral("MASCUST.FPROFCODE BETWEEN ? AND ? ORDER BY ") +
+    sql += d.textBetween(QStringLiteral("MASCUST.FPROFCODE")) + QStringLiteral(" ORDER BY ") +
            d.textOrderKey(QStringLiteral("MASCUST.FPROFCODE")) + QStringLiteral(", ");
     if (m_criteria.mode != Mode::All)
         sql += d.orderNullsFirst(QStringLiteral("MASCUST.FDOM"), false) + QStringLiteral(", ");

@@ -19,17 +19,17 @@ const QString Heading2 = QStringLiteral("Type  No.    Code     Name             
 constexpr int FigureWidth = 8;
 
 // One kind of row with its member, and the disc's name and category from MASMEDIA, matched on code and
-// category; the member's code is compared as `memberCode` gives it.
+// category; the member's code is kept to its range by `memberInRange`.
 QString kindSelect(const QString& kind, const QString& source, const QString& date, const QString& figures,
-                   const QString& condition, const QString& memberCode)
+                   const QString& condition, const QString& memberInRange)
 {
     return QStringLiteral(
                "SELECT '%1' AS FTRANTYPE, M.FCUSTCODE AS FCUSTCODE, M.FCUSTNAME AS FCUSTNAME, "
                "A.%2 AS FDOI, A.FDOCNO AS FDOCNO, A.FMEDIACODE AS FMEDIACODE, B.FMEDIATYPE AS "
                "FMEDIATYPE, B.FMEDIANAME AS FMEDIANAME, %3 FROM %4 A CROSS JOIN MASMEDIA B CROSS JOIN "
-               "MASCUST M WHERE %5 AND %6 BETWEEN ? AND ? AND B.FMEDIACODE = A.FMEDIACODE "
+               "MASCUST M WHERE %5 AND %6 AND B.FMEDIACODE = A.FMEDIACODE "
                "AND B.FMEDIATYPE = A.FMEDIATYPE AND M.FCUSTCODE = A.FCUSTCODE")
-        .arg(kind, date, figures, source, condition, memberCode);
+        .arg(kind, date, figures, source, condition, memberInRange);
 }
 
 } // namespace
@@ -72,14 +72,15 @@ QString WalkInHistoryReport::statement() const
            kindSelect(
                QStringLiteral("01"), QStringLiteral("CIRCULATE"), QStringLiteral("FDOI"),
                QStringLiteral("0 AS FAMOUNT, 0 AS FDISCOUNT, 0 AS FPAID, 0 AS FBALANCE, 0 AS FPAYABLE"),
-               QStringLiteral("A.FDOR IS NULL"), QStringLiteral("A.FCUSTCODE")) +
+               QStringLiteral("A.FDOR IS NULL"), d.textBetween(QStringLiteral("A.FCUSTCODE"))) +
            QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("02"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
                       ledgerFigures, d.notIndexed(QStringLiteral("A.FENTMODE")) + QStringLiteral(" = 'D'"),
-                      returnedMember) +
+                      d.textBetween(returnedMember)) +
            QStringLiteral(" UNION ALL ") +
            kindSelect(QStringLiteral("03"), QStringLiteral("RECDETL"), QStringLiteral("FRECDATE"),
-                      ledgerFigures, QStringLiteral("A.FENTMODE = 'B'"), QStringLiteral("A.FCUSTCODE")) +
+                      ledgerFigures, QStringLiteral("A.FENTMODE = 'B'"),
+                      d.textBetween(QStringLiteral("A.FCUSTCODE"))) +
            QStringLiteral(") U GROUP BY ") + keys.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") +
            order.join(QStringLiteral(", "));
 }
@@ -95,7 +96,8 @@ bool WalkInHistoryReport::write(const QString& path) const
 {
     using namespace ReportText;
     const QVariant members =
-        m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FCUSTCODE BETWEEN ? AND ?"),
+        m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE ") +
+                                m_connection.dialect().textBetween(QStringLiteral("FCUSTCODE")),
                             {trimBlanks(m_criteria.fromMember), trimBlanks(m_criteria.toMember)});
     if (members.toLongLong() == 0)
         return false;

@@ -393,11 +393,14 @@ int main(int argc, char** argv)
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
                                           "SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
-    // report's order, joined to the issue date of every loan (by its document) and the name of every disc,
-    // each grouped once, and sorted. The embedded database reads the rows whole in the order they lie on
-    // the disc. Tried and slower: each row's issue date and name looked up one by one (as the report did
-    // before: on the embedded database with the rows read in the report's order from the ledger index, by
-    // date, or whole in their order on the disc; on the server after a parallel sort).
+    // report's order, sorted once. The embedded database reads the rows whole in the order they lie on the
+    // disc and finds each row's issue date in the covering document index of the loans (every column of
+    // the loan's key sought) and its disc's name by its code: a cost in step with the rows. The server
+    // joins them to the issue date of every loan (by its document) and the name of every disc, each grouped
+    // once. Tried and slower: on the embedded database, the rows read by the date index (a look-up in the
+    // table for each) or joined to the issue dates of every loan grouped at once (an index of its own built
+    // over the whole of the loans first); each row looked up in the report's order from the ledger index;
+    // on the server, each row looked up one by one after a parallel sort.
     const QString ledgerRows = QStringLiteral(
         " WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
         "AND R.FRECDATE >= ? AND EXISTS (SELECT 1 FROM MASCUST U WHERE U.FCUSTCODE = R.FCUSTCODE)");
@@ -408,18 +411,27 @@ int main(int argc, char** argv)
         ledgerRows +
         QStringLiteral(" GROUP BY R.FCUSTCODE) S, MASCUST U WHERE U.FCUSTCODE = S.FCUSTCODE ORDER BY ") +
         d.textOrderKey(QStringLiteral("S.FCUSTCODE"));
+    const QString ledgerOrder = QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
+                                QStringLiteral(", R.FRECDATE, ") +
+                                d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
+                                d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
     const QString bestLedgerRows =
-        QStringLiteral("SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, I.FDOI, "
-                       "N.FMEDIANAME FROM RECDETL R") +
-        (d.backend() == Backend::Sqlite ? QStringLiteral(" NOT INDEXED") : QString()) +
-        QStringLiteral(" LEFT JOIN (SELECT FDOCNO, FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE "
-                       "GROUP BY FDOCNO, FCUSTCODE, FMEDIACODE) I ON I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = "
-                       "R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE LEFT JOIN (SELECT FMEDIACODE, "
-                       "MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) N ON N.FMEDIACODE = "
-                       "R.FMEDIACODE") +
-        ledgerRows + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
-        QStringLiteral(", R.FRECDATE, ") + d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
-        d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
+        d.backend() == Backend::Sqlite
+            ? QStringLiteral(
+                  "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, "
+                  "(SELECT MIN(I.FDOI) FROM CIRCULATE I INDEXED BY IX_CIRCULATE_FDOCNO_ISSUE WHERE "
+                  "I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE), "
+                  "(SELECT MIN(N.FMEDIANAME) FROM MASMEDIA N WHERE N.FMEDIACODE = R.FMEDIACODE) "
+                  "FROM RECDETL R NOT INDEXED") +
+                  ledgerRows + ledgerOrder
+            : QStringLiteral(
+                  "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, I.FDOI, "
+                  "N.FMEDIANAME FROM RECDETL R LEFT JOIN (SELECT FDOCNO, FCUSTCODE, FMEDIACODE, MIN(FDOI) "
+                  "AS FDOI FROM CIRCULATE GROUP BY FDOCNO, FCUSTCODE, FMEDIACODE) I ON I.FDOCNO = R.FDOCNO "
+                  "AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE LEFT JOIN (SELECT "
+                  "FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) N ON "
+                  "N.FMEDIACODE = R.FMEDIACODE") +
+                  ledgerRows + ledgerOrder;
     // The rows as the report read them before: in the report's order, each looking its loan and disc up.
     const QString ledgerRowsBefore =
         QStringLiteral(

@@ -69,6 +69,10 @@ public:
     // marked leaves it the index meant. It still compares as the column does. The server plans from its
     // statistics: the column as it is.
     virtual QString notIndexed(const QString& column) const = 0;
+    // A table in a FROM clause read whole in the order its rows lie on the disc, no index serving it: the
+    // embedded database may otherwise walk an index that holds the columns of the conditions and look each
+    // row up in the table. The server plans from its statistics: the table as it is.
+    virtual QString inStoredOrder(const QString& table) const = 0;
     // Joins the rows of `table` (as `alias`, its `columns` only) that meet `condition` on each row of the
     // tables before it, which lead. The server's planner, misjudging how few rows lead, may join the whole
     // table at once or lead with it; there the rows are looked up one leading row at a time. The embedded

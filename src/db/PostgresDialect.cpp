@@ -118,6 +118,8 @@ QStringList PostgresDialect::sessionSetup() const
     // The counter's statements are short: compiling one to machine code (JIT) takes longer than running
     // it, and the server decides to compile from its row estimates, which a subquery can inflate a
     // hundredfold.
+    // A session's first comparison and sort in the collation load the collator, a fraction of a second:
+    // paid here, when the connection opens, rather than by the clerk's first search of the day.
     return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off"),
             QStringLiteral(
                 "DO $$ BEGIN "
@@ -126,6 +128,9 @@ QStringList PostgresDialect::sessionSetup() const
                 "END IF; "
                 "EXCEPTION WHEN unique_violation OR duplicate_object THEN NULL; "
                 "END $$")
+                .arg(QLatin1String(CaseInsensitiveCollation)),
+            QStringLiteral("SELECT MIN(T) FROM (SELECT CAST(T AS VARCHAR(1)) COLLATE %1 AS T FROM "
+                           "(VALUES ('b'), ('A'), ('c')) V (T) ORDER BY 1) S")
                 .arg(QLatin1String(CaseInsensitiveCollation))};
 }
 

@@ -25,6 +25,7 @@ public:
     QString subqueryFence() const override { return QStringLiteral(" OFFSET 0"); }
     QString judgedWhole(const QString& condition) const override;
     QString notIndexed(const QString& column) const override { return column; }
+    QString inStoredOrder(const QString& table) const override { return table; }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;

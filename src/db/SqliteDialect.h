@@ -26,6 +26,10 @@ public:
         return QLatin1Char('(') + condition + QLatin1Char(')');
     }
     QString notIndexed(const QString& column) const override { return QLatin1Char('+') + column; }
+    QString inStoredOrder(const QString& table) const override
+    {
+        return table + QStringLiteral(" NOT INDEXED");
+    }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;
     QString wholeNumberText(const QString& expr) const override;

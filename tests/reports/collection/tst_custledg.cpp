@@ -73,25 +73,25 @@ private Q_SLOTS:
     }
 
     // On the embedded database a range of members reads its rows in the report's order from the ledger
-    // index alone, each row's issue date found by its document, not among every loan of its disc; a range
-    // that holds every member reads its rows by date, joins them to the issue dates of all loans read once
-    // from the document index, and sorts them once. The members' sums are read from the ledger index alone.
+    // index alone; a range that holds every member reads the ledger whole in its order on the disc (not by
+    // the date index, a look-up in the table for each row) and sorts its rows once. Either way each row's
+    // issue date is found by its document in the document index alone, not among every loan of its disc,
+    // and the loans are never read whole (grouped into an index of the statement's own). The members' sums
+    // are read from the ledger index alone.
     void readFromIndexes_data()
     {
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("sorted");
+        const QString issueDate =
+            QStringLiteral("SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)");
         QTest::newRow("a range of members")
             << "0001"
             << QStringList{"SEARCH RECDETL USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND "
                            "FCUSTCODE<?)",
-                           "SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)"}
+                           issueDate}
             << false;
-        QTest::newRow("every member")
-            << "Z"
-            << QStringList{"SEARCH RECDETL USING INDEX IX_RECDETL_FRECDATE (FRECDATE>? AND FRECDATE<?)",
-                           "SCAN CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE"}
-            << true;
+        QTest::newRow("every member") << "Z" << QStringList{"SCAN RECDETL", issueDate} << true;
     }
     void readFromIndexes()
     {
@@ -106,6 +106,9 @@ private Q_SLOTS:
         const QStringList rows = queryPlan(f->db(), report.rowStatement(), values);
         for (const QString& step : std::as_const(steps))
             QVERIFY2(rows.contains(step), qPrintable(rows.join(QLatin1Char('\n'))));
+        for (const QString& row : rows)
+            QVERIFY2(!row.startsWith(QLatin1String("SCAN CIRCULATE")),
+                     qPrintable(rows.join(QLatin1Char('\n'))));
         QCOMPARE(rows.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), sorted);
         const QStringList members = queryPlan(f->db(), report.memberStatement(), values);
         QVERIFY2(members.join(QLatin1Char('\n'))

@@ -18,13 +18,12 @@ const QStringList Headings{
         " Sl.  Rec.    Rec. Date   Media    Media Name             Issued    Days  +/-   Amount      Bal"),
     QStringLiteral(" No.  No.                 Code                             Date   ")};
 
-// The rows of the dates and member codes, from the earliest advance on. Where the member code is marked
-// (Dialect::notIndexed), the rows are read by date.
-QString inRange(const Dialect& d, const QString& memberCode)
+// The rows of the dates and member codes, from the earliest advance on.
+QString inRange(const Dialect& d)
 {
     return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1 "
                           "AND RECDETL.FRECDATE >= ?")
-        .arg(d.textBetween(memberCode));
+        .arg(d.textBetween(QStringLiteral("RECDETL.FCUSTCODE")));
 }
 
 struct Member {
@@ -64,7 +63,7 @@ QString MemberLedgerReport::memberStatement() const
                           "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
                           "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
                           "FROM RECDETL") +
-           inRange(m_connection.dialect(), QStringLiteral("RECDETL.FCUSTCODE")) +
+           inRange(m_connection.dialect()) +
            QStringLiteral(
                " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
                "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
@@ -74,23 +73,36 @@ QString MemberLedgerReport::memberStatement() const
 QString MemberLedgerReport::rowStatement() const
 {
     const Dialect& d = m_connection.dialect();
-    const QString code = QStringLiteral("RECDETL.FCUSTCODE");
     const QString columns = QStringLiteral("SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, "
                                            "RECDETL.FMEDIACODE, RECDETL.FENTMODE, RECDETL.FPAID, ");
-    const auto order = [&d](const QString& memberCode) -> QString {
-        return QStringLiteral(" AND MASCUST.FCUSTCODE = RECDETL.FCUSTCODE ORDER BY ") +
-               d.textOrderKey(memberCode) + QStringLiteral(", RECDETL.FRECDATE, ") +
-               d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
-               d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
-    };
-    // A row's issue date is its loan's, found by the loan's document (two loans to a document), not among
-    // every loan of the disc; its disc's name, by the disc's code.
+    const QString order = QStringLiteral(" AND MASCUST.FCUSTCODE = RECDETL.FCUSTCODE ORDER BY ") +
+                          d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
+                          QStringLiteral(", RECDETL.FRECDATE, ") +
+                          d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
+                          d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
+    // A row's issue date is its loan's, found by the loan's document (two loans to a document) in the
+    // document index alone, not among every loan of the disc; its disc's name, by the disc's code.
+    const QString lookedUp =
+        QStringLiteral("(SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO "
+                       "AND %1 = RECDETL.FCUSTCODE AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
+                       "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
+                       "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
+            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
+                 d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")));
     if (memberRangeReading(m_connection, m_criteria.fromCode, m_criteria.toCode) ==
         MemberRangeReading::ByDate) {
-        // Every member's rows, read by date and sorted (see MemberRangeReading.h), are joined to the issue
-        // date of every loan and the name of every disc at once, not looked up one by one; the member code
-        // is marked in the order too, or the planner would walk the ledger index in the report's order.
-        const QString memberCode = d.notIndexed(code);
+        // Every member's rows are read and sorted once (see MemberRangeReading.h).
+        if (d.backend() == Backend::Sqlite) {
+            // The embedded database reads the ledger whole in the order its rows lie on the disc (through
+            // the date index each row would cost a look-up in the table), each row's loan and disc looked
+            // up as below: a cost that grows in step with the rows. Joined to the issue dates of every loan
+            // at once, it would first group the whole of the loans into an index of its own.
+            return columns + lookedUp + QStringLiteral(" FROM ") +
+                   d.inStoredOrder(QStringLiteral("RECDETL")) + QStringLiteral(" CROSS JOIN MASCUST") +
+                   inRange(d) + order;
+        }
+        // The server joins the rows to the issue date of every loan and the name of every disc at once,
+        // rather than looking each up.
         return columns +
                QStringLiteral(
                    "ISSUE.FDOI, DISC.FMEDIANAME FROM RECDETL CROSS JOIN MASCUST "
@@ -99,18 +111,10 @@ QString MemberLedgerReport::rowStatement() const
                    "AND ISSUE.FCUSTCODE = RECDETL.FCUSTCODE AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE "
                    "LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA "
                    "GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = RECDETL.FMEDIACODE") +
-               inRange(d, memberCode) + order(memberCode);
+               inRange(d) + order;
     }
     // A narrower range's rows are read in the report's order, by member, each looking its loan and disc up.
-    return columns +
-           QStringLiteral(
-               "(SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO "
-               "AND %1 = RECDETL.FCUSTCODE AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
-               "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
-               "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
-               .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
-                    d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
-           QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(d, code) + order(code);
+    return columns + lookedUp + QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(d) + order;
 }
 
 QVariantList MemberLedgerReport::params() const

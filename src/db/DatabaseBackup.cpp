@@ -3,7 +3,6 @@
 #include "FileSync.h"
 #include "PartFile.h"
 #include "RawSession.h"
-#include "Reachability.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -233,7 +232,7 @@ void backupPostgres(const ConnectionSettings& settings, const QString& file)
     } catch (const DbError&) {
         // A tool that could not reach the server is told in words; any other failure in the tool's.
         try {
-            verifyReachable(connection);
+            RawSession reached(settings);
         } catch (const DbError& e) {
             if (e.cause() == DbError::Cause::ServerUnreachable)
                 throw DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, e.cause());

@@ -53,9 +53,11 @@ public:
     // ended the session) is opened again by the next statement that finds it broken, and set up as the
     // connection set it up when it opened (the lock wait limit set last among it). A statement outside a
     // transaction then runs on the new session as if nothing had happened; one that cannot reach the
-    // server fails with DbError::serverUnreachable(). A transaction is gone with its session: the
-    // statement that found it gone, the rest of the transaction and its commit fail with
-    // DbError::connectionLost() in the words of a save, and nothing of it is run again.
+    // server fails with DbError::serverUnreachable(). A statement outside a transaction that the drop cuts
+    // as it runs is run once more on a new session when it only reads (isReadOnlyStatement), and fails
+    // with DbError::connectionLost() otherwise (the server may have carried it out). A transaction is gone
+    // with its session: the statement that found it gone, the rest of the transaction and its commit fail
+    // with DbError::connectionLost() in the words of a save, and nothing of it is run again.
     //
     // Runs a statement; returns the number of rows it changed (-1 where unknown). Inside a transaction a
     // statement that fails undoes only itself: the transaction stays open with the work done before it, on

@@ -55,9 +55,10 @@ QString PostgresDialect::textOrderKey(const QString& expr) const
 QString PostgresDialect::textBetween(const QString& expr) const
 {
     // The column's own collation would put accented capitals beside their plain letters and punctuation
-    // before the digits.
+    // before the digits. Judged whole: the planner, without statistics of the order key, would expect one
+    // row in two hundred where a report's range usually holds every one.
     const QString bound = textOrderKey(QStringLiteral("?"));
-    return QStringLiteral("%1 BETWEEN %2 AND %2").arg(textOrderKey(expr), bound);
+    return judgedWhole(QStringLiteral("%1 BETWEEN %2 AND %2").arg(textOrderKey(expr), bound));
 }
 
 QString PostgresDialect::textCompared(const QString& expr, const QString& op) const

@@ -52,11 +52,8 @@ QString MediaHistoryReport::statement() const
     if (!m_criteria.range.allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
     // One disc is asked for by equality, so the disc's own index is taken rather than the dates'.
-    sql += QStringLiteral(" AND ") +
-           (oneDisc() ? QStringLiteral("CIRCULATE.FMEDIACODE = ?")
-                      : d.textCompared(QStringLiteral("CIRCULATE.FMEDIACODE"), QStringLiteral(">=")) +
-                            QStringLiteral(" AND ") +
-                            d.textCompared(QStringLiteral("CIRCULATE.FMEDIACODE"), QStringLiteral("<=")));
+    sql += QStringLiteral(" AND ") + (oneDisc() ? QStringLiteral("CIRCULATE.FMEDIACODE = ?")
+                                                : d.textBetween(QStringLiteral("CIRCULATE.FMEDIACODE")));
     const auto text = [&d](const char* column) {
         return d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     };

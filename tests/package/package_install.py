@@ -109,8 +109,8 @@ def choose_embedded_database(s):
     ("ACCESS", the third type) and the program ends after "For the New changes to take Effect Restart the
     Application"."""
     s.start()
-    s.wait_window(e2e.PROGRAM_TITLE)  # the splash
     dialog = s.wait_window(r"^Database Path$")
+    s.seen |= s.visible(e2e.PROGRAM_TITLE)  # the splash, where it is still shown: not the box awaited below
     s.focus(dialog)
     s.keys("Down", "Down", "alt+o")
     s.answer_box("Return")

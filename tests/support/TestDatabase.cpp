@@ -82,6 +82,7 @@ ConnectionSettings freshSettings(Backend backend, const QString& folder, const Q
     // A session of the driver alone: the program's connection would make its collation in the server's
     // own database, where the shop's login may create nothing.
     RawSession admin(serverSettings(QStringLiteral("postgres")));
+    admin.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
     createdDatabases().names << name;

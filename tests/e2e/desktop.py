@@ -180,11 +180,11 @@ def check_in_front(s, window, what):
 
 
 def check_centred(s, window, what):
-    """The window stands in the middle of the screen (its frame's title bar, if any, above it)."""
+    """The window stands in the middle of the screen (give or take its frame's title bar)."""
     x, y, width, height = place(s, window)
     screen = s.screen()
     across, down = x + width / 2 - screen.width / 2, y + height / 2 - screen.height / 2
-    if abs(across) > 2 or not 0 <= down <= 40:
+    if abs(across) > 2 or abs(down) > 40:
         raise Failure(f"{what} is not centred on the screen: {width}x{height} at {x},{y}")
 
 

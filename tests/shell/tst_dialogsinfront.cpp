@@ -30,9 +30,14 @@
 namespace
 {
 
+QString nameOf(const QWidget* window)
+{
+    return window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
+}
+
 // What one dialog showed of its place when it opened.
 struct Seen {
-    QString name;                    // the dialog's object name, else its title
+    QString name;                    // "<dialog> over <owner>", each by its object name, else its title
     QString text;                    // a message box's text
     bool ownedBySplash = false;      // its owner, or its owner's owner, is the splash
     bool nativeOwnerMatches = false; // the window manager is told the same owner (transient parent)
@@ -60,9 +65,14 @@ private:
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || m_handled.contains(dialog))
             return;
+        // The platform makes a window active a moment after it shows.
+        if (QApplication::activeWindow() != dialog && ++m_waits < 100)
+            return;
+        m_waits = 0;
         m_handled << dialog;
         Seen s;
-        s.name = dialog->objectName().isEmpty() ? dialog->windowTitle() : dialog->objectName();
+        s.name =
+            nameOf(dialog) + " over " + (dialog->parentWidget() ? nameOf(dialog->parentWidget()) : "nothing");
         if (const auto* box = qobject_cast<QMessageBox*>(dialog))
             s.text = box->text();
         for (const QWidget* owner = dialog->parentWidget(); owner; owner = owner->parentWidget())
@@ -80,6 +90,7 @@ private:
     const QWidget* m_splash;
     std::function<void(QDialog*)> m_answer;
     QList<QPointer<QDialog>> m_handled;
+    int m_waits = 0;
     QObject m_timers; // its timers go with the probe
 };
 
@@ -119,14 +130,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("firstText");
         QTest::newRow("no settings file: the connection dialog, its cancel's message")
-            << "none" << QStringList{"DbPathaccess", "Caution!"} << QString();
+            << "none" << QStringList{"DbPathaccess over FrmFlash", "Caution! over DbPathaccess"} << QString();
         QTest::newRow("a foreign database: its message")
-            << "foreign" << QStringList{Messages::programTitle()} << "-2147217865  no such table: CONTROL";
-        QTest::newRow("a new shop: the builder, the administrator's password, the message of none given")
-            << "empty" << QStringList{"FRMVERSION", "AdminPasswordDialog", Messages::programTitle()}
+            << "foreign" << QStringList{Messages::programTitle() + " over FrmFlash"}
+            << "-2147217865  no such table: CONTROL";
+        QTest::newRow("a new shop: the administrator's password over the builder's window; none given")
+            << "empty"
+            << QStringList{"AdminPasswordDialog over FRMVERSION",
+                           Messages::programTitle() + " over FRMVERSION"}
             << QString();
         QTest::newRow("the sign-in, a wrong password's message, the cancel's message")
-            << "built" << QStringList{"FrmSignUp", "Caution", "Message"} << QString();
+            << "built"
+            << QStringList{"FrmSignUp over FrmFlash", "Caution over FrmSignUp", "Message over FrmSignUp"}
+            << QString();
     }
     void startUpDialogsStandInFrontOfTheSplash()
     {
@@ -148,10 +164,11 @@ private Q_SLOTS:
         }
 
         FrmFlash splash;
-        splash.show();
-        // A window manager gives the splash no focus.
-        QApplication::setActiveWindow(nullptr);
         ModalProbe probe(&splash, answer);
+        // Shown without being made the active window, as a window manager gives a splash no focus.
+        splash.setAttribute(Qt::WA_DontShowOnScreen);
+        splash.show();
+        QVERIFY(!splash.isActiveWindow());
         QTRY_VERIFY(env.programEnded());
 
         QStringList seenNames;

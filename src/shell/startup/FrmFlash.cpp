@@ -131,6 +131,9 @@ void FrmFlash::keepInFront(QWidget* window) const
             // Set on the native window, before the window manager sees it mapped; the widget's own flags
             // are left alone, since setting them would hide the window.
             native->setFlag(Qt::WindowStaysOnTopHint);
+            // Centred on the screen as it would stand without an owner, unless it places itself.
+            if (const QScreen* screen = native->screen(); screen && !window->testAttribute(Qt::WA_Moved))
+                window->move(screen->geometry().center() - window->rect().center());
             return;
         }
     }

@@ -234,8 +234,10 @@ void backupPostgres(const ConnectionSettings& settings, const QString& file)
         try {
             RawSession reached(settings);
         } catch (const DbError& e) {
-            if (e.cause() == DbError::Cause::ServerUnreachable)
-                throw DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, e.cause());
+            // A server that takes no session at all, as the program's own connection judges it.
+            if (e.number() != DbErrorNumber::AuthenticationFailed)
+                throw DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText,
+                              DbError::Cause::ServerUnreachable);
         }
         throw;
     }

@@ -264,13 +264,14 @@ def unreachable_server(s):
 
 
 def read_only_folder(s):
-    """A program folder the program may not write, its database file read-only: the start-up's message
-    ("-2147024891  The database cannot be written ...") stands in front of the splash; the program ends."""
+    """A program folder named on the command line that the program may not write, its database file
+    read-only: the start-up's message ("-2147024891  The program folder must be writable ...") stands in
+    front of the splash; the program ends."""
     open(s.db.path, "wb").close()
     os.chmod(s.db.path, 0o444)
     os.chmod(s.folder, 0o555)
     try:
-        start_without_overrides(s)
+        start_without_overrides(s, ["--folder", s.folder])
         s.wait_window(PROGRAM_TITLE)
         answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
         wait_code(s)
@@ -280,10 +281,10 @@ def read_only_folder(s):
         os.remove(s.db.path)
 
 
-def start_without_overrides(s):
+def start_without_overrides(s, arguments=()):
     """Starts the program refused what the files' permissions refuse, also when the run is root's."""
     s.seen = set()
-    command = [os.path.join(s.folder, "discovane")]
+    command = [os.path.join(s.folder, "discovane"), *arguments]
     if os.geteuid() == 0:
         command = ["setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner",
                    "--"] + command

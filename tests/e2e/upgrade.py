@@ -44,6 +44,8 @@ def load_shop(s, name):
             db.executescript(script.read())
             db.execute("PRAGMA journal_mode=WAL")
     else:
+        # The server's set-up gave the empty database the collation that the shop's dump makes itself.
+        s.db.execute("DROP COLLATION IF EXISTS public.kz_ci")
         result = subprocess.run(
             ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", s.db.host, "-p", s.db.port, "-U", "SA",
              "-d", "KZ4", "-f", os.path.join(SHOPS, name + ".postgres.sql")],

@@ -196,14 +196,15 @@ Table takingsTable(const GlanceFigures::Takings& takings, const GlancePeriod& pe
 
 // ---- Discs out
 
-QChart* discsOutChart(const GlanceFigures::DiscsOut& out)
+// One bar a band, each showing its count, added to the chart; the tallest count goes to maximum.
+template <std::size_t Bands>
+QBarSeries* addCountBars(QChart* chart, const QString& name, int colour,
+                         const std::array<qint64, Bands>& counts, qreal& maximum)
 {
-    QChart* chart = newChart(DiscsOutTitle + QStringLiteral(": ") + count(out.total()));
     auto* series = new QBarSeries;
-    QBarSet* set = newSet(QStringLiteral("Discs out"), 0);
+    QBarSet* set = newSet(name, colour);
     QStringList texts;
-    qreal maximum = 0;
-    for (qint64 c : out.counts) {
+    for (qint64 c : counts) {
         *set << qreal(c);
         texts << count(c);
         maximum = std::max(maximum, qreal(c));
@@ -212,6 +213,14 @@ QChart* discsOutChart(const GlanceFigures::DiscsOut& out)
     series->append(set);
     series->setLabelsVisible(true);
     chart->addSeries(series);
+    return series;
+}
+
+QChart* discsOutChart(const GlanceFigures::DiscsOut& out)
+{
+    QChart* chart = newChart(DiscsOutTitle + QStringLiteral(": ") + count(out.total()));
+    qreal maximum = 0;
+    QBarSeries* series = addCountBars(chart, QStringLiteral("Discs out"), 0, out.counts, maximum);
     // The axis names the days once, in its title: the bands' captions fit under their bars.
     QStringList bands = GlanceFigures::DiscsOut::bandTexts();
     for (QString& band : bands)
@@ -278,19 +287,9 @@ QChart* moneyOwedChart(const GlanceFigures::MoneyOwed& owed)
 {
     QChart* chart = newChart(MoneyOwedTitle + QStringLiteral(": ") + owed.total.plainText() +
                              QStringLiteral(" (members owing: ") + count(owed.members) + QLatin1Char(')'));
-    auto* series = new QBarSeries;
-    QBarSet* set = newSet(QStringLiteral("Members owing (rupees)"), 3);
-    QStringList texts;
     qreal maximum = 0;
-    for (qint64 c : owed.counts) {
-        *set << qreal(c);
-        texts << count(c);
-        maximum = std::max(maximum, qreal(c));
-    }
-    showValues(set, texts);
-    series->append(set);
-    series->setLabelsVisible(true);
-    chart->addSeries(series);
+    QBarSeries* series =
+        addCountBars(chart, QStringLiteral("Members owing (rupees)"), 3, owed.counts, maximum);
     addAxes(chart, series, GlanceFigures::MoneyOwed::bandTexts(), false, maximum, true);
     return chart;
 }

@@ -147,7 +147,9 @@ def use_installed_program(user, work):
         raise Failure(f"the desktop entry starts {program}, not /usr/bin/discovane")
     home = owned_folder(user, "kz4-home-")
     os.chmod(home, 0o700)
-    env = {"HOME": home, "USER": USER, "LOGNAME": USER, "TMPDIR": owned_folder(user, "kz4-tmp-")}
+    # Real windows on the virtual display, also where the suite runs the other tests off-screen.
+    env = {"HOME": home, "USER": USER, "LOGNAME": USER, "TMPDIR": owned_folder(user, "kz4-tmp-"),
+           "QT_QPA_PLATFORM": "xcb"}
     env = {k: v for k, v in dict(os.environ, **env).items() if not k.startswith("XDG_")}
     folder = os.path.join(home, ".local", "share", "discovane")
     display = e2e.Display(work)

@@ -994,24 +994,21 @@ def scenario_tables_are_indexed(s):
     s.expect_no_window(PROGRAM_TITLE, 0.3)
 
 
-class FailingSmsGateway:
-    """A local SMS gateway that answers every request with HTTP 500 "Internal Server Error" and counts
-    them."""
+class LocalSmsGateway:
+    """A local SMS gateway that answers every request alike and keeps the requests' bodies."""
 
-    def __init__(self):
-        self.requests = 0
+    def __init__(self, status, reason, reply):
+        self.bodies = []
         gateway = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_POST(self):
-                self.rfile.read(int(self.headers.get("Content-Length", 0)))
-                gateway.requests += 1
-                body = b"<RESULT>internal error</RESULT>"
-                self.send_response(500, "Internal Server Error")
+                gateway.bodies.append(self.rfile.read(int(self.headers.get("Content-Length", 0))))
+                self.send_response(status, reason)
                 self.send_header("Content-Type", "text/xml")
-                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Content-Length", str(len(reply)))
                 self.end_headers()
-                self.wfile.write(body)
+                self.wfile.write(reply)
 
             def log_message(self, *args):
                 pass
@@ -1020,9 +1017,18 @@ class FailingSmsGateway:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.address = f"http://127.0.0.1:{self.server.server_port}"
 
+    @property
+    def requests(self):
+        return len(self.bodies)
+
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+def FailingSmsGateway():
+    """A local SMS gateway that answers every request with HTTP 500 "Internal Server Error"."""
+    return LocalSmsGateway(500, "Internal Server Error", b"<RESULT>internal error</RESULT>")
 
 
 def set_setting(s, key, value):

@@ -12,7 +12,6 @@ The shop is the first reference shop in name order (the oldest) unless named. Sk
 
 import argparse
 import contextlib
-import http.server
 import os
 import re
 import shutil
@@ -20,11 +19,10 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from e2e import (FROM_2024, PROGRAM_TITLE, SKIP, Display, Failure, Session, number, open_issue_document,
-                 set_setting, sign_in)
+from e2e import (FROM_2024, PROGRAM_TITLE, SKIP, Display, Failure, LocalSmsGateway, Session, number,
+                 open_issue_document, set_setting, sign_in)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SHOPS = os.path.join(HERE, "..", "reference-shops")
@@ -98,33 +96,10 @@ def first_start_upgrades(s, shop):
         raise Failure(f"rows changed by the upgrade in {changed}")
 
 
-class SmsGateway:
+def SmsGateway():
     """A local SMS gateway that accepts every message and keeps the requests' bodies."""
-
-    def __init__(self):
-        self.bodies = []
-        gateway = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def do_POST(self):
-                gateway.bodies.append(self.rfile.read(int(self.headers.get("Content-Length", 0))))
-                body = b'<RESULT REQID="1"><MID SUBMITDATE="2026-12-14 10:30:00" ID="1" TAG=""/></RESULT>'
-                self.send_response(200)
-                self.send_header("Content-Type", "text/xml")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.address = f"http://127.0.0.1:{self.server.server_port}"
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
+    return LocalSmsGateway(
+        200, None, b'<RESULT REQID="1"><MID SUBMITDATE="2026-12-14 10:30:00" ID="1" TAG=""/></RESULT>')
 
 
 def issue(s):

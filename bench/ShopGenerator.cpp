@@ -512,8 +512,13 @@ void generateShop(Connection& db, const Sizes& sizes, quint32 seed)
     // index be read without its table) by itself soon after a load (autovacuum); asked at once here, so a
     // benchmark run right after the generation meets the plans and reads a working shop gets. The embedded
     // database keeps none unless asked, and the program never asks.
-    if (db.dialect().backend() == Backend::Postgres)
+    // The shop's owner is no superuser: the server's shared catalogs, which it skips with a warning each,
+    // are not the shop's.
+    if (db.dialect().backend() == Backend::Postgres) {
+        db.execute(QStringLiteral("SET client_min_messages TO ERROR"));
         db.execute(QStringLiteral("VACUUM ANALYZE"));
+        db.execute(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
     std::printf("  %-24s %7.1f s\n", "generated in", double(total.elapsed()) / 1000);
 }
 

@@ -3,7 +3,8 @@
 // program's statements read bare and beside the best statements found for the same rows in the same order
 // (see BestLine.h); target 1.5x the best. Then whether the figures equal the reports' own totals on this
 // shop: the takings of each of the last 30 days and of the 12 months against the daily collection, the
-// discs out against the pending summary, the money owed against the balance list's summary.
+// discs out against the pending summary, the money owed against the balance list's summary. And the
+// window's whole read of the four charts for each period, on a connection of its own, against its limit.
 // Run by hand: bench_glance [shop options, see ShopGenerator.h] [--plans]
 #include "BenchTiming.h"
 #include "BestLine.h"
@@ -11,14 +12,17 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "GlanceFigures.h"
+#include "GlanceReader.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
+#include "SpareConnection.h"
 #include "balance/BalanceItems.h"
 #include "balance/BalanceListReport.h"
 #include "daily/DailyCollectionReport.h"
 #include "issued/PendingSummaryReport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 
 #include <cstdio>
@@ -125,6 +129,28 @@ bool moneyOwedEqualsTheBalanceList(Connection& db, const QString& path)
     return GlanceFigures::readMoneyOwed(db).total.plainText() == total;
 }
 
+// The window's own read of the four charts, on the program's spare connection, until the last chart's
+// figures have arrived on the window's thread: at the window's first opening (a new connection, with its
+// session set-up and, on the server, a new server process that has touched none of the shared buffers yet)
+// and at a later one (the connection kept).
+double windowReadMs(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today,
+                    bool firstOpening)
+{
+    const auto read = [&] {
+        GlanceReader reader;
+        QEventLoop loop;
+        QObject::connect(&reader, &GlanceReader::finished, &loop, &QEventLoop::quit);
+        reader.start(settings, period, today);
+        loop.exec();
+    };
+    read();
+    return BenchTiming::medianMs(5, [&] {
+        if (firstOpening)
+            SpareConnection::drop();
+        read();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,6 +215,15 @@ int main(int argc, char** argv)
               owed,
               [&db] { GlanceFigures::readMoneyOwed(db); },
               false});
+    }
+
+    // What the owner waits for: every chart of the default period within 1 s, of 12 months within 2 s.
+    for (const bool first : {true, false}) {
+        const QString opening = first ? QStringLiteral(", first opening") : QStringLiteral(", later opening");
+        BenchTiming::printLimitLine(QStringLiteral("glance window, last 30 days, every chart") + opening,
+                                    windowReadMs(db.settings(), days30, today, first), 1000);
+        BenchTiming::printLimitLine(QStringLiteral("glance window, 12 months, every chart") + opening,
+                                    windowReadMs(db.settings(), months12, today, first), 2000);
     }
 
     const QString path = shop.file(QStringLiteral("REP001.Prn"));

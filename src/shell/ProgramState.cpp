@@ -1,6 +1,7 @@
 #include "ProgramState.h"
 
 #include "LockWait.h"
+#include "SpareConnection.h"
 
 namespace
 {
@@ -13,6 +14,8 @@ std::unique_ptr<Connection>& ownedConnection()
 
 void ownDbConnection(std::unique_ptr<Connection> connection)
 {
+    // The spare connection follows the program's: a restore drops the database both were reading.
+    SpareConnection::drop();
     ownedConnection() = std::move(connection);
     DbConnection = ownedConnection().get();
     if (DbConnection)

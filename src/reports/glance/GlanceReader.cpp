@@ -1,10 +1,10 @@
 #include "GlanceReader.h"
 
 #include "ErrorText.h"
+#include "SpareConnection.h"
 #include "StatementWatch.h"
 
 #include <QPointer>
-#include <QThread>
 
 namespace
 {
@@ -37,12 +37,11 @@ void GlanceReader::cancel()
 
 void GlanceReader::stopAndWait()
 {
-    if (!m_thread)
+    if (!m_read.valid())
         return;
     cancel();
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_read.wait();
+    m_read = {};
 }
 
 void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today)
@@ -63,41 +62,43 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([settings, period, today, cancelled, deliver] {
-        bool wasCancelled = false;
-        try {
-            const std::unique_ptr<Connection> db = Connection::open(settings);
-            CancelWatch watch(cancelled);
-            db->setWatch(&watch);
-            const auto takings = GlanceFigures::readTakings(*db, period);
-            deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
-            const auto out = GlanceFigures::readDiscsOut(*db, today);
-            deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
-            const auto titles = GlanceFigures::readTopTitles(*db, period);
-            deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
-            const auto owed = GlanceFigures::readMoneyOwed(*db);
-            deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });
-            db->setWatch(nullptr);
-        } catch (const std::exception& e) {
-            wasCancelled = isCancellation(e) || cancelled->load();
-            if (!wasCancelled) {
-                const QString message = errorText(e);
-                deliver([message](GlanceReader& r) { Q_EMIT r.failed(message); });
-            }
+    const auto read = [period, today, cancelled, deliver](Connection& db) {
+        CancelWatch watch(cancelled);
+        db.setWatch(&watch);
+        // The watch is the connection's no longer once the read ends, whichever way.
+        const std::unique_ptr<Connection, void (*)(Connection*)> unwatched(
+            &db, [](Connection* c) { c->setWatch(nullptr); });
+        const auto takings = GlanceFigures::readTakings(db, period);
+        deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
+        const auto out = GlanceFigures::readDiscsOut(db, today);
+        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+        const auto titles = GlanceFigures::readTopTitles(db, period);
+        deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
+        const auto owed = GlanceFigures::readMoneyOwed(db);
+        deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });
+        deliver([](GlanceReader& r) {
+            r.readEnded();
+            Q_EMIT r.finished(false);
+        });
+    };
+    const auto failed = [cancelled, deliver](const std::exception& e) {
+        const bool wasCancelled = isCancellation(e) || cancelled->load();
+        if (!wasCancelled) {
+            const QString message = errorText(e);
+            deliver([message](GlanceReader& r) { Q_EMIT r.failed(message); });
         }
         deliver([wasCancelled](GlanceReader& r) {
-            r.threadEnded();
+            r.readEnded();
             Q_EMIT r.finished(wasCancelled);
         });
-    });
-    m_thread->start();
+    };
+    m_read = SpareConnection::run(settings, read, failed);
 }
 
-void GlanceReader::threadEnded()
+void GlanceReader::readEnded()
 {
-    if (!m_thread)
+    if (!m_read.valid())
         return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_read.wait();
+    m_read = {};
 }

@@ -8,14 +8,13 @@
 #include <QString>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
-class QThread;
-
-// Reads the figures of the four charts off the window's thread, on a connection of its own opened with the
-// program connection's settings, one chart after another, and hands each set of figures over as soon as it
-// is read. cancel() stops the statement under way on either database (as the report windows' Cancel
-// does); a reader destroyed while it reads cancels and waits for its thread.
+// Reads the figures of the four charts off the window's thread, on the program's spare connection (kept
+// between reads, see SpareConnection.h), one chart after another, and hands each set of figures over as
+// soon as it is read. cancel() stops the statement under way on either database (as the report windows'
+// Cancel does); a reader destroyed while it reads cancels and waits for the read to end.
 class GlanceReader : public QObject
 {
     Q_OBJECT
@@ -27,7 +26,7 @@ public:
     // waited for first.
     void start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today);
     void cancel();
-    bool isReading() const { return m_thread != nullptr; }
+    bool isReading() const { return m_read.valid(); }
 
 Q_SIGNALS:
     void takingsRead(const GlanceFigures::Takings& takings);
@@ -41,9 +40,9 @@ Q_SIGNALS:
 
 private:
     void stopAndWait();
-    void threadEnded();
+    void readEnded();
 
-    QThread* m_thread = nullptr;
-    quint64 m_run = 0; // the read under way, counted
+    std::future<void> m_read; // valid while a read is under way
+    quint64 m_run = 0;        // the read under way, counted
     std::shared_ptr<std::atomic_bool> m_cancelled;
 };

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -76,27 +79,30 @@ private:
     std::thread m_thread;
 };
 
-std::mutex workerMutex;
-std::unique_ptr<Worker> theWorker;
+std::mutex workersMutex;
+std::array<std::unique_ptr<Worker>, SpareConnection::Lanes> workers;
 
-// Ends the worker while the application, and with it the database drivers, still exist.
-void endWorker()
+// Ends the workers while the application, and with it the database drivers, still exist.
+void endWorkers()
 {
-    std::unique_ptr<Worker> ended;
+    std::array<std::unique_ptr<Worker>, SpareConnection::Lanes> ended;
     {
-        const std::lock_guard lock(workerMutex);
-        ended = std::move(theWorker);
+        const std::lock_guard lock(workersMutex);
+        ended.swap(workers);
     }
 }
 
-Worker& worker()
+Worker& worker(int lane)
 {
-    const std::lock_guard lock(workerMutex);
-    if (!theWorker) {
-        theWorker = std::make_unique<Worker>();
-        qAddPostRoutine(endWorker);
+    Q_ASSERT(lane >= 0 && lane < SpareConnection::Lanes);
+    const std::lock_guard lock(workersMutex);
+    std::unique_ptr<Worker>& w = workers[size_t(lane)];
+    if (!w) {
+        if (std::none_of(workers.begin(), workers.end(), [](const auto& other) { return bool(other); }))
+            qAddPostRoutine(endWorkers);
+        w = std::make_unique<Worker>();
     }
-    return *theWorker;
+    return *w;
 }
 
 } // namespace
@@ -104,9 +110,9 @@ Worker& worker()
 namespace SpareConnection
 {
 
-std::future<void> run(const ConnectionSettings& settings, Job job, Failure failed)
+std::future<void> run(int lane, const ConnectionSettings& settings, Job job, Failure failed)
 {
-    Worker& w = worker();
+    Worker& w = worker(lane);
     return w.post([&w, settings, job = std::move(job), failed = std::move(failed)] {
         try {
             if (w.connection && !sameDatabase(w.connection->settings(), settings))
@@ -123,15 +129,16 @@ std::future<void> run(const ConnectionSettings& settings, Job job, Failure faile
 
 void drop()
 {
-    std::future<void> closed;
+    std::vector<std::future<void>> closed;
     {
-        const std::lock_guard lock(workerMutex);
-        if (!theWorker)
-            return;
-        Worker& w = *theWorker;
-        closed = w.post([&w] { w.connection.reset(); });
+        const std::lock_guard lock(workersMutex);
+        for (const std::unique_ptr<Worker>& w : workers) {
+            if (w)
+                closed.push_back(w->post([&w = *w] { w.connection.reset(); }));
+        }
     }
-    closed.wait();
+    for (const std::future<void>& c : closed)
+        c.wait();
 }
 
 } // namespace SpareConnection

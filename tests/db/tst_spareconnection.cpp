@@ -23,11 +23,11 @@ QString sessionOf(Connection& db)
     return QString::number(quintptr(&db));
 }
 
-QString sessionOfARun(const ConnectionSettings& settings)
+QString sessionOfARun(const ConnectionSettings& settings, int lane = 0)
 {
     QString session;
     SpareConnection::run(
-        settings, [&](Connection& db) { session = sessionOf(db); },
+        lane, settings, [&](Connection& db) { session = sessionOf(db); },
         [&](const std::exception& e) { session = QStringLiteral("failed: ") + QString::fromUtf8(e.what()); })
         .wait();
     return session;
@@ -51,8 +51,8 @@ class tst_spareconnection : public QObject
 private Q_SLOTS:
     void cleanup() { SpareConnection::drop(); }
 
-    // Two reads share a session, run off the caller's thread; drop() ends it and the next read opens
-    // another.
+    // Two reads of a lane share a session, run off the caller's thread; the other lane has a session of
+    // its own; drop() ends them and the next read opens another.
     void keptBetweenReadsUntilDropped_data() { TestDatabase::addBackendRows(); }
     void keptBetweenReadsUntilDropped()
     {
@@ -61,13 +61,16 @@ private Q_SLOTS:
         auto db = TestDatabase::fresh(backend, env.folder());
         Qt::HANDLE thread = nullptr;
         SpareConnection::run(
-            db->settings(), [&](Connection&) { thread = QThread::currentThreadId(); },
+            0, db->settings(), [&](Connection&) { thread = QThread::currentThreadId(); },
             [](const std::exception&) {})
             .wait();
         QVERIFY(thread && thread != QThread::currentThreadId());
         const QString first = sessionOfARun(db->settings());
         QVERIFY2(!first.startsWith(QLatin1String("failed")), qPrintable(first));
         QCOMPARE(sessionOfARun(db->settings()), first);
+        const QString otherLane = sessionOfARun(db->settings(), 1);
+        QCOMPARE(sessionOfARun(db->settings(), 1), otherLane);
+        QVERIFY(otherLane != first);
         SpareConnection::drop();
         if (backend == Backend::Postgres) {
             QTRY_COMPARE(otherSessions(*db), 0);
@@ -86,7 +89,7 @@ private Q_SLOTS:
         const QString first = sessionOfARun(db->settings());
         QString told;
         SpareConnection::run(
-            db->settings(),
+            0, db->settings(),
             [](Connection& spare) { spare.scalar(QStringLiteral("SELECT * FROM NOSUCHTABLE")); },
             [&](const std::exception& e) { told = QString::fromUtf8(e.what()); })
             .wait();
@@ -100,7 +103,7 @@ private Q_SLOTS:
         bool ran = false;
         bool failed = false;
         SpareConnection::run(
-            nowhere, [&](Connection&) { ran = true; }, [&](const std::exception&) { failed = true; })
+            0, nowhere, [&](Connection&) { ran = true; }, [&](const std::exception&) { failed = true; })
             .wait();
         QVERIFY(!ran);
         QVERIFY(failed);
@@ -116,7 +119,8 @@ private Q_SLOTS:
         auto watcher = TestDatabase::fresh(Backend::Postgres, env.folder());
         ownDbConnection(Connection::open(watcher->settings()));
         sessionOfARun(watcher->settings());
-        QCOMPARE(otherSessions(*watcher), 2);
+        sessionOfARun(watcher->settings(), 1);
+        QCOMPARE(otherSessions(*watcher), 3);
         ownDbConnection(nullptr);
         QTRY_COMPARE(otherSessions(*watcher), 0);
     }

@@ -1,10 +1,13 @@
 #include "GlanceReader.h"
 
+#include "DbError.h"
 #include "ErrorText.h"
 #include "SpareConnection.h"
 #include "StatementWatch.h"
 
 #include <QPointer>
+
+#include <functional>
 
 namespace
 {
@@ -37,11 +40,12 @@ void GlanceReader::cancel()
 
 void GlanceReader::stopAndWait()
 {
-    if (!m_read.valid())
+    if (!isReading())
         return;
     cancel();
-    m_read.wait();
-    m_read = {};
+    for (std::future<void>& part : m_parts)
+        part.wait();
+    m_parts.clear();
 }
 
 void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today)
@@ -50,6 +54,9 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_cancelled = cancelled;
     const quint64 run = ++m_run;
+    m_partsEnded = 0;
+    m_failureTold = false;
+    m_partCancelled = false;
     QPointer<GlanceReader> self(this);
     // Each result is handed to the window's thread; what arrives after the reader is gone, or from a read
     // that a later one replaced, is dropped.
@@ -62,43 +69,64 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
             },
             Qt::QueuedConnection);
     };
-    const auto read = [period, today, cancelled, deliver](Connection& db) {
-        CancelWatch watch(cancelled);
-        db.setWatch(&watch);
-        // The watch is the connection's no longer once the read ends, whichever way.
-        const std::unique_ptr<Connection, void (*)(Connection*)> unwatched(
-            &db, [](Connection* c) { c->setWatch(nullptr); });
+    // The charts are read in two parts at once, each on a spare connection of its own, each part's charts
+    // one after the other.
+    // No chart is begun once the read is cancelled.
+    const auto goOn = [cancelled] {
+        if (cancelled->load())
+            throw DbError::cancelled();
+    };
+    using Part = std::function<void(Connection&)>;
+    const Part first = [period, deliver, goOn](Connection& db) {
+        goOn();
         const auto takings = GlanceFigures::readTakings(db, period);
         deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
-        const auto out = GlanceFigures::readDiscsOut(db, today);
-        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+        goOn();
         const auto titles = GlanceFigures::readTopTitles(db, period);
         deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
+    };
+    const Part second = [today, deliver, goOn](Connection& db) {
+        goOn();
+        const auto out = GlanceFigures::readDiscsOut(db, today);
+        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+        goOn();
         const auto owed = GlanceFigures::readMoneyOwed(db);
         deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });
-        deliver([](GlanceReader& r) {
-            r.readEnded();
-            Q_EMIT r.finished(false);
-        });
     };
-    const auto failed = [cancelled, deliver](const std::exception& e) {
-        const bool wasCancelled = isCancellation(e) || cancelled->load();
-        if (!wasCancelled) {
-            const QString message = errorText(e);
-            deliver([message](GlanceReader& r) { Q_EMIT r.failed(message); });
-        }
-        deliver([wasCancelled](GlanceReader& r) {
-            r.readEnded();
-            Q_EMIT r.finished(wasCancelled);
-        });
-    };
-    m_read = SpareConnection::run(settings, read, failed);
+    int lane = 0;
+    for (const Part& part : {first, second}) {
+        const auto read = [part, cancelled, deliver](Connection& db) {
+            CancelWatch watch(cancelled);
+            db.setWatch(&watch);
+            // The watch is the connection's no longer once the part ends, whichever way.
+            const std::unique_ptr<Connection, void (*)(Connection*)> unwatched(
+                &db, [](Connection* c) { c->setWatch(nullptr); });
+            part(db);
+            deliver([](GlanceReader& r) { r.partEnded(false, QString()); });
+        };
+        const auto failed = [cancelled, deliver](const std::exception& e) {
+            const bool wasCancelled = isCancellation(e) || cancelled->load();
+            const QString message = wasCancelled ? QString() : errorText(e);
+            deliver([wasCancelled, message](GlanceReader& r) { r.partEnded(wasCancelled, message); });
+        };
+        m_parts.push_back(SpareConnection::run(lane++, settings, read, failed));
+    }
 }
 
-void GlanceReader::readEnded()
+void GlanceReader::partEnded(bool cancelled, const QString& failure)
 {
-    if (!m_read.valid())
+    if (!failure.isEmpty() && !m_failureTold) {
+        // One failure is told once; the other part has nothing left to add.
+        m_failureTold = true;
+        cancel();
+        Q_EMIT failed(failure);
+    }
+    m_partCancelled = m_partCancelled || cancelled;
+    if (++m_partsEnded < m_parts.size())
         return;
-    m_read.wait();
-    m_read = {};
+    for (std::future<void>& part : m_parts)
+        part.wait();
+    m_parts.clear();
+    m_partsEnded = 0;
+    Q_EMIT finished(m_partCancelled && !m_failureTold);
 }

@@ -10,10 +10,11 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <vector>
 
-// Reads the figures of the four charts off the window's thread, on the program's spare connection (kept
-// between reads, see SpareConnection.h), one chart after another, and hands each set of figures over as
-// soon as it is read. cancel() stops the statement under way on either database (as the report windows'
+// Reads the figures of the four charts off the window's thread, on the program's spare connections (kept
+// between reads, see SpareConnection.h), in two parts at once, and hands each set of figures over as soon
+// as it is read. cancel() stops the statement under way on either database (as the report windows'
 // Cancel does); a reader destroyed while it reads cancels and waits for the read to end.
 class GlanceReader : public QObject
 {
@@ -26,7 +27,7 @@ public:
     // waited for first.
     void start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today);
     void cancel();
-    bool isReading() const { return m_read.valid(); }
+    bool isReading() const { return !m_parts.empty(); }
 
 Q_SIGNALS:
     void takingsRead(const GlanceFigures::Takings& takings);
@@ -40,9 +41,13 @@ Q_SIGNALS:
 
 private:
     void stopAndWait();
-    void readEnded();
+    // A part of the read ended: cancelled, failed (the failure in words) or whole.
+    void partEnded(bool cancelled, const QString& failure);
 
-    std::future<void> m_read; // valid while a read is under way
-    quint64 m_run = 0;        // the read under way, counted
+    std::vector<std::future<void>> m_parts; // the parts of the read under way
+    size_t m_partsEnded = 0;
+    bool m_partCancelled = false;
+    bool m_failureTold = false;
+    quint64 m_run = 0; // the read under way, counted
     std::shared_ptr<std::atomic_bool> m_cancelled;
 };

@@ -7,7 +7,9 @@
 #include "GLANCE.h"
 #include "GlanceCharts.h"
 #include "GlanceOutput.h"
+#include "GlanceReader.h"
 #include "GlanceScreens.h"
+#include "SpareConnection.h"
 #include "mainwindow/MenuPermissions.h"
 
 #include <QChart>
@@ -18,6 +20,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
+
+#include <future>
+#include <optional>
 
 using namespace GlanceFixture;
 
@@ -184,6 +189,54 @@ private Q_SLOTS:
         const double white = luminance(Qt::white);
         for (const QColor& c : GlanceCharts::seriesColours())
             QVERIFY2((white + 0.05) / (luminance(c) + 0.05) >= 3.0, qPrintable(c.name()));
+    }
+
+    // Cancelled once the first part has handed over its charts while the second has not begun (its lane is
+    // held by other work): the second part's charts never come, no failure is told, the read ends as
+    // cancelled, and the next read draws all four.
+    void cancelledPartWay_data() { TestDatabase::addBackendRows(); }
+    void cancelledPartWay()
+    {
+        QFETCH(Backend, backend);
+        shop(backend);
+        masters(*f);
+        takings(*f);
+        loans(*f);
+        balances(*f);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        SpareConnection::run(
+            1, f->db().settings(), [released](Connection&) { released.wait(); },
+            [](const std::exception&) {});
+        GlanceReader reader;
+        QStringList arrived;
+        QStringList failures;
+        std::optional<bool> endedCancelled;
+        connect(&reader, &GlanceReader::takingsRead, this, [&] { arrived << QStringLiteral("takings"); });
+        connect(&reader, &GlanceReader::topTitlesRead, this, [&] { arrived << QStringLiteral("titles"); });
+        connect(&reader, &GlanceReader::discsOutRead, this, [&] { arrived << QStringLiteral("out"); });
+        connect(&reader, &GlanceReader::moneyOwedRead, this, [&] { arrived << QStringLiteral("owed"); });
+        connect(&reader, &GlanceReader::failed, this, [&](const QString& message) { failures << message; });
+        connect(&reader, &GlanceReader::finished, this, [&](bool cancelled) { endedCancelled = cancelled; });
+        const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, Today);
+        reader.start(f->db().settings(), period, Today);
+        QTRY_COMPARE(arrived, (QStringList{QStringLiteral("takings"), QStringLiteral("titles")}));
+        QVERIFY(reader.isReading());
+        reader.cancel();
+        release.set_value();
+        QTRY_VERIFY(endedCancelled.has_value());
+        QCOMPARE(*endedCancelled, true);
+        QCOMPARE(arrived.size(), 2);
+        QVERIFY(failures.isEmpty());
+        QVERIFY(!reader.isReading());
+
+        arrived.clear();
+        endedCancelled.reset();
+        reader.start(f->db().settings(), period, Today);
+        QTRY_VERIFY(endedCancelled.has_value());
+        QCOMPARE(*endedCancelled, false);
+        QCOMPARE(arrived.size(), 4);
+        QVERIFY(failures.isEmpty());
     }
 
     void closedWhileReading()

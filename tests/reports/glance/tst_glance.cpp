@@ -12,6 +12,8 @@
 #include "SpareConnection.h"
 #include "mainwindow/MenuPermissions.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <future>
 #include <optional>
@@ -107,6 +110,39 @@ private Q_SLOTS:
             QVERIFY(!c->series().isEmpty());
         }
         QVERIFY(w->chartView(GLANCE::Takings)->chart()->title().endsWith(QStringLiteral(": 1864.42")));
+    }
+
+    // Resting the pointer on a bar shows its value as text (money as the reports write it), with the day's
+    // total on the takings; leaving it hides the text. Every bar of every chart tells its value.
+    void hoverTellsTheValue()
+    {
+        shop(Backend::Sqlite);
+        masters(*f);
+        takings(*f);
+        loans(*f);
+        balances(*f);
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        QTRY_VERIFY(drawnAll(w));
+        QStringList told;
+        for (int chart = 0; chart < GLANCE::ChartCount; ++chart) {
+            for (QAbstractSeries* series : w->chartView(GLANCE::Chart(chart))->chart()->series()) {
+                auto* bars = qobject_cast<QAbstractBarSeries*>(series);
+                QVERIFY(bars);
+                for (QBarSet* set : bars->barSets()) {
+                    for (int i = 0; i < set->count(); ++i) {
+                        Q_EMIT set->hovered(true, i);
+                        QVERIFY2(QToolTip::text().startsWith(set->label() + QStringLiteral(": ")),
+                                 qPrintable(QToolTip::text()));
+                        told << QToolTip::text();
+                    }
+                    Q_EMIT set->hovered(false, 0);
+                    QTRY_VERIFY(!QToolTip::isVisible());
+                }
+            }
+        }
+        QVERIFY2(told.contains(QStringLiteral("Returns (D): 150.5 (total 670.75)")),
+                 qPrintable(told.join(u'|')));
     }
 
     void periodBetweenTwoDates()

@@ -58,6 +58,15 @@ class tst_glance : public QObject
         f = std::make_unique<ScreenFixture>(backend);
         Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     }
+    // The program on the fixture's shop of known figures.
+    void knownShop(Backend backend)
+    {
+        shop(backend);
+        masters(*f);
+        takings(*f);
+        loans(*f);
+        balances(*f);
+    }
     GLANCE* openGlance()
     {
         registerGlanceScreens();
@@ -86,11 +95,7 @@ private Q_SLOTS:
     void menuItemOpensTheFourCharts()
     {
         QFETCH(Backend, backend);
-        shop(backend);
-        masters(*f);
-        takings(*f);
-        loans(*f);
-        balances(*f);
+        knownShop(backend);
         GLANCE* w = openGlance();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shop at a Glance . . ."));
@@ -116,11 +121,7 @@ private Q_SLOTS:
     // total on the takings; leaving it hides the text. Every bar of every chart tells its value.
     void hoverTellsTheValue()
     {
-        shop(Backend::Sqlite);
-        masters(*f);
-        takings(*f);
-        loans(*f);
-        balances(*f);
+        knownShop(Backend::Sqlite);
         GLANCE* w = openGlance();
         QVERIFY(w);
         QTRY_VERIFY(drawnAll(w));
@@ -179,11 +180,7 @@ private Q_SLOTS:
 
     void picturePdfAndPrintout()
     {
-        shop(Backend::Sqlite);
-        masters(*f);
-        takings(*f);
-        loans(*f);
-        balances(*f);
+        knownShop(Backend::Sqlite);
         GLANCE* w = openGlance();
         QVERIFY(w);
         w->parentWidget()->resize(1200, 900);
@@ -234,11 +231,7 @@ private Q_SLOTS:
     void cancelledPartWay()
     {
         QFETCH(Backend, backend);
-        shop(backend);
-        masters(*f);
-        takings(*f);
-        loans(*f);
-        balances(*f);
+        knownShop(backend);
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
         SpareConnection::run(

@@ -371,11 +371,15 @@ void Connection::runStatement(const std::function<void()>& statement)
 {
     if (m_transactionUndoneBy)
         throw *m_transactionUndoneBy;
+    if (m_transactionFailedBy)
+        throw *m_transactionFailedBy;
     try {
         runGuarded(statement);
     } catch (const DbError& e) {
         if (m_inTransaction && backend() == Backend::Sqlite && sqlite3_get_autocommit(sqliteHandle()) != 0)
             m_transactionUndoneBy = e;
+        else if (m_inTransaction && m_wholeOnFailure)
+            m_transactionFailedBy = e;
         throw;
     }
 }
@@ -383,7 +387,7 @@ void Connection::runStatement(const std::function<void()>& statement)
 void Connection::runGuarded(const std::function<void()>& statement)
 {
     const std::optional<Dialect::StatementGuard> guard =
-        m_inTransaction ? m_dialect->statementGuard() : std::nullopt;
+        m_inTransaction && !m_wholeOnFailure ? m_dialect->statementGuard() : std::nullopt;
     if (!guard) {
         statement();
         return;
@@ -606,6 +610,14 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
     }
     connection.m_inTransaction = true;
     connection.m_transactionUndoneBy.reset();
+    connection.m_transactionFailedBy.reset();
+    connection.m_wholeOnFailure = false;
+}
+
+void Transaction::undoWholeOnFailure()
+{
+    if (m_open)
+        m_connection.m_wholeOnFailure = true;
 }
 
 Transaction::~Transaction()
@@ -627,11 +639,18 @@ void Transaction::commit()
             std::exchange(m_connection.m_transactionUndoneBy, std::nullopt)) {
         m_open = false;
         m_connection.m_inTransaction = false;
+        m_connection.m_wholeOnFailure = false;
+        m_connection.m_transactionFailedBy.reset();
         throw *undone;
+    }
+    if (const std::optional<DbError> failed = m_connection.m_transactionFailedBy) {
+        rollback();
+        throw *failed;
     }
     m_connection.endTransaction(QStringLiteral("COMMIT"));
     m_open = false;
     m_connection.m_inTransaction = false;
+    m_connection.m_wholeOnFailure = false;
 }
 
 void Transaction::rollback()
@@ -640,6 +659,8 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_connection.m_inTransaction = false;
+    m_connection.m_wholeOnFailure = false;
+    m_connection.m_transactionFailedBy.reset();
     if (std::exchange(m_connection.m_transactionUndoneBy, std::nullopt))
         return; // the database has undone it already
     // The server undoes the transaction of a session it drops, also one dropped as it is rolled back.

@@ -61,9 +61,10 @@ public:
     //
     // Runs a statement; returns the number of rows it changed (-1 where unknown). Inside a transaction a
     // statement that fails undoes only itself: the transaction stays open with the work done before it, on
-    // both backends. Except where the embedded database itself undid the whole transaction (it does so
-    // when it runs out of room, among others): then every further statement of the transaction, and its
-    // commit, fail with the same error, so that nothing of it is stored on its own.
+    // both backends (unless the transaction undoes whole on failure, Transaction::undoWholeOnFailure). Except
+    // where the embedded database itself undid the whole transaction (it does so when it runs out of room,
+    // among others): then every further statement of the transaction, and its commit, fail with the same
+    // error, so that nothing of it is stored on its own.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and holds all its rows in memory, positioned on the first. Values read alike on both
     // backends: DATE columns as QDate, DATETIME columns and date-and-time expressions as QDateTime.
@@ -156,6 +157,10 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     bool m_inTransaction = false;
     std::optional<DbError> m_transactionUndoneBy; // the error for which the database undid the transaction
+    // Set by Transaction::undoWholeOnFailure: statements run without their own undo point, and the first
+    // that fails dooms the transaction (m_transactionFailedBy), which is then only rolled back.
+    bool m_wholeOnFailure = false;
+    std::optional<DbError> m_transactionFailedBy;
     bool m_streamOpen = false;
     FailureInjector m_failureInjector;
     StatementWatch* m_watch = nullptr;
@@ -179,6 +184,12 @@ public:
     void commit();
     void rollback();
     Connection& connection() const { return m_connection; }
+
+    // For a save that keeps nothing unless every statement succeeds: from here on a failing statement
+    // dooms the whole transaction instead of undoing only itself, so the statements need no undo point of
+    // their own (on the server a savepoint and its release are two more round trips each). Every further
+    // statement, and the commit, fail with the first error; the transaction is rolled back.
+    void undoWholeOnFailure();
 
 private:
     Connection& m_connection;

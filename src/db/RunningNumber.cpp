@@ -73,10 +73,35 @@ qint64 firstFreeNumber(Connection& connection, const NumbersInUse& numbers, qint
     }
 }
 
+namespace
+{
+
+// Writes the number to the counter unless a row holds it, in one statement (the usual case of a draw costs
+// no separate look-up); returns whether it was written.
+bool writeCounterUnlessHeld(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers,
+                            qint64 number)
+{
+    const QString notHeld = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 HELD WHERE HELD.%2 = ?)")
+                                .arg(numbers.table, numbers.column);
+    QVariantList params{QString::number(number)};
+    params += counter.whereParams;
+    params << numbers.storedForm(number);
+    return transaction.connection().execute(
+               QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3%4")
+                   .arg(counter.table, counter.column,
+                        counter.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(counter.where),
+                        notHeld),
+               params) > 0;
+}
+
+} // namespace
+
 qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers)
 {
-    const qint64 number =
-        firstFreeNumber(transaction.connection(), numbers, lockCounter(transaction, counter) + 1);
+    const qint64 next = lockCounter(transaction, counter) + 1;
+    if (writeCounterUnlessHeld(transaction, counter, numbers, next))
+        return next;
+    const qint64 number = firstFreeNumber(transaction.connection(), numbers, next + 1);
     writeCounter(transaction, counter, number);
     return number;
 }

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void failedStatementLeavesNothing();
     void failedStatementUndoesOnlyItself_data() { TestDatabase::addBackendRows(); }
     void failedStatementUndoesOnlyItself();
+    void aFailureDoomsAWholeOrNothingTransaction_data() { TestDatabase::addBackendRows(); }
+    void aFailureDoomsAWholeOrNothingTransaction();
     void nestedTransactionRefused_data() { TestDatabase::addBackendRows(); }
     void nestedTransactionRefused();
     void sqliteWriterWaitsForTheOpenTransaction();
@@ -146,6 +148,36 @@ void tst_dbtransactions::failedStatementUndoesOnlyItself()
     const Recordset rs = db->query("SELECT FCODE FROM T");
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text("FCODE"), QString("B"));
+}
+
+void tst_dbtransactions::aFailureDoomsAWholeOrNothingTransaction()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = freshWithTable(backend, env);
+    {
+        Transaction t(*db);
+        t.undoWholeOnFailure();
+        db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
+        QCOMPARE(
+            errorNumberOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")}); }),
+            DbErrorNumber::DataTruncated);
+        // A handler that catches the error cannot go on: every further statement and the commit fail alike.
+        QCOMPARE(errorNumberOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("B")}); }),
+                 DbErrorNumber::DataTruncated);
+        QCOMPARE(errorNumberOf([&] { t.commit(); }), DbErrorNumber::DataTruncated);
+        QVERIFY(!db->inTransaction());
+    }
+    QCOMPARE(countRows(*db), 0);
+
+    // The next transaction is an ordinary one again: a failed statement undoes only itself.
+    Transaction t(*db);
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("C")});
+    QCOMPARE(errorNumberOf([&] { db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("TOO LONG")}); }),
+             DbErrorNumber::DataTruncated);
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("D")});
+    t.commit();
+    QCOMPARE(countRows(*db), 2);
 }
 
 void tst_dbtransactions::nestedTransactionRefused()

@@ -303,9 +303,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statement");
         for (Backend b : TestDatabase::availableBackends())
             for (const char* s :
-                 {"SELECT FDOCNO FROM CONTROL", "UPDATE CONTROL", "SELECT FDOCNO FROM CIRCULATE",
-                  "SELECT FCUSTNAME FROM MASCUST", "SELECT FEMPNAME", "UPDATE MASMEDIA SET FTAKEN = ?",
-                  "INSERT INTO CIRCULATE"})
+                 {"SELECT FDOCNO FROM CONTROL", "UPDATE CONTROL", "SELECT FCUSTNAME FROM MASCUST",
+                  "SELECT FEMPNAME", "UPDATE MASMEDIA SET FTAKEN = ?", "INSERT INTO CIRCULATE"})
                 QTest::addRow("%s: %s", TestDatabase::backendName(b), s) << b << QString::fromLatin1(s);
     }
     void aFailingStatementLeavesEverythingAsItWas()

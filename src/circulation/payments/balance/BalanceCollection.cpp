@@ -232,6 +232,8 @@ bool hasItemLine(const QList<CollectionLine>& lines)
 
 CollectionSaveResult save(Transaction& transaction, const CollectionSave& request)
 {
+    // Nothing of a receipt is kept unless all of it is.
+    transaction.undoWholeOnFailure();
     Connection& connection = transaction.connection();
     CollectionSaveResult result;
     ReceiptHeader header = request.header;

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "FreedMemory.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "advance/AdvanceListReport.h"
@@ -239,6 +240,7 @@ void compareWithOldStatements(Connection& db, const BalanceCriteria& c)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ReportBenchShop shop(app.arguments().mid(1), &rest);

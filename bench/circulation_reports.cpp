@@ -12,6 +12,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "EveryIssue.h"
+#include "FreedMemory.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "homedelivery/HomeDeliveryIssueReport.h"
@@ -231,6 +232,7 @@ QList<BestLine::Report> cases(Connection& db, const QString& path)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);

@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "FreedMemory.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "daily/DailyCollectionReport.h"
@@ -134,6 +135,7 @@ QList<Case> cases(Connection& db)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);

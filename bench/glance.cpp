@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "FreedMemory.h"
 #include "GlanceFigures.h"
 #include "GlanceReader.h"
 #include "ReportBenchShop.h"
@@ -156,6 +157,7 @@ double windowReadMs(const ConnectionSettings& settings, const GlancePeriod& peri
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ReportBenchShop shop(app.arguments().mid(1), &rest);

@@ -9,6 +9,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "DuesPrintouts.h"
+#include "FreedMemory.h"
 #include "IssueChecks.h"
 #include "IssueDocument.h"
 #include "Messages.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     QStringList rest;
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);

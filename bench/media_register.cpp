@@ -5,6 +5,7 @@
 #include "BenchTiming.h"
 #include "CatalogueScreens.h"
 #include "Clock.h"
+#include "FreedMemory.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
     QTemporaryDir folder;

@@ -8,6 +8,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "FreedMemory.h"
 #include "ResultRows.h"
 #include "ShopGenerator.h"
 #include "TakingTurns.h"
@@ -86,6 +87,7 @@ QString bestPage(const Dialect& dialect, const QString& condition, const QString
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);

@@ -11,6 +11,7 @@
 #include "BestLine.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "FreedMemory.h"
 #include "OpenLedgerItems.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
@@ -313,6 +314,7 @@ qint64 writeBareMemberList(Connection& db, const MemberListSheet& sheet, const Q
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ReportBenchShop shop(app.arguments().mid(1), &rest);

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "DateBox.h"
+#include "FreedMemory.h"
 #include "MemberCode.h"
 #include "MemberData.h"
 #include "MemberScreens.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
     QTemporaryDir folder;

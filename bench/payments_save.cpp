@@ -12,6 +12,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
 #include "advance/AdvanceReceipts.h"
@@ -90,6 +91,7 @@ QList<CollectionLine> paidOnDocument(const QList<CollectionLine>& open, const QS
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);

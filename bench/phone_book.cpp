@@ -6,6 +6,7 @@
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "FreedMemory.h"
 #include "ProgramState.h"
 #include "ResultRows.h"
 #include "ShopGenerator.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
     ownDbConnection(ShopGenerator::openShop(options));

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "EveryIssue.h"
+#include "FreedMemory.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "issued/IssuedListReport.h"
@@ -74,6 +75,7 @@ PreviewTimes previewOnce(const QString& file)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     const ReportBenchShop shop(app.arguments().mid(1));
     Connection& db = shop.db();

@@ -9,6 +9,7 @@
 #include "BenchProbe.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "FreedMemory.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
 #include "ledger/MemberLedgerReport.h"
@@ -63,6 +64,7 @@ double msOf(const std::function<void()>& work)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ReportBenchShop shop(app.arguments().mid(1), &rest);

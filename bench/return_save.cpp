@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "DiscsOut.h"
+#include "FreedMemory.h"
 #include "OutstandingBalance.h"
 #include "ReceiptLedger.h"
 #include "ReceiptPrintout.h"
@@ -189,6 +190,7 @@ void accept(Connection& db, const QString& member, QDate date)
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
     const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);

@@ -27,6 +27,7 @@
 // Run: bench_soak [--workers N] [--operations M] [--kill | --power-cut | --full-disk | --drop-connections]
 //                 [shop options]
 #include "Clock.h"
+#include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "soak/SimulatedDisk.h"
 #include "soak/SoakChecks.h"
@@ -163,6 +164,7 @@ struct FullDisk {
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (takeFlag(arguments, QStringLiteral("--worker")))

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CollectionReportScreens.h"
 #include "DesignedFonts.h"
+#include "FreedMemory.h"
 #include "GlanceScreens.h"
 #include "IssueScreens.h"
 #include "MastersScreens.h"
@@ -132,6 +133,7 @@ std::optional<int> answerWithoutWindows(int argc, char* argv[], QString* folder)
 int main(int argc, char* argv[])
 {
     Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
     QString folder;
     if (const std::optional<int> exitCode = answerWithoutWindows(argc, argv, &folder))
         return *exitCode;

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "printing/TextReport.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -12,13 +14,23 @@ const QStringList Headings{
     QStringLiteral(" Sl.  Cust    Customer Name         Rec.    Rec. Date     Amount     Total"),
     QStringLiteral(" No.  Code                          No.                 ")};
 
-// Serial, member code, member name, receipt number, receipt date, amount; two blanks apart.
-const QList<ReportText::Column> LineColumns{{4, ReportText::Align::Figure}, {6}, {20}, {6}, {10},
-                                            {8, ReportText::Align::Figure}};
-
-QString totalEnd(const Money& total)
+// Member codes compared as the texts they are.
+bool sameText(QByteArrayView utf8, const QByteArray& otherUtf8)
 {
-    return ReportText::blanks(2) + ReportText::amountIn(total, 8);
+    if (utf8.size() == otherUtf8.size() && std::memcmp(utf8.data(), otherUtf8.constData(), utf8.size()) == 0)
+        return true;
+    return !(isAsciiText(utf8) && isAsciiText(otherUtf8)) &&
+           QString::fromUtf8(utf8) == QString::fromUtf8(otherUtf8);
+}
+
+// A row's line, after an empty line where one opens it, counting as the given number of lines.
+void writeLines(TextReport& report, const LineBuilder& blank, const LineBuilder& line, bool afterBlank,
+                int counts)
+{
+    if (afterBlank)
+        report.addDetail({&blank, &line}, counts);
+    else
+        report.addDetail({&line}, counts);
 }
 
 } // namespace
@@ -62,42 +74,49 @@ bool AdvanceListReport::write(const QString& path) const
     layout.headingRule = u'-';
     TextReport report(path, layout);
 
-    qint64 serial = 1;
-    QString member;
-    QStringList open; // the last row's lines, its line still without its end
+    // Each line is put together in place (LineBuilder): ten years of advances are tens of thousands of
+    // lines.
+    const LineBuilder blank;
+    LineBuilder open; // the last row's line, still without its end
+    bool openAfterBlank = false;
     int openCounts = 0;
+    bool anyOpen = false;
+    qint64 serial = 1;
+    QByteArray member;
     Money total;
     do {
-        const QString code = rows.text(CustCode);
-        const bool newMember = open.isEmpty() || code != member;
-        QStringList lines;
+        const QByteArrayView code = rows.utf8(CustCode);
+        const bool newMember = !anyOpen || !sameText(code, member);
+        bool afterBlank = false;
         int counts = 1;
-        if (!open.isEmpty()) {
+        if (anyOpen) {
             if (newMember)
-                open.last() += totalEnd(total);
-            report.addDetail(open, openCounts);
-            if (newMember || report.pageBreakDue())
-                lines << QString();
+                open.blanks(2).amount(total, 8);
+            writeLines(report, blank, open, openAfterBlank, openCounts);
+            afterBlank = newMember || report.pageBreakDue();
             if (newMember)
                 ++counts;
         }
-        // The member's code and name only on the first of the member's lines.
-        QString name;
-        if (newMember) {
-            name = rows.text(CustName);
-            total = Money();
-            member = code;
-        }
         const Money paid = rows.money(Paid);
-        lines << row(LineColumns, {QString::number(serial), newMember ? code : QString(), name,
-                                   rows.text(RecNo), rows.text(RecDate), amount(paid)});
-        open = lines;
+        // The member's code and name only on the first of the member's lines.
+        open.clear().number(serial, 4).blanks(2);
+        if (newMember) {
+            open.text(code, 6).blanks(2).text(rows.utf8(CustName), 20);
+            total = Money();
+            member = code.toByteArray();
+        } else {
+            open.blanks(6 + 2 + 20);
+        }
+        open.blanks(2).text(rows.utf8(RecNo), 6).blanks(2).text(rows.utf8(RecDate), 10).blanks(2);
+        open.amount(paid, 8);
+        openAfterBlank = afterBlank;
         openCounts = counts;
+        anyOpen = true;
         total += paid;
         ++serial;
     } while (rows.next());
-    open.last() += totalEnd(total);
-    report.addDetail(open, openCounts);
+    open.blanks(2).amount(total, 8);
+    writeLines(report, blank, open, openAfterBlank, openCounts);
     report.writeTrailer();
     report.commit();
     return true;

@@ -4,8 +4,10 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
+#include "GroupHeading.h"
 #include "media/MediaHistoryReport.h"
 #include "media/MediaIssuesForm.h"
+#include "printing/LineBuilder.h"
 #include "printing/ReportText.h"
 
 #include <QComboBox>
@@ -97,6 +99,32 @@ private Q_SLOTS:
         lines = linesOf(path);
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^30\\d "))).value(0).size(), 61);
         QCOMPARE(lines.filter(QStringLiteral("Media Code : V0003")).size(), 2);
+    }
+
+    // A disc's heading put together in place prints as the heading of texts does: the serial's last
+    // digits where it is wider than its place, and the "~" line as long as the heading as printed.
+    void heading_data()
+    {
+        QTest::addColumn<qint64>("serial");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("rest");
+        QTest::addRow("fits") << qint64(7) << 4 << QStringLiteral(" Media Code : D0001");
+        QTest::addRow("fills its place") << qint64(9999) << 4 << QStringLiteral(" x");
+        QTest::addRow("wider than its place") << qint64(123456) << 4 << QStringLiteral(" x");
+        QTest::addRow("two places") << qint64(100) << 2 << QStringLiteral(" x");
+        QTest::addRow("line break and accents") << qint64(12) << 4 << QStringLiteral(" Sh\r\nolay \u00e9\tx");
+    }
+    void heading()
+    {
+        QFETCH(qint64, serial);
+        QFETCH(int, width);
+        QFETCH(QString, rest);
+        const QStringList expected = groupHeading(serial, rest, width);
+        LineBuilder heading;
+        LineBuilder tildes;
+        beginGroupHeading(heading, serial, width).append(rest);
+        QCOMPARE(QString::fromUtf8(heading.utf8()), ReportText::oneLine(expected.at(1)));
+        QCOMPARE(QString::fromUtf8(tildesUnder(heading, tildes).utf8()), expected.at(2));
     }
 
     void criteria_data()

@@ -4,6 +4,8 @@
 #include "GroupHeading.h"
 #include "printing/TextReport.h"
 
+#include <utility>
+
 namespace
 {
 
@@ -26,9 +28,10 @@ const QString Heading1 = QStringLiteral("Doc.    Cust     Cust                  
 const QString Heading2 = QStringLiteral("No.     Code     Name                     Date       Date");
 const QString UserHeading1 = QStringLiteral("     Issued       Recd.");
 const QString UserHeading2 = QStringLiteral("       By          By");
-// Doc. no., member code and name, issue and return dates; then who issued and who received the disc.
-const QList<ReportText::Column> DetailColumns{{6}, {7}, {20}, {10}, {10}};
-const QList<ReportText::Column> UserDetailColumns = DetailColumns + QList<ReportText::Column>{{10}, {10}};
+// Doc. no., member code and name, issue and return dates, each in its width, two blanks apart; then who
+// issued and who received the disc, ten characters each.
+constexpr std::pair<Column, int> DetailColumns[]{
+    {DocNo, 6}, {CustCode, 7}, {CustName, 20}, {IssueDate, 10}, {ReturnDate, 10}};
 
 } // namespace
 
@@ -45,10 +48,13 @@ QString MediaHistoryReport::statement() const
         "MASMEDIA.FMEDIATYPE, MASLANG.FLANGDESC, CIRCULATE.FDOI, CIRCULATE.FDOR, CIRCULATE.FDOCNO");
     if (m_criteria.columns == Columns::WithUsers)
         sql += QStringLiteral(", CIRCULATE.FUSERISS, CIRCULATE.FUSERREC");
-    sql += QStringLiteral(" FROM CIRCULATE JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                          "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
-                          "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
-                          "WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
+    // The tables are joined in the WHERE clause: the server plans the same joins written as JOIN ... ON a
+    // little more slowly, which a report of one disc pays for at every run.
+    sql += QStringLiteral(" FROM CIRCULATE, MASMEDIA, MASCUST, MASLANG "
+                          "WHERE MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                          "AND MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+                          "AND MASLANG.FLANGCODE = MASMEDIA.FLANGCODE "
+                          "AND CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
     if (!m_criteria.range.allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
     // One disc is asked for by equality, so the disc's own index is taken rather than the dates'.
@@ -77,7 +83,6 @@ QVariantList MediaHistoryReport::params() const
 
 bool MediaHistoryReport::write(const QString& path) const
 {
-    using namespace ReportText;
     const bool users = m_criteria.columns == Columns::WithUsers;
     RowStream rows = m_connection.stream(statement(), params());
     if (!rows.next())
@@ -91,27 +96,39 @@ bool MediaHistoryReport::write(const QString& path) const
     layout.headingRule = u'-';
     TextReport report(path, layout);
 
+    // Each line is put together in place from the values as the database hands them over.
+    const LineBuilder blankLine;
+    LineBuilder heading;
+    LineBuilder tildes;
+    LineBuilder line;
     qint64 mediaSerial = 1;
-    QString previousCode;
+    QByteArray previousCode;
     do {
-        QStringList values{rows.text(DocNo), rows.text(CustCode), rows.text(CustName), rows.text(IssueDate),
-                           rows.text(ReturnDate)};
+        line.clear();
+        for (const auto& [column, width] : DetailColumns) {
+            if (column != DocNo)
+                line.blanks(2);
+            line.text(rows.utf8(column), width);
+        }
         if (users)
-            values << rows.text(IssuedBy) << rows.text(ReceivedBy);
-        const QString line = row(users ? UserDetailColumns : DetailColumns, values);
-        const QString code = rows.text(MediaCode);
+            line.blanks(2).text(rows.utf8(IssuedBy), 10).blanks(2).text(rows.utf8(ReceivedBy), 10);
+        const QByteArrayView code = rows.utf8(MediaCode);
         if (code != previousCode) {
-            previousCode = code;
-            QStringList lines =
-                groupHeading(mediaSerial++,
-                             QStringLiteral(" Media Code : ") + code + QStringLiteral(" Media Name:  - ") +
-                                 rows.text(MediaName) + QStringLiteral(", Lang: ") + rows.text(LangDesc) +
-                                 QStringLiteral(" (") + rows.text(MediaType) + QStringLiteral(")"),
-                             4);
-            lines << line;
-            report.addDetail(lines, 4); // the heading counts three lines, the issue one
+            previousCode = code.toByteArray();
+            beginGroupHeading(heading, mediaSerial++, 4)
+                .append(QByteArrayView(" Media Code : "))
+                .append(code)
+                .append(QByteArrayView(" Media Name:  - "))
+                .append(rows.utf8(MediaName))
+                .append(QByteArrayView(", Lang: "))
+                .append(rows.utf8(LangDesc))
+                .append(QByteArrayView(" ("))
+                .append(rows.utf8(MediaType))
+                .append(')');
+            // The heading counts three lines, the issue one.
+            report.addDetail({&blankLine, &heading, &tildesUnder(heading, tildes), &line}, 4);
         } else {
-            report.addDetail({line}, 1);
+            report.addDetail(line);
         }
     } while (rows.next());
 

@@ -2,6 +2,7 @@
 
 #include "CirculationFixture.h"
 #include "PreviewRecorder.h"
+#include "QueryPlan.h"
 
 #include "DateBox.h"
 #include "GroupHeading.h"
@@ -75,6 +76,32 @@ class tst_mediahist : public QObject
 
 private Q_SLOTS:
     void cleanup() { f.reset(); }
+
+    // On the embedded database a range of discs reads the loans of the dates from the date index, one disc
+    // its loans from the disc's own index.
+    void readFromIndexes_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("every disc") << "0"
+                                    << "ZZZZZZZ"
+                                    << "SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FDOI (FDOI>? AND FDOI<?)";
+        QTest::newRow("one disc")
+            << "D0001"
+            << "D0001"
+            << "SEARCH CIRCULATE USING INDEX IX_CIRCULATE_FMEDIACODE_FRATING (FMEDIACODE=?)";
+    }
+    void readFromIndexes()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, step);
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        const MediaHistoryReport report(f->db(), criteria(from, to));
+        const QStringList plan = queryPlan(f->db(), report.statement(), report.params());
+        QVERIFY2(plan.contains(step), qPrintable(plan.join(QLatin1Char('\n'))));
+    }
 
     void golden_data() { TestDatabase::addBackendRows(); }
     void golden()

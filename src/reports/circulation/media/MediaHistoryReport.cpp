@@ -57,9 +57,19 @@ QString MediaHistoryReport::statement() const
                           "AND CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ?");
     if (!m_criteria.range.allCategories())
         sql += QStringLiteral(" AND CIRCULATE.FMEDIATYPE = ?");
-    // One disc is asked for by equality, so the disc's own index is taken rather than the dates'.
-    sql += QStringLiteral(" AND ") + (oneDisc() ? QStringLiteral("CIRCULATE.FMEDIACODE = ?")
-                                                : d.textBetween(QStringLiteral("CIRCULATE.FMEDIACODE")));
+    // One disc is asked for by equality, so the disc's own index is taken rather than the dates'. A range
+    // is judged as a whole by the server's planner; the embedded database's planner rates a BETWEEN as
+    // narrower than the same two comparisons and would read every loan of the range of discs by their
+    // codes rather than the loans of the dates.
+    const QString code = QStringLiteral("CIRCULATE.FMEDIACODE");
+    sql += QStringLiteral(" AND ");
+    if (oneDisc())
+        sql += code + QStringLiteral(" = ?");
+    else if (d.backend() == Backend::Sqlite)
+        sql += d.textCompared(code, QStringLiteral(">=")) + QStringLiteral(" AND ") +
+               d.textCompared(code, QStringLiteral("<="));
+    else
+        sql += d.textBetween(code);
     const auto text = [&d](const char* column) {
         return d.textKeyNullsFirst(QStringLiteral("CIRCULATE.") + QLatin1String(column));
     };

@@ -70,6 +70,11 @@ private Q_SLOTS:
         entry("0003", "A", 11, "X", 1000, 1000); // after the To date
         QVERIFY(sameAsGolden(run("0", "ZZZZZZZZ"), QStringLiteral("custledg.golden")));
         QCOMPARE(run("0003", "0004"), QByteArray());
+        // One member asked for by one code (on the server also looked up by the ledger index) lists what
+        // a range holding only that member lists.
+        const QByteArray one = run("0001", "0001");
+        QVERIFY(!one.isEmpty());
+        QCOMPARE(one, run("0001", "00019"));
     }
 
     // On the embedded database a range of members reads its rows in the report's order from the ledger

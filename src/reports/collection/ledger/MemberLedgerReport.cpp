@@ -18,12 +18,15 @@ const QStringList Headings{
         " Sl.  Rec.    Rec. Date   Media    Media Name             Issued    Days  +/-   Amount      Bal"),
     QStringLiteral(" No.  No.                 Code                             Date   ")};
 
-// The rows of the dates and member codes, from the earliest advance on.
-QString inRange(const Dialect& d)
+// The rows of the dates and member codes, from the earliest advance on. On the server a range compares a
+// key that no index holds; a range of one code also compares the code in the column's own collation (every
+// code the range holds is equal to it there), which the ledger index answers.
+QString inRange(const Dialect& d, bool oneCodeOnServer)
 {
-    return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1 "
+    return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1%2 "
                           "AND RECDETL.FRECDATE >= ?")
-        .arg(d.textBetween(QStringLiteral("RECDETL.FCUSTCODE")));
+        .arg(d.textBetween(QStringLiteral("RECDETL.FCUSTCODE")),
+             oneCodeOnServer ? QStringLiteral(" AND RECDETL.FCUSTCODE = ?") : QString());
 }
 
 struct Member {
@@ -63,7 +66,7 @@ QString MemberLedgerReport::memberStatement() const
                           "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
                           "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
                           "FROM RECDETL") +
-           inRange(m_connection.dialect()) +
+           inRange(m_connection.dialect(), oneCodeOnServer()) +
            QStringLiteral(
                " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
                "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
@@ -99,7 +102,7 @@ QString MemberLedgerReport::rowStatement() const
             // at once, it would first group the whole of the loans into an index of its own.
             return columns + lookedUp + QStringLiteral(" FROM ") +
                    d.inStoredOrder(QStringLiteral("RECDETL")) + QStringLiteral(" CROSS JOIN MASCUST") +
-                   inRange(d) + order;
+                   inRange(d, oneCodeOnServer()) + order;
         }
         // The server joins the rows to the issue date of every loan and the name of every disc at once,
         // rather than looking each up.
@@ -111,15 +114,24 @@ QString MemberLedgerReport::rowStatement() const
                    "AND ISSUE.FCUSTCODE = RECDETL.FCUSTCODE AND ISSUE.FMEDIACODE = RECDETL.FMEDIACODE "
                    "LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA "
                    "GROUP BY FMEDIACODE) DISC ON DISC.FMEDIACODE = RECDETL.FMEDIACODE") +
-               inRange(d) + order;
+               inRange(d, oneCodeOnServer()) + order;
     }
     // A narrower range's rows are read in the report's order, by member, each looking its loan and disc up.
-    return columns + lookedUp + QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") + inRange(d) + order;
+    return columns + lookedUp + QStringLiteral(" FROM RECDETL CROSS JOIN MASCUST") +
+           inRange(d, oneCodeOnServer()) + order;
+}
+
+bool MemberLedgerReport::oneCodeOnServer() const
+{
+    return m_connection.dialect().backend() == Backend::Postgres && m_criteria.fromCode == m_criteria.toCode;
 }
 
 QVariantList MemberLedgerReport::params() const
 {
-    return m_criteria.dates.bounds() << m_criteria.fromCode << m_criteria.toCode;
+    QVariantList params = m_criteria.dates.bounds() << m_criteria.fromCode << m_criteria.toCode;
+    if (oneCodeOnServer())
+        params << m_criteria.fromCode;
+    return params;
 }
 
 bool MemberLedgerReport::write(const QString& path) const

@@ -33,6 +33,9 @@ public:
     bool write(const QString& path) const;
 
 private:
+    // A range of one member code on the server (see inRange in the .cpp file).
+    bool oneCodeOnServer() const;
+
     Connection& m_connection;
     Criteria m_criteria;
 };

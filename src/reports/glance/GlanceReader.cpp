@@ -70,25 +70,25 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
             Qt::QueuedConnection);
     };
     // The charts are read in two parts at once, each on a spare connection of its own, each part's charts
-    // one after the other.
+    // one after the other: the money owed, the longest read, on its own.
     // No chart is begun once the read is cancelled.
     const auto goOn = [cancelled] {
         if (cancelled->load())
             throw DbError::cancelled();
     };
     using Part = std::function<void(Connection&)>;
-    const Part first = [period, deliver, goOn](Connection& db) {
+    const Part first = [period, today, deliver, goOn](Connection& db) {
         goOn();
         const auto takings = GlanceFigures::readTakings(db, period);
         deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
         goOn();
+        const auto out = GlanceFigures::readDiscsOut(db, today);
+        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+        goOn();
         const auto titles = GlanceFigures::readTopTitles(db, period);
         deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
     };
-    const Part second = [today, deliver, goOn](Connection& db) {
-        goOn();
-        const auto out = GlanceFigures::readDiscsOut(db, today);
-        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+    const Part second = [deliver, goOn](Connection& db) {
         goOn();
         const auto owed = GlanceFigures::readMoneyOwed(db);
         deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });

@@ -249,13 +249,14 @@ private Q_SLOTS:
         connect(&reader, &GlanceReader::finished, this, [&](bool cancelled) { endedCancelled = cancelled; });
         const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, Today);
         reader.start(f->db().settings(), period, Today);
-        QTRY_COMPARE(arrived, (QStringList{QStringLiteral("takings"), QStringLiteral("titles")}));
+        QTRY_COMPARE(arrived, (QStringList{QStringLiteral("takings"), QStringLiteral("out"),
+                                           QStringLiteral("titles")}));
         QVERIFY(reader.isReading());
         reader.cancel();
         release.set_value();
         QTRY_VERIFY(endedCancelled.has_value());
         QCOMPARE(*endedCancelled, true);
-        QCOMPARE(arrived.size(), 2);
+        QCOMPARE(arrived.size(), 3);
         QVERIFY(failures.isEmpty());
         QVERIFY(!reader.isReading());
 

@@ -34,6 +34,9 @@ struct Checksums {
 // no rows, whose checksum is that of no bytes, compares nothing), then the checksum.
 void printBestLine(const QString& name, double ms, double bareMs, double bestMs, const Checksums& sums,
                    qint64 rows, double allowedRatio = 1.5);
+// The heavy reports, timed also on the shop twice the size, are held closer to their best statements on
+// both shops: whatever the program adds to a read of millions of rows shows at once.
+constexpr double HeavyReportRatio = 1.2;
 // One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
 // value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.
 void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms");

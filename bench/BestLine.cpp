@@ -78,7 +78,7 @@ void time(Connection& connection, const Report& report)
     const double ms = BenchTiming::medianMs(runs, report.write);
     rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
-                               sums, rows);
+                               sums, rows, report.allowedRatio);
     if (rows >= LongReportRows)
         BenchTiming::printLine(QStringLiteral("%1, to its statements bare").arg(report.name), ms, bare,
                                LongReportOverhead);

@@ -33,6 +33,7 @@ struct Report {
     QList<Statement> best;
     std::function<void()> write; // writes the report's file (and removes it, as the preview does)
     bool pageHeader = true;      // a text report, with a page header
+    double allowedRatio = 1.5;   // to the best statements
 };
 
 // Prints the plans of the program's and the best statements.

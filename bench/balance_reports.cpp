@@ -312,15 +312,15 @@ int main(int argc, char** argv)
     const double detail = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeDetail(path); }));
     const double summary = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeSummary(path); }));
     BenchTiming::printBestLine(QStringLiteral("balance Listing, all, 10 years"), listing, bareMembers,
-                               bestMembers, memberSums, listed.size());
+                               bestMembers, memberSums, listed.size(), BenchTiming::HeavyReportRatio);
     BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0,
                            listed.isEmpty());
     BenchTiming::printBestLine(QStringLiteral("balance detail, all, 10 years"), detail, bareDetail,
-                               bestDetail, detailSums, detailRows);
+                               bestDetail, detailSums, detailRows, BenchTiming::HeavyReportRatio);
     BenchTiming::printLine(QStringLiteral("balance detail to the ledger pass"), detail, pass, 4.0,
                            detailRows == 0);
     BenchTiming::printBestLine(QStringLiteral("balance summary, all, 10 years"), summary, bareMembers,
-                               bestMembers, memberSums, listed.size());
+                               bestMembers, memberSums, listed.size(), BenchTiming::HeavyReportRatio);
     BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0,
                            listed.isEmpty());
     if (plans) {
@@ -454,7 +454,9 @@ int main(int argc, char** argv)
           {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
           {{ledger.memberStatement(), ledgerValues}, {ledgerRowsBefore, ledgerValues}},
           {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
-          previewed([&] { ledger.write(path); })});
+          previewed([&] { ledger.write(path); }),
+          true,
+          BenchTiming::HeavyReportRatio});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

@@ -36,16 +36,20 @@ struct Case {
     QVariantList values;
     std::function<void(const QString& path)> write;
     QString best;
+    double allowedRatio;
 };
 
-template <class Report> Case caseOf(const QString& name, int runs, const Report& report, const QString& best)
+template <class Report>
+Case caseOf(const QString& name, int runs, const Report& report, const QString& best,
+            double allowedRatio = 1.5)
 {
     return {name,
             runs,
             report.statement(),
             report.params(),
             [report](const QString& path) { report.write(path); },
-            best};
+            best,
+            allowedRatio};
 }
 
 // ---- The best statements. Each reads the range of receipt dates from the date index and names every row
@@ -118,7 +122,8 @@ QList<Case> cases(Connection& db)
         caseOf(QStringLiteral("DAILYCOLL, one day"), 9,
                DailyCollectionReport(db, {reportDates(day, day), all}), bestDaily(d)),
         caseOf(QStringLiteral("DAILYCOLL, one year"), 3,
-               DailyCollectionReport(db, {reportDates(yearFrom, yearTo), all}), bestDaily(d)),
+               DailyCollectionReport(db, {reportDates(yearFrom, yearTo), all}), bestDaily(d),
+               BenchTiming::HeavyReportRatio),
         caseOf(QStringLiteral("HDLIST, employee E3, one month"), 5,
                HomeDeliveryReport(db, {reportDates(day, day.addMonths(1).addDays(-1)), all,
                                        QStringLiteral("E3"), QStringLiteral("EMPLOYEE 3")}),
@@ -156,10 +161,17 @@ int main(int argc, char** argv)
     BenchTiming::printHeader();
     for (const Case& c : all) {
         // Each file is removed after it is written, as the preview does when it closes.
-        BestLine::time(db, {c.name, c.runs, {{c.sql, c.values}}, {}, {{c.best, c.values}}, [&c, &path] {
+        BestLine::time(db, {c.name,
+                            c.runs,
+                            {{c.sql, c.values}},
+                            {},
+                            {{c.best, c.values}},
+                            [&c, &path] {
                                 c.write(path);
                                 QFile::remove(path);
-                            }});
+                            },
+                            true,
+                            c.allowedRatio});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

@@ -346,7 +346,9 @@ int main(int argc, char** argv)
           {{walkIn.statement(), walkIn.params()}},
           {{walkInBefore(d), walkInValues}},
           {{walkInBest(d), walkInValues}},
-          [&] { walkIn.write(path); }});
+          [&] { walkIn.write(path); },
+          true,
+          BenchTiming::HeavyReportRatio});
 
     const QDate first = db.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date();
     const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
@@ -363,7 +365,9 @@ int main(int argc, char** argv)
               {{pendingStatement(d, filter, pendingOnly, false), part + part}},
               {{pendingStatement(d, filter, pendingOnly, true),
                 pendingOnly ? QVariantList{from, to} + part + part : part + part + part}},
-              [&] { pending.write(path); }});
+              [&] { pending.write(path); },
+              true,
+              BenchTiming::HeavyReportRatio});
     }
 
     if (!wanted(QStringLiteral("member list spreadsheet, every member")))

@@ -73,6 +73,14 @@ LineBuilder& LineBuilder::append(const QString& value)
     return *this;
 }
 
+LineBuilder& LineBuilder::appendBlanking(QByteArrayView utf8, char character)
+{
+    const qsizetype start = m_line.size();
+    appendFitted(utf8, -1);
+    std::replace(m_line.begin() + start, m_line.end(), character, ' ');
+    return *this;
+}
+
 LineBuilder& LineBuilder::blanks(int count)
 {
     if (count > 0)

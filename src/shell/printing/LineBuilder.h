@@ -35,6 +35,8 @@ public:
     // A text given in UTF-8 as it is (as one line), neither cut nor padded.
     LineBuilder& append(QByteArrayView utf8);
     LineBuilder& append(const QString& value);
+    // A text given in UTF-8 as append() appends it, with every `character` in it printed as a blank.
+    LineBuilder& appendBlanking(QByteArrayView utf8, char character);
     LineBuilder& append(char c)
     {
         m_line.append(c);

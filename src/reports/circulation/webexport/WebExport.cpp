@@ -1,15 +1,15 @@
 #include "WebExport.h"
 
 #include "Connection.h"
+#include "printing/LineBuilder.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
-#include "printing/ReportText.h"
 
 #include <QFile>
 
 namespace
 {
-enum Column { MediaCode, MediaName, LangDesc, Actors, TypeDesc, CatDesc, Taken, ColumnCount };
+enum Column { MediaCode, MediaName, LangDesc, Actors, TypeDesc, CatDesc, Taken };
 }
 
 WebExport::WebExport(Connection& connection, ReportDates dates)
@@ -38,13 +38,6 @@ QVariantList WebExport::params() const
     return m_dates.bounds();
 }
 
-QString WebExport::flattened(const QString& value)
-{
-    QString flat = ReportText::oneLine(value);
-    flat.replace(u',', u' ');
-    return flat;
-}
-
 bool WebExport::write(const QString& path, const Progress& progress) const
 {
     RowStream rows = m_connection.stream(statement(), params());
@@ -54,17 +47,18 @@ bool WebExport::write(const QString& path, const Progress& progress) const
         return false;
     }
     ReportFile file(path);
-    qint64 line = 0;
+    LineBuilder line;
+    qint64 lines = 0;
     do {
-        QStringList values;
-        for (int column = MediaCode; column < ColumnCount; ++column) {
-            const QString value = rows.text(column);
-            values << (column == MediaCode || column == Taken ? value : flattened(value));
-        }
-        file.writeLine(values.join(u','));
-        ++line;
+        // A comma is one byte in UTF-8 and never a part of another character's bytes.
+        line.clear().append(rows.utf8(MediaCode));
+        for (int column = MediaName; column < Taken; ++column)
+            line.append(',').appendBlanking(rows.utf8(column), ',');
+        line.append(',').append(rows.utf8(Taken));
+        file.writeLine(line.utf8());
+        ++lines;
         if (progress)
-            progress(values.constFirst(), line);
+            progress(rows.text(MediaCode), lines);
     } while (rows.next());
     file.commit();
     return true;

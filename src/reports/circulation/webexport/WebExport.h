@@ -31,9 +31,6 @@ public:
     // false, and the earlier file is removed.
     bool write(const QString& path, const Progress& progress = {}) const;
 
-    // A value of positions 2 to 6 as one line (ReportText::oneLine()) with its commas as blanks.
-    static QString flattened(const QString& value);
-
 private:
     Connection& m_connection;
     ReportDates m_dates;

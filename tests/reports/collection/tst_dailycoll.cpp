@@ -288,6 +288,29 @@ private Q_SLOTS:
         const QString totals = lines.at(lines.size() - 5);
         QCOMPARE(totals.mid(81, 20), QStringLiteral("       0.3      -0.3"));
     }
+
+    // The serial column holds five digits: a year of a busy shop goes past them, and its sixth digit on
+    // is dropped from the left, as the column has always printed it, so the line keeps its width.
+    void serialsPastFiveDigits()
+    {
+        QVERIFY(start(Backend::Sqlite));
+        ledger(*f,
+               {"000001", day(1), "1", "0001", "D", "D0001", "D", money("10"), money("10"), money("0"), "A"});
+        f->db().execute(QStringLiteral(
+            "INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FENTMODE, "
+            "FAMOUNT, FPAYABLE, FPAID, FDISCOUNT, FUSERNAME) WITH RECURSIVE N(I) AS (SELECT 2 UNION ALL "
+            "SELECT I + 1 FROM N WHERE I < 100001) SELECT printf('%06d', N.I), R.FRECDATE, R.FDOCNO, "
+            "R.FCUSTCODE, R.FMEDIATYPE, R.FMEDIACODE, R.FENTMODE, R.FAMOUNT, R.FPAYABLE, R.FPAID, "
+            "R.FDISCOUNT, R.FUSERNAME FROM N, RECDETL R"));
+        const DailyCollectionReport report(
+            f->db(), {{"01/03/2024", "01/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 1)}, "All"});
+        const QString path = f->env.file(QStringLiteral("out.prn"));
+        QVERIFY(report.write(path));
+        const QByteArray text = readAll(path);
+        for (const char* line : {"\r\n    1  000001  01/03/2024", "\r\n99999  099999  01/03/2024",
+                                 "\r\n00000  100000  01/03/2024", "\r\n00001  100001  01/03/2024"})
+            QVERIFY2(text.contains(line), line);
+    }
 };
 
 QTEST_MAIN(tst_dailycoll)

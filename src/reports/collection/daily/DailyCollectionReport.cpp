@@ -1,9 +1,8 @@
 #include "DailyCollectionReport.h"
 
 #include "Connection.h"
+#include "printing/LineBuilder.h"
 #include "printing/TextReport.h"
-
-#include <QStringBuilder>
 
 namespace
 {
@@ -23,6 +22,8 @@ enum Column {
 };
 
 const QString Title = QStringLiteral("Datewise Amount Collection List");
+// The first serial that the five digits of its column cannot hold.
+constexpr qint64 SerialPastColumn = 100000;
 const QString Heading1 = QStringLiteral(" Sl.    Rec.   Rec. Date   Cust    Customer name         Media name "
                                         "                   Paid       Bal. Rec.");
 const QString Heading2 = QStringLiteral(" No.    No.                Code                                     "
@@ -91,19 +92,23 @@ bool DailyCollectionReport::write(const QString& path) const
     qint64 serial = 1;
     Money totalPaid;
     Money totalBalance;
+    // Each line is put together in place in the file's UTF-8: a year's report has 200,000 of them.
+    LineBuilder line;
     do {
         const Money paid = rows.money(Paid);
         const Money balance = rows.money(Payable) - paid - rows.money(Discount);
-        const QString media =
-            rows.text(EntMode) == QLatin1String("A") ? QStringLiteral("Advance") : rows.text(MediaName);
-        // Built in one piece (QStringBuilder): a year's report has 200,000 of these lines.
-        const QString gap = blanks(2);
-        report.addDetail({fit(QString::number(serial), {5, Align::Right}) % gap % fit(rows.text(RecNo), {6}) %
-                          gap % fit(rows.text(RecDate), {10}) % gap % fit(rows.text(CustCode), {6}) % gap %
-                          fit(rows.text(CustName), {20}) % gap % fit(media, {20}) % QStringLiteral(" (") %
-                          rows.text(MediaType) % QStringLiteral(")") % gap % amountIn(paid, 8) % gap %
-                          amountIn(balance, 8) % gap % fit(rows.text(User), {10})},
-                         1);
+        line.clear();
+        // The column holds five digits; a longer serial keeps its last five.
+        if (serial < SerialPastColumn)
+            line.number(serial, 5);
+        else
+            line.append(QByteArrayView(QByteArray::number(serial)).last(5));
+        line.blanks(2).text(rows.utf8(RecNo), 6).blanks(2).text(rows.utf8(RecDate), 10).blanks(2);
+        line.text(rows.utf8(CustCode), 6).blanks(2).text(rows.utf8(CustName), 20).blanks(2);
+        line.text(rows.utf8(EntMode) == "A" ? QByteArrayView("Advance") : rows.utf8(MediaName), 20);
+        line.append(QByteArrayView(" (")).append(rows.utf8(MediaType)).append(')').blanks(2);
+        line.amount(paid, 8).blanks(2).amount(balance, 8).blanks(2).text(rows.utf8(User), 10);
+        report.addDetail(line);
         totalPaid += paid;
         totalBalance += balance;
         ++serial;

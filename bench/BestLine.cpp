@@ -2,9 +2,8 @@
 
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "TakingTurns.h"
 #include "printing/PrintReportHeader.h"
-
-#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -14,7 +13,6 @@ namespace BestLine
 namespace
 {
 
-constexpr qint64 LongReadMs = 10000;
 // A report of this many rows and more is also held to its own statements read bare: what the program adds
 // to them (reading the values, putting the lines together, writing the file) is at most this share.
 constexpr qint64 LongReportRows = 1000000;
@@ -63,19 +61,19 @@ void time(Connection& connection, const Report& report)
     const QList<Statement> reference = report.reference.isEmpty() ? program : read(report.reference);
     const QList<Statement> best = read(report.best);
     // The checksums are the first reads, untimed, so that none of the timed reads meets pages another left
-    // in the caches. A report whose statements take longer than LongReadMs to read is timed once: beside
-    // its length its spread from run to run is small, and three runs of each kind would take an hour.
-    QElapsedTimer firstRead;
-    firstRead.start();
+    // in the caches. The three kinds are then timed in turns: a long report's time moves from run to run
+    // by more than the gap its target allows, and a drift of the machine falls on all three alike.
     BenchTiming::Checksums sums;
     sums.program = checksum(connection, program);
-    const int runs = firstRead.elapsed() > LongReadMs ? 1 : report.runs;
     sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
     sums.best = checksum(connection, best);
     qint64 rows = 0;
-    const double bare = BenchTiming::medianMs(runs, [&] { rows = readAll(connection, program); });
-    const double bestMs = BenchTiming::medianMs(runs, [&] { readAll(connection, best); });
-    const double ms = BenchTiming::medianMs(runs, report.write);
+    const QList<double> medians = medianMsInTurns(
+        {[&] { rows = readAll(connection, program); }, [&] { readAll(connection, best); }, report.write},
+        report.runs);
+    const double bare = medians.at(0);
+    const double bestMs = medians.at(1);
+    const double ms = medians.at(2);
     rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
                                sums, rows, report.allowedRatio);

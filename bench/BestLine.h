@@ -9,9 +9,9 @@
 class Connection;
 
 // A report timed against the best statement written for its rows: the program writing its file, the
-// program's own statements read bare, and the best statements read bare, each the median of `runs` (one
-// run where the statements take over ten seconds to read); the three results (the program's statements,
-// the reference statements and the best ones) checksummed whole.
+// program's own statements read bare, and the best statements read bare, timed in turns, each the median
+// of `runs`; the three results (the program's statements, the reference statements and the best ones)
+// checksummed whole.
 // The reference is the statement the report ran before it was rewritten, kept here to show that the
 // rewrite yields the same rows in the same order; a report that kept its statement names its own.
 // A text report also reads the shop's name and address for its page header, once: that statement is

@@ -1,57 +1,27 @@
 #include "ResidentFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace
+ResidentFile::ResidentFile(const QString& path) : m_file(path)
 {
-
-QString systemError(const char* step)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-} // namespace
-
-ResidentFile::ResidentFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = systemError("open");
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = m_file.errorString();
         return;
     }
-    struct stat status;
-    const bool statted = ::fstat(fd, &status) == 0;
-    if (!statted || status.st_size == 0) {
-        m_error = statted ? QStringLiteral("empty file") : systemError("fstat");
-        ::close(fd);
+    const qint64 size = m_file.size();
+    uchar* const address = size > 0 ? m_file.map(0, size) : nullptr;
+    if (!address) {
+        m_error = size > 0 ? m_file.errorString() : QStringLiteral("empty file");
         return;
     }
-    m_length = std::size_t(status.st_size);
-    // MAP_POPULATE reads the file in at once; the lock keeps it in.
-    void* address = ::mmap(nullptr, m_length, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    if (address == MAP_FAILED) {
-        m_error = systemError("mmap");
+    // Locking reads every page in and keeps it there.
+    if (::mlock(address, size_t(size)) != 0) {
+        m_error = QStringLiteral("mlock: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_file.unmap(address);
         return;
     }
-    if (::mlock(address, m_length) != 0) {
-        m_error = systemError("mlock");
-        ::munmap(address, m_length);
-        return;
-    }
-    m_address = address;
-}
-
-ResidentFile::~ResidentFile()
-{
-    if (m_address)
-        ::munmap(m_address, m_length); // unmapping unlocks
+    m_held = true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
-
-#include <cstddef>
 
 // A file held in memory while the object lives: mapped and locked, so that its pages stay in the system's
 // cache whatever else runs. A report benchmark holds the embedded shop's file this way: a machine whose
@@ -13,17 +12,14 @@ class ResidentFile
 {
 public:
     // Maps and locks the file; where the system refuses (no such file, a lock limit), holds nothing and
-    // `error()` says why.
+    // `error()` says why. The mapping, and with it the lock, ends with the file.
     explicit ResidentFile(const QString& path);
-    ~ResidentFile();
-    ResidentFile(const ResidentFile&) = delete;
-    ResidentFile& operator=(const ResidentFile&) = delete;
 
-    bool held() const { return m_address != nullptr; }
+    bool held() const { return m_held; }
     const QString& error() const { return m_error; }
 
 private:
-    void* m_address = nullptr;
-    std::size_t m_length = 0;
+    QFile m_file;
+    bool m_held = false;
     QString m_error;
 };

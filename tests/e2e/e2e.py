@@ -329,6 +329,14 @@ class Session:
         except FileNotFoundError:
             return []
 
+    def remove_documents(self):
+        """Removes the documents handed to the opener, each with the folder of its own that the program
+        made for it in the temporary folder (KZ4-...): the desktop's program would have read them there."""
+        for path in self.opened():
+            folder = os.path.dirname(path)
+            if os.path.basename(folder).startswith("KZ4-"):
+                shutil.rmtree(folder, ignore_errors=True)
+
 
 # ---- the two backends: the settings file's lines and reading rows with the same SQL
 
@@ -1676,6 +1684,8 @@ def main():
         if args.keep:
             print(f"program folder kept: {folder}")
         else:
+            if session is not None:
+                session.remove_documents()
             shutil.rmtree(folder, ignore_errors=True)
 
 

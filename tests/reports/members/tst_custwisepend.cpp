@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace MemberFixture;
@@ -71,6 +73,10 @@ private Q_SLOTS:
     {
         OfficeDocument::setOpener({});
         f.reset();
+        // Each document was written into a folder of its own, left for the desktop's program to read.
+        for (const QString& document : std::as_const(opened))
+            QDir(QFileInfo(document).absolutePath()).removeRecursively();
+        opened.clear();
     }
 
     // The list: nothing in the range gives the message alone; "0" runs to the end of the member codes.
@@ -136,10 +142,12 @@ private Q_SLOTS:
         QCOMPARE(cells.at(2).paragraphs.value(0), QStringLiteral("Membership No.: 0003"));
         QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FPRINTADD IS NOT NULL")).toInt(), 2);
-        QFile::remove(opened.first());
 
         // No program to open the document with: the labels' own error message.
-        OfficeDocument::setOpener([](const QString&) { return false; });
+        OfficeDocument::setOpener([this](const QString& path) {
+            opened << path;
+            return false;
+        });
         f->press(Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"Un Anticipated Error 0. No program to open the document could be started."});

@@ -114,10 +114,11 @@ class Session:
             self.program = os.path.join(folder, "discovane")
             shutil.copy2(program, self.program)
         self.log = os.path.join(work, "program.log")
-        # The desktop's opener stands in: it notes each document the program hands over (opened()).
+        # The desktop's opener stands in: it notes each document the program hands over (opened()), in a
+        # file that is no ".txt": the program deletes those of its folder when it starts.
         tools = os.path.join(work, "tools")
         os.mkdir(tools)
-        self.opened_list = os.path.join(work, "opened.txt")
+        self.opened_list = os.path.join(work, "opened.list")
         with open(os.path.join(tools, "xdg-open"), "w") as opener:
             opener.write(f'#!/bin/sh\necho "$1" >> "{self.opened_list}"\n')
         os.chmod(os.path.join(tools, "xdg-open"), 0o755)

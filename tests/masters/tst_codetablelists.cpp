@@ -6,11 +6,11 @@
 #include "PreviewRecorder.h"
 #include "ZipMember.h"
 
+#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -92,9 +92,7 @@ private Q_SLOTS:
     {
         f.reset();
         OfficeDocument::setOpener(nullptr);
-        for (const QString& book : std::as_const(opened))
-            QDir(QFileInfo(book).absolutePath()).removeRecursively();
-        opened.clear();
+        DocumentFolders::remove(opened);
     }
 
     // 45 employees fill one page; the 46th begins page 2.

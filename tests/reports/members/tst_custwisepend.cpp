@@ -5,14 +5,13 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
+#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "fields/CodedComboItem.h"
 #include "pending/CUSTWISEPEND.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace MemberFixture;
@@ -73,10 +72,7 @@ private Q_SLOTS:
     {
         OfficeDocument::setOpener({});
         f.reset();
-        // Each document was written into a folder of its own, left for the desktop's program to read.
-        for (const QString& document : std::as_const(opened))
-            QDir(QFileInfo(document).absolutePath()).removeRecursively();
-        opened.clear();
+        DocumentFolders::remove(opened);
     }
 
     // The list: nothing in the range gives the message alone; "0" runs to the end of the member codes.

@@ -5,13 +5,12 @@
 #include "MemberFixture.h"
 #include "ZipMember.h"
 
+#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "memberlist/MASCUSTLIST.h"
 #include "memberlist/MemberListSheet.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QXmlStreamReader>
 
@@ -193,9 +192,7 @@ private Q_SLOTS:
     {
         f.reset();
         OfficeDocument::setOpener(nullptr);
-        for (const QString& book : std::as_const(opened))
-            QDir(QFileInfo(book).absolutePath()).removeRecursively();
-        opened.clear();
+        DocumentFolders::remove(opened);
     }
 
     // "&All": every member of the range with its categories, the layout and page set-up as designed; a

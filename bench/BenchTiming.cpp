@@ -1,25 +1,25 @@
 #include "BenchTiming.h"
 
+#include "TakingTurns.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace BenchTiming
 {
 
 double medianMs(int runs, const std::function<void()>& work)
 {
-    std::vector<double> times;
+    QList<double> times;
     for (int i = 0; i < std::max(1, runs); ++i) {
         QElapsedTimer timer;
         timer.start();
         work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times << double(timer.nsecsElapsed()) / 1e6;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
 }
 
 // Every timed line has the same columns: name, ms, bare ms, ratio, best ms, ratio to best, target, met and
@@ -55,6 +55,14 @@ void printBestLine(const QString& name, double ms, double bareMs, double bestMs,
                                                 .arg(sums.best, 16, 16, QLatin1Char('0'));
     std::printf("%-44s %10.2f %10.2f %6.2fx %10.2f %6.2fx  %5.4gx %-9s %s\n", qPrintable(name), ms, bareMs,
                 ratio, bestMs, toBest, allowedRatio, met, qPrintable(checksum));
+    std::fflush(stdout);
+}
+
+void printGrowthLine(const QString& name, double doubleMs, double baseMs, double growth)
+{
+    std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.4gx %-9s %s\n",
+                qPrintable(name + QStringLiteral(", growth")), doubleMs, baseMs, growth, "-", "-",
+                GrowthTarget, growth <= GrowthTarget ? "ok" : "SLOW", "-");
     std::fflush(stdout);
 }
 

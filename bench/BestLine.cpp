@@ -67,19 +67,35 @@ void time(Connection& connection, const Report& report)
     sums.program = checksum(connection, program);
     sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
     sums.best = checksum(connection, best);
+    // The shop half the size, where it is read, comes last of a round: right after the report on the
+    // double shop (the two figures of a growth) and before its bare statements, never before the best ones
+    // that the report is held to.
     qint64 rows = 0;
-    const QList<double> medians = medianMsInTurns(
-        {[&] { rows = readAll(connection, program); }, [&] { readAll(connection, best); }, report.write},
-        report.runs);
-    const double bare = medians.at(0);
-    const double bestMs = medians.at(1);
-    const double ms = medians.at(2);
+    QList<std::function<void()>> works{[&] { rows = readAll(connection, program); },
+                                       [&] { readAll(connection, best); }, report.write};
+    if (report.writeOnBase)
+        works << report.writeOnBase;
+    const QList<QList<double>> times = msInTurns(works, report.runs);
+    const double bare = median(times.at(0));
+    const double bestMs = median(times.at(1));
+    const double ms = median(times.at(2));
     rows -= report.pageHeader ? readAll(connection, withPageHeader({})) : 0; // the shop's row
     BenchTiming::printBestLine(QStringLiteral("%1 (%2 rows)").arg(report.name).arg(rows), ms, bare, bestMs,
                                sums, rows, report.allowedRatio);
     if (rows >= LongReportRows)
         BenchTiming::printLine(QStringLiteral("%1, to its statements bare").arg(report.name), ms, bare,
                                LongReportOverhead);
+    if (report.writeOnBase)
+        BenchTiming::printGrowthLine(report.name, ms, median(times.at(3)),
+                                     medianRatio(times.at(2), times.at(3)));
+}
+
+void timeGrowth(const QString& name, const std::function<void()>& onDouble,
+                const std::function<void()>& onBase, int rounds)
+{
+    const QList<QList<double>> times = msInTurns({onDouble, onBase}, rounds);
+    BenchTiming::printGrowthLine(name, median(times.at(0)), median(times.at(1)),
+                                 medianRatio(times.at(0), times.at(1)));
 }
 
 } // namespace BestLine

@@ -34,6 +34,9 @@ struct Report {
     std::function<void()> write; // writes the report's file (and removes it, as the preview does)
     bool pageHeader = true;      // a text report, with a page header
     double allowedRatio = 1.5;   // to the best statements
+    // Set for a heavy report when the benchmark runs with --growth (see ReportBenchShop.h): the same report
+    // written on the shop half the size, timed in the same turns for the report's growth line.
+    std::function<void()> writeOnBase = nullptr;
 };
 
 // Prints the plans of the program's and the best statements.
@@ -41,6 +44,12 @@ void printPlans(Connection& connection, const Report& report);
 // Times the report and prints its line (BenchTiming::printBestLine) with the number of rows read; a report
 // of a million rows and more gets a second line holding it to 1.15x its own statements read bare
 // (BenchTiming::printLine).
+// With `writeOnBase`, a growth line follows (BenchTiming::printGrowthLine): the report's file written on
+// both shops in the same rounds, the one half the size right after the other, and before the bare reads.
 void time(Connection& connection, const Report& report);
+// A growth line for work timed on its own: the work on the double shop and on the shop half its size, in
+// turns, `rounds` rounds.
+void timeGrowth(const QString& name, const std::function<void()>& onDouble,
+                const std::function<void()>& onBase, int rounds);
 
 } // namespace BestLine

@@ -7,23 +7,50 @@
 
 #include <cstdio>
 
-ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest)
+ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest, Residence residence)
+    : m_residence(residence)
 {
     ProgramFolder::set(m_folder.path());
-    ownDbConnection(ShopGenerator::openShop(ShopGenerator::parseArguments(arguments, rest)));
-    if (DbConnection->backend() != Backend::Sqlite)
+    QStringList unknown;
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(arguments, &unknown);
+    const bool growth = unknown.removeAll(QStringLiteral("--growth")) > 0;
+    if (rest)
+        *rest = unknown;
+    if (!growth) {
+        ownDbConnection(ShopGenerator::openShop(options));
+        holdInMemory(*DbConnection);
         return;
-    m_residentShop = std::make_unique<ResidentFile>(DbConnection->settings().sqliteFile);
-    if (m_residentShop->held())
-        std::printf("The shop's file is held in memory while the benchmark runs.\n");
-    else
-        std::printf(
-            "The shop's file could not be held in memory (%s): its pages may be read from the disk.\n",
-            qPrintable(m_residentShop->error()));
+    }
+    ShopGenerator::Options twice = options;
+    twice.sizes.members *= 2;
+    twice.sizes.discs *= 2;
+    twice.sizes.loans *= 2;
+    twice.sizes.ledgerRows *= 2;
+    twice.sqliteFile.clear();
+    m_base = ShopGenerator::openShop(options);
+    ownDbConnection(ShopGenerator::openShop(twice));
+    holdInMemory(*m_base);
+    holdInMemory(*DbConnection);
+    std::printf("The heavy reports are timed also on the shop half the size, in turns: %s.\n",
+                qPrintable(ShopGenerator::describe(*m_base)));
     std::fflush(stdout);
 }
 
 ReportBenchShop::~ReportBenchShop() = default;
+
+void ReportBenchShop::holdInMemory(const Connection& shop)
+{
+    if (shop.backend() != Backend::Sqlite || m_residence == Residence::NotHeld)
+        return;
+    auto& resident = m_residentShops.emplace_back(std::make_unique<ResidentFile>(shop.settings().sqliteFile));
+    if (resident->held())
+        std::printf("The shop's file is held in memory while the benchmark runs.\n");
+    else
+        std::printf(
+            "The shop's file could not be held in memory (%s): its pages may be read from the disk.\n",
+            qPrintable(resident->error()));
+    std::fflush(stdout);
+}
 
 Connection& ReportBenchShop::db() const
 {

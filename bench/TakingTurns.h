@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <functional>
 
+// The median of a list of figures (the upper one of the middle two of an even count).
+inline double median(QList<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures.isEmpty() ? 0 : figures.at(figures.size() / 2);
+}
+
 // Several pieces of work timed in turns, `rounds` rounds: each round runs every piece once, so that a change
 // in the machine's load while they run falls on all of them alike, and each round starts with the next
 // piece, so that none always follows the same one (and finds the caches as that one left them). Answers
-// the median time of each piece, in milliseconds, in the order given.
-inline QList<double> medianMsInTurns(const QList<std::function<void()>>& works, int rounds)
+// each piece's time in each round, in milliseconds: a list per piece, in the order given, a time per round.
+inline QList<QList<double>> msInTurns(const QList<std::function<void()>>& works, int rounds)
 {
     QList<QList<double>> times(works.size());
     for (int r = 0; r < rounds; ++r) {
@@ -22,12 +29,26 @@ inline QList<double> medianMsInTurns(const QList<std::function<void()>>& works, 
             times[i] << double(timer.nsecsElapsed()) / 1e6;
         }
     }
+    return times;
+}
+
+// The same, answering the median time of each piece, in milliseconds, in the order given.
+inline QList<double> medianMsInTurns(const QList<std::function<void()>>& works, int rounds)
+{
     QList<double> medians;
-    for (QList<double>& list : times) {
-        std::sort(list.begin(), list.end());
-        medians << list.at(list.size() / 2);
-    }
+    for (const QList<double>& times : msInTurns(works, rounds))
+        medians << median(times);
     return medians;
+}
+
+// The median over the rounds of one piece's time to another's in the same round (two lists of msInTurns):
+// a figure that a slower minute of the machine, falling on both pieces of a round, leaves alone.
+inline double medianRatio(const QList<double>& times, const QList<double>& against)
+{
+    QList<double> ratios;
+    for (qsizetype r = 0; r < std::min(times.size(), against.size()); ++r)
+        ratios << (against.at(r) > 0 ? times.at(r) / against.at(r) : 0);
+    return median(ratios);
 }
 
 // The same, with one round first, not counted, that warms the caches and sets the number of rounds: as

@@ -260,8 +260,14 @@ int main(int argc, char** argv)
         };
     };
 
-    const QDate last = db.scalar(QStringLiteral("SELECT MAX(FRECDATE) FROM RECDETL")).toDateTime().date();
-    const ReportDates years = reportDates(last.addYears(-11), last);
+    // The shop's ten years and more, to its last receipt.
+    const auto yearsOf = [](Connection& shopDb) {
+        const QDate last =
+            shopDb.scalar(QStringLiteral("SELECT MAX(FRECDATE) FROM RECDETL")).toDateTime().date();
+        return reportDates(last.addYears(-11), last);
+    };
+    const ReportDates years = yearsOf(db);
+    const QDate last = years.to;
     const ReportDates month = reportDates(last.addMonths(-1), last);
     const QString all = QStringLiteral("All");
     const QString from = QStringLiteral("0");
@@ -276,7 +282,10 @@ int main(int argc, char** argv)
     };
 
     BenchTiming::printHeader();
-    const BalanceCriteria everything{years, all, from, to, false, BalanceCriteria::Type::All};
+    const auto everythingOn = [&](Connection& shopDb) {
+        return BalanceCriteria{yearsOf(shopDb), all, from, to, false, BalanceCriteria::Type::All};
+    };
+    const BalanceCriteria everything = everythingOn(db);
     const Dialect& d = db.dialect();
     // The single pass over the ledger that the three balance lines are held to (at most 4x its time).
     const QString ledgerPass = QStringLiteral("SELECT COUNT(*), SUM(FAMOUNT) FROM RECDETL");
@@ -323,6 +332,20 @@ int main(int argc, char** argv)
                                bestMembers, memberSums, listed.size(), BenchTiming::HeavyReportRatio);
     BenchTiming::printLine(QStringLiteral("balance summary to the ledger pass"), summary, pass, 4.0,
                            listed.isEmpty());
+    if (Connection* base = shop.base()) {
+        const BalanceCriteria baseEverything = everythingOn(*base);
+        const BalanceListReport baseBalance(*base, baseEverything, all);
+        BestLine::timeGrowth(
+            QStringLiteral("balance Listing, all, 10 years"),
+            [&] { BalanceListing::members(db, everything); },
+            [&] { BalanceListing::members(*base, baseEverything); }, balanceRuns);
+        BestLine::timeGrowth(QStringLiteral("balance detail, all, 10 years"),
+                             previewed([&] { balance.writeDetail(path); }),
+                             previewed([&] { baseBalance.writeDetail(path); }), balanceRuns);
+        BestLine::timeGrowth(QStringLiteral("balance summary, all, 10 years"),
+                             previewed([&] { balance.writeSummary(path); }),
+                             previewed([&] { baseBalance.writeSummary(path); }), balanceRuns);
+    }
     if (plans) {
         for (const auto& [name, sql, bestSql] :
              {std::tuple{"balance Listing and summary", memberSql, bestMemberStatement(d)},
@@ -391,7 +414,10 @@ int main(int argc, char** argv)
           {{bestAdvances, advances.params()}},
           previewed([&] { advances.write(path); })});
 
-    const MemberLedgerReport ledger(db, {years, from, to});
+    const auto ledgerOn = [&](Connection& shopDb) {
+        return MemberLedgerReport(shopDb, {yearsOf(shopDb), from, to});
+    };
+    const MemberLedgerReport ledger = ledgerOn(db);
     const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
                                           "SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
@@ -456,7 +482,11 @@ int main(int argc, char** argv)
           {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
           previewed([&] { ledger.write(path); }),
           true,
-          BenchTiming::HeavyReportRatio});
+          BenchTiming::HeavyReportRatio,
+          shop.onBase(ledgerOn, [&path](const MemberLedgerReport& report) {
+              report.write(path);
+              QFile::remove(path);
+          })});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

@@ -144,34 +144,46 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);
-    const ReportBenchShop shop(arguments, &rest);
+    // The child that measures one report's peak memory: --peak N. It does not hold the shop's file in
+    // memory, which would count in its peak.
+    const bool child = arguments.contains(QStringLiteral("--peak"));
+    const ReportBenchShop shop(
+        arguments, &rest, child ? ReportBenchShop::Residence::NotHeld : ReportBenchShop::Residence::Held);
     Connection& db = shop.db();
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const QList<Case> all = cases(db);
 
-    // The child that measures one report's peak memory: --peak N.
     const qsizetype peak = rest.indexOf(QStringLiteral("--peak"));
-    if (peak >= 0) {
+    if (child) {
         all.at(rest.value(peak + 1).toInt()).write(path);
         std::printf("%lld\n", BenchProbe::peakMemoryKb());
         return 0;
     }
 
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
+    // With --growth, the same reports on the shop half the size: the heavy ones (held to
+    // HeavyReportRatio) are timed on it too, for their growth lines.
+    const QList<Case> onBase = shop.base() ? cases(*shop.base()) : QList<Case>();
     BenchTiming::printHeader();
-    for (const Case& c : all) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Case& c = all.at(i);
         // Each file is removed after it is written, as the preview does when it closes.
+        const auto writer = [&path](const Case& written) -> std::function<void()> {
+            return [&written, &path] {
+                written.write(path);
+                QFile::remove(path);
+            };
+        };
+        const bool heavy = c.allowedRatio == BenchTiming::HeavyReportRatio;
         BestLine::time(db, {c.name,
                             c.runs,
                             {{c.sql, c.values}},
                             {},
                             {{c.best, c.values}},
-                            [&c, &path] {
-                                c.write(path);
-                                QFile::remove(path);
-                            },
+                            writer(c),
                             true,
-                            c.allowedRatio});
+                            c.allowedRatio,
+                            heavy && !onBase.isEmpty() ? writer(onBase.at(i)) : nullptr});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

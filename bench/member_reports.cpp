@@ -338,7 +338,8 @@ int main(int argc, char** argv)
 
     BenchTiming::printHeader();
 
-    const WalkInHistoryReport walkIn(db, {from, to});
+    const auto walkInOn = [&](Connection& shopDb) { return WalkInHistoryReport(shopDb, {from, to}); };
+    const WalkInHistoryReport walkIn = walkInOn(db);
     const Dialect& d = db.dialect();
     const QVariantList walkInValues{from, to, from, to, from, to};
     time({QStringLiteral("walk-in history, every member"),
@@ -348,13 +349,22 @@ int main(int argc, char** argv)
           {{walkInBest(d), walkInValues}},
           [&] { walkIn.write(path); },
           true,
-          BenchTiming::HeavyReportRatio});
+          BenchTiming::HeavyReportRatio,
+          shop.onBase(walkInOn, [&path](const WalkInHistoryReport& report) { report.write(path); })});
 
-    const QDate first = db.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date();
-    const QDate last = db.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date();
+    // Every date of the shop's loans.
+    const auto allDates = [](Connection& shopDb) {
+        return reportDates(
+            shopDb.scalar(QStringLiteral("SELECT MIN(FDOI) FROM CIRCULATE")).toDateTime().date(),
+            shopDb.scalar(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE")).toDateTime().date());
+    };
+    const ReportDates dates = allDates(db);
     for (const bool pendingOnly : {false, true}) {
-        const ReportDates dates = reportDates(first, last);
-        const PendingListReport pending(db, {dates, from, to, QStringLiteral("All"), pendingOnly});
+        const auto pendingOn = [&](Connection& shopDb) {
+            return PendingListReport(shopDb,
+                                     {allDates(shopDb), from, to, QStringLiteral("All"), pendingOnly});
+        };
+        const PendingListReport pending = pendingOn(db);
         const QString filter =
             QStringLiteral(" WHERE L.FDOI >= ? AND L.FDOI < ? AND L.FCUSTCODE BETWEEN ? AND ?");
         const QVariantList part = dates.bounds() + QVariantList{from, to};
@@ -367,7 +377,8 @@ int main(int argc, char** argv)
                 pendingOnly ? QVariantList{from, to} + part + part : part + part + part}},
               [&] { pending.write(path); },
               true,
-              BenchTiming::HeavyReportRatio});
+              BenchTiming::HeavyReportRatio,
+              shop.onBase(pendingOn, [&path](const PendingListReport& report) { report.write(path); })});
     }
 
     if (!wanted(QStringLiteral("member list spreadsheet, every member")))

@@ -58,11 +58,20 @@ void printBestLine(const QString& name, double ms, double bareMs, double bestMs,
     std::fflush(stdout);
 }
 
-void printGrowthLine(const QString& name, double doubleMs, double baseMs, double growth)
+void printGrowthLine(const QString& name, const QList<double>& doubleMs, const QList<double>& baseMs)
 {
+    const QList<double> ratios = roundRatios(doubleMs, baseMs);
+    const double growth = median(ratios);
     std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.4gx %-9s %s\n",
-                qPrintable(name + QStringLiteral(", growth")), doubleMs, baseMs, growth, "-", "-",
-                GrowthTarget, growth <= GrowthTarget ? "ok" : "SLOW", "-");
+                qPrintable(name + QStringLiteral(", growth")), median(doubleMs), median(baseMs), growth, "-",
+                "-", GrowthTarget, growth <= GrowthTarget ? "ok" : "SLOW", "-");
+    QStringList rounds;
+    for (qsizetype r = 0; r < ratios.size(); ++r)
+        rounds << QStringLiteral("%1x (%2 / %3 ms)")
+                      .arg(ratios.at(r), 0, 'f', 2)
+                      .arg(doubleMs.at(r), 0, 'f', 0)
+                      .arg(baseMs.at(r), 0, 'f', 0);
+    std::printf("  each round: %s\n", qPrintable(rounds.join(QStringLiteral(", "))));
     std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -40,10 +41,11 @@ constexpr double HeavyReportRatio = 1.2;
 // A heavy report's time on the shop twice the size to its time on the shop of the options: one that grows
 // in step with its rows reads 2.0x.
 constexpr double GrowthTarget = 2.2;
-// Its line, in the same columns: the median time on the double shop, on the shop of the options in the
-// bare column, and the growth (the median of the rounds' ratios, see medianRatio in TakingTurns.h) in
-// the ratio column; "ok" when it is within GrowthTarget.
-void printGrowthLine(const QString& name, double doubleMs, double baseMs, double growth);
+// Its line, from the report's times on the two shops read in the same rounds (see msInTurns in
+// TakingTurns.h), in the same columns: the median time on the double shop, on the shop of the options in
+// the bare column, and the growth (the median of the rounds' ratios) in the ratio column; "ok" when it is
+// within GrowthTarget. Each round's ratio follows on a line of its own.
+void printGrowthLine(const QString& name, const QList<double>& doubleMs, const QList<double>& baseMs);
 // One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
 // value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.
 void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms");

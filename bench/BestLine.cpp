@@ -86,16 +86,14 @@ void time(Connection& connection, const Report& report)
         BenchTiming::printLine(QStringLiteral("%1, to its statements bare").arg(report.name), ms, bare,
                                LongReportOverhead);
     if (report.writeOnBase)
-        BenchTiming::printGrowthLine(report.name, ms, median(times.at(3)),
-                                     medianRatio(times.at(2), times.at(3)));
+        BenchTiming::printGrowthLine(report.name, times.at(2), times.at(3));
 }
 
 void timeGrowth(const QString& name, const std::function<void()>& onDouble,
                 const std::function<void()>& onBase, int rounds)
 {
     const QList<QList<double>> times = msInTurns({onDouble, onBase}, rounds);
-    BenchTiming::printGrowthLine(name, median(times.at(0)), median(times.at(1)),
-                                 medianRatio(times.at(0), times.at(1)));
+    BenchTiming::printGrowthLine(name, times.at(0), times.at(1));
 }
 
 } // namespace BestLine

@@ -41,14 +41,14 @@ inline QList<double> medianMsInTurns(const QList<std::function<void()>>& works, 
     return medians;
 }
 
-// The median over the rounds of one piece's time to another's in the same round (two lists of msInTurns):
-// a figure that a slower minute of the machine, falling on both pieces of a round, leaves alone.
-inline double medianRatio(const QList<double>& times, const QList<double>& against)
+// One piece's time to another's in each round (two lists of msInTurns): figures that a slower minute of
+// the machine, falling on both pieces of a round, leaves alone.
+inline QList<double> roundRatios(const QList<double>& times, const QList<double>& against)
 {
     QList<double> ratios;
     for (qsizetype r = 0; r < std::min(times.size(), against.size()); ++r)
         ratios << (against.at(r) > 0 ? times.at(r) / against.at(r) : 0);
-    return median(ratios);
+    return ratios;
 }
 
 // The same, with one round first, not counted, that warms the caches and sets the number of rounds: as

@@ -70,7 +70,18 @@ class Display:
 
     def __init__(self, folder):
         """Xvfb's messages go to xvfb.log in the folder, and Xvfb keeps its screen there as the file
-        Xvfb_screen0 (an XWD picture, read by Session.screen())."""
+        Xvfb_screen0 (an XWD picture, read by Session.screen()). The display is handed on once a client
+        connects to it: now and then the program, the first client, could not connect to the display Xvfb
+        had just reported and ended at its start. A server that takes no client within a few seconds is
+        stopped and another started, three at most."""
+        for _ in range(3):
+            self.start(folder)
+            if self.takes_clients():
+                return
+            self.stop()
+        raise Failure("three virtual displays in a row took no client")
+
+    def start(self, folder):
         read_end, write_end = os.pipe()
         with open(os.path.join(folder, "xvfb.log"), "ab") as log:
             self.process = subprocess.Popen(
@@ -86,6 +97,18 @@ class Display:
                     raise Failure("Xvfb did not start")
                 number += chunk
         self.name = ":" + number.decode().strip()
+
+    def takes_clients(self, timeout=5):
+        """A client connects to the display within `timeout` seconds."""
+        env = dict(os.environ, DISPLAY=self.name)
+        end = time.monotonic() + timeout
+        while self.process.poll() is None and time.monotonic() < end:
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True,
+                                   timeout=timeout)
+            if probe.returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     def stop(self):
         self.process.terminate()

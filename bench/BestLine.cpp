@@ -73,8 +73,12 @@ void time(Connection& connection, const Report& report)
     qint64 rows = 0;
     QList<std::function<void()>> works{[&] { rows = readAll(connection, program); },
                                        [&] { readAll(connection, best); }, report.write};
+    const QList<Statement> bestOnBase = read(report.bestOnBase);
     if (report.writeOnBase)
         works << report.writeOnBase;
+    const bool bestGrowth = report.writeOnBase && report.base && !report.bestOnBase.isEmpty();
+    if (bestGrowth)
+        works << [&] { readAll(*report.base, bestOnBase); };
     const QList<QList<double>> times = msInTurns(works, report.runs);
     const double bare = median(times.at(0));
     const double bestMs = median(times.at(1));
@@ -87,6 +91,9 @@ void time(Connection& connection, const Report& report)
                                LongReportOverhead);
     if (report.writeOnBase)
         BenchTiming::printGrowthLine(report.name, times.at(2), times.at(3));
+    if (bestGrowth)
+        BenchTiming::printGrowthLine(report.name + QStringLiteral(", its best statements"), times.at(1),
+                                     times.at(4));
 }
 
 void timeGrowth(const QString& name, const std::function<void()>& onDouble,

@@ -37,6 +37,10 @@ struct Report {
     // Set for a heavy report when the benchmark runs with --growth (see ReportBenchShop.h): the same report
     // written on the shop half the size, timed in the same turns for the report's growth line.
     std::function<void()> writeOnBase = nullptr;
+    // With writeOnBase, the best statements for the shop half the size, read on it (`base`) in the same
+    // turns for a growth line of their own: how much of the report's growth is the work's.
+    Connection* base = nullptr;
+    QList<Statement> bestOnBase = {};
 };
 
 // Prints the plans of the program's and the best statements.
@@ -45,7 +49,8 @@ void printPlans(Connection& connection, const Report& report);
 // of a million rows and more gets a second line holding it to 1.15x its own statements read bare
 // (BenchTiming::printLine).
 // With `writeOnBase`, a growth line follows (BenchTiming::printGrowthLine): the report's file written on
-// both shops in the same rounds, the one half the size right after the other, and before the bare reads.
+// both shops in the same rounds, the one half the size right after the other, and before the bare reads;
+// with `bestOnBase` too, one for the best statements, read on the shop half the size after it.
 void time(Connection& connection, const Report& report);
 // A growth line for work timed on its own: the work on the double shop and on the shop half its size, in
 // turns, `rounds` rounds.

@@ -418,8 +418,12 @@ int main(int argc, char** argv)
         return MemberLedgerReport(shopDb, {yearsOf(shopDb), from, to});
     };
     const MemberLedgerReport ledger = ledgerOn(db);
-    const QVariantList ledgerValues = ledger.params() << db.scalar(QStringLiteral(
-                                          "SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
+    // The report's values, then the first advance's date, where the best statements start.
+    const auto ledgerValuesOn = [&](Connection& shopDb) {
+        return ledgerOn(shopDb).params()
+               << shopDb.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
+    };
+    const QVariantList ledgerValues = ledgerValuesOn(db);
     // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
     // report's order, sorted once. The embedded database reads the rows whole in the order they lie on the
     // disc and finds each row's issue date in the covering document index of the loans (every column of
@@ -483,10 +487,15 @@ int main(int argc, char** argv)
           previewed([&] { ledger.write(path); }),
           true,
           BenchTiming::HeavyReportRatio,
-          shop.onBase(ledgerOn, [&path](const MemberLedgerReport& report) {
-              report.write(path);
-              QFile::remove(path);
-          })});
+          shop.onBase(ledgerOn,
+                      [&path](const MemberLedgerReport& report) {
+                          report.write(path);
+                          QFile::remove(path);
+                      }),
+          shop.base(),
+          shop.base() ? QList<BestLine::Statement>{{bestLedgerMembers, ledgerValuesOn(*shop.base())},
+                                                   {bestLedgerRows, ledgerValuesOn(*shop.base())}}
+                      : QList<BestLine::Statement>()});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

@@ -183,7 +183,11 @@ int main(int argc, char** argv)
                             writer(c),
                             true,
                             c.allowedRatio,
-                            heavy && !onBase.isEmpty() ? writer(onBase.at(i)) : nullptr});
+                            heavy && !onBase.isEmpty() ? writer(onBase.at(i)) : nullptr,
+                            shop.base(),
+                            heavy && !onBase.isEmpty()
+                                ? QList<BestLine::Statement>{{onBase.at(i).best, onBase.at(i).values}}
+                                : QList<BestLine::Statement>()});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

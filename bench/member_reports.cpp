@@ -350,7 +350,9 @@ int main(int argc, char** argv)
           [&] { walkIn.write(path); },
           true,
           BenchTiming::HeavyReportRatio,
-          shop.onBase(walkInOn, [&path](const WalkInHistoryReport& report) { report.write(path); })});
+          shop.onBase(walkInOn, [&path](const WalkInHistoryReport& report) { report.write(path); }),
+          shop.base(),
+          {{walkInBest(d), walkInValues}}});
 
     // Every date of the shop's loans.
     const auto allDates = [](Connection& shopDb) {
@@ -367,18 +369,25 @@ int main(int argc, char** argv)
         const PendingListReport pending = pendingOn(db);
         const QString filter =
             QStringLiteral(" WHERE L.FDOI >= ? AND L.FDOI < ? AND L.FCUSTCODE BETWEEN ? AND ?");
+        const auto bestValues = [&](const ReportDates& shopDates) {
+            const QVariantList part = shopDates.bounds() + QVariantList{from, to};
+            return pendingOnly ? QVariantList{from, to} + part + part : part + part + part;
+        };
         const QVariantList part = dates.bounds() + QVariantList{from, to};
+        const QString best = pendingStatement(d, filter, pendingOnly, true);
         time({pendingOnly ? QStringLiteral("pending list, every member, pending only")
                           : QStringLiteral("pending list, every member, all dates"),
               runs,
               {{pending.statement(), pending.params()}},
               {{pendingStatement(d, filter, pendingOnly, false), part + part}},
-              {{pendingStatement(d, filter, pendingOnly, true),
-                pendingOnly ? QVariantList{from, to} + part + part : part + part + part}},
+              {{best, bestValues(dates)}},
               [&] { pending.write(path); },
               true,
               BenchTiming::HeavyReportRatio,
-              shop.onBase(pendingOn, [&path](const PendingListReport& report) { report.write(path); })});
+              shop.onBase(pendingOn, [&path](const PendingListReport& report) { report.write(path); }),
+              shop.base(),
+              shop.base() ? QList<Statement>{{best, bestValues(allDates(*shop.base()))}}
+                          : QList<Statement>()});
     }
 
     if (!wanted(QStringLiteral("member list spreadsheet, every member")))

@@ -5,6 +5,9 @@
 #include "TakingTurns.h"
 #include "printing/PrintReportHeader.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace BestLine
@@ -17,6 +20,9 @@ namespace
 // to them (reading the values, putting the lines together, writing the file) is at most this share.
 constexpr qint64 LongReportRows = 1000000;
 constexpr double LongReportOverhead = 1.15;
+// The rounds of a report with a growth line: as many as fit in this time, at most so many.
+constexpr double GrowthMs = 30000;
+constexpr int GrowthRounds = 15;
 
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
@@ -64,9 +70,19 @@ void time(Connection& connection, const Report& report)
     // in the caches. The three kinds are then timed in turns: a long report's time moves from run to run
     // by more than the gap its target allows, and a drift of the machine falls on all three alike.
     BenchTiming::Checksums sums;
+    QElapsedTimer checksums;
+    checksums.start();
     sums.program = checksum(connection, program);
     sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
     sums.best = checksum(connection, best);
+    // A growth line takes the median of the rounds' ratios: a report of a few seconds runs as many rounds
+    // as fit in about half a minute (the checksums' three reads standing for a round), an odd number, at
+    // most GrowthRounds.
+    int rounds = report.runs;
+    if (report.writeOnBase) {
+        const double roundMs = std::max(double(checksums.elapsed()), 1.0);
+        rounds = std::clamp(int(GrowthMs / roundMs), report.runs, GrowthRounds) | 1;
+    }
     // The shop half the size, where it is read, comes last of a round: right after the report on the
     // double shop (the two figures of a growth) and before its bare statements, never before the best ones
     // that the report is held to.
@@ -79,7 +95,7 @@ void time(Connection& connection, const Report& report)
     const bool bestGrowth = report.writeOnBase && report.base && !report.bestOnBase.isEmpty();
     if (bestGrowth)
         works << [&] { readAll(*report.base, bestOnBase); };
-    const QList<QList<double>> times = msInTurns(works, report.runs);
+    const QList<QList<double>> times = msInTurns(works, rounds);
     const double bare = median(times.at(0));
     const double bestMs = median(times.at(1));
     const double ms = median(times.at(2));

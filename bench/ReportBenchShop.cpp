@@ -8,7 +8,6 @@
 #include <cstdio>
 
 ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest, Residence residence)
-    : m_residence(residence)
 {
     ProgramFolder::set(m_folder.path());
     QStringList unknown;
@@ -18,7 +17,7 @@ ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest
         *rest = unknown;
     if (!growth) {
         ownDbConnection(ShopGenerator::openShop(options));
-        holdInMemory(*DbConnection);
+        holdInMemory(*DbConnection, residence);
         return;
     }
     ShopGenerator::Options twice = options;
@@ -29,8 +28,8 @@ ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest
     twice.sqliteFile.clear();
     m_base = ShopGenerator::openShop(options);
     ownDbConnection(ShopGenerator::openShop(twice));
-    holdInMemory(*m_base);
-    holdInMemory(*DbConnection);
+    holdInMemory(*m_base, residence);
+    holdInMemory(*DbConnection, residence);
     std::printf("The heavy reports are timed also on the shop half the size, in turns: %s.\n",
                 qPrintable(ShopGenerator::describe(*m_base)));
     std::fflush(stdout);
@@ -38,9 +37,9 @@ ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest
 
 ReportBenchShop::~ReportBenchShop() = default;
 
-void ReportBenchShop::holdInMemory(const Connection& shop)
+void ReportBenchShop::holdInMemory(const Connection& shop, Residence residence)
 {
-    if (shop.backend() != Backend::Sqlite || m_residence == Residence::NotHeld)
+    if (shop.backend() != Backend::Sqlite || residence == Residence::NotHeld)
         return;
     auto& resident = m_residentShops.emplace_back(std::make_unique<ResidentFile>(shop.settings().sqliteFile));
     if (resident->held())

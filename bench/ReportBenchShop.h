@@ -52,9 +52,8 @@ public:
     QString file(const QString& name) const { return m_folder.filePath(name); }
 
 private:
-    void holdInMemory(const Connection& shop);
+    void holdInMemory(const Connection& shop, Residence residence);
 
-    Residence m_residence;
     QTemporaryDir m_folder;
     std::unique_ptr<Connection> m_base;
     std::vector<std::unique_ptr<ResidentFile>> m_residentShops;

@@ -424,6 +424,7 @@ int main(int argc, char** argv)
                << shopDb.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     };
     const QVariantList ledgerValues = ledgerValuesOn(db);
+    const QVariantList baseLedgerValues = shop.base() ? ledgerValuesOn(*shop.base()) : QVariantList();
     // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
     // report's order, sorted once. The embedded database reads the rows whole in the order they lie on the
     // disc and finds each row's issue date in the covering document index of the loans (every column of
@@ -493,9 +494,9 @@ int main(int argc, char** argv)
                           QFile::remove(path);
                       }),
           shop.base(),
-          shop.base() ? QList<BestLine::Statement>{{bestLedgerMembers, ledgerValuesOn(*shop.base())},
-                                                   {bestLedgerRows, ledgerValuesOn(*shop.base())}}
-                      : QList<BestLine::Statement>()});
+          baseLedgerValues.isEmpty() ? QList<BestLine::Statement>()
+                                     : QList<BestLine::Statement>{{bestLedgerMembers, baseLedgerValues},
+                                                                  {bestLedgerRows, baseLedgerValues}}});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

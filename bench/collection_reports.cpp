@@ -164,17 +164,18 @@ int main(int argc, char** argv)
     // With --growth, the same reports on the shop half the size: the heavy ones (held to
     // HeavyReportRatio) are timed on it too, for their growth lines.
     const QList<Case> onBase = shop.base() ? cases(*shop.base()) : QList<Case>();
+    // Each file is removed after it is written, as the preview does when it closes.
+    const auto writer = [&path](const Case& written) -> std::function<void()> {
+        return [&written, &path] {
+            written.write(path);
+            QFile::remove(path);
+        };
+    };
     BenchTiming::printHeader();
     for (qsizetype i = 0; i < all.size(); ++i) {
         const Case& c = all.at(i);
-        // Each file is removed after it is written, as the preview does when it closes.
-        const auto writer = [&path](const Case& written) -> std::function<void()> {
-            return [&written, &path] {
-                written.write(path);
-                QFile::remove(path);
-            };
-        };
-        const bool heavy = c.allowedRatio == BenchTiming::HeavyReportRatio;
+        const Case* baseCase =
+            c.allowedRatio == BenchTiming::HeavyReportRatio && !onBase.isEmpty() ? &onBase.at(i) : nullptr;
         BestLine::time(db, {c.name,
                             c.runs,
                             {{c.sql, c.values}},
@@ -183,11 +184,10 @@ int main(int argc, char** argv)
                             writer(c),
                             true,
                             c.allowedRatio,
-                            heavy && !onBase.isEmpty() ? writer(onBase.at(i)) : nullptr,
+                            baseCase ? writer(*baseCase) : nullptr,
                             shop.base(),
-                            heavy && !onBase.isEmpty()
-                                ? QList<BestLine::Statement>{{onBase.at(i).best, onBase.at(i).values}}
-                                : QList<BestLine::Statement>()});
+                            baseCase ? QList<BestLine::Statement>{{baseCase->best, baseCase->values}}
+                                     : QList<BestLine::Statement>()});
     }
     const double day = BenchTiming::medianMs(all.at(0).runs, [&] {
         all.at(0).write(path);

@@ -61,10 +61,12 @@ void printBestLine(const QString& name, double ms, double bareMs, double bestMs,
 void printGrowthLine(const QString& name, const QList<double>& doubleMs, const QList<double>& baseMs)
 {
     const QList<double> ratios = roundRatios(doubleMs, baseMs);
-    const double growth = median(ratios);
+    const double fastestDouble = fastest(doubleMs);
+    const double fastestBase = fastest(baseMs);
+    const double growth = fastestBase > 0 ? fastestDouble / fastestBase : 0;
     std::printf("%-44s %10.2f %10.2f %6.2fx %10s %7s  %5.4gx %-9s %s\n",
-                qPrintable(name + QStringLiteral(", growth")), median(doubleMs), median(baseMs), growth, "-",
-                "-", GrowthTarget, growth <= GrowthTarget ? "ok" : "SLOW", "-");
+                qPrintable(name + QStringLiteral(", growth")), fastestDouble, fastestBase, growth, "-", "-",
+                GrowthTarget, growth <= GrowthTarget ? "ok" : "SLOW", "-");
     QStringList rounds;
     for (qsizetype r = 0; r < ratios.size(); ++r)
         rounds << QStringLiteral("%1x (%2 / %3 ms)")

@@ -42,9 +42,12 @@ constexpr double HeavyReportRatio = 1.2;
 // in step with its rows reads 2.0x.
 constexpr double GrowthTarget = 2.2;
 // Its line, from the report's times on the two shops read in the same rounds (see msInTurns in
-// TakingTurns.h), in the same columns: the median time on the double shop, on the shop of the options in
-// the bare column, and the growth (the median of the rounds' ratios) in the ratio column; "ok" when it is
-// within GrowthTarget. Each round's ratio follows on a line of its own.
+// TakingTurns.h), in the same columns: the fastest time on the double shop, the fastest on the shop of the
+// options in the bare column, and the growth (the one to the other) in the ratio column; "ok" when it is
+// within GrowthTarget. The fastest runs, not the medians nor a round's ratio: where the machine's processors
+// are shared with other machines' work, one or another of them takes up to 1.8 times as long for seconds at
+// a time, on either shop's turn, and the fastest run of each is the one that ran least slowed. Each round's
+// ratio follows on a line of its own.
 void printGrowthLine(const QString& name, const QList<double>& doubleMs, const QList<double>& baseMs);
 // One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
 // value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.

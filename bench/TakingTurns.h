@@ -13,6 +13,12 @@ inline double median(QList<double> figures)
     return figures.isEmpty() ? 0 : figures.at(figures.size() / 2);
 }
 
+// The least of a list of figures (0 for none).
+inline double fastest(const QList<double>& figures)
+{
+    return figures.isEmpty() ? 0 : *std::min_element(figures.begin(), figures.end());
+}
+
 // Several pieces of work timed in turns, `rounds` rounds: each round runs every piece once, so that a change
 // in the machine's load while they run falls on all of them alike, and each round starts with the next
 // piece, so that none always follows the same one (and finds the caches as that one left them). Answers

@@ -21,7 +21,7 @@ namespace
 constexpr qint64 LongReportRows = 1000000;
 constexpr double LongReportOverhead = 1.15;
 // The rounds of a report with a growth line: as many as fit in this time, at most so many.
-constexpr double GrowthMs = 30000;
+constexpr double GrowthMs = 60000;
 constexpr int GrowthRounds = 15;
 
 qint64 readAll(Connection& connection, const QList<Statement>& statements)
@@ -73,16 +73,17 @@ void time(Connection& connection, const Report& report)
     QElapsedTimer checksums;
     checksums.start();
     sums.program = checksum(connection, program);
-    sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
     sums.best = checksum(connection, best);
-    // A growth line takes the median of the rounds' ratios: a report of a few seconds runs as many rounds
-    // as fit in about half a minute (the checksums' three reads standing for a round), an odd number, at
-    // most GrowthRounds.
+    const double programAndBestMs = std::max(double(checksums.elapsed()), 1.0);
+    sums.bare = report.reference.isEmpty() ? sums.program : checksum(connection, reference);
+    // A growth line takes the fastest run on each shop: a report of a few seconds runs as many rounds as
+    // fit in about a minute, an odd number, at most GrowthRounds. A round reads the program's
+    // statements and the best ones and writes the report on the double shop, then writes it and reads the
+    // best ones on the first, half the size: about twice the checksums of the program's and the best
+    // statements (not of the reference, which may be an old statement many times slower).
     int rounds = report.runs;
-    if (report.writeOnBase) {
-        const double roundMs = std::max(double(checksums.elapsed()), 1.0);
-        rounds = std::clamp(int(GrowthMs / roundMs), report.runs, GrowthRounds) | 1;
-    }
+    if (report.writeOnBase)
+        rounds = std::clamp(int(GrowthMs / (2 * programAndBestMs)), report.runs, GrowthRounds) | 1;
     // The shop half the size, where it is read, comes last of a round: right after the report on the
     // double shop (the two figures of a growth) and before its bare statements, never before the best ones
     // that the report is held to.

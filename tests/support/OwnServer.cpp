@@ -111,8 +111,9 @@ int terminateAll(const ConnectionSettings& database)
     ConnectionSettings postgres = database;
     postgres.databaseName = QStringLiteral("postgres");
     return RawSession(postgres)
-        .exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
-                             "WHERE datname = ? AND pid <> pg_backend_pid()"),
+        .exec(QStringLiteral(
+                  "SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                  "WHERE datname = ? AND pid <> pg_backend_pid() AND backend_type = 'client backend'"),
               {database.databaseName})
         .toInt();
 }

@@ -44,6 +44,8 @@ namespace ServerSessions
 {
 // Ends every session on the database of the settings, except the caller's own (pg_terminate_backend
 // from a connection of its own, as an administrator would), and waits until they have ended; answers how
-// many it ended.
+// many it ended. Sessions are the clients' connections: not the server's own workers, such as the
+// autovacuum worker that may be tidying the database just then, which a login that is not a superuser may
+// not end.
 int terminateAll(const ConnectionSettings& database);
 } // namespace ServerSessions

@@ -480,11 +480,15 @@ int main(int argc, char** argv)
         d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) + QStringLiteral(", RECDETL.FRECDATE, ") +
         d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
         d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
+    // The best statements with the values of one shop or the other.
+    const auto bestLedgerWith = [&](const QVariantList& values) {
+        return QList<BestLine::Statement>{{bestLedgerMembers, values}, {bestLedgerRows, values}};
+    };
     time({QStringLiteral("member ledger, all, 10 years"),
           runs,
           {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
           {{ledger.memberStatement(), ledgerValues}, {ledgerRowsBefore, ledgerValues}},
-          {{bestLedgerMembers, ledgerValues}, {bestLedgerRows, ledgerValues}},
+          bestLedgerWith(ledgerValues),
           previewed([&] { ledger.write(path); }),
           true,
           BenchTiming::HeavyReportRatio,
@@ -494,9 +498,7 @@ int main(int argc, char** argv)
                           QFile::remove(path);
                       }),
           shop.base(),
-          baseLedgerValues.isEmpty() ? QList<BestLine::Statement>()
-                                     : QList<BestLine::Statement>{{bestLedgerMembers, baseLedgerValues},
-                                                                  {bestLedgerRows, baseLedgerValues}}});
+          baseLedgerValues.isEmpty() ? QList<BestLine::Statement>() : bestLedgerWith(baseLedgerValues)});
     const MemberLedgerReport oneLedger(db, {years, member, member});
     const double oneMemberLedger = BenchTiming::medianMs(runs, previewed([&] { oneLedger.write(path); }));
     BenchTiming::printLimitLine(QStringLiteral("member ledger, one member, 10 years"), oneMemberLedger, 100);

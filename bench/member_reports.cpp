@@ -342,17 +342,19 @@ int main(int argc, char** argv)
     const WalkInHistoryReport walkIn = walkInOn(db);
     const Dialect& d = db.dialect();
     const QVariantList walkInValues{from, to, from, to, from, to};
+    // The same on both shops: the values name no date.
+    const QList<Statement> walkInBestStatements{{walkInBest(d), walkInValues}};
     time({QStringLiteral("walk-in history, every member"),
           runs,
           {{walkIn.statement(), walkIn.params()}},
           {{walkInBefore(d), walkInValues}},
-          {{walkInBest(d), walkInValues}},
+          walkInBestStatements,
           [&] { walkIn.write(path); },
           true,
           BenchTiming::HeavyReportRatio,
           shop.onBase(walkInOn, [&path](const WalkInHistoryReport& report) { report.write(path); }),
           shop.base(),
-          {{walkInBest(d), walkInValues}}});
+          walkInBestStatements});
 
     // Every date of the shop's loans.
     const auto allDates = [](Connection& shopDb) {

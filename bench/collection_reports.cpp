@@ -56,15 +56,15 @@ Case caseOf(const QString& name, int runs, const Report& report, const QString& 
 // from the covering indexes of code and name; the orders are the reports' own.
 
 // The daily collection of every category: the receipt rows of the dates with their members, each disc
-// named by one row of its code.
+// named by its row, joined (the shop holds each media code once).
 QString bestDaily(const Dialect& d)
 {
-    return QStringLiteral("SELECT U.FCUSTCODE, U.FCUSTNAME, R.FRECNO, R.FRECDATE, R.FMEDIATYPE, R.FENTMODE, "
-                          "(SELECT M.FMEDIANAME FROM MASMEDIA M WHERE M.FMEDIACODE = R.FMEDIACODE") +
-           d.limit(1) +
-           QStringLiteral("), R.FPAID, R.FDISCOUNT, R.FPAYABLE, R.FUSERNAME, R.FMEDIACODE FROM RECDETL R, "
-                          "MASCUST U WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND U.FCUSTCODE = R.FCUSTCODE "
-                          "ORDER BY R.FRECDATE, ") +
+    return QStringLiteral(
+               "SELECT U.FCUSTCODE, U.FCUSTNAME, R.FRECNO, R.FRECDATE, R.FMEDIATYPE, R.FENTMODE, "
+               "M.FMEDIANAME, R.FPAID, R.FDISCOUNT, R.FPAYABLE, R.FUSERNAME, R.FMEDIACODE FROM RECDETL "
+               "R JOIN MASCUST U ON U.FCUSTCODE = R.FCUSTCODE LEFT JOIN MASMEDIA M ON "
+               "M.FMEDIACODE = R.FMEDIACODE WHERE R.FRECDATE >= ? AND R.FRECDATE < ? "
+               "ORDER BY R.FRECDATE, ") +
            d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
            d.textKeyNullsFirst(QStringLiteral("R.FMEDIACODE")) + QStringLiteral(", ") +
            d.textKeyNullsFirst(QStringLiteral("R.FDOCNO"));

@@ -289,6 +289,41 @@ private Q_SLOTS:
         QCOMPARE(totals.mid(81, 20), QStringLiteral("       0.3      -0.3"));
     }
 
+    // A shop whose disc codes repeat keeps a plain index on the code: each ledger line still prints once,
+    // named by one of its code's rows, and a shop holding each code once names it by its row.
+    void repeatedDiscCodes_data() { TestDatabase::addBackendRows(); }
+    void repeatedDiscCodes()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        ledger(*f,
+               {"00001", day(1), "1", "0001", "D", "D0001", "D", money("10"), money("10"), money("0"), "A"});
+        ledger(*f,
+               {"00002", day(1), "2", "0002", "D", "D0002", "D", money("20"), money("5"), money("0"), "A"});
+        const DailyCollectionReport report(
+            f->db(), {{"01/03/2024", "01/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 1)}, "All"});
+        const QString path = f->env.file(QStringLiteral("out.prn"));
+        const auto detailLines = [&] {
+            const QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+            return lines.filter(QStringLiteral("01/03/2024  000"));
+        };
+
+        QVERIFY(report.write(path));
+        QCOMPARE(detailLines().size(), 2);
+        QVERIFY(detailLines().at(0).contains(QStringLiteral("Sholay: The 70mm Cut")));
+
+        f->exec(QStringLiteral("DROP INDEX UX_MASMEDIA_FMEDIACODE"));
+        f->exec(QStringLiteral("CREATE INDEX IX_MASMEDIA_FMEDIACODE ON MASMEDIA (FMEDIACODE)"));
+        insert(*f, "MASMEDIA", {"FMEDIACODE", "FMEDIATYPE", "FLANGCODE", "FMEDIANAME"},
+               {"D0001", "D", "HI", "Sholay: Second Copy"});
+        QVERIFY(report.write(path));
+        const QStringList lines = detailLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).contains(QStringLiteral("Sholay: ")), qPrintable(lines.at(0)));
+        QVERIFY(lines.at(1).contains(QStringLiteral("_Alien (1979)")));
+        QCOMPARE(QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n")).filter("Total").size(), 1);
+    }
+
     // The serial column holds five digits: a year of a busy shop goes past them, and its sixth digit on
     // is dropped from the left, as the column has always printed it, so the line keeps its width.
     void serialsPastFiveDigits()

@@ -1,6 +1,7 @@
 #include "DailyCollectionReport.h"
 
 #include "Connection.h"
+#include "MediaCodesUnique.h"
 #include "printing/LineBuilder.h"
 #include "printing/TextReport.h"
 
@@ -44,18 +45,24 @@ bool DailyCollectionReport::allCategories() const
 QString DailyCollectionReport::statement() const
 {
     const Dialect& d = m_connection.dialect();
-    // The media name is looked up per line on the media-code index: a join would repeat the line for a
-    // code stored twice.
-    QString sql =
-        QStringLiteral(
-            "SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FRECNO, "
-            "RECDETL.FRECDATE, RECDETL.FMEDIATYPE, "
-            "RECDETL.FENTMODE, (SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
-            "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE%1) AS FMEDIANAME, "
-            "RECDETL.FPAID, RECDETL.FDISCOUNT, RECDETL.FPAYABLE, RECDETL.FUSERNAME, RECDETL.FMEDIACODE "
-            "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
-            "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?")
-            .arg(d.limit(1));
+    // Each line names its disc by the first row of its media code. Where the shop holds each code once,
+    // that is a join, which the server makes at once for a long range rather than row by row; where codes
+    // repeat, a join would repeat the line, and the name is looked up per line on the media-code index.
+    const bool joined = mediaCodesUnique(m_connection);
+    const QString mediaName =
+        joined ? QStringLiteral("MASMEDIA.FMEDIANAME")
+               : QStringLiteral("(SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
+                                "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE%1) AS FMEDIANAME")
+                     .arg(d.limit(1));
+    QString sql = QStringLiteral("SELECT MASCUST.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FRECNO, "
+                                 "RECDETL.FRECDATE, RECDETL.FMEDIATYPE, RECDETL.FENTMODE, %1, "
+                                 "RECDETL.FPAID, RECDETL.FDISCOUNT, RECDETL.FPAYABLE, RECDETL.FUSERNAME, "
+                                 "RECDETL.FMEDIACODE "
+                                 "FROM RECDETL JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE%2 "
+                                 "WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ?")
+                      .arg(mediaName, joined ? QStringLiteral(" LEFT JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = "
+                                                              "RECDETL.FMEDIACODE")
+                                             : QString());
     if (!allCategories())
         sql += QStringLiteral(" AND RECDETL.FMEDIATYPE = ?");
     // The document number only breaks ties, so both backends print one file.

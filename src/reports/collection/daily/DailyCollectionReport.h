@@ -25,7 +25,8 @@ public:
 
     DailyCollectionReport(Connection& connection, Criteria criteria);
 
-    // The one statement of the report and its values.
+    // The one statement of the report (its form follows whether the shop holds each media code once) and
+    // its values.
     QString statement() const;
     QVariantList params() const;
     // Writes the whole report into the file; false, with nothing written, when no line matches.

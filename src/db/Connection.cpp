@@ -255,7 +255,7 @@ void Connection::rowRead(const QSqlQuery* query)
 
 Connection::~Connection()
 {
-    const QString streamName = m_name + QStringLiteral("-stream");
+    const QString streamName = streamSessionName();
     if (QSqlDatabase::contains(streamName)) {
         QSqlDatabase::database(streamName, false).close();
         QSqlDatabase::removeDatabase(streamName);
@@ -524,9 +524,14 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
     return value;
 }
 
+QString Connection::streamSessionName() const
+{
+    return m_name + QStringLiteral("-stream");
+}
+
 QSqlDatabase Connection::streamDatabase()
 {
-    const QString name = m_name + QStringLiteral("-stream");
+    const QString name = streamSessionName();
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid())
         db = QSqlDatabase::cloneDatabase(database(), name);
@@ -556,7 +561,7 @@ std::unique_ptr<SqliteStatement> Connection::sqliteStatement(const QString& sql,
     return std::make_unique<SqliteStatement>(sqliteHandle(), sql, bound);
 }
 
-RowStream Connection::stream(const QString& sql, const QVariantList& params)
+RowStream Connection::stream(const QString& sql, const QVariantList& params, StreamMemory memory)
 {
     if (m_streamOpen)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("Another stream of rows is still open."));
@@ -579,22 +584,38 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params)
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
     // read when another statement runs on the same session: the stream gets a session of its own. A
     // stream that finds it dropped begins once more on a new one.
+    const QStringList memorySetup =
+        memory == StreamMemory::LargeSorts ? dialect().largeSortsSetup() : QStringList();
+    const QString memoryAgain = memorySetup.isEmpty() ? QString() : dialect().sessionMemoryAgain();
+    // The session has its own memory again when the stream ends or its statement fails; one the server
+    // dropped meanwhile opens with it at the next stream.
+    const auto giveMemoryBack = [this, memoryAgain] {
+        if (!memoryAgain.isEmpty())
+            QSqlQuery(memoryAgain, QSqlDatabase::database(streamSessionName(), false));
+    };
     for (int attempt = 1;; ++attempt) {
         const QSqlDatabase db = streamDatabase();
         source->query = std::make_unique<QSqlQuery>(db);
         try {
+            for (const QString& setting : memorySetup)
+                prepareStatement(*source->query, setting, {});
             prepareStatement(*source->query, sql, params);
             break;
         } catch (const DbError& e) {
             source->query.reset();
-            if (!closeIfLost(db, e))
+            if (!closeIfLost(db, e)) {
+                giveMemoryBack();
                 throw;
+            }
             if (attempt > 1)
                 throw DbError::connectionLost();
         }
     }
     m_streamOpen = true;
-    source->release = [this] { m_streamOpen = false; };
+    source->release = [this, giveMemoryBack] {
+        m_streamOpen = false;
+        giveMemoryBack();
+    };
     source->rowRead = [this, query = source->query.get()] { rowRead(query); };
     return RowStream(std::move(source));
 }

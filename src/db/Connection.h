@@ -76,7 +76,13 @@ public:
     // that the statements run while the rows are read cannot cut the stream short; inside an open
     // transaction they are read beforehand instead, so that the transaction's own changes are seen. One
     // stream at a time: opening a second while one is open throws DbError.
-    RowStream stream(const QString& sql, const QVariantList& params = {});
+    //
+    // With StreamMemory::LargeSorts the statement sorts and joins in more memory than the session's own
+    // where the backend has such a setting (the server), from its plan on; the session has its own again
+    // when the stream ends.
+    enum class StreamMemory { Session, LargeSorts };
+    RowStream stream(const QString& sql, const QVariantList& params = {},
+                     StreamMemory memory = StreamMemory::Session);
 
     bool inTransaction() const { return m_inTransaction; }
 
@@ -106,6 +112,7 @@ private:
     QSqlDatabase database() const;
     // The second session that streams read through (the server only), opened at the first stream.
     QSqlDatabase streamDatabase();
+    QString streamSessionName() const;
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
     void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);

@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -390,6 +391,49 @@ private Q_SLOTS:
         QVERIFY(rows.next());
         for (int column = 0; column < 3; ++column)
             QCOMPARE(rows.text(column), own.value(column).toString());
+    }
+
+    // A report that sorts millions of rows streams them with more memory for its sorts and joins than the
+    // server's default, so that a shop twice the size does not take another pass over its rows on the disk;
+    // a server given more keeps its own. Every other statement keeps the session's setting: after the
+    // stream, and after a statement that failed.
+    void largeSortsStreamSortsInMoreMemory_data()
+    {
+        QTest::addColumn<QByteArray>("serverSetting");
+        QTest::addColumn<QString>("sessionMemory");
+        QTest::addColumn<QString>("largeSortsMemory");
+        QTest::newRow("server's default") << QByteArray() << QStringLiteral("4MB") << QStringLiteral("32MB");
+        QTest::newRow("server given less")
+            << QByteArrayLiteral("-c work_mem=16MB") << QStringLiteral("16MB") << QStringLiteral("32MB");
+        QTest::newRow("server given more")
+            << QByteArrayLiteral("-c work_mem=128MB") << QStringLiteral("128MB") << QStringLiteral("128MB");
+    }
+    void largeSortsStreamSortsInMoreMemory()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL server for the tests");
+        QFETCH(QByteArray, serverSetting);
+        QFETCH(QString, sessionMemory);
+        QFETCH(QString, largeSortsMemory);
+        // The library passes these options to every session it opens, as the server's settings would.
+        const QByteArray options = qgetenv("PGOPTIONS");
+        qputenv("PGOPTIONS", serverSetting);
+        const auto restore = qScopeGuard([&options] { qputenv("PGOPTIONS", options); });
+        TestEnv env;
+        auto db = open(Backend::Postgres, env);
+        const QString memory = QStringLiteral("SELECT current_setting('work_mem')");
+        const auto streamed = [&db, &memory](Connection::StreamMemory kind) {
+            RowStream rows = db->stream(memory, {}, kind);
+            return rows.next() ? rows.text(0) : QString();
+        };
+        QCOMPARE(db->scalar(memory).toString(), sessionMemory);
+        QCOMPARE(streamed(Connection::StreamMemory::Session), sessionMemory);
+        QCOMPARE(streamed(Connection::StreamMemory::LargeSorts), largeSortsMemory);
+        QCOMPARE(streamed(Connection::StreamMemory::Session), sessionMemory);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db->stream(QStringLiteral("SELECT NOCOLUMN"), {}, Connection::StreamMemory::LargeSorts));
+        QCOMPARE(streamed(Connection::StreamMemory::Session), sessionMemory);
+        QCOMPARE(db->scalar(memory).toString(), sessionMemory);
     }
 
     // Inside a transaction the stream sees the transaction's own rows.

@@ -48,10 +48,11 @@ void printPlan(Connection& connection, const QString& sql, const QVariantList& v
     std::fflush(stdout);
 }
 
-qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values)
+qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values,
+               Connection::StreamMemory memory)
 {
     qint64 count = 0;
-    RowStream rows = connection.stream(sql, values);
+    RowStream rows = connection.stream(sql, values, memory);
     const int columns = int(rows.fieldNames().size());
     while (rows.next()) {
         for (int i = 0; i < columns; ++i)
@@ -92,10 +93,11 @@ void addToChecksum(quint64& sum, const QVariant& value)
     }
 }
 
-quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values)
+quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values,
+                 Connection::StreamMemory memory)
 {
     quint64 sum = 14695981039346656037ULL;
-    RowStream rows = connection.stream(sql, values);
+    RowStream rows = connection.stream(sql, values, memory);
     const int columns = int(rows.fieldNames().size());
     while (rows.next()) {
         for (int i = 0; i < columns; ++i)

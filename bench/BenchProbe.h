@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Connection.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-
-class Connection;
 
 // What the benchmarks look at besides time: the plan a statement runs by, the memory a process took, and
 // a statement read to its end.
@@ -16,12 +16,14 @@ namespace BenchProbe
 void printPlan(Connection& connection, const QString& sql, const QVariantList& values);
 
 // The statement read to its end, every value of every row fetched; answers the number of rows.
-qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values);
+qint64 readAll(Connection& connection, const QString& sql, const QVariantList& values,
+               Connection::StreamMemory memory = Connection::StreamMemory::Session);
 
 // A checksum of the whole result in its order: every value of every row, as text that does not depend on how
 // the statement or the backend typed it (numbers to two places, dates as ISO text, null apart from empty).
 // Two statements that yield the same rows in the same order give the same checksum.
-quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values);
+quint64 checksum(Connection& connection, const QString& sql, const QVariantList& values,
+                 Connection::StreamMemory memory = Connection::StreamMemory::Session);
 // Adds one value to a running checksum the way checksum() does (for results the program builds itself).
 void addToChecksum(quint64& sum, const QVariant& value);
 

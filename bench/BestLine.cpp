@@ -28,7 +28,7 @@ qint64 readAll(Connection& connection, const QList<Statement>& statements)
 {
     qint64 rows = 0;
     for (const Statement& s : statements)
-        rows += BenchProbe::readAll(connection, s.sql, s.values);
+        rows += BenchProbe::readAll(connection, s.sql, s.values, s.memory);
     return rows;
 }
 
@@ -36,7 +36,8 @@ quint64 checksum(Connection& connection, const QList<Statement>& statements)
 {
     quint64 sum = 14695981039346656037ULL;
     for (const Statement& s : statements)
-        BenchProbe::addToChecksum(sum, QString::number(BenchProbe::checksum(connection, s.sql, s.values)));
+        BenchProbe::addToChecksum(
+            sum, QString::number(BenchProbe::checksum(connection, s.sql, s.values, s.memory)));
     return sum;
 }
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class Connection;
+#include "Connection.h"
 
 // A report timed against the best statement written for its rows: the program writing its file, the
 // program's own statements read bare, and the best statements read bare, timed in turns, each the median
@@ -23,6 +23,8 @@ namespace BestLine
 struct Statement {
     QString sql;
     QVariantList values;
+    // The memory the report reads the statement with; the best statements for its rows get the same.
+    Connection::StreamMemory memory = Connection::StreamMemory::Session;
 };
 
 struct Report {

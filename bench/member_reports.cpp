@@ -377,18 +377,20 @@ int main(int argc, char** argv)
         };
         const QVariantList part = dates.bounds() + QVariantList{from, to};
         const QString best = pendingStatement(d, filter, pendingOnly, true);
+        // Every statement for the same rows is read with the memory the report reads its own with.
+        const Connection::StreamMemory memory = pending.streamMemory();
         time({pendingOnly ? QStringLiteral("pending list, every member, pending only")
                           : QStringLiteral("pending list, every member, all dates"),
               runs,
-              {{pending.statement(), pending.params()}},
-              {{pendingStatement(d, filter, pendingOnly, false), part + part}},
-              {{best, bestValues(dates)}},
+              {{pending.statement(), pending.params(), memory}},
+              {{pendingStatement(d, filter, pendingOnly, false), part + part, memory}},
+              {{best, bestValues(dates), memory}},
               [&] { pending.write(path); },
               true,
               BenchTiming::HeavyReportRatio,
               shop.onBase(pendingOn, [&path](const PendingListReport& report) { report.write(path); }),
               shop.base(),
-              shop.base() ? QList<Statement>{{best, bestValues(allDates(*shop.base()))}}
+              shop.base() ? QList<Statement>{{best, bestValues(allDates(*shop.base())), memory}}
                           : QList<Statement>()});
     }
 

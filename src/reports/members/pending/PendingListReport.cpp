@@ -126,6 +126,11 @@ QString PendingListReport::statement() const
     return m_criteria.pendingOnly ? owedStatement() : everyLineStatement();
 }
 
+Connection::StreamMemory PendingListReport::streamMemory() const
+{
+    return m_criteria.pendingOnly ? Connection::StreamMemory::Session : Connection::StreamMemory::LargeSorts;
+}
+
 QString PendingListReport::everyLineStatement() const
 {
     const Dialect& d = m_connection.dialect();
@@ -256,7 +261,7 @@ QVariantList PendingListReport::params() const
 bool PendingListReport::write(const QString& path) const
 {
     using namespace ReportText;
-    RowStream rows = m_connection.stream(statement(), params());
+    RowStream rows = m_connection.stream(statement(), params(), streamMemory());
     if (!rows.next())
         return false;
 

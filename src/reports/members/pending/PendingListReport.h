@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Connection.h"
 #include "MemberRangeReading.h"
 #include "ReportDates.h"
 
 #include <QString>
 #include <QVariantList>
-
-class Connection;
 
 // The pending list: member by member, the discs issued in the date range that are still out (no charge
 // yet) and the returned discs with their ledger rows: the charge, the sums of what was paid and given off
@@ -30,6 +29,9 @@ public:
 
     QString statement() const;
     QVariantList params() const;
+    // The memory the statement is read with: every line of a range (millions of them over every member)
+    // is joined and sorted in more than the session's own.
+    Connection::StreamMemory streamMemory() const;
     // Writes the whole report into the file; false, with nothing written, when no line matches.
     bool write(const QString& path) const;
 

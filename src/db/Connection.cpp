@@ -584,8 +584,7 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
     // read when another statement runs on the same session: the stream gets a session of its own. A
     // stream that finds it dropped begins once more on a new one.
-    const QStringList memorySetup =
-        memory == StreamMemory::LargeSorts ? dialect().largeSortsSetup() : QStringList();
+    const QString memorySetup = memory == StreamMemory::LargeSorts ? dialect().largeSortsSetup() : QString();
     const QString memoryAgain = memorySetup.isEmpty() ? QString() : dialect().sessionMemoryAgain();
     // The session has its own memory again when the stream ends or its statement fails; one the server
     // dropped meanwhile opens with it at the next stream.
@@ -597,8 +596,8 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
         const QSqlDatabase db = streamDatabase();
         source->query = std::make_unique<QSqlQuery>(db);
         try {
-            for (const QString& setting : memorySetup)
-                prepareStatement(*source->query, setting, {});
+            if (!memorySetup.isEmpty())
+                prepareStatement(*source->query, memorySetup, {});
             prepareStatement(*source->query, sql, params);
             break;
         } catch (const DbError& e) {

@@ -104,10 +104,10 @@ public:
     // ---- schema
     // Statements run once on every new connection before anything else.
     virtual QStringList sessionSetup() const = 0;
-    // Statements that give the session's next statements more memory for each sort and join (a report
+    // The statement that gives the session's next statements more memory for each sort and join (a report
     // that sorts millions of rows), and the one that gives it back its own. Empty where there is no such
     // setting.
-    virtual QStringList largeSortsSetup() const { return {}; }
+    virtual QString largeSortsSetup() const { return {}; }
     virtual QString sessionMemoryAgain() const { return {}; }
     // A column in CREATE TABLE or ADD COLUMN form, with its width enforced.
     virtual QString columnDdl(const ColumnDef& column) const = 0;

@@ -135,15 +135,15 @@ QStringList PostgresDialect::sessionSetup() const
                 .arg(QLatin1String(CaseInsensitiveCollation))};
 }
 
-QStringList PostgresDialect::largeSortsSetup() const
+QString PostgresDialect::largeSortsSetup() const
 {
     // In the server's default memory for each sort and hash (4 MB) a statement that joins and sorts
     // millions of rows spills them to the disk in so many pieces that twice the rows take another pass
     // over them, or get a plan without the help of parallel workers: three times the time for twice the
     // rows. A server set to more keeps its setting.
-    return {
-        QStringLiteral("SELECT set_config('work_mem', CASE WHEN pg_size_bytes(current_setting('work_mem')) "
-                       "< pg_size_bytes('32MB') THEN '32MB' ELSE current_setting('work_mem') END, false)")};
+    return QStringLiteral(
+        "SELECT set_config('work_mem', CASE WHEN pg_size_bytes(current_setting('work_mem')) "
+        "< pg_size_bytes('32MB') THEN '32MB' ELSE current_setting('work_mem') END, false)");
 }
 
 QString PostgresDialect::typeOf(const ColumnDef& c) const

@@ -38,7 +38,7 @@ public:
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
     QStringList sessionSetup() const override;
-    QStringList largeSortsSetup() const override;
+    QString largeSortsSetup() const override;
     QString sessionMemoryAgain() const override { return QStringLiteral("RESET work_mem"); }
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;

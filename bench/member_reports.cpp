@@ -133,8 +133,8 @@ QString walkInBest(const Dialect& d)
 // embedded database the returned loans are read in the order they lie on the disc, each with its ledger
 // rows by its document, its disc, member and language (tried and slower there: the loans read by the
 // issue-date index; the charged items grouped by keys in the order's order with the lines of loans still
-// out grouped among them, so that one sort serves both). On the server the order's texts are folded once
-// per disc and member and the ledger join is estimated near its size (below). Pending only, the best drops
+// out grouped among them, so that one sort serves both). On the server the order's texts are folded beside
+// each disc and member and the ledger join is estimated near its size (below). Pending only, the best drops
 // the discs that their ledger rows settle first and sums the rest once (below).
 QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOnly, bool best)
 {
@@ -196,9 +196,9 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
                owed + QStringLiteral(") P ORDER BY ") + (keys + tail).join(QStringLiteral(", "));
     }
     if (best && !sqlite) {
-        // On the server: the order's texts folded once per disc (with its language) and member and carried
-        // by the lines, the ledger rows found by document with the rest of the item's key judged as one
-        // condition (estimated near its size, every join then a hash join).
+        // On the server: the order's texts folded beside each disc (with its language) and member and
+        // carried by the lines, the ledger rows found by document with the rest of the item's key judged as
+        // one condition (estimated near its size, every join then a hash join, all of them in parallel).
         const auto key = [&d](const QString& column, const QString& name) -> QString {
             return d.textOrderKey(column) + QStringLiteral(" AS ") + name;
         };
@@ -218,11 +218,10 @@ QString pendingStatement(const Dialect& d, const QString& filter, bool pendingOn
                         key(QStringLiteral("D.FLANGCODE"), QStringLiteral("K7")),
                         key(QStringLiteral("G.FLANGDESC"), QStringLiteral("K8"))}
                 .join(QStringLiteral(", ")) +
-            QStringLiteral(
-                " FROM MASMEDIA D CROSS JOIN MASLANG G WHERE G.FLANGCODE = D.FLANGCODE OFFSET 0) D");
+            QStringLiteral(" FROM MASMEDIA D CROSS JOIN MASLANG G WHERE G.FLANGCODE = D.FLANGCODE) D");
         const QString members = QStringLiteral(" CROSS JOIN (SELECT FCUSTCODE, FCUSTNAME, ") +
                                 key(QStringLiteral("FCUSTCODE"), QStringLiteral("K1")) +
-                                QStringLiteral(" FROM MASCUST OFFSET 0) M");
+                                QStringLiteral(" FROM MASCUST) M");
         const QString item = QStringLiteral(
             " AND R.FDOCNO = L.FDOCNO AND CASE WHEN R.FMEDIATYPE = L.FMEDIATYPE AND R.FMEDIACODE = "
             "L.FMEDIACODE AND R.FCUSTCODE = L.FCUSTCODE THEN TRUE ELSE FALSE END");

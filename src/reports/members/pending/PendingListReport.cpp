@@ -168,9 +168,11 @@ QString PendingListReport::everyLineStatement() const
                JoinConditions + QStringLiteral(" GROUP BY ") + Grouping + QStringLiteral(", ") + charge +
                QStringLiteral(") P ORDER BY ") + orderKeys(d, false).join(QStringLiteral(", "));
 
-    // On the server the order's texts are folded once for each disc (with its language) and member, not
-    // for each of the millions of lines, and the lines carry them to the sort; the grouping keeps them
-    // beside the columns they fold. The lines of the discs still out (a few) fold their own.
+    // On the server the order's texts are folded beside each disc (with its language) and member, and the
+    // lines carry them to the sort; the grouping keeps them beside the columns they fold. The discs and
+    // members are left open to the planner: kept apart (read once, then joined), they held the joins above
+    // the parallel part of the plan, one process joining millions of lines. The lines of the discs still
+    // out (a few) fold their own.
     const auto key = [&d](const QString& column, const QString& name) -> QString {
         return d.textOrderKey(column) + QStringLiteral(" AS ") + name;
     };
@@ -184,11 +186,11 @@ QString PendingListReport::everyLineStatement() const
                     key(QStringLiteral("MASMEDIA.FLANGCODE"), QStringLiteral("K7")),
                     key(QStringLiteral("MASLANG.FLANGDESC"), QStringLiteral("K8"))}
             .join(QStringLiteral(", ")) +
-        QStringLiteral(" FROM MASMEDIA CROSS JOIN MASLANG WHERE MASLANG.FLANGCODE = MASMEDIA.FLANGCODE") +
-        d.subqueryFence() + QStringLiteral(") MASMEDIA");
+        QStringLiteral(" FROM MASMEDIA CROSS JOIN MASLANG WHERE MASLANG.FLANGCODE = MASMEDIA.FLANGCODE) "
+                       "MASMEDIA");
     const QString members = QStringLiteral(" CROSS JOIN (SELECT FCUSTCODE, FCUSTNAME, ") +
                             key(QStringLiteral("FCUSTCODE"), QStringLiteral("K1")) +
-                            QStringLiteral(" FROM MASCUST") + d.subqueryFence() + QStringLiteral(") MASCUST");
+                            QStringLiteral(" FROM MASCUST) MASCUST");
     const QString discKeys = QStringLiteral("MASMEDIA.K3, MASMEDIA.K4, MASMEDIA.K5, MASMEDIA.K6, "
                                             "MASMEDIA.K7, MASMEDIA.K8");
     QString grouping = Grouping;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
-
-#include "Connection.h"
 
 // A report timed against the best statement written for its rows: the program writing its file, the
 // program's own statements read bare, and the best statements read bare, timed in turns, each the median

@@ -79,6 +79,11 @@ public:
     // database joins plainly, in the order written (a cross join).
     virtual QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                                const QString& condition) const = 0;
+    // Whether rows are grouped and ordered faster by a number given to each set of codes than by the codes
+    // themselves. The server compares its text columns in the case-insensitive collation through the
+    // collator: hashing or sorting a code there costs many times what a number's does. The embedded
+    // database folds the ASCII capitals alone.
+    virtual bool groupsCodesByNumber() const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.

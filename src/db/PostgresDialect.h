@@ -28,6 +28,7 @@ public:
     QString inStoredOrder(const QString& table) const override { return table; }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;
+    bool groupsCodesByNumber() const override { return true; }
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString printedText(const QString& expr) const override;

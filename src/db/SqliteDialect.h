@@ -32,6 +32,7 @@ public:
     }
     QString lookupJoin(const QString& table, const QString& alias, const QStringList& columns,
                        const QString& condition) const override;
+    bool groupsCodesByNumber() const override { return false; }
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString printedText(const QString& expr) const override;

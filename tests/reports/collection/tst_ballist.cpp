@@ -170,12 +170,14 @@ private Q_SLOTS:
     // Which items count as open, on each backend: a charge stored a hair off its paisa groups with its
     // exact repeat in the "B" row; payments in several receipts close an item to the paisa; an item whose
     // every row paid at least the charge is open only through an amount below nothing; a disc lent twice
-    // on one document counts its ledger rows once per loan.
+    // on one document counts its ledger rows once per loan; rows that write the disc's code in another
+    // case are rows of the same item.
     void openItems()
     {
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
         masters(*f);
+        insert(*f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"}, {"0005", "Mixed Case"});
         struct Row {
             const char* code;
             const char* mode;
@@ -205,6 +207,10 @@ private Q_SLOTS:
              {{"V0003", "D", 4.0, 1.0, 0.5}},
              2,
              "0004   zeta-1                                 4         2         1         1"},
+            {"0005",
+             {{"D0002", "D", 20.0, 5.0, 0.0}, {"d0002", "B", 20.0, 10.0, 0.0}},
+             1,
+             "0005   Mixed Case                            20        15         0         5"},
         };
         int receipt = 0;
         for (const Case& c : cases) {

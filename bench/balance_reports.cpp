@@ -93,7 +93,8 @@ QVariantList oldParams(const BalanceCriteria& c)
 // nothing), and only those are joined to their loans, discs, languages and members. The server looks each
 // charged disc's rows and each item's loan up by its own lookup: it takes the sets for far fewer or far
 // more rows than they hold, and would otherwise join the whole ledger, or every loan of each member.
-// Tried and slower: the discs with an open item found by joining the items to themselves (the server,
+// Tried and slower: on the server, the items grouped and windowed by the codes of their disc (hashed and
+// sorted by its collator); the discs with an open item found by joining the items to themselves (the server,
 // taking that set for a row, read it again for every open disc: seconds instead of a fraction of one);
 // on the server, the open items written to a temporary table and analysed before the joins (its plan then
 // joined every loan).
@@ -101,6 +102,24 @@ QVariantList oldParams(const BalanceCriteria& c)
 QString bestOpenItems(const Dialect& d, const QString& columns, const QString& groupBy)
 {
     const bool server = d.backend() == Backend::Postgres;
+    const QString charged =
+        QStringLiteral("SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") + openChargeCondition() +
+        QStringLiteral(") AND FCUSTCODE BETWEEN ? AND ? GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE");
+    // On the server each charged disc is numbered, in the order of the ledger's item index, and its items
+    // are grouped and windowed by that number: its collator hashes and sorts codes slowly.
+    const QString chargedDiscs =
+        server
+            ? QStringLiteral("SELECT FCUSTCODE, FDOCNO, FMEDIACODE, ROW_NUMBER() OVER () AS FDISC FROM (") +
+                  charged + QStringLiteral(" ORDER BY FCUSTCODE, FDOCNO, FMEDIACODE) D")
+            : charged;
+    const QString itemCodes = server
+                                  ? QStringLiteral("MIN(R.FCUSTCODE) AS FCUSTCODE, MIN(R.FDOCNO) AS FDOCNO, "
+                                                   "R.FMEDIATYPE, MIN(R.FMEDIACODE) AS FMEDIACODE")
+                                  : QStringLiteral("R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE");
+    const QString disc =
+        server ? QStringLiteral("C.FDISC") : QStringLiteral("R.FCUSTCODE, R.FDOCNO, R.FMEDIACODE");
+    const QString item = server ? QStringLiteral("C.FDISC, R.FMEDIATYPE")
+                                : QStringLiteral("R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE");
     const QString chargedRows =
         server ? QStringLiteral(
                      "FROM CHARGED C CROSS JOIN LATERAL (SELECT * FROM RECDETL X WHERE "
@@ -118,22 +137,17 @@ QString bestOpenItems(const Dialect& d, const QString& columns, const QString& g
                                    : QStringLiteral("AND C.FDOCNO = I.FDOCNO AND C.FMEDIATYPE = I.FMEDIATYPE "
                                                     "AND +C.FMEDIACODE = I.FMEDIACODE AND +C.FCUSTCODE = "
                                                     "I.FCUSTCODE ");
-    return QStringLiteral("WITH CHARGED AS (SELECT FCUSTCODE, FDOCNO, FMEDIACODE FROM RECDETL WHERE (") +
-           openChargeCondition() +
+    return QStringLiteral("WITH CHARGED AS (") + chargedDiscs + QStringLiteral("), ITEM AS (SELECT ") +
+           itemCodes +
            QStringLiteral(
-               ") AND FCUSTCODE BETWEEN ? AND ? GROUP BY FCUSTCODE, FDOCNO, FMEDIACODE), "
-               "ITEM AS (SELECT R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
-               "ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
+               ", ROUND(COALESCE(R.FAMOUNT, 0), 2) AS FCHARGE, SUM(COALESCE(R.FPAID, 0)) AS FPAIDSUM, "
                "SUM(COALESCE(R.FDISCOUNT, 0)) AS FDISCSUM, MAX(CASE WHEN ROUND(ROUND(COALESCE(R.FAMOUNT, 0), "
-               "2) "
-               "- SUM(COALESCE(R.FPAID, 0)) - SUM(COALESCE(R.FDISCOUNT, 0)), 2) > 0 OR MIN(COALESCE(R.FPAID, "
-               "0)) "
-               "< 0 OR MIN(COALESCE(R.FDISCOUNT, 0)) < 0 THEN 1 ELSE 0 END) OVER (PARTITION BY R.FCUSTCODE, "
-               "R.FDOCNO, R.FMEDIACODE) AS FOPEN ") +
-           chargedRows +
-           QStringLiteral("GROUP BY R.FCUSTCODE, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE, "
-                          "ROUND(COALESCE(R.FAMOUNT, 0), 2)) SELECT ") +
-           columns + QStringLiteral(" FROM ITEM I ") + loans +
+               "2) - SUM(COALESCE(R.FPAID, 0)) - SUM(COALESCE(R.FDISCOUNT, 0)), 2) > 0 OR "
+               "MIN(COALESCE(R.FPAID, 0)) < 0 OR MIN(COALESCE(R.FDISCOUNT, 0)) < 0 THEN 1 ELSE 0 END) "
+               "OVER (PARTITION BY ") +
+           disc + QStringLiteral(") AS FOPEN ") + chargedRows + QStringLiteral("GROUP BY ") + item +
+           QStringLiteral(", ROUND(COALESCE(R.FAMOUNT, 0), 2)) SELECT ") + columns +
+           QStringLiteral(" FROM ITEM I ") + loans +
            QStringLiteral(
                "CROSS JOIN MASMEDIA M CROSS JOIN MASCUST U CROSS JOIN MASLANG G WHERE I.FOPEN = 1 ") +
            loanOfItem +

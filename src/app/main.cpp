@@ -7,6 +7,7 @@
 #include "FreedMemory.h"
 #include "GlanceScreens.h"
 #include "IssueScreens.h"
+#include "LabelScreens.h"
 #include "MastersScreens.h"
 #include "MemberPhotos.h"
 #include "MemberReportScreens.h"
@@ -144,6 +145,7 @@ int main(int argc, char* argv[])
     OneLineBoxes::install();
     registerMastersScreens();
     registerCatalogueScreens();
+    registerLabelScreens();
     registerMemberScreens();
     registerIssueScreens();
     registerReturnScreens();

@@ -19,11 +19,11 @@ class tst_permissiontree : public QObject
 private Q_SLOTS:
     void treeHoldsTheMenuItemsInOrder()
     {
-        QCOMPARE(PermissionTree::nodes().size(), 54);
+        QCOMPARE(PermissionTree::nodes().size(), 55);
         PermissionTree all;
         for (int i = 0; i < all.size(); ++i)
             all.setChecked(i, true);
-        QCOMPARE(all.permissionString().size(), 223);
+        QCOMPARE(all.permissionString().size(), 227);
         QVERIFY(all.permissionString().startsWith(QLatin1String("N1*N19*N11*N12*N17*")));
         QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*")));
         QCOMPARE(PermissionTree::nodes().at(PermissionTree::indexOf("N161")).parent,
@@ -35,8 +35,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root ticks its fifteen")
-            << QStringList{"+N1"} << "N1*N19*N11*N12*N17*N13*N14*N15*N18*N16*N161*N162*N163*N164*N165*N166*";
+        QTest::newRow("root ticks its sixteen")
+            << QStringList{"+N1"}
+            << "N1*N19*N11*N12*N17*N13*N14*N15*N18*N16*N161*N162*N163*N164*N165*N166*N1C*";
+        QTest::newRow("the labels, last of the Masters") << QStringList{"+N1C"} << "N1*N1C*";
         QTest::newRow("root cleared clears them") << QStringList{"+N1", "-N1"} << "";
         QTest::newRow("leaf ticks parent and grandparent") << QStringList{"+N161"} << "N1*N16*N161*";
         QTest::newRow("leaf cleared alone clears both") << QStringList{"+N161", "-N161"} << "";

@@ -573,8 +573,9 @@ def scenario_media_register_pick_list_and_new_disc(s):
 
 
 def scenario_code_table_saves_a_row(s):
-    """Masters, Language: a new row typed into the grid and saved with F6."""
-    s.keys("alt+m", "l")
+    """Masters, Language: a new row typed into the grid and saved with F6. L leads to Language and Barcode
+    Labels: the first L chooses Language, Enter opens it."""
+    s.keys("alt+m", "l", "Return")
     s.wait_main_title(r"\[Languages \. \. \.\]$")
     s.keys("F4")
     s.type("MR")
@@ -1559,7 +1560,8 @@ def scenario_closing_the_front_window_brings_back_the_one_used_last(s):
 def scenario_member_list_spreadsheet(s):
     """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
     handed to the desktop's opener and "Generated Successfully" is shown."""
-    s.keys("alt+m", "Up", "Right", "Up", "Return")  # the last item of each menu
+    # Master Listing, the item above Barcode Labels, the last; then the submenu's last item.
+    s.keys("alt+m", "Up", "Up", "Right", "Up", "Return")
     s.wait_main_title(r"\[Customers List \. \. \.\]$")
     s.type("d")
     s.keys("Return")
@@ -1604,6 +1606,7 @@ def scenario_server_login_is_an_ordinary_role(s):
 
 # Scenarios kept in modules of their own import this module's helpers by its name.
 sys.modules.setdefault("e2e", sys.modules[__name__])
+import barcodes  # noqa: E402
 import glance  # noqa: E402
 from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
@@ -1646,6 +1649,7 @@ SCENARIOS = [
     scenario_backup_writes_the_days_file,
     scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
     *glance.scenarios(sys.modules[__name__]),
+    *barcodes.scenarios(sys.modules[__name__]),
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 

@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         MainWindowFixture f(Backend::Sqlite);
         MdiMainMenu main;
-        const QList<std::pair<QString, int>> menus = {{"N1", 10},         {"N16", 4},   {"N2", 9},
+        const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 9},
                                                       {"N28", 4},         {"N3", 15},   {"N4", 8},
                                                       {"mnuFilemain", 1}, {"mnuAlt", 0}};
         for (const auto& [name, separators] : menus) {

@@ -23,6 +23,7 @@ QList<PermissionTree::Node> buildNodes()
         {"N164", "Holiday", "N16"},
         {"N165", "Media", "N16"},
         {"N166", "Customer", "N16"},
+        {"N1C", "Barcode Labels", "N1"},
         {"N2", "Transactions", ""},
         {"N21", "Issue", "N2"},
         {"N22", "Return", "N2"},

@@ -16,7 +16,7 @@ const QStringList& governedKeys()
     static const QStringList keys = {
         // Masters
         "N1", "N19", "N11", "N12", "N17", "N13", "N14", "N15", "N18", "N16", "N161", "N162", "N163", "N164",
-        "N165",
+        "N165", "N1C",
         // Transactions
         "N2", "N21", "N22", "N25", "N26", "N23", "N24", "N27", "N28", "N281", "N282", "N283", "N284", "N285",
         // Reports

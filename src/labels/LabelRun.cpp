@@ -66,6 +66,24 @@ QString cutToFit(const QString& text, const QFontMetricsF& metrics, double width
 
 } // namespace
 
+// The lines' two fonts at the device's size, with their measures, made once for a page.
+struct LabelRun::Fonts {
+    QFont plain;
+    QFont bold;
+    QFontMetricsF plainMetrics;
+    QFontMetricsF boldMetrics;
+
+    Fonts(const QFont& font, QPaintDevice* device)
+        : plain(font), bold(boldOf(font)), plainMetrics(plain, device), boldMetrics(bold, device)
+    {
+    }
+    static QFont boldOf(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+};
+
 LabelRun::Prepared LabelRun::prepare(const QList<LabelFace>& faces, const LabelSheet& sheet, int firstRow,
                                      int firstColumn)
 {
@@ -132,17 +150,20 @@ bool LabelRun::print(QPagedPaintDevice& device) const
 void LabelRun::paintPage(QPainter& painter, int page) const
 {
     const double dotsPerMm = painter.device()->logicalDpiX() / 25.4;
+    QFont font(FontFamily);
+    font.setPixelSize(std::max(1, int(std::lround(lineHeight(m_sheet) * 0.78 * dotsPerMm))));
+    const Fonts fonts(font, painter.device());
     painter.save();
     painter.setPen(Qt::NoPen);
     // The labels of the page lie in one run of the list, in order.
     const auto first = std::lower_bound(m_labels.cbegin(), m_labels.cend(), page,
                                         [](const Label& label, int p) { return label.place.page < p; });
     for (auto it = first; it != m_labels.cend() && it->place.page == page; ++it)
-        paintLabel(painter, *it, dotsPerMm);
+        paintLabel(painter, *it, dotsPerMm, fonts);
     painter.restore();
 }
 
-void LabelRun::paintLabel(QPainter& painter, const Label& label, double dotsPerMm) const
+void LabelRun::paintLabel(QPainter& painter, const Label& label, double dotsPerMm, const Fonts& fonts) const
 {
     const QRectF rect = label.place.rect;
     const LabelFace& face = label.face;
@@ -154,13 +175,10 @@ void LabelRun::paintLabel(QPainter& painter, const Label& label, double dotsPerM
 
     // The text, the bars and the text under them, centred from top to bottom.
     double y = rect.top() + (rect.height() - textHeight(m_sheet, face) - bars) / 2;
-    QFont font(FontFamily);
-    font.setPixelSize(std::max(1, int(std::lround(dots(line * 0.78)))));
     const auto writeLine = [&](const QString& text, bool bold) {
-        font.setBold(bold);
-        painter.setFont(font);
+        painter.setFont(bold ? fonts.bold : fonts.plain);
         painter.setPen(Qt::black);
-        const QString shown = cutToFit(text, QFontMetricsF(font, painter.device()), textWidth);
+        const QString shown = cutToFit(text, bold ? fonts.boldMetrics : fonts.plainMetrics, textWidth);
         painter.drawText(QRectF(dots(rect.left() + pad), dots(y), textWidth, dots(line)),
                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         painter.setPen(Qt::NoPen);

@@ -58,7 +58,8 @@ private:
         double module = 0;
         LabelSheet::Place place;
     };
-    void paintLabel(QPainter& painter, const Label& label, double dotsPerMm) const;
+    struct Fonts;
+    void paintLabel(QPainter& painter, const Label& label, double dotsPerMm, const Fonts& fonts) const;
 
     LabelSheet m_sheet;
     QList<Label> m_labels;

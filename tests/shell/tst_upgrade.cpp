@@ -104,14 +104,23 @@ private Q_SLOTS:
 
     void referenceShopsAreKept()
     {
-        // At least the three shops of the history before versions followed the tables; the oldest has no
-        // FLOGGED, the column whose absence stopped the general SMS.
+        // At least the three shops of the history before versions followed the tables and one of 1.2.0; the
+        // oldest has no FLOGGED, the column whose absence stopped the general SMS.
         const QStringList shops = ReferenceShop::names();
-        QVERIFY2(shops.size() >= 3, qPrintable(shops.join(", ")));
+        QVERIFY2(shops.size() >= 4, qPrintable(shops.join(", ")));
+        {
+            TestEnv env;
+            Shop oldest(Backend::Sqlite, shops.first(), env);
+            QCOMPARE(oldest.version(), QStringLiteral("1.1.1"));
+            QVERIFY(!oldest.columns.value("TMPSENDSMS").contains("FLOGGED"));
+        }
+        // The newest: the last shop of 1.2.0, the version before the reservations.
         TestEnv env;
-        Shop oldest(Backend::Sqlite, shops.first(), env);
-        QCOMPARE(oldest.version(), QStringLiteral("1.1.1"));
-        QVERIFY(!oldest.columns.value("TMPSENDSMS").contains("FLOGGED"));
+        Shop newest(Backend::Sqlite, shops.last(), env);
+        QCOMPARE(newest.version(), QStringLiteral("1.2.0"));
+        QVERIFY(newest.columns.value("TMPSENDSMS").contains("FLOGGED"));
+        QVERIFY(!newest.columns.contains("RESERVE"));
+        QVERIFY(!newest.columns.value("CONTROL").contains("FRESLIMIT"));
     }
 
     // The start-up on a shop of an earlier version: the builder runs, the backup holds the shop as it was,
@@ -159,9 +168,11 @@ private Q_SLOTS:
             const QString p = QString::fromLatin1(TestDatabase::backendName(b)) + ':';
             QTest::newRow(qPrintable(p + "a column")) << b << "FLOGGED"
                                                       << "upgrading the table TMPSENDSMS";
+            QTest::newRow(qPrintable(p + "a new table")) << b << "CREATE TABLE RESERVE"
+                                                         << "creating the table RESERVE";
             QTest::newRow(qPrintable(p + "the last index"))
-                << b << "IX_CIRCULATE_FEMPCODE_FDOI"
-                << "making the index IX_CIRCULATE_FEMPCODE_FDOI of the table CIRCULATE";
+                << b << "IX_RESERVE_FENDDATE"
+                << "making the index IX_RESERVE_FENDDATE of the table RESERVE";
             QTest::newRow(qPrintable(p + "the version stamp"))
                 << b << "UPDATE CONTROL SET FVERSION"
                 << "writing the new version into the control row";

@@ -30,7 +30,7 @@ const QList<SchemaEntry>& SchemaList()
              "FYEAR VARCHAR(4), FVERSION VARCHAR(20), FDVDCODE VARCHAR(10), FVCDCODE VARCHAR(10), "
              "FRECNO VARCHAR(10), FDOCNO VARCHAR(10), FSMSACTIVE VARCHAR(1), FSMSINTRO VARCHAR(1), "
              "FSMSRECALL VARCHAR(1), FSMSRECHD VARCHAR(1), FSMSSENDER VARCHAR(10), FSMSMOBILENO VARCHAR(10), "
-             "FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20)")},
+             "FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FRESLIMIT DECIMAL(4), FRESDAYS DECIMAL(4)")},
         // FPASSWD holds a salted hash, hence wider than the encoded password.
         {QStringLiteral("MASUSER"),
          columns(
@@ -99,6 +99,15 @@ const QList<SchemaEntry>& SchemaList()
         {QStringLiteral("MASPROF"),
          columns("FPROFCODE VARCHAR(4), FPROFDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), "
                  "FPREFIX VARCHAR(2)")},
+        // Title reservations, one row each, never deleted: the number (the queue's order), the day and the
+        // member; the title (name and category, as the discs carry them) and the one disc asked for, if
+        // any; the state (see circulation/reservations) with the disc set aside, the day it was set aside,
+        // the day to collect it by and the day it ended; the reason of a cancellation; the users.
+        {QStringLiteral("RESERVE"),
+         columns("FRESNO DECIMAL(10), FRESDATE DATETIME, FCUSTCODE VARCHAR(6), FMEDIATYPE VARCHAR(4), "
+                 "FMEDIANAME VARCHAR(100), FREQCODE VARCHAR(10), FSTATUS VARCHAR(1), FMEDIACODE VARCHAR(10), "
+                 "FREADYDATE DATETIME, FDUEDATE DATETIME, FENDDATE DATETIME, FREMARKS VARCHAR(100), "
+                 "FUSERNAME VARCHAR(20), FENDUSER VARCHAR(20)")},
     };
     return list;
 }
@@ -249,6 +258,24 @@ const QList<SchemaIndex>& SearchIndexes()
         {QStringLiteral("IX_CIRCULATE_FEMPCODE_FDOI"),
          QStringLiteral("CIRCULATE"),
          {QStringLiteral("FEMPCODE"), QStringLiteral("FDOI")}},
+        // Reservations: by number; a title's queue (the waiting ones in their order); a member's; the one
+        // a disc is set aside for; the ready ones by the day to collect by (the expiry); the ended ones by
+        // their day (the report's range).
+        {QStringLiteral("IX_RESERVE_FRESNO"), QStringLiteral("RESERVE"), {QStringLiteral("FRESNO")}},
+        {QStringLiteral("IX_RESERVE_WAITING"),
+         QStringLiteral("RESERVE"),
+         {QStringLiteral("FMEDIATYPE"), QStringLiteral("FMEDIANAME"), QStringLiteral("FRESNO")},
+         QStringLiteral("FSTATUS = 'W'")},
+        {QStringLiteral("IX_RESERVE_FCUSTCODE"),
+         QStringLiteral("RESERVE"),
+         {QStringLiteral("FCUSTCODE"), QStringLiteral("FSTATUS")}},
+        {QStringLiteral("IX_RESERVE_FMEDIACODE"),
+         QStringLiteral("RESERVE"),
+         {QStringLiteral("FMEDIACODE"), QStringLiteral("FSTATUS")}},
+        {QStringLiteral("IX_RESERVE_FSTATUS_FDUEDATE"),
+         QStringLiteral("RESERVE"),
+         {QStringLiteral("FSTATUS"), QStringLiteral("FDUEDATE")}},
+        {QStringLiteral("IX_RESERVE_FENDDATE"), QStringLiteral("RESERVE"), {QStringLiteral("FENDDATE")}},
     };
     return list;
 }

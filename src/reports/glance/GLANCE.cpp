@@ -2,9 +2,12 @@
 
 #include "Clock.h"
 #include "DateBox.h"
+#include "GlanceChartView.h"
 #include "GlanceCharts.h"
+#include "GlanceLayout.h"
 #include "GlanceOutput.h"
 #include "GlanceReader.h"
+#include "GlanceSaveDialog.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
@@ -13,16 +16,18 @@
 #include "mainwindow/CommandWords.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,13 +47,27 @@ GLANCE::GLANCE(QWidget* parent) : QWidget(parent), m_reader(new GlanceReader(thi
 {
     setWindowTitle(Caption);
     setObjectName(formName());
+    m_page = GlancePage(GlancePeriod::of(GlancePeriod::Choice::Last30Days, Clock::today()), Clock::today());
     buildControls();
-    m_period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, Clock::today());
-    connect(m_reader, &GlanceReader::takingsRead, this, &GLANCE::drawTakings);
-    connect(m_reader, &GlanceReader::discsOutRead, this, &GLANCE::drawDiscsOut);
-    connect(m_reader, &GlanceReader::topTitlesRead, this, &GLANCE::drawTopTitles);
-    connect(m_reader, &GlanceReader::moneyOwedRead, this, &GLANCE::drawMoneyOwed);
+    connect(m_reader, &GlanceReader::takingsRead, this, [this](const GlanceFigures::Takings& takings) {
+        m_page.setTakings(takings);
+        draw(GlancePage::Takings);
+    });
+    connect(m_reader, &GlanceReader::discsOutRead, this, [this](const GlanceFigures::DiscsOut& out) {
+        m_page.setDiscsOut(out);
+        draw(GlancePage::DiscsOut);
+    });
+    connect(m_reader, &GlanceReader::topTitlesRead, this,
+            [this](const QList<GlanceFigures::TitleIssues>& titles) {
+                m_page.setTopTitles(titles);
+                draw(GlancePage::TopTitles);
+            });
+    connect(m_reader, &GlanceReader::moneyOwedRead, this, [this](const GlanceFigures::MoneyOwed& owed) {
+        m_page.setMoneyOwed(owed);
+        draw(GlancePage::MoneyOwed);
+    });
     connect(m_reader, &GlanceReader::failed, this, [this](const QString& message) {
+        m_failed = true;
         Messages::show(message, QString(), Messages::Icon::Exclamation);
     });
     connect(m_reader, &GlanceReader::finished, this, &GLANCE::readingFinished);
@@ -100,46 +119,79 @@ void GLANCE::buildControls()
     top->addWidget(m_png);
     layout->addLayout(top);
 
-    auto* grid = new QGridLayout;
-    const QStringList titles{GlanceCharts::TakingsTitle, GlanceCharts::DiscsOutTitle,
-                             GlanceCharts::TopTitlesTitle, GlanceCharts::MoneyOwedTitle};
-    for (int chart = 0; chart < ChartCount; ++chart) {
-        auto* view = new QChartView(GlanceCharts::readingChart(titles.at(chart)), this);
-        view->setObjectName(QStringLiteral("chart%1").arg(chart));
-        view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(420, 260);
-        auto* table = new QTableWidget(this);
-        table->setObjectName(QStringLiteral("table%1").arg(chart));
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->verticalHeader()->setVisible(false);
-        table->setMaximumHeight(130);
-        table->setMinimumHeight(90);
-        const int row = (chart / 2) * 2;
-        const int column = chart % 2;
-        grid->addWidget(view, row, column);
-        grid->addWidget(table, row + 1, column);
-        grid->setRowStretch(row, 3);
-        grid->setRowStretch(row + 1, 1);
-        m_views << view;
-        m_tables << table;
-        m_drawn << false;
-    }
-    layout->addLayout(grid, 1);
+    // The charts fill the window; their figures as tables are one click away.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabGlance"));
+    m_tabs->addTab(buildCharts(), QStringLiteral("Ch&arts"));
+    m_tabs->addTab(buildTables(), QStringLiteral("&Figures"));
+    layout->addWidget(m_tabs, 1);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(m_status);
 
-    const QDate today = Clock::today();
-    m_from->setMaskedText(dayText(today.addDays(-29)));
-    m_to->setMaskedText(dayText(today));
     periodChosen();
+    for (int chart = 0; chart < GlancePage::ChartCount; ++chart)
+        draw(Chart(chart));
     connect(m_periodList, &QComboBox::currentIndexChanged, this, &GLANCE::periodChosen);
+    connect(m_from, &QLineEdit::textChanged, this, &GLANCE::noteChosenPeriod);
+    connect(m_to, &QLineEdit::textChanged, this, &GLANCE::noteChosenPeriod);
     connect(m_show, &QPushButton::clicked, this, &GLANCE::showPeriod);
     connect(m_cancel, &QPushButton::clicked, this, &GLANCE::cancelReading);
     connect(m_print, &QPushButton::clicked, this, &GLANCE::printPage);
     connect(m_pdf, &QPushButton::clicked, this, [this] { saveAsPdf(); });
     connect(m_png, &QPushButton::clicked, this, [this] { saveAsPng(); });
+}
+
+QWidget* GLANCE::buildCharts()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    for (int chart = 0; chart < GlancePage::ChartCount; ++chart) {
+        auto* view = new GlanceChartView(new QChart, page);
+        view->setObjectName(QStringLiteral("chart%1").arg(chart));
+        view->setMinimumSize(240, 160);
+        m_views << view;
+    }
+    grid->addWidget(m_views.at(GlancePage::Takings), 0, 0, 1, 2);
+    grid->addWidget(m_views.at(GlancePage::DiscsOut), 1, 0);
+    grid->addWidget(m_views.at(GlancePage::MoneyOwed), 1, 1);
+    grid->addWidget(m_views.at(GlancePage::TopTitles), 0, 2, 2, 1);
+    for (int column = 0; column < int(GlanceLayout::ColumnStretch.size()); ++column)
+        grid->setColumnStretch(column, GlanceLayout::ColumnStretch.at(column));
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    return page;
+}
+
+QWidget* GLANCE::buildTables()
+{
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    for (int chart = 0; chart < GlancePage::ChartCount; ++chart) {
+        auto* table = new QTableWidget(page);
+        table->setObjectName(QStringLiteral("table%1").arg(chart));
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->setVisible(false);
+        table->verticalHeader()->setMinimumSectionSize(1);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+        // As large as their figures: the days (or months) down the left as far as the window goes, the
+        // other three beside them.
+        table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        table->setSizePolicy(chart == GlancePage::Takings ? QSizePolicy::Maximum : QSizePolicy::Preferred,
+                             chart == GlancePage::Takings ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+        m_tables << table;
+    }
+    grid->addWidget(m_tables.at(GlancePage::Takings), 0, 0, 3, 1);
+    grid->addWidget(m_tables.at(GlancePage::TopTitles), 0, 1, 1, 2);
+    grid->addWidget(m_tables.at(GlancePage::DiscsOut), 1, 1, Qt::AlignTop);
+    grid->addWidget(m_tables.at(GlancePage::MoneyOwed), 1, 2, Qt::AlignTop);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+    return page;
 }
 
 void GLANCE::firstActivation()
@@ -171,14 +223,41 @@ void GLANCE::periodChosen()
         m_from->setMaskedText(dayText(named.from()));
         m_to->setMaskedText(dayText(named.to()));
     }
+    noteChosenPeriod();
+}
+
+std::optional<GlancePeriod> GLANCE::chosenPeriod() const
+{
+    const auto choice = GlancePeriod::Choice(m_periodList->currentIndex());
+    if (choice != GlancePeriod::Choice::Dates)
+        return GlancePeriod::of(choice, Clock::today());
+    if (!IsValidDate(m_from->maskedText()) || !IsValidDate(m_to->maskedText()))
+        return std::nullopt;
+    return GlancePeriod::of(choice, Clock::today(), dateFromText(m_from->maskedText()),
+                            dateFromText(m_to->maskedText()));
+}
+
+void GLANCE::noteChosenPeriod()
+{
+    // The charts keep the period they were read for until Show reads another: the status line says so
+    // while the list and the boxes name another.
+    if (!m_status || isReading())
+        return;
+    const std::optional<GlancePeriod> chosen = chosenPeriod();
+    const bool other =
+        !chosen || chosen->from() != m_page.period().from() || chosen->to() != m_page.period().to();
+    if (other)
+        m_status->setText(QStringLiteral("The charts show ") + m_page.period().text() +
+                          QStringLiteral(": Show reads the period chosen."));
+    else if (m_page.allDrawn())
+        m_status->setText(m_page.period().text());
 }
 
 void GLANCE::showPeriod()
 {
     const auto choice = GlancePeriod::Choice(m_periodList->currentIndex());
     if (choice != GlancePeriod::Choice::Dates) {
-        m_period = GlancePeriod::of(choice, Clock::today());
-        startReading();
+        startReading(GlancePeriod::of(choice, Clock::today()));
         return;
     }
     for (DateBox* box : {m_from, m_to}) {
@@ -188,29 +267,29 @@ void GLANCE::showPeriod()
             return;
         }
     }
-    const GlancePeriod typed = GlancePeriod::of(choice, Clock::today(), dateFromText(m_from->maskedText()),
-                                                dateFromText(m_to->maskedText()));
+    const GlancePeriod typed = *chosenPeriod();
     if (!typed.isValid()) {
         Messages::show(QStringLiteral("From Date should be < To Date"), QString(),
                        Messages::Icon::Exclamation);
         m_to->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_period = typed;
-    startReading();
+    startReading(typed);
 }
 
-void GLANCE::startReading()
+void GLANCE::startReading(const GlancePeriod& period)
 {
     if (!DbConnection)
         return;
-    for (int chart = 0; chart < ChartCount; ++chart)
-        m_drawn[chart] = false;
+    // A new page: every chart waits for the figures of the new period, none keeps those of the last one.
+    m_page = GlancePage(period, Clock::today());
+    m_failed = false;
+    for (int chart = 0; chart < GlancePage::ChartCount; ++chart)
+        draw(Chart(chart));
     setCursor(Qt::BusyCursor);
     m_cancel->setEnabled(true);
-    m_status->setText(QStringLiteral("Reading the figures for ") + m_period.text() +
-                      QStringLiteral(" . . ."));
-    m_reader->start(DbConnection->settings(), m_period, Clock::today());
+    m_status->setText(QStringLiteral("Reading the figures for ") + period.text() + QStringLiteral(" . . ."));
+    m_reader->start(DbConnection->settings(), period, m_page.today());
 }
 
 void GLANCE::cancelReading()
@@ -227,60 +306,21 @@ void GLANCE::readingFinished(bool cancelled)
 {
     unsetCursor();
     m_cancel->setEnabled(false);
+    if (!m_page.allDrawn()) {
+        m_page.endReading(m_failed ? GlancePage::State::Failed : GlancePage::State::Cancelled);
+        for (int chart = 0; chart < GlancePage::ChartCount; ++chart)
+            draw(Chart(chart));
+    }
     m_status->setText(cancelled ? QStringLiteral("Cancelled: the charts not drawn show no figures.")
-                                : (allDrawn() ? m_period.text() : QString()));
+                                : (m_page.allDrawn() ? m_page.period().text() : QString()));
+    noteChosenPeriod();
     Q_EMIT readingEnded();
 }
 
-void GLANCE::chartDrawn(Chart chart)
+void GLANCE::draw(Chart chart)
 {
-    m_drawn[chart] = true;
-}
-
-bool GLANCE::allDrawn() const
-{
-    return !m_drawn.contains(false);
-}
-
-void GLANCE::drawTakings(const GlanceFigures::Takings& takings)
-{
-    m_views.at(Takings)->setChart(GlanceCharts::takingsChart(takings, m_period));
-    GlanceCharts::fill(*m_tables.at(Takings), GlanceCharts::takingsTable(takings, m_period));
-    chartDrawn(Takings);
-}
-
-void GLANCE::drawDiscsOut(const GlanceFigures::DiscsOut& out)
-{
-    m_views.at(DiscsOut)->setChart(GlanceCharts::discsOutChart(out));
-    GlanceCharts::fill(*m_tables.at(DiscsOut), GlanceCharts::discsOutTable(out));
-    chartDrawn(DiscsOut);
-}
-
-void GLANCE::drawTopTitles(const QList<GlanceFigures::TitleIssues>& titles)
-{
-    m_views.at(TopTitles)->setChart(GlanceCharts::topTitlesChart(titles, m_period));
-    GlanceCharts::fill(*m_tables.at(TopTitles), GlanceCharts::topTitlesTable(titles));
-    chartDrawn(TopTitles);
-}
-
-void GLANCE::drawMoneyOwed(const GlanceFigures::MoneyOwed& owed)
-{
-    m_views.at(MoneyOwed)->setChart(GlanceCharts::moneyOwedChart(owed));
-    GlanceCharts::fill(*m_tables.at(MoneyOwed), GlanceCharts::moneyOwedTable(owed));
-    chartDrawn(MoneyOwed);
-}
-
-QList<QWidget*> GLANCE::chartWidgets() const
-{
-    QList<QWidget*> widgets;
-    for (QChartView* view : m_views)
-        widgets << view;
-    return widgets;
-}
-
-QString GLANCE::heading() const
-{
-    return QStringLiteral("Shop at a Glance, ") + m_period.text();
+    m_views.at(chart)->showChart(GlanceCharts::chart(m_page, chart));
+    GlanceCharts::fill(*m_tables.at(chart), GlanceCharts::table(m_page, chart));
 }
 
 QString GLANCE::statusText() const
@@ -291,45 +331,62 @@ QString GLANCE::statusText() const
 void GLANCE::printPage()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!GlanceOutput::print(chartWidgets(), heading(), printer)) {
+    if (!GlanceOutput::print(m_page, printer)) {
         Messages::show(QStringLiteral("The charts could not be printed: no printer is ready."), QString(),
                        Messages::Icon::Exclamation);
         return;
     }
-    m_status->setText(QStringLiteral("Printed: ") + heading());
+    m_status->setText(QStringLiteral("Printed: ") + m_page.heading());
 }
 
 QString GLANCE::saveAsPdf()
 {
-    const QString path = ProgramFolder::file(GlanceOutput::pdfFile(Clock::today()));
-    if (!GlanceOutput::savePdf(chartWidgets(), heading(), path)) {
-        Messages::show(QStringLiteral("The charts could not be saved as ") + path, QString(),
-                       Messages::Icon::Exclamation);
-        return QString();
-    }
-    m_status->setText(QStringLiteral("Saved as ") + path);
-    return path;
+    return saveAs(QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf)"), GlanceOutput::pdfBytes);
 }
 
 QString GLANCE::saveAsPng()
 {
-    const QString path = ProgramFolder::file(GlanceOutput::pictureFile(Clock::today()));
-    if (!GlanceOutput::savePicture(chartWidgets(), path)) {
-        Messages::show(QStringLiteral("The charts could not be saved as ") + path, QString(),
-                       Messages::Icon::Exclamation);
-        return QString();
+    return saveAs(QStringLiteral("png"), QStringLiteral("PNG pictures (*.png)"), GlanceOutput::pictureBytes);
+}
+
+QString GLANCE::saveAs(const QString& suffix, const QString& filter,
+                       const std::function<QByteArray(const GlancePage&)>& bytes)
+{
+    // The page as the window shows it now, whatever arrives while the owner chooses the file.
+    const GlancePage page = m_page;
+    QString proposed = ProgramFolder::file(GlanceOutput::fileName(page.period(), suffix));
+    for (;;) {
+        const QString path = GlanceSaveDialog::choose(this, proposed, filter);
+        if (path.isEmpty())
+            return QString();
+        proposed = path;
+        if (QFileInfo::exists(path) &&
+            !Messages::ask(QFileInfo(path).fileName() +
+                               QStringLiteral(" already exists. Do you want to replace it?"),
+                           QString(), Messages::Icon::Exclamation))
+            continue;
+        const QString refusal = GlanceOutput::write(path, bytes(page));
+        if (refusal.isEmpty()) {
+            m_status->setText(QStringLiteral("Saved as ") + path);
+            return path;
+        }
+        // The owner learns why and chooses another place.
+        Messages::show(QStringLiteral("The charts could not be saved as ") + path + QStringLiteral(": ") +
+                           refusal + QStringLiteral(". Please choose another place."),
+                       QString(), Messages::Icon::Exclamation);
     }
-    m_status->setText(QStringLiteral("Saved as ") + path);
-    return path;
 }
 
 void GLANCE::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The window shows at once; the charts fill as their figures arrive.
+    // The window shows at once, maximised as the report windows are; the charts fill as their figures
+    // arrive.
     if (!m_started) {
         m_started = true;
-        startReading();
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        startReading(m_page.period());
     }
 }
 

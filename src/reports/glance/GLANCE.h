@@ -1,31 +1,38 @@
 #pragma once
 
-#include "GlanceFigures.h"
+#include "GlancePage.h"
 #include "GlancePeriod.h"
 #include "mainwindow/CommandTarget.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class DateBox;
+class GlanceChartView;
 class GlanceReader;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 // The window "Shop at a Glance . . .": four charts of the takings, the discs out, the titles issued most
-// and the money owed, each with its figures in a small table under it, for the period chosen at the top
-// (the last 30 days at first). The window shows at once; the figures are read off its thread and each
-// chart is drawn as its figures arrive, the busy pointer over the window meanwhile and "Cancel" (or Esc)
-// stopping the reading. "Print" prints the four charts on one A4 page, landscape; "Save as PDF" and "Save
-// as PNG" write them into the program folder.
+// and the money owed for the period chosen at the top (the last 30 days at first), and under "Figures" the
+// same figures as tables. The window opens maximised and shows at once; the figures are read off its
+// thread and each chart is drawn as its figures arrive, the busy pointer over the window meanwhile and
+// "Cancel" (or Esc) stopping the reading. A chart shows the figures of the period its heading names, or
+// none and says why (being read, cancelled, not read). "Print" prints the charts as the window shows them
+// on one A4 page, landscape; "Save as PDF" and "Save as PNG" save that page where the owner chooses,
+// proposing the program folder and a name with the period.
 class GLANCE : public QWidget, public CommandTarget
 {
     Q_OBJECT
 public:
-    enum Chart { Takings, DiscsOut, TopTitles, MoneyOwed, ChartCount };
+    using Chart = GlancePage::Chart;
 
     explicit GLANCE(QWidget* parent = nullptr);
     ~GLANCE() override;
@@ -42,21 +49,23 @@ public:
     void showPeriod();
     void cancelReading();
     void printPage();
-    // The files written, or an empty text when nothing was written (a message said why).
+    // The file written, or an empty text when nothing was written (cancelled, or a message said why).
     QString saveAsPdf();
     QString saveAsPng();
 
     // ---- the window's parts as the operator sees them
     bool isReading() const;
-    GlancePeriod period() const { return m_period; }
+    // What the charts show: their period and figures.
+    const GlancePage& page() const { return m_page; }
+    GlancePeriod period() const { return m_page.period(); }
     QComboBox* periodList() const { return m_periodList; }
     DateBox* fromBox() const { return m_from; }
     DateBox* toBox() const { return m_to; }
-    QChartView* chartView(Chart chart) const { return m_views.at(chart); }
+    QTabWidget* tabs() const { return m_tabs; }
+    GlanceChartView* chartView(Chart chart) const { return m_views.at(chart); }
     QTableWidget* table(Chart chart) const { return m_tables.at(chart); }
-    QList<QWidget*> chartWidgets() const;
-    // True once the chart shows figures read for the current period.
-    bool isDrawn(Chart chart) const { return m_drawn.at(chart); }
+    // True once the chart shows figures read for the page's period.
+    bool isDrawn(Chart chart) const { return m_page.isDrawn(chart); }
     QString statusText() const;
 
 Q_SIGNALS:
@@ -70,16 +79,17 @@ protected:
 
 private:
     void buildControls();
+    QWidget* buildCharts();
+    QWidget* buildTables();
     void periodChosen();
-    void startReading();
+    // The period the list and the boxes name now; none while a typed date is not a valid one.
+    std::optional<GlancePeriod> chosenPeriod() const;
+    void noteChosenPeriod();
+    void startReading(const GlancePeriod& period);
     void readingFinished(bool cancelled);
-    void drawTakings(const GlanceFigures::Takings& takings);
-    void drawDiscsOut(const GlanceFigures::DiscsOut& out);
-    void drawTopTitles(const QList<GlanceFigures::TitleIssues>& titles);
-    void drawMoneyOwed(const GlanceFigures::MoneyOwed& owed);
-    void chartDrawn(Chart chart);
-    QString heading() const;
-    bool allDrawn() const;
+    void draw(Chart chart);
+    QString saveAs(const QString& suffix, const QString& filter,
+                   const std::function<QByteArray(const GlancePage&)>& bytes);
 
     QComboBox* m_periodList = nullptr;
     DateBox* m_from = nullptr;
@@ -89,11 +99,12 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_pdf = nullptr;
     QPushButton* m_png = nullptr;
+    QTabWidget* m_tabs = nullptr;
     QLabel* m_status = nullptr;
-    QList<QChartView*> m_views;
+    QList<GlanceChartView*> m_views;
     QList<QTableWidget*> m_tables;
-    QList<bool> m_drawn;
     GlanceReader* m_reader = nullptr;
-    GlancePeriod m_period;
+    GlancePage m_page;
+    bool m_failed = false; // the reading under way told a failure
     bool m_started = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "GlanceFigures.h"
+#include "GlancePage.h"
+#include "Money.h"
 
 #include <QColor>
 #include <QList>
@@ -10,38 +11,33 @@
 class QChart;
 class QTableWidget;
 
-// The four charts of the shop at a glance, drawn from their figures, and the small tables that give the
-// same figures as text. Every chart has a title and a legend; a bar shows its value when the pointer rests
-// on it; money is written as the reports write it. The series colours keep a contrast of at least 3:1
-// against the white chart background, on screen and in print.
+// The four charts of the shop at a glance, drawn from a page's figures, and the small tables that give the
+// same figures as text. Every chart has a heading that names the period (or the day) its figures are of,
+// or says why it has none, and a legend; every bar is named in the chart (BarCaptions) and tells its name
+// and figure when the pointer rests on it (BarTips); money is written with two decimals and the grouping
+// of the shop's locale. The series colours keep a contrast of at least 3:1 against the white chart
+// background, on screen and in print.
 namespace GlanceCharts
 {
 
 // The series colours in the order the charts take them.
 const QList<QColor>& seriesColours();
 
-QChart* takingsChart(const GlanceFigures::Takings& takings, const GlancePeriod& period);
-QChart* discsOutChart(const GlanceFigures::DiscsOut& out);
-QChart* topTitlesChart(const QList<GlanceFigures::TitleIssues>& titles, const GlancePeriod& period);
-QChart* moneyOwedChart(const GlanceFigures::MoneyOwed& owed);
+// A new chart for the page's chart, owned by the caller.
+QChart* chart(const GlancePage& page, GlancePage::Chart which);
+// Its heading: "Takings per day, 02/03/2024 to 31/03/2024: 1,864.42", "Discs out on 31/03/2024, by days
+// out: 7", "Titles issued most, 02/03/2024 to 31/03/2024 (Cancelled: no figures)".
+QString heading(const GlancePage& page, GlancePage::Chart which);
 
-// The tables: headings and rows of texts.
+// The tables: headings and rows of texts; none for a chart without figures.
 struct Table {
     QStringList headings;
     QList<QStringList> rows;
 };
-Table takingsTable(const GlanceFigures::Takings& takings, const GlancePeriod& period);
-Table discsOutTable(const GlanceFigures::DiscsOut& out);
-Table topTitlesTable(const QList<GlanceFigures::TitleIssues>& titles);
-Table moneyOwedTable(const GlanceFigures::MoneyOwed& owed);
+Table table(const GlancePage& page, GlancePage::Chart which);
 void fill(QTableWidget& widget, const Table& table);
 
-// A placeholder chart while the figures are read: the chart's title and "Reading . . .".
-QChart* readingChart(const QString& title);
-
-inline const QString TakingsTitle = QStringLiteral("Takings");
-inline const QString DiscsOutTitle = QStringLiteral("Discs out now, by days out");
-inline const QString TopTitlesTitle = QStringLiteral("Titles issued most");
-inline const QString MoneyOwedTitle = QStringLiteral("Money owed");
+// "31,256,780.00" (or as the locale groups it): two decimals, the locale's grouping.
+QString moneyText(const Money& amount);
 
 } // namespace GlanceCharts

@@ -1,16 +1,24 @@
 #include "GlanceOutput.h"
 
 #include "AtomicFile.h"
+#include "GlanceCharts.h"
+#include "GlanceLayout.h"
 
 #include <QBuffer>
-#include <QDate>
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QWidget>
+#include <QScreen>
 
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace GlanceOutput
 {
@@ -18,47 +26,61 @@ namespace GlanceOutput
 namespace
 {
 
-QSize cellOf(const QList<QWidget*>& views)
-{
-    QSize cell(0, 0);
-    for (const QWidget* view : views)
-        cell = cell.expandedTo(view->size());
-    return cell;
-}
-
 QPageLayout a4Landscape()
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                        QPageLayout::Millimeter);
 }
 
-// The caption and period on top, then the charts two by two, each scaled to its cell keeping its shape.
-void paintPage(QPainter& painter, const QRect& page, const QList<QWidget*>& views, const QString& heading)
+// The resolution the charts' fonts are laid out at: the screen's, so that the page holds what a
+// window of its size holds.
+qreal screenDpi()
 {
-    QFont font = painter.font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() : 96;
+}
+
+} // namespace
+
+std::unique_ptr<QGraphicsScene> pageScene(const GlancePage& page, const QSizeF& size)
+{
+    auto scene = std::make_unique<QGraphicsScene>(QRectF(QPointF(0, 0), size));
+    scene->setBackgroundBrush(Qt::white);
+    auto* heading = new QGraphicsSimpleTextItem(page.heading());
+    QFont font = heading->font();
     font.setPointSizeF(12);
     font.setBold(true);
-    painter.setFont(font);
-    const int headingHeight = painter.fontMetrics().height() * 2;
-    painter.drawText(QRect(page.left(), page.top(), page.width(), headingHeight),
-                     Qt::AlignLeft | Qt::AlignTop, heading);
-    const QRect area(page.left(), page.top() + headingHeight, page.width(), page.height() - headingHeight);
-    const QSize cell(area.width() / 2, area.height() / 2);
-    for (int i = 0; i < views.size() && i < 4; ++i) {
-        const QRect target(area.left() + (i % 2) * cell.width(), area.top() + (i / 2) * cell.height(),
-                           cell.width(), cell.height());
-        const QSize size = views.at(i)->size();
-        const QSize fitted = size.scaled(target.size(), Qt::KeepAspectRatio);
-        if (size.isEmpty() || fitted.isEmpty())
-            continue;
-        // Drawn as the view draws itself, scaled: lines and texts stay sharp on paper.
-        painter.save();
-        painter.translate(target.left() + (target.width() - fitted.width()) / 2,
-                          target.top() + (target.height() - fitted.height()) / 2);
-        painter.scale(qreal(fitted.width()) / size.width(), qreal(fitted.height()) / size.height());
-        views.at(i)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.restore();
+    heading->setFont(font);
+    scene->addItem(heading);
+    const qreal headingHeight = heading->boundingRect().height() * 1.5;
+    const auto cells =
+        GlanceLayout::cells(QRectF(0, headingHeight, size.width(), size.height() - headingHeight));
+    for (int which = 0; which < GlancePage::ChartCount; ++which) {
+        QChart* chart = GlanceCharts::chart(page, GlancePage::Chart(which));
+        scene->addItem(chart);
+        chart->setGeometry(cells.at(which));
     }
+    // The charts lay themselves out on the events their geometry posted, and once more where a caption
+    // asked for more room.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return scene;
+}
+
+namespace
+{
+
+// Draws the page into the target rectangle of a device of `dpi` dots an inch: the page's scene laid out at
+// the size the target has on the screen, drawn scaled, so that the lines and texts of a PDF or a printer
+// stay sharp and every text is drawn as it is laid out (drawing the window's own views scaled loses texts
+// that the views clip).
+void paintPage(QPainter& painter, const QRectF& target, qreal dpi, const GlancePage& page)
+{
+    const std::unique_ptr<QGraphicsScene> scene = pageScene(page, target.size() * screenDpi() / dpi);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene->render(&painter, target, scene->sceneRect(), Qt::KeepAspectRatio);
+    painter.restore();
 }
 
 PrinterPreparer& preparer()
@@ -69,75 +91,78 @@ PrinterPreparer& preparer()
 
 } // namespace
 
-QString pictureFile(const QDate& date)
+QString fileName(const GlancePeriod& period, const QString& suffix)
 {
-    return QStringLiteral("Glance_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".png");
+    const QString day = QStringLiteral("yyyyMMdd");
+    return QStringLiteral("Glance_") + period.from().toString(day) + QLatin1Char('-') +
+           period.to().toString(day) + QLatin1Char('.') + suffix;
 }
 
-QString pdfFile(const QDate& date)
+QImage picture(const GlancePage& page)
 {
-    return QStringLiteral("Glance_") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
-}
-
-QImage picture(const QList<QWidget*>& views)
-{
-    const QSize cell = cellOf(views);
-    QImage image(cell.width() * 2, cell.height() * ((views.size() + 1) / 2), QImage::Format_RGB32);
+    const QSizeF mm = a4Landscape().paintRect(QPageLayout::Millimeter).size();
+    const QSize size(qRound(mm.width() * PictureDpi / 25.4), qRound(mm.height() * PictureDpi / 25.4));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(PictureDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(PictureDpi / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (int i = 0; i < views.size(); ++i) {
-        const QPixmap shot = views.at(i)->grab();
-        painter.drawPixmap(
-            QRect(QPoint((i % 2) * cell.width(), (i / 2) * cell.height()), views.at(i)->size()), shot);
-    }
+    paintPage(painter, QRectF(QPointF(0, 0), size), PictureDpi, page);
     return image;
 }
 
-bool savePicture(const QList<QWidget*>& views, const QString& path)
+QByteArray pictureBytes(const GlancePage& page)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture(views).save(&buffer, "PNG"))
-        return false;
-    return AtomicFile::write(path, bytes);
+    if (!picture(page).save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
 }
 
-bool savePdf(const QList<QWidget*>& views, const QString& heading, const QString& path)
+QByteArray pdfBytes(const GlancePage& page)
 {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(150);
+        writer.setResolution(300);
         writer.setPageLayout(a4Landscape());
-        writer.setTitle(heading);
+        writer.setTitle(page.heading());
+        writer.setCreator(QCoreApplication::applicationName());
         QPainter painter;
         if (!painter.begin(&writer))
-            return false;
-        paintPage(painter,
-                  writer.pageLayout()
-                      .paintRectPixels(writer.resolution())
-                      .translated(-writer.pageLayout().paintRectPixels(writer.resolution()).topLeft()),
-                  views, heading);
+            return QByteArray();
+        const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
+        paintPage(painter, QRectF(QPointF(0, 0), paint.size()), writer.resolution(), page);
         painter.end();
     }
-    return !bytes.isEmpty() && AtomicFile::write(path, bytes);
+    return bytes;
 }
 
-bool print(const QList<QWidget*>& views, const QString& heading, QPrinter& printer)
+bool print(const GlancePage& page, QPrinter& printer)
 {
     printer.setPageLayout(a4Landscape());
-    printer.setDocName(heading);
+    printer.setDocName(page.heading());
     if (preparer())
         preparer()(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    paintPage(painter, QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
-              views, heading);
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    paintPage(painter, QRectF(QPointF(0, 0), paint.size()), printer.resolution(), page);
     return painter.end();
+}
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    errno = 0;
+    if (!bytes.isEmpty() && AtomicFile::write(path, bytes))
+        return QString();
+    const int reason = errno;
+    return QString::fromLocal8Bit(std::strerror(reason != 0 ? reason : EIO));
 }
 
 void setPrinterPreparer(PrinterPreparer p)

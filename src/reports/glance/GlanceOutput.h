@@ -1,32 +1,44 @@
 #pragma once
 
-#include <QDate>
+#include "GlancePage.h"
+
+#include <QByteArray>
 #include <QImage>
-#include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class QPagedPaintDevice;
+class QGraphicsScene;
 class QPrinter;
-class QWidget;
 
-// The four charts as a picture, a PDF page and a printed page. The picture puts the charts' views in two
-// rows of two, each in a cell as large as the largest view; the page is one A4 sheet, landscape, with the
-// caption and the period above the four charts.
+// The page of the four charts as the window shows them (GlancePage): the heading with the period, then the
+// charts placed as in the window (GlanceLayout), each drawn anew at the page's size, so that the page
+// names every bar as the window does. One drawing serves the PDF file, the printout (one A4 sheet,
+// landscape) and the picture, which is the page at five dots a millimetre.
 namespace GlanceOutput
 {
 
-// The file names in the program folder, with the date: "Glance_20240315.png" and ".pdf".
-QString pictureFile(const QDate& date);
-QString pdfFile(const QDate& date);
+// "Glance_20261201-20261215.pdf": the page's name with its period.
+QString fileName(const GlancePeriod& period, const QString& suffix);
 
-QImage picture(const QList<QWidget*>& views);
-// Writes the picture / the page as a whole file (never half a file under the name). False on failure.
-bool savePicture(const QList<QWidget*>& views, const QString& path);
-bool savePdf(const QList<QWidget*>& views, const QString& heading, const QString& path);
+// The page laid out as a scene of that size, in the screen's units (fonts take their size on the screen):
+// the heading, then the charts where the window has them.
+std::unique_ptr<QGraphicsScene> pageScene(const GlancePage& page, const QSizeF& size);
+
+QImage picture(const GlancePage& page);
+QByteArray pictureBytes(const GlancePage& page);
+QByteArray pdfBytes(const GlancePage& page);
 // Prints the page on the printer, A4 landscape. False when the printer cannot be used.
-bool print(const QList<QWidget*>& views, const QString& heading, QPrinter& printer);
+bool print(const GlancePage& page, QPrinter& printer);
+
+// Writes the bytes as the whole file (never half a file under the name). Empty when written, else the
+// system's reason ("Permission denied").
+QString write(const QString& path, const QByteArray& bytes);
+
+// The picture's resolution: five dots a millimetre.
+constexpr int PictureDpi = 127;
 
 // Tests and the program's defaults: what a printer is made ready with before the page is printed (the
 // tests print into a file). None by default.

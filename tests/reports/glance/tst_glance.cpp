@@ -1,26 +1,39 @@
 // The window "Shop at a Glance . . .": opened from the Reports menu, its four charts drawn with their
-// figures also as text, the period chosen at the top, the pictures, PDF and printout, and the menu right.
+// figures also as tables, the period chosen at the top, a reading cancelled or changed, what the bars tell
+// under the pointer, the window on a clerk's screen of 1366x768, the pictures, PDF and printout and where
+// they are saved, and the menu right.
 
 #include "GlanceFixture.h"
+#include "GlanceSight.h"
 
+#include "ChartHeading.h"
 #include "DateBox.h"
+#include "FileBytes.h"
 #include "GLANCE.h"
+#include "GlanceChartView.h"
 #include "GlanceCharts.h"
 #include "GlanceOutput.h"
 #include "GlanceReader.h"
+#include "GlanceSaveDialog.h"
 #include "GlanceScreens.h"
+#include "PermissionsEnforced.h"
 #include "SpareConnection.h"
 #include "mainwindow/MenuPermissions.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QLegend>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -28,20 +41,98 @@
 #include <optional>
 
 using namespace GlanceFixture;
+using namespace GlanceSight;
 
 namespace
 {
-
-double luminance(const QColor& c)
-{
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
 
 QString cell(const QTableWidget* table, int row, int column)
 {
     const QTableWidgetItem* item = table->item(row < 0 ? table->rowCount() + row : row, column);
     return item ? item->text() : QString();
+}
+
+QString headingOf(const GLANCE* w, GlancePage::Chart chart)
+{
+    return ChartHeading::of(w->chartView(chart)->chart());
+}
+
+// Holds a lane of the spare connections with a job of its own until released: a reading's part on that
+// lane waits behind it.
+class LaneHold
+{
+public:
+    LaneHold(int lane, const ConnectionSettings& settings)
+    {
+        std::shared_future<void> released = m_release.get_future().share();
+        m_done = SpareConnection::run(
+            lane, settings, [released](Connection&) { released.wait(); }, [](const std::exception&) {});
+    }
+    ~LaneHold() { release(); }
+    LaneHold(const LaneHold&) = delete;
+    LaneHold& operator=(const LaneHold&) = delete;
+
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_release.set_value();
+        m_done.wait();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::future<void> m_done;
+    bool m_released = false;
+};
+
+// Stands in for the save dialog: each showing records the file proposed and takes the next answer (a
+// file, or an empty text for Cancel); an unscripted showing answers Cancel.
+class SaveDialogStub
+{
+public:
+    SaveDialogStub()
+    {
+        GlanceSaveDialog::setHandler([this](const QString& proposed, const QString& filter) {
+            proposals << proposed;
+            filters << filter;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    ~SaveDialogStub() { GlanceSaveDialog::setHandler({}); }
+    SaveDialogStub(const SaveDialogStub&) = delete;
+    SaveDialogStub& operator=(const SaveDialogStub&) = delete;
+
+    QStringList answers;
+    QStringList proposals;
+    QStringList filters;
+};
+
+// The text of a PDF as pdftotext reads it.
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished(60000);
+    // A ligature the font draws ("ﬁ") read as its letters.
+    return QString::fromUtf8(pdftotext.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
+}
+
+// Where the pointer rests on a bar of the chart: half way along it.
+QPoint onBar(GlanceChartView* view, int set, int bar)
+{
+    QChart* chart = view->chart();
+    auto* series = qobject_cast<QAbstractBarSeries*>(chart->series().constFirst());
+    qreal before = 0;
+    for (int s = 0; s < set; ++s)
+        before += series->barSets().at(s)->at(bar);
+    const qreal middle = before + series->barSets().at(set)->at(bar) / 2;
+    const bool rows = series->type() == QAbstractSeries::SeriesTypeHorizontalBar;
+    const QPointF at = chart->mapToPosition(rows ? QPointF(middle, bar) : QPointF(bar, middle), series);
+    return view->mapFromScene(chart->mapToScene(at));
 }
 
 } // namespace
@@ -67,6 +158,21 @@ class tst_glance : public QObject
         loans(*f);
         balances(*f);
     }
+    // Ten titles issued in March, each as long as a title can be (100 characters).
+    void longTitles()
+    {
+        for (int t = 1; t <= 10; ++t) {
+            const QString code = QStringLiteral("D1%1").arg(t, 3, 10, QLatin1Char('0'));
+            const QString name = (QStringLiteral("The Long Title %1 ").arg(t) + QString(100, u'x')).left(100);
+            insert(*f, "MASMEDIA", {"FMEDIACODE", "FMEDIATYPE", "FLANGCODE", "FMEDIANAME"},
+                   {code, "D", "HI", name});
+            for (int i = 0; i < t; ++i)
+                insert(*f, "CIRCULATE",
+                       {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FEMPCODE", "FDOI", "FDOR"},
+                       {QStringLiteral("L%1-%2").arg(t).arg(i), "0001", "D", code, "D",
+                        at(QDate(2024, 3, 20)), at(QDate(2024, 3, 21))});
+        }
+    }
     GLANCE* openGlance()
     {
         registerGlanceScreens();
@@ -74,21 +180,18 @@ class tst_glance : public QObject
             return nullptr;
         return f->open<GLANCE>(QStringLiteral("N3G"));
     }
-    static bool drawnAll(const GLANCE* w)
-    {
-        for (int chart = 0; chart < GLANCE::ChartCount; ++chart) {
-            if (!w->isDrawn(GLANCE::Chart(chart)))
-                return false;
-        }
-        return !w->isReading();
-    }
+    static bool drawnAll(const GLANCE* w) { return w->page().allDrawn() && !w->isReading(); }
 
 private Q_SLOTS:
+    // The locale of a shop that groups in thousands, whatever the machine's.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanup()
     {
         f.reset();
+        SpareConnection::drop();
         GlanceOutput::setPrinterPreparer({});
         Clock::useSystem();
+        QLocale::setDefault(QLocale::system());
     }
 
     void menuItemOpensTheFourCharts_data() { TestDatabase::addBackendRows(); }
@@ -99,51 +202,124 @@ private Q_SLOTS:
         GLANCE* w = openGlance();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shop at a Glance . . ."));
+        QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget())->isMaximized());
         QTRY_VERIFY(drawnAll(w));
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
-        // The last 30 days: 02/03 to 31/03.
+        // The last 30 days: 02/03 to 31/03; money with two decimals, grouped.
         QCOMPARE(w->period().from(), QDate(2024, 3, 2));
-        QCOMPARE(cell(w->table(GLANCE::Takings), -1, 4),
-                 QStringLiteral("1864.42")); // 1804.42 and 60 paid at returns
-        QCOMPARE(cell(w->table(GLANCE::DiscsOut), -1, 1), QStringLiteral("7"));
-        QCOMPARE(cell(w->table(GLANCE::MoneyOwed), -1, 1), QStringLiteral("3310.75"));
-        QCOMPARE(cell(w->table(GLANCE::MoneyOwed), -2, 1), QStringLiteral("4"));
-        QCOMPARE(cell(w->table(GLANCE::TopTitles), 0, 0), QStringLiteral("Sholay: The 70mm Cut"));
-        for (int chart = 0; chart < GLANCE::ChartCount; ++chart) {
-            QChart* c = w->chartView(GLANCE::Chart(chart))->chart();
+        QCOMPARE(cell(w->table(GlancePage::Takings), -1, 4),
+                 QStringLiteral("1,864.42")); // 1804.42 and 60 paid at returns
+        QCOMPARE(cell(w->table(GlancePage::Takings), 3, 1), QStringLiteral("150.50")); // 05/03
+        QCOMPARE(cell(w->table(GlancePage::DiscsOut), -1, 1), QStringLiteral("7"));
+        QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -1, 1), QStringLiteral("3,310.75"));
+        QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -2, 1), QStringLiteral("4"));
+        QCOMPARE(cell(w->table(GlancePage::TopTitles), 0, 0), QStringLiteral("Sholay: The 70mm Cut"));
+        for (int chart = 0; chart < GlancePage::ChartCount; ++chart) {
+            QChart* c = w->chartView(GlancePage::Chart(chart))->chart();
             QVERIFY(c->legend()->isVisible());
             QVERIFY(!c->series().isEmpty());
         }
-        QVERIFY(w->chartView(GLANCE::Takings)->chart()->title().endsWith(QStringLiteral(": 1864.42")));
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 02/03/2024 to 31/03/2024: 1,864.42"));
+        QCOMPARE(headingOf(w, GlancePage::MoneyOwed),
+                 QStringLiteral("Money owed on 31/03/2024: 3,310.75 (members owing: 4)"));
+        QCOMPARE(w->statusText(), QStringLiteral("02/03/2024 to 31/03/2024"));
     }
 
-    // Resting the pointer on a bar shows its value as text (money as the reports write it), with the day's
-    // total on the takings; leaving it hides the text. Every bar of every chart tells its value.
-    void hoverTellsTheValue()
+    // A reading cancelled half way never leaves the figures of the period read before: each chart shows
+    // the figures of the period its heading names or none and says so, and the saved page is the same.
+    // Meanwhile the pointer is busy; Esc cancels.
+    void cancelNeverShowsOldFigures_data() { TestDatabase::addBackendRows(); }
+    void cancelNeverShowsOldFigures()
+    {
+        QFETCH(Backend, backend);
+        knownShop(backend);
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        QTRY_VERIFY(drawnAll(w));
+        QVERIFY(!cell(w->table(GlancePage::TopTitles), 0, 0).isEmpty());
+
+        // The takings, discs out and titles wait behind other work; the money owed is read.
+        LaneHold hold(0, f->db().settings());
+        w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::Dates));
+        w->fromBox()->setMaskedText(QStringLiteral("05/03/2024"));
+        w->toBox()->setMaskedText(QStringLiteral("10/03/2024"));
+        w->showPeriod();
+        QTRY_VERIFY(w->isDrawn(GlancePage::MoneyOwed));
+        QVERIFY(w->isReading());
+        QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(headingOf(w, GlancePage::TopTitles),
+                 QStringLiteral("Titles issued most, 05/03/2024 to 10/03/2024 (Reading . . .)"));
+        QTest::keyClick(w, Qt::Key_Escape);
+        hold.release();
+        QTRY_VERIFY(!w->isReading());
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(w->statusText(), QStringLiteral("Cancelled: the charts not drawn show no figures."));
+
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 05/03/2024 to 10/03/2024 (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::TopTitles),
+                 QStringLiteral("Titles issued most, 05/03/2024 to 10/03/2024 (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::DiscsOut),
+                 QStringLiteral("Discs out on 31/03/2024, by days out (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::MoneyOwed),
+                 QStringLiteral("Money owed on 31/03/2024: 3,310.75 (members owing: 4)"));
+        for (GlancePage::Chart chart : {GlancePage::Takings, GlancePage::DiscsOut, GlancePage::TopTitles}) {
+            QVERIFY(!w->isDrawn(chart));
+            QVERIFY(w->chartView(chart)->chart()->series().isEmpty());
+            QCOMPARE(w->table(chart)->rowCount(), 0);
+        }
+        QVERIFY(f->env.messages().isEmpty());
+
+        // The page saved is the page shown: the new period, no old figure.
+        SaveDialogStub dialog;
+        dialog.answers << f->env.file(QStringLiteral("cancelled.pdf"));
+        QCOMPARE(w->saveAsPdf(), f->env.file(QStringLiteral("cancelled.pdf")));
+        const QString text = pdfText(f->env.file(QStringLiteral("cancelled.pdf")));
+        QVERIFY2(text.contains(QStringLiteral("Shop at a Glance, 05/03/2024 to 10/03/2024")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("(Cancelled: no figures)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3,310.75")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Sholay")) && !text.contains(QStringLiteral("1,864.42")) &&
+                     !text.contains(QStringLiteral("02/03/2024")),
+                 qPrintable(text));
+
+        // Shown again, every chart is drawn for the new period.
+        w->showPeriod();
+        QTRY_VERIFY(drawnAll(w));
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 05/03/2024 to 10/03/2024: 1,771.09"));
+    }
+
+    // Another period chosen without Show leaves the charts of the period their headings name, and the
+    // page saved then names that period too; the status line says that Show reads the one chosen.
+    void changingThePeriodWithoutShow()
     {
         knownShop(Backend::Sqlite);
         GLANCE* w = openGlance();
         QVERIFY(w);
         QTRY_VERIFY(drawnAll(w));
-        QStringList told;
-        for (int chart = 0; chart < GLANCE::ChartCount; ++chart) {
-            for (QAbstractSeries* series : w->chartView(GLANCE::Chart(chart))->chart()->series()) {
-                auto* bars = qobject_cast<QAbstractBarSeries*>(series);
-                QVERIFY(bars);
-                for (QBarSet* set : bars->barSets()) {
-                    for (int i = 0; i < set->count(); ++i) {
-                        Q_EMIT set->hovered(true, i);
-                        QVERIFY2(QToolTip::text().startsWith(set->label() + QStringLiteral(": ")),
-                                 qPrintable(QToolTip::text()));
-                        told << QToolTip::text();
-                    }
-                    Q_EMIT set->hovered(false, 0);
-                    QTRY_VERIFY(!QToolTip::isVisible());
-                }
-            }
-        }
-        QVERIFY2(told.contains(QStringLiteral("Returns (D): 150.5 (total 670.75)")),
-                 qPrintable(told.join(u'|')));
+        w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::LastMonth));
+        QCOMPARE(w->fromBox()->maskedText(), QStringLiteral("01/02/2024"));
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("The charts show 02/03/2024 to 31/03/2024: Show reads the period chosen."));
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 02/03/2024 to 31/03/2024: 1,864.42"));
+        QCOMPARE(headingOf(w, GlancePage::TopTitles),
+                 QStringLiteral("Titles issued most, 02/03/2024 to 31/03/2024"));
+        SaveDialogStub dialog;
+        QCOMPARE(w->saveAsPdf(), QString()); // cancelled
+        QCOMPARE(dialog.proposals,
+                 QStringList{f->env.folder() + QStringLiteral("/Glance_20240302-20240331.pdf")});
+        // Chosen back, the status line names the period again.
+        w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::Last30Days));
+        QCOMPARE(w->statusText(), QStringLiteral("02/03/2024 to 31/03/2024"));
+        w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::LastMonth));
+        w->showPeriod();
+        QTRY_VERIFY(drawnAll(w));
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 01/02/2024 to 29/02/2024: 7.07"));
+        QCOMPARE(w->statusText(), QStringLiteral("01/02/2024 to 29/02/2024"));
     }
 
     void periodBetweenTwoDates()
@@ -166,32 +342,113 @@ private Q_SLOTS:
         w->showPeriod();
         QTRY_VERIFY(drawnAll(w));
         QCOMPARE(w->period().text(), QStringLiteral("05/03/2024 to 10/03/2024"));
-        QCOMPARE(w->table(GLANCE::Takings)->rowCount(), 6 + 1);
-        QCOMPARE(cell(w->table(GLANCE::Takings), 0, 0), QStringLiteral("05/03"));
-        QCOMPARE(cell(w->table(GLANCE::Takings), 0, 4), QStringLiteral("670.75"));
-        // A named period shows its dates in the boxes, which it does not read.
-        w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::LastMonth));
-        QCOMPARE(w->fromBox()->maskedText(), QStringLiteral("01/02/2024"));
-        QCOMPARE(w->toBox()->maskedText(), QStringLiteral("29/02/2024"));
-        w->showPeriod();
-        QTRY_VERIFY(drawnAll(w));
-        QCOMPARE(cell(w->table(GLANCE::Takings), -1, 4), QStringLiteral("7.07"));
+        QCOMPARE(w->table(GlancePage::Takings)->rowCount(), 6 + 1);
+        QCOMPARE(cell(w->table(GlancePage::Takings), 0, 0), QStringLiteral("05/03"));
+        QCOMPARE(cell(w->table(GlancePage::Takings), 0, 4), QStringLiteral("670.75"));
     }
 
+    // The pointer resting on a bar shows what the bar is and its figure, and the text stays while the
+    // pointer stays, past the moment the view would show a tooltip of its own; off the bar it goes.
+    void pointerOnABarTellsWhatItIs()
+    {
+        knownShop(Backend::Sqlite);
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        MdiMainMenu::instance()->resize(1366, 768);
+        QTRY_VERIFY(drawnAll(w));
+        GlanceChartView* titles = w->chartView(GlancePage::TopTitles);
+        // The most issued title is the chart's top bar, the last of its series.
+        const int top = int(w->page().topTitles()->size()) - 1;
+        QTest::mouseMove(titles->viewport(), onBar(titles, 0, top));
+        const QString expected = QStringLiteral("1. Sholay: The 70mm Cut (D), issues: ") +
+                                 QString::number(w->page().topTitles()->first().issues);
+        QTRY_COMPARE(QToolTip::text(), expected);
+        QVERIFY(QToolTip::isVisible());
+        QTest::qWait(1500);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), expected);
+        QTest::mouseMove(titles->viewport(), QPoint(2, 2));
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        // A day's takings: 05/03 is the fourth bar; the advances are its second part.
+        GlanceChartView* takings = w->chartView(GlancePage::Takings);
+        QTest::mouseMove(takings->viewport(), onBar(takings, 1, 3));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("05/03/2024, Advances (A): 500.00 (total 670.75)"));
+        GlanceChartView* owed = w->chartView(GlancePage::MoneyOwed);
+        QTest::mouseMove(owed->viewport(), onBar(owed, 0, 1));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Members owing 100-500 rupees: 1"));
+        QTest::mouseMove(owed->viewport(), QPoint(2, 2));
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // On a clerk's screen of 1366x768 the window takes the room it is given without a scroll bar, every bar
+    // of the four charts is named whole on screen (every day of the 30, every band, every title of 100
+    // characters), nothing is cut, and the tables are one click away with their figures in sight.
+    void readableAt1366x768()
+    {
+        knownShop(Backend::Sqlite);
+        longTitles();
+        MdiMainMenu* main = f->showMainWindow();
+        QVERIFY(main);
+        main->resize(1366, 768);
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        QTRY_VERIFY(drawnAll(w));
+        QCoreApplication::processEvents();
+        QVERIFY(w->width() >= main->mdiArea()->viewport()->width() - 2);
+        QVERIFY(!main->mdiArea()->verticalScrollBar()->isVisible());
+        QVERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QCOMPARE(w->page().topTitles()->size(), 10);
+        for (int chart = 0; chart < GlancePage::ChartCount; ++chart) {
+            GlanceChartView* view = w->chartView(GlancePage::Chart(chart));
+            const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+            const QString fault = namingFault(view->chart(), seen);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(headingOf(w, GlancePage::Chart(chart)) + QStringLiteral(": ") + fault));
+            QCOMPARE(cutTexts(*view->scene()), QStringList());
+            // The heading whole, inside the view.
+            const auto* heading = view->chart()->findChild<ChartHeading*>();
+            QVERIFY(seen.contains(heading->item()->sceneBoundingRect()));
+        }
+        const auto* days = w->chartView(GlancePage::Takings)->chart()->findChild<BarCaptions*>();
+        QCOMPARE(days->shownText(0), QStringLiteral("2\nMar"));
+        QCOMPARE(days->shownText(29), QStringLiteral("31"));
+
+        // The tables, one click away: every figure but the days' in sight at once, the days' table
+        // scrolling within itself.
+        QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(w->tabs()->currentIndex(), 1);
+        QCoreApplication::processEvents();
+        for (GlancePage::Chart chart : {GlancePage::DiscsOut, GlancePage::TopTitles, GlancePage::MoneyOwed}) {
+            QTableWidget* table = w->table(chart);
+            QVERIFY(table->isVisible());
+            QVERIFY2(!table->verticalScrollBar()->isVisible() && !table->horizontalScrollBar()->isVisible(),
+                     qPrintable(table->objectName()));
+        }
+        QVERIFY(w->table(GlancePage::Takings)->isVisible());
+        QVERIFY(!w->table(GlancePage::Takings)->horizontalScrollBar()->isVisible());
+    }
+
+    // The picture and the PDF are the page as the window shows it, saved where the owner chooses: the
+    // dialog proposes the program folder and a name with the period; the printout is the same page.
     void picturePdfAndPrintout()
     {
         knownShop(Backend::Sqlite);
         GLANCE* w = openGlance();
         QVERIFY(w);
-        w->parentWidget()->resize(1200, 900);
         QTRY_VERIFY(drawnAll(w));
-        const QString png = w->saveAsPng();
-        QCOMPARE(png, f->env.folder() + QStringLiteral("/Glance_20240331.png"));
+        SaveDialogStub dialog;
+        const QString png = f->env.folder() + QStringLiteral("/Glance_20240302-20240331.png");
+        const QString pdf = f->env.folder() + QStringLiteral("/Glance_20240302-20240331.pdf");
+        dialog.answers << png << pdf;
+        QCOMPARE(w->saveAsPng(), png);
+        QCOMPARE(w->saveAsPdf(), pdf);
+        QCOMPARE(dialog.proposals, (QStringList{png, pdf}));
+        QCOMPARE(dialog.filters, (QStringList{"PNG pictures (*.png)", "PDF files (*.pdf)"}));
+        QCOMPARE(w->statusText(), QStringLiteral("Saved as ") + pdf);
+
         const QImage image(png);
-        QSize cellSize(0, 0);
-        for (QWidget* view : w->chartWidgets())
-            cellSize = cellSize.expandedTo(view->size());
-        QCOMPARE(image.size(), QSize(cellSize.width() * 2, cellSize.height() * 2));
+        QCOMPARE(image.size(), GlanceOutput::picture(w->page()).size());
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 3) {
             for (int x = 0; x < image.width(); x += 3)
@@ -200,10 +457,12 @@ private Q_SLOTS:
         QVERIFY2(colours.size() > 20, "the picture is blank");
         for (const QColor& series : GlanceCharts::seriesColours())
             QVERIFY(colours.contains(series.rgb()));
-
-        const QString pdf = w->saveAsPdf();
-        QCOMPARE(pdf, f->env.folder() + QStringLiteral("/Glance_20240331.pdf"));
-        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        const QString text = pdfText(pdf);
+        for (const QString& words :
+             {QStringLiteral("Shop at a Glance, 02/03/2024 to 31/03/2024"), QStringLiteral("Returns (D)"),
+              QStringLiteral("Advances (A)"), QStringLiteral("Balance payments (B)"),
+              QStringLiteral("1. Sholay: The 70mm Cut (D)"), QStringLiteral("over 90 days")})
+            QVERIFY2(text.contains(words), qPrintable(words));
 
         const QString printed = f->env.folder() + QStringLiteral("/printed.pdf");
         GlanceOutput::setPrinterPreparer([printed](QPrinter& printer) {
@@ -212,16 +471,59 @@ private Q_SLOTS:
         });
         QString print = QStringLiteral("print");
         w->VPSproc(print);
-        QVERIFY(readAll(printed).startsWith("%PDF"));
+        QVERIFY(pdfText(printed).contains(QStringLiteral("Shop at a Glance, 02/03/2024 to 31/03/2024")));
         QVERIFY(f->env.messages().isEmpty());
     }
 
-    void seriesColoursReadable()
+    // A file of the same name is replaced only when the owner says so; a place the system refuses is
+    // named with the system's reason, and the owner chooses another.
+    void savingAsksAndSaysWhy()
     {
-        // At least 3:1 against the white chart background.
-        const double white = luminance(Qt::white);
-        for (const QColor& c : GlanceCharts::seriesColours())
-            QVERIFY2((white + 0.05) / (luminance(c) + 0.05) >= 3.0, qPrintable(c.name()));
+        knownShop(Backend::Sqlite);
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        QTRY_VERIFY(drawnAll(w));
+        SaveDialogStub dialog;
+        const QString pdf = f->env.file(QStringLiteral("month.pdf"));
+        FileBytes::write(pdf, "last month's page");
+        // Not replaced: the dialog comes again, and is cancelled.
+        dialog.answers << pdf;
+        f->env.answer(Messages::Answer::No);
+        QCOMPARE(w->saveAsPdf(), QString());
+        QCOMPARE(f->env.messageTexts(), QStringList{"month.pdf already exists. Do you want to replace it?"});
+        QCOMPARE(dialog.proposals.size(), 2);
+        QCOMPARE(dialog.proposals.at(1), pdf);
+        QCOMPARE(FileBytes::read(pdf), QByteArray("last month's page"));
+        // Replaced.
+        f->env.clearMessages();
+        dialog.answers << pdf;
+        f->env.answer(Messages::Answer::Yes);
+        QCOMPARE(w->saveAsPdf(), pdf);
+        QVERIFY(FileBytes::read(pdf).startsWith("%PDF"));
+
+        // A folder the owner may not write into.
+        f->env.clearMessages();
+        dialog.proposals.clear();
+        const QString locked = f->env.file(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString refused = locked + QStringLiteral("/page.png");
+        const QString elsewhere = f->env.file(QStringLiteral("page.png"));
+        dialog.answers << refused << elsewhere;
+        {
+            PermissionsEnforced enforced;
+            QCOMPARE(w->saveAsPng(), elsewhere);
+        }
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QStringLiteral("The charts could not be saved as ") + refused +
+                             QStringLiteral(": Permission denied. Please choose another place.")});
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Exclamation);
+        QCOMPARE(dialog.proposals.size(), 2);
+        QCOMPARE(dialog.proposals.at(1), refused);
+        QVERIFY(!QFileInfo::exists(refused));
+        QVERIFY(!QImage(elsewhere).isNull());
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Cancelled once the first part has handed over its charts while the second has not begun (its lane is
@@ -232,11 +534,7 @@ private Q_SLOTS:
     {
         QFETCH(Backend, backend);
         knownShop(backend);
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
-        SpareConnection::run(
-            1, f->db().settings(), [released](Connection&) { released.wait(); },
-            [](const std::exception&) {});
+        LaneHold hold(1, f->db().settings());
         GlanceReader reader;
         QStringList arrived;
         QStringList failures;
@@ -253,7 +551,7 @@ private Q_SLOTS:
                                            QStringLiteral("titles")}));
         QVERIFY(reader.isReading());
         reader.cancel();
-        release.set_value();
+        hold.release();
         QTRY_VERIFY(endedCancelled.has_value());
         QCOMPARE(*endedCancelled, true);
         QCOMPARE(arrived.size(), 3);
@@ -269,16 +567,27 @@ private Q_SLOTS:
         QVERIFY(failures.isEmpty());
     }
 
+    // Closed while its figures are being read: the reading stops, nothing is told, nothing arrives later.
+    void closedWhileReading_data() { TestDatabase::addBackendRows(); }
     void closedWhileReading()
     {
-        shop(Backend::Sqlite);
-        masters(*f);
+        QFETCH(Backend, backend);
+        knownShop(backend);
+        LaneHold hold(0, f->db().settings());
         GLANCE* w = openGlance();
         QVERIFY(w);
-        w->cancelReading();
-        w->parentWidget()->close();
+        QVERIFY(w->isReading());
+        QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
+        const QPointer<QWidget> window = w->parentWidget();
+        window->close();
+        hold.release();
+        QTRY_VERIFY(!window);
         QTest::qWait(50);
         QVERIFY(f->env.messages().isEmpty());
+        // The lanes are free for the next reading.
+        GLANCE* again = openGlance();
+        QVERIFY(again);
+        QTRY_VERIFY(drawnAll(again));
     }
 
     void menuRight_data()

@@ -393,6 +393,15 @@ def report_preview(s):
     s.keys("ctrl+t")
 
 
+def glance_save(s):
+    """Reports, Shop at a Glance, Alt+D: the dialog that asks where the charts go, in front; Esc closes it."""
+    s.keys("alt+r", "g")
+    s.wait_main_title(r"\[Shop at a Glance \. \. \.\]$")
+    s.keys("alt+d")
+    answer(s, r"^Save As$", "the charts' save dialog", "Escape")
+    s.keys("ctrl+t")
+
+
 def quit_question(s):
     """E&xit: "Are You Sure About Quiting ?" in front; Yes ends the program."""
     s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")
@@ -403,7 +412,8 @@ def quit_question(s):
 
 def steps(backend):
     start = [foreign_database] + ([unreachable_server] if backend == "postgres" else [read_only_folder])
-    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, report_preview, quit_question]
+    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, report_preview, glance_save,
+                    quit_question]
 
 
 # ---- the run

@@ -18,6 +18,7 @@
 #include "ProgramState.h"
 #include "ReturnScreens.h"
 #include "StartupSequence.h"
+#include "TypeAheadHold.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -143,6 +144,7 @@ int main(int argc, char* argv[])
     ProgramFolder::set(folder);
     DesignedFonts::substitute();
     OneLineBoxes::install();
+    TypeAheadHold::install();
     registerMastersScreens();
     registerCatalogueScreens();
     registerLabelScreens();

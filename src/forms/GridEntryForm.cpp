@@ -145,6 +145,62 @@ void GridEntryForm::showGridError(const std::exception& e)
     Messages::show(db ? db->text() : QString::fromUtf8(e.what()));
 }
 
+// ---- scans
+
+int GridEntryForm::lineForScan()
+{
+    int row = spread->activeRow();
+    if (rowStatus(row) != StatusAdded ||
+        !isBlank(spread->text(std::max(KeyColumn, loadedKeyColumns()), row))) {
+        row = spread->maxRows();
+        if (rowStatus(row) != StatusAdded || !isLineBlank(row)) {
+            SetNextAddRow(spread->dataRowCount());
+            row = spread->activeRow();
+        }
+    }
+    spread->activateCell(KeyColumn, row);
+    return row;
+}
+
+void GridEntryForm::dropScannedLine(int row)
+{
+    for (int col = KeyColumn; col < MarkColumn; ++col)
+        spread->clearText(col, row);
+    CellEditPending = false;
+    RowEditPending = false;
+    EditStartText.clear();
+    spread->activateCell(KeyColumn, row);
+    spread->setFocus(Qt::OtherFocusReason);
+}
+
+bool GridEntryForm::enterScannedLine(int row, const QStringList& cells)
+{
+    const auto refused = [this, row] {
+        dropScannedLine(row);
+        return false;
+    };
+    for (int i = 0; i < cells.size(); ++i)
+        spread->setText(KeyColumn + i, row, cells.at(i));
+    RowEditPending = true;
+    for (int i = 0; i < cells.size(); ++i) {
+        const int col = KeyColumn + i;
+        CellEditPending = true;
+        EditStartText.clear();
+        spread->setCurrentCell(col, row);
+        if (!ValidateCell(col, row, col + 1, row, true))
+            return refused();
+        acceptCell(row);
+    }
+    if (!ValidateRow(row))
+        return refused();
+    lockKeyCell(row);
+    RowEditPending = false;
+    SetNextAddRow(row);
+    showKeyPrompt(KeyPrompt::RowAccepted, EditHint);
+    spread->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 // ---- hooks with defaults
 
 QString GridEntryForm::columnPrompt(int) const

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 
 class SpreadGrid;
 
@@ -118,6 +119,17 @@ protected:
     bool isLineBlank(int row) const;
     // The colour of appended lines and of the grid when adding starts.
     static QColor windowBackground();
+    // A code scanned into the grid (ScanWatch, once what the scan typed into a cell is put back) fills a line
+    // at once. lineForScan: the line it fills, the cursor put on its column 1: the cursor's line when it is a
+    // new line whose last key cell is empty (what the clerk typed in the others stays), else the blank new
+    // line at the end, else a line appended. enterScannedLine: the texts go into the line's cells from column
+    // 1 on, each checked as the cursor leaving it rightward checks it, then the line as leaving it downward;
+    // taken, the next line opens as after a line typed and left, ready for the next scan; refused (the check
+    // said why), the line is emptied again with the cursor on its column 1. True when taken.
+    int lineForScan();
+    bool enterScannedLine(int row, const QStringList& cells);
+    // A scan refused before its line was filled (the window said why): the line emptied, as above.
+    void dropScannedLine(int row);
 
     // ---- DataEntryForm hooks the grid frame fills
     // The cursor's cell must keep its number rule (else the save stops with the rule's message). A cell

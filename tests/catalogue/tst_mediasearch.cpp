@@ -1,3 +1,4 @@
+#include "ScannerKeys.h"
 #include "ScreenFixture.h"
 
 #include "CatalogueScreens.h"
@@ -406,6 +407,30 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QCOMPARE(gridColumn(1), QStringList{"DE00001"});
         QVERIFY(grid->backColor(1, 1) != red);
+    }
+
+    // A disc's code scanned in any box finds that disc alone at once (an out disc with its member), the
+    // boxes keeping what they held; a person's typing searches as before.
+    void aScannedCodeFindsTheDisc_data() { TestDatabase::addBackendRows(); }
+    void aScannedCodeFindsTheDisc()
+    {
+        QFETCH(Backend, backend);
+        start(backend);
+        QVERIFY(openDialog());
+        QTRY_VERIFY(QGuiApplication::focusWindow());
+        ScannerKeys::scan(QStringLiteral("VH00005"));
+        QCOMPARE(gridColumn(1), QStringList{"VH00005"});
+        QCOMPARE(gridColumn(9), QStringList{"M00002"});
+        QCOMPARE(dialog->cmb(0)->currentIndex(), -1);
+        dialog->text(0)->setFocus();
+        dialog->text(0)->setText(QStringLiteral("ALPHA"));
+        ScannerKeys::scan(QStringLiteral("de00004"));
+        QCOMPARE(gridColumn(1), QStringList{"DE00004"});
+        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ALPHA"));
+        ScannerKeys::scan(QStringLiteral("ZZ00001"));
+        QCOMPARE(gridColumn(1), QStringList{""});
+        QVERIFY(dialog->isVisible());
+        QVERIFY(f->env.messages().isEmpty());
     }
 
     void theSearchRunsWhenTheFocusMovesOnToTheGridOnly()

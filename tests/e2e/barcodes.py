@@ -62,7 +62,74 @@ def scenario_barcode_labels_saved_as_pdf(s):
     s.keys("ctrl+t")
 
 
+# Twenty discs for the scanner, and a member who may borrow them.
+SCAN_CODES = [f"DS{i:05d}" for i in range(1, 21)]
+SCAN_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('S001', 'SCANNED')",
+    "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', 'S001')",
+    *(f"INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE) "
+      f"VALUES ('{code}', 'TITLE {code}', 'D', 'AC', 'HI')" for code in SCAN_CODES),
+    # A disc out with another member.
+    "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE, FTAKEN) "
+    "VALUES ('DS99999', 'OUT', 'D', 'AC', 'HI', '0102')",
+]
+
+
+def scan(s, codes):
+    """The codes typed as a scanner types them: each code and Enter, no pause between any two keys (one
+    xdotool run for them all)."""
+    keys = []
+    for code in codes:
+        keys += [*code, "Return"]  # letters and digits are their keys' names
+    s.xdotool("key", "--delay", "0", *keys)
+
+
+def scenario_issue_takes_twenty_scans(s):
+    """Ctrl+I, F4, the member and the employee; then codes scanned into the grid at a scanner's pace with no
+    other key: four discs, a disc already out, whose refusal is answered with Enter, then sixteen more; F6
+    saves the twenty discs on one document."""
+    for sql in SCAN_ROWS:
+        s.db.execute(sql)
+    e2e.open_issue_document(s, "S001", "E1")
+    scan(s, SCAN_CODES[:4] + ["DS99999"])
+    s.answer_box("Return")  # "This Movie is already Issued to customer ..."
+    s.focus_main()
+    scan(s, SCAN_CODES[4:])
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    loans = s.poll(lambda: s.rows("SELECT FMEDIACODE, FDOCNO FROM CIRCULATE WHERE FCUSTCODE = 'S001' "
+                                  "ORDER BY FMEDIACODE"), "the loans")
+    if [code for code, _ in loans] != SCAN_CODES or len({document for _, document in loans}) != 1:
+        raise e2e.Failure(f"the loans after the scans: {loans}")
+    s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
+def scenario_return_takes_twenty_scans(s):
+    """Ctrl+R, F4, the date as proposed, no Movie Id.: the first disc's code scanned into the member box
+    loads its holder with that disc ticked, the other nineteen scanned at once tick theirs; F6 saves the
+    twenty on one receipt."""
+    counter = int(e2e.number(s.rows("SELECT FRECNO FROM CONTROL")[0][0]))
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    s.keys("F4", "Return", "Return")
+    scan(s, list(reversed(SCAN_CODES)))
+    s.keys("F6")
+    s.confirm_user()
+    s.focus_main()
+    rows = s.poll(lambda: s.rows("SELECT FMEDIACODE, FRECNO FROM RECDETL WHERE FCUSTCODE = 'S001' "
+                                 "ORDER BY FMEDIACODE"), "the receipt's ledger rows")
+    if [code for code, _ in rows] != SCAN_CODES or {receipt for _, receipt in rows} != {f"{counter + 1:05d}"}:
+        raise e2e.Failure(f"the receipt after the scans: {rows}")
+    if s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'S001' AND FDOR IS NULL"):
+        raise e2e.Failure("discs still out after the return")
+    s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
+    s.keys("ctrl+t")
+
+
 def scenarios(module):
     global _e2e
     _e2e = module
-    return [scenario_barcode_labels_saved_as_pdf]
+    return [scenario_barcode_labels_saved_as_pdf, scenario_issue_takes_twenty_scans,
+            scenario_return_takes_twenty_scans]

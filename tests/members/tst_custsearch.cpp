@@ -2,6 +2,7 @@
 
 #include "MembersFixture.h"
 #include "PreviewRecorder.h"
+#include "ScannerKeys.h"
 #include "ScreenFixture.h"
 
 #include "MemberEdit.h"
@@ -120,6 +121,24 @@ class tst_custsearch : public QObject
     }
 
 private Q_SLOTS:
+    // A member's card scanned in any box finds him at once by his code, of any member type, the boxes
+    // keeping what they held.
+    void aScannedCardFindsTheMember_data() { TestDatabase::addBackendRows(); }
+    void aScannedCardFindsTheMember()
+    {
+        QFETCH(Backend, backend);
+        start(backend);
+        QVERIFY(openDialog());
+        QTRY_VERIFY(QGuiApplication::focusWindow());
+        dialog->text(0)->setFocus();
+        dialog->text(0)->setText(QStringLiteral("ZARA"));
+        ScannerKeys::scan(QStringLiteral("1002"));
+        QCOMPARE(column(1), QStringList{"ANITA"});
+        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ZARA"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(f->env.messages().isEmpty());
+    }
+
     void cleanup()
     {
         MemberEdit::setHandler({});

@@ -3,6 +3,7 @@
 #include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "fields/ApplyTheme.h"
 #include "fields/CodedComboItem.h"
@@ -59,6 +60,8 @@ MEDIASEARCH::MEDIASEARCH(QWidget* parent) : QDialog(parent), m_arrays(this)
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     ApplyTheme(this);
+    m_scans = new ScanWatch(this);
+    connect(m_scans, &ScanWatch::scanned, this, &MEDIASEARCH::discScanned);
 }
 
 void MEDIASEARCH::buildControls()
@@ -211,7 +214,19 @@ MediaSearchCriteria MEDIASEARCH::criteria() const
 
 void MEDIASEARCH::runSearch()
 {
-    const MediaSearchCriteria wanted = criteria();
+    search(criteria());
+}
+
+void MEDIASEARCH::discScanned(const QString& code)
+{
+    m_scans->restoreTyping();
+    MediaSearchCriteria wanted;
+    wanted.mediaCode = code;
+    search(wanted);
+}
+
+void MEDIASEARCH::search(const MediaSearchCriteria& wanted)
+{
     if (MediaSearchData::fastMovingCount(wanted.fastMoving) == -1) {
         Messages::show(QStringLiteral("Fast Moving should be a whole number of discs"), QString(),
                        Messages::Icon::Exclamation);

@@ -9,6 +9,7 @@ class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
+class ScanWatch;
 class SpreadGrid;
 
 // The media search: a modal dialog in which the counter looks discs up by category, language, movie type,
@@ -17,6 +18,7 @@ class SpreadGrid;
 // date and the member) and its average rating.
 //
 // The search runs on Enter in the Fast Moving box and when the focus passes from that box on to the grid.
+// A disc's code scanned in any box finds that disc at once, whatever the boxes hold (they keep it).
 // The grid shows the result a page at a time: reaching its end reads the next page, so every row of the
 // result can be reached and a search of the whole catalogue answers at once.
 class MEDIASEARCH : public QDialog
@@ -32,6 +34,8 @@ public:
     // The search with the criteria the controls hold: the grid is replaced only when the result could be
     // read; otherwise it keeps what it showed and a message says why.
     void runSearch();
+    // The disc of a scanned code alone.
+    void discScanned(const QString& code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +45,7 @@ private:
     void buildControls();
     void fillLists();
     MediaSearchCriteria criteria() const;
+    void search(const MediaSearchCriteria& wanted);
     void showRows(const QList<MediaSearchRow>& rows);
     void readNextPage();
     bool handleKey(QWidget* control, QKeyEvent* key);
@@ -49,6 +54,7 @@ private:
     ControlArrays m_arrays;
     QFrame* m_frame = nullptr;
     SpreadGrid* spread = nullptr;
+    ScanWatch* m_scans = nullptr;
     bool m_listsFilled = false;
     // The search on show, for its next pages.
     MediaSearchCriteria m_shownCriteria;

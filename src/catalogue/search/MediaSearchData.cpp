@@ -143,6 +143,10 @@ Statement searchStatement(const Dialect& dialect, const MediaSearchCriteria& cri
     equals(QStringLiteral("M.FLANGCODE"), criteria.language);
     equals(QStringLiteral("M.FMOVIETYPE"), criteria.movieType);
     pattern(QStringLiteral("M.FLOCATION"), criteria.location);
+    if (!criteria.mediaCode.trimmed().isEmpty()) {
+        discs += QStringLiteral(" AND M.FMEDIACODE = ?");
+        params << criteria.mediaCode.trimmed();
+    }
     const bool byPurchase = holdsCriterion(criteria.recent);
     discs += QLatin1String(" ORDER BY ") + discOrder(dialect, byPurchase, QStringLiteral("M"));
 

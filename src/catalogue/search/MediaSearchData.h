@@ -20,6 +20,7 @@ struct MediaSearchCriteria {
     QString location;   //
     QString recent;     // any text orders by purchase date; a positive number also limits the rows
     QString fastMoving; // a whole number N keeps the N most issued discs
+    QString mediaCode;  // a code scanned: the disc of that code alone
 };
 
 // One line of the result: a disc with its code-table names, and the member and issue date while it is out.

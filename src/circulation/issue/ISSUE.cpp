@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "OutstandingBalance.h"
 #include "ProgramState.h"
+#include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
@@ -148,6 +149,8 @@ ISSUE::ISSUE(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
 
     connect(m_cmd[0], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data);
     connect(m_cmd[1], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data_Prev_Pay);
+    m_scans = new ScanWatch(spread);
+    connect(m_scans, &ScanWatch::scanned, this, &ISSUE::discScanned);
 }
 
 QPushButton* ISSUE::cmd(int index) const
@@ -573,6 +576,28 @@ bool ISSUE::ValidateRow(int row)
     if (RowEditPending && otherLineWithCode(row, code) > 0)
         return refuse(QStringLiteral("Movie Id. already defined"));
     return true;
+}
+
+void ISSUE::discScanned(const QString& code)
+{
+    if (FormMode != QLatin1String("A") && FormMode != QLatin1String("E"))
+        return;
+    try {
+        m_scans->restoreTyping();
+        const int row = lineForScan();
+        // A category the clerk typed first stays; otherwise the disc's own.
+        QString category = cell(CategoryColumn, row);
+        if (category.isEmpty())
+            category = IssueChecks::categoryOfDisc(*DbConnection, code).value_or(QString());
+        if (category.isEmpty()) {
+            refuse(QStringLiteral("Invalid Movie Id."), QString());
+            dropScannedLine(row);
+            return;
+        }
+        enterScannedLine(row, {category, trimBlanks(code)});
+    } catch (const std::exception& e) {
+        Messages::show(errorText(e));
+    }
 }
 
 // ---- the save

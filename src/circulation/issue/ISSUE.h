@@ -4,6 +4,7 @@
 #include "IssueDocument.h"
 
 class QPushButton;
+class ScanWatch;
 
 // The issue window: lends discs to a member on a numbered issue document. Header: text(1) the document
 // number ("DOCNO" while a new one is typed; the save draws it), mskdt(0) the issue date, text(0) the
@@ -31,6 +32,10 @@ public:
     void VPSproc(QString&) override {}
 
     QPushButton* cmd(int index) const;
+    // A disc's code scanned into the grid: its line added as if its category and code had been typed and
+    // the line left, the cursor ready for the next scan. A code no disc has is refused with "Invalid Movie
+    // Id.", any other refusal as the cells refuse it.
+    void discScanned(const QString& code);
     void Gen_Report_Data();
     void Gen_Report_Data_Prev_Pay();
 
@@ -73,5 +78,6 @@ private:
     QString cell(int col, int row) const;
 
     QPushButton* m_cmd[2] = {};
+    ScanWatch* m_scans = nullptr;
     IssueSaveOutcome m_refusal; // why the save under way refused, until its rollback
 };

@@ -35,6 +35,18 @@ bool documentExists(Connection& connection, const QString& documentNumber)
     return !connection.query(sql, {trimBlanks(documentNumber)}).isEmpty();
 }
 
+std::optional<QString> categoryOfDisc(Connection& connection, const QString& mediaCode)
+{
+    const Recordset rs =
+        connection.query(QStringLiteral("SELECT DISTINCT FMEDIATYPE FROM MASMEDIA WHERE FMEDIACODE = ?") +
+                             connection.dialect().limit(2),
+                         {trimBlanks(mediaCode)});
+    if (rs.recordCount() != 1)
+        return std::nullopt;
+    const QString category = trimBlanks(rs.text(QStringLiteral("FMEDIATYPE")));
+    return category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+}
+
 bool categoryExists(Connection& connection, const QString& category)
 {
     return !connection

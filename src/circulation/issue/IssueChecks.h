@@ -27,6 +27,10 @@ bool categoryExists(Connection& connection, const QString& category);
 // Whether the member holds a membership of the category (MEMTYPE).
 bool isMemberOfCategory(Connection& connection, const QString& customerCode, const QString& category);
 
+// The category of the disc with this media code, as a scanned code leaves the category to the disc; no value
+// when no disc, or discs of several categories, have the code.
+std::optional<QString> categoryOfDisc(Connection& connection, const QString& mediaCode);
+
 // A disc as the issue takes it: the disc of that code in that category with the rent per day of its
 // category and language (RENTDET; a null rent counts as 0), read in one statement.
 struct DiscForIssue {

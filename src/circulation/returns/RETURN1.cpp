@@ -10,6 +10,7 @@
 #include "ReturnMember.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
+#include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
@@ -151,6 +152,8 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
 
     connect(m_cmd[0], &QPushButton::clicked, this, &RETURN1::Gen_Report_Data);
     connect(m_cmd[1], &QPushButton::clicked, this, &RETURN1::Gen_Report_Data_Prev_Pay);
+    m_scans = new ScanWatch(spread);
+    connect(m_scans, &ScanWatch::scanned, this, &RETURN1::discScanned);
 }
 
 QPushButton* RETURN1::cmd(int index) const
@@ -330,8 +333,11 @@ bool RETURN1::acceptMember()
 {
     const bool adding = FormMode == QLatin1String("A");
     const QDate receiptDate = dateFromText(mskdt(0)->maskedText());
-    const std::optional<ReturnMember> member =
+    std::optional<ReturnMember> member =
         ReturnMember::accept(*DbConnection, text(0)->text(), receiptDate, adding);
+    QString discCode;
+    if (!member && adding)
+        member = holderOfDisc(receiptDate, discCode);
     if (!member) {
         clearMemberShown();
         refuse(QStringLiteral("Invalid Customer Id."));
@@ -353,7 +359,46 @@ bool RETURN1::acceptMember()
     }
     showLines(*member);
     afterHeaderLoaded();
+    if (!discCode.isEmpty())
+        tickLine(discCode);
     return true;
+}
+
+std::optional<ReturnMember> RETURN1::holderOfDisc(const QDate& receiptDate, QString& discCode)
+{
+    const QString code = trimBlanks(text(0)->text());
+    const QString holder = code.isEmpty() ? QString() : ReturnReceipts::holderOf(*DbConnection, code);
+    if (holder.isEmpty())
+        return std::nullopt;
+    std::optional<ReturnMember> member = ReturnMember::accept(*DbConnection, holder, receiptDate, true);
+    if (member) {
+        text(0)->setText(trimBlanks(holder));
+        discCode = code;
+    }
+    return member;
+}
+
+// The disc's line ticked as coming back, its "Rec?" cell current.
+void RETURN1::tickLine(const QString& mediaCode)
+{
+    for (int row = 1, last = spread->dataRowCount(); row <= last; ++row) {
+        if (sameCode(cell(MediaCodeColumn, row), mediaCode)) {
+            spread->setChecked(ReturningColumn, row, true);
+            spread->activateCell(ReturningColumn, row);
+            spread->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    refuse(QStringLiteral("Invalid Movie Id."), MessageCaption);
+    spread->setFocus(Qt::OtherFocusReason);
+}
+
+void RETURN1::discScanned(const QString& code)
+{
+    if ((FormMode != QLatin1String("A") && FormMode != QLatin1String("E")) || m_linesMember.isEmpty())
+        return;
+    m_scans->restoreTyping();
+    tickLine(trimBlanks(code));
 }
 
 // The balance frame shows this member's figures only: a figure he has not is empty, not another member's.

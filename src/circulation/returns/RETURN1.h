@@ -5,6 +5,7 @@
 #include "ReturnReceiptSave.h"
 
 class QPushButton;
+class ScanWatch;
 struct ReturnMember;
 
 // The return window: takes discs back from one member on one numbered receipt. Header: text(2) the receipt
@@ -52,6 +53,9 @@ public:
     void VPSproc(QString& operation) override;
 
     QPushButton* cmd(int index) const;
+    // A disc's code scanned into the grid: its line ticked as coming back and made current. A disc not
+    // among the lines is refused with "Invalid Movie Id.".
+    void discScanned(const QString& code);
     QString homeDeliveryMark() const { return HomeDeliveryMark; }
     QString memberMobile() const { return MemberMobile; }
     void Gen_Report_Data();
@@ -86,6 +90,10 @@ private:
     bool checkReceiptNumber();
     void findHolder();
     bool acceptMember();
+    // The member box holds a disc's code, not a member's, while adding: the member who has that disc out,
+    // or nothing (the box then keeps the code).
+    std::optional<ReturnMember> holderOfDisc(const QDate& receiptDate, QString& discCode);
+    void tickLine(const QString& mediaCode);
     void showBalances(const ReturnMember& member);
     void clearMemberShown();
     void showLines(const ReturnMember& member);
@@ -105,6 +113,7 @@ private:
     QString cell(int col, int row) const;
 
     QPushButton* m_cmd[2] = {};
+    ScanWatch* m_scans = nullptr;
     QString HomeDeliveryMark;
     QString MemberMobile;
     QString m_linesMember;                // the member whose discs the grid holds (trimmed); empty when none

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SaveRefusal.h"
+#include "ScanWatch.h"
 #include "SearchPendReport.h"
 #include "WaitCursor.h"
 #include "fields/ApplyTheme.h"
@@ -69,6 +70,8 @@ CUSTSEARCH::CUSTSEARCH(QWidget* parent) : QDialog(parent), m_arrays(this)
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     ApplyTheme(this);
+    m_scans = new ScanWatch(this);
+    connect(m_scans, &ScanWatch::scanned, this, &CUSTSEARCH::cardScanned);
 }
 
 void CUSTSEARCH::buildControls()
@@ -173,7 +176,20 @@ CustomerSearchCriteria CUSTSEARCH::criteria() const
 
 void CUSTSEARCH::runSearch()
 {
-    const CustomerSearchCriteria wanted = criteria();
+    search(criteria());
+}
+
+void CUSTSEARCH::cardScanned(const QString& code)
+{
+    m_scans->restoreTyping();
+    CustomerSearchCriteria wanted;
+    wanted.memberType = QStringLiteral("All");
+    wanted.code = code.trimmed();
+    search(wanted);
+}
+
+void CUSTSEARCH::search(const CustomerSearchCriteria& wanted)
+{
     if (wanted.isEmpty())
         return;
     QList<CustomerSearchRow> members;

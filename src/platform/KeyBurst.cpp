@@ -1,0 +1,62 @@
+#include "KeyBurst.h"
+
+#include <QKeyEvent>
+
+bool KeyBurst::follows(quint64 before, quint64 timestamp, qint64 maxGapMs)
+{
+    return before != 0 && timestamp != 0 && timestamp >= before && timestamp - before <= quint64(maxGapMs);
+}
+
+bool KeyBurst::isPrintable(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return text.size() == 1 && text.at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool KeyBurst::isEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           !(key.modifiers() &
+             (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+}
+
+bool KeyBurst::isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KeyBurst::press(const QKeyEvent& key)
+{
+    if (isModifierKey(key.key()))
+        return false;
+    const quint64 timestamp = key.timestamp();
+    const bool onTime = follows(m_last, timestamp);
+    if (isPrintable(key) && timestamp != 0) {
+        if (!onTime)
+            m_chars.clear();
+        m_chars += key.text();
+        m_last = timestamp;
+        return false;
+    }
+    const bool ended = isEnter(key) && onTime && m_chars.size() >= MinLength;
+    m_scanned = ended ? m_chars : QString();
+    reset();
+    return ended;
+}
+
+void KeyBurst::reset()
+{
+    m_chars.clear();
+    m_last = 0;
+}

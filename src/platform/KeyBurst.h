@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QKeyEvent;
+
+// A barcode scanner is a keyboard that types a code and Enter within a few milliseconds a key. A burst is
+// that: at least MinLength printable characters, each pressed at most MaxGapMs after the one before, then
+// Enter as quickly, by the key events' own time stamps (the moments the keys were pressed, however late the
+// program reads them). A person does not type so; the shift keys a scanner presses for capitals are passed
+// over. Keys without a time stamp (typed by the program itself) are never part of a burst. A key repeated
+// by holding it down repeats slower than a scanner types; a code's same character twice in a row may be
+// reported as such a repeat, and counts as any other.
+class KeyBurst
+{
+public:
+    // A scanner types a key every few milliseconds; the window system may deliver them up to this far apart
+    // on a busy machine, and a person's fastest keys come later still.
+    static constexpr qint64 MaxGapMs = 35;
+    static constexpr int MinLength = 4;
+
+    // True for a key whose press follows the press before it within maxGapMs.
+    static bool follows(quint64 before, quint64 timestamp, qint64 maxGapMs = MaxGapMs);
+    static bool isPrintable(const QKeyEvent& key);
+    static bool isEnter(const QKeyEvent& key);
+    static bool isModifierKey(int key);
+
+    // A key press: true when it is the Enter that ends a burst, whose characters scanned() then gives.
+    bool press(const QKeyEvent& key);
+    // True when the last key pressed began what may be a burst (a printable character after a pause).
+    bool began() const { return m_chars.size() == 1; }
+    QString scanned() const { return m_scanned; }
+    void reset();
+
+private:
+    QString m_chars;
+    QString m_scanned;
+    quint64 m_last = 0;
+};

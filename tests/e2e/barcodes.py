@@ -63,7 +63,7 @@ def scenario_barcode_labels_saved_as_pdf(s):
 
 
 # Twenty discs for the scanner, and a member who may borrow them.
-SCAN_CODES = [f"DS{i:05d}" for i in range(1, 21)]
+SCAN_CODES = [f"DZ{i:05d}" for i in range(1, 21)]
 SCAN_ROWS = [
     "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('S001', 'SCANNED')",
     "INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('D', 'S001')",
@@ -71,7 +71,7 @@ SCAN_ROWS = [
       f"VALUES ('{code}', 'TITLE {code}', 'D', 'AC', 'HI')" for code in SCAN_CODES),
     # A disc out with another member.
     "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FMOVIETYPE, FLANGCODE, FTAKEN) "
-    "VALUES ('DS99999', 'OUT', 'D', 'AC', 'HI', '0102')",
+    "VALUES ('DZ99999', 'OUT', 'D', 'AC', 'HI', '0102')",
 ]
 
 
@@ -91,7 +91,7 @@ def scenario_issue_takes_twenty_scans(s):
     for sql in SCAN_ROWS:
         s.db.execute(sql)
     e2e.open_issue_document(s, "S001", "E1")
-    scan(s, SCAN_CODES[:4] + ["DS99999"])
+    scan(s, SCAN_CODES[:4] + ["DZ99999"])
     s.answer_box("Return")  # "This Movie is already Issued to customer ..."
     s.focus_main()
     scan(s, SCAN_CODES[4:])

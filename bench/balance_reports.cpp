@@ -7,6 +7,7 @@
 #include "BenchTiming.h"
 #include "BestLine.h"
 #include "Clock.h"
+#include "ColumnKept.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "FreedMemory.h"
@@ -384,14 +385,19 @@ int main(int argc, char** argv)
     std::printf("(%lld members listed)\n", qint64(listed.size()));
 
     // The save of 5,000 listed members, each keeping its mark, against the bare transaction that writes the
-    // same marks.
+    // same marks. Both write the empty text where a member had no mark: the marks as they were are put
+    // back afterwards.
     QList<BlacklistRow> rows;
     QVariantList marked[2]; // regular, blacklisted
+    QStringList saved;
     for (qsizetype i = 0; i < listed.size() && rows.size() < 5000; ++i) {
         const ListedMember& m = listed.at(i);
         rows.append({m.code, m.blacklisted, m.blacklisted});
         marked[m.blacklisted ? 1 : 0] << m.code;
+        saved << m.code;
     }
+    ColumnKept keptMarks(db, QStringLiteral("MASCUST"), QStringLiteral("FDELETED"),
+                         QStringLiteral("FCUSTCODE"), saved);
     const double bareSave = BenchTiming::medianMs(runs, [&] {
         Transaction t(db);
         for (int b = 0; b < 2; ++b) {
@@ -409,6 +415,7 @@ int main(int argc, char** argv)
     });
     BenchTiming::printLine(QStringLiteral("blacklist save, %1 members").arg(rows.size()),
                            BenchTiming::medianMs(runs, [&] { BlacklistSave::save(db, rows); }), bareSave);
+    keptMarks.putBack();
 
     const AdvanceListReport advances(db, {years, from, to});
     // The best statement for the advances: the members' advance rows of the dates, each member named.

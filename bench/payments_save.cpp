@@ -6,11 +6,13 @@
 //   counter update, the five rows and the blacklist update;
 // - a member's open items against one indexed point query, and the balance window's member lookup
 //   against one scan of the ledger.
-// The rows a run adds are taken out again at the end, so the shop serves the next benchmark as it was.
+// The rows a run adds are taken out again at the end, and the blacklist marks its receipts clear are put
+// back, so the shop serves the next benchmark as it was.
 //
 // Run by hand: bench_payments_save [shop options, see ShopGenerator.h] [--runs N]
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "ColumnKept.h"
 #include "Connection.h"
 #include "FreedMemory.h"
 #include "ShopGenerator.h"
@@ -158,6 +160,12 @@ int main(int argc, char** argv)
         std::vector<double> points;
         std::vector<double> saves;
         std::vector<double> bares;
+        // A balance receipt clears its member's blacklist mark: the marks as they were are put back.
+        QStringList paying;
+        for (int run = 0; run < runs; ++run)
+            paying << codes.at((run * 997) % codes.size()) << codes.at((run * 997 + 1) % codes.size());
+        ColumnKept marks(db, QStringLiteral("MASCUST"), QStringLiteral("FDELETED"),
+                         QStringLiteral("FCUSTCODE"), paying);
         for (int run = 0; run < runs; ++run) {
             const QString member = codes.at((run * 997) % codes.size());
             const QString docNo = QStringLiteral("BS%1").arg(run);
@@ -198,6 +206,7 @@ int main(int argc, char** argv)
         const double scanMs = BenchTiming::medianMs(
             scans, [&] { db.scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL")); });
         restore();
+        marks.putBack();
 
         std::printf("median of %d runs (the lookup and the scan: %d)\n", runs, scans);
         BenchTiming::printHeader();

@@ -82,6 +82,9 @@ int main(int argc, char** argv)
         std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
 
         const QList<Disc> discs = freeDiscs(db, 5 * saves);
+        // The saves draw document numbers: the counter is put back with the loans undone, so the shop ends
+        // as it began.
+        const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FDOCNO FROM CONTROL"));
         const QStringList members = codes(
             db, QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE (FSUSPEND IS NULL OR FSUSPEND <> 'T') "
                                "AND (FCANCEL IS NULL OR FCANCEL = '') ORDER BY FCUSTCODE") +
@@ -158,6 +161,7 @@ int main(int argc, char** argv)
             bareMs.push_back(double(timer.nsecsElapsed()) / 1e6);
             undo();
         }
+        db.execute(QStringLiteral("UPDATE CONTROL SET FDOCNO = ?"), {counterBefore});
         std::sort(issueMs.begin(), issueMs.end());
         std::sort(bareMs.begin(), bareMs.end());
         std::printf("issue save, median of %d\n", saves);

@@ -4,6 +4,7 @@
 // statement run bare and the best statement written for the same rows in the same order, with a checksum of
 // each result: the customer search for a two-letter name fragment and the pending-media search for one
 // month; and the cancellation's member load.
+// What it adds to the shop is taken out again at the end.
 // Run by hand (offscreen by default): bench_members [shop options, see ShopGenerator.h]
 #include "BenchTiming.h"
 #include "Clock.h"
@@ -170,8 +171,24 @@ int main(int argc, char** argv)
     Connection& db = *DbConnection;
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
     CurrentUser = QStringLiteral("ADMIN");
-    db.execute(QStringLiteral("DELETE FROM MASPROF WHERE FPROFCODE = 'P1'"));
-    db.execute(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('P1', 'Bench')"));
+    // What the benchmark adds (its profession, the members it saves, each named "BENCH MEMBER", and the
+    // member counter's advance) is taken out again at the end: the shop serves the next benchmark as it
+    // was.
+    const QVariant counterBefore = db.scalar(QStringLiteral("SELECT FCUSTCODE FROM CONTROL"));
+    const bool professionBefore =
+        !db.query(QStringLiteral("SELECT FPROFCODE FROM MASPROF WHERE FPROFCODE = 'P1'")).isEmpty();
+    if (!professionBefore)
+        db.execute(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('P1', 'Bench')"));
+    const auto takeOut = [&] {
+        Transaction t(db);
+        db.execute(QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE IN (SELECT FCUSTCODE FROM MASCUST "
+                                  "WHERE FCUSTNAME = 'BENCH MEMBER')"));
+        db.execute(QStringLiteral("DELETE FROM MASCUST WHERE FCUSTNAME = 'BENCH MEMBER'"));
+        db.execute(QStringLiteral("UPDATE CONTROL SET FCUSTCODE = ?"), {counterBefore});
+        if (!professionBefore)
+            db.execute(QStringLiteral("DELETE FROM MASPROF WHERE FPROFCODE = 'P1'"));
+        t.commit();
+    };
 
     const int runs = 15;
     std::printf("member register, median of %d\n", runs);
@@ -312,5 +329,6 @@ int main(int argc, char** argv)
     }
     MdiMainMenu::unload();
     ScreenRegistry::clear();
+    takeOut();
     return 0;
 }

@@ -166,8 +166,12 @@ int main(int argc, char** argv)
     const Dialect& d = db.dialect();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
 
-    // The shop's last day as the window's today.
-    const QDate today = db.scalar(QStringLiteral("SELECT MAX(FRECDATE) FROM RECDETL")).toDateTime().date();
+    // The shop's last day as the window's today: its last receipt or its last issue, whichever is later
+    // (the pending summary lists no disc issued after its day).
+    const QDate today = db.scalar(QStringLiteral("SELECT MAX(D) FROM (SELECT MAX(FRECDATE) AS D FROM RECDETL "
+                                                 "UNION ALL SELECT MAX(FDOI) FROM CIRCULATE) DAYS"))
+                            .toDateTime()
+                            .date();
     const GlancePeriod days30 = GlancePeriod::of(GlancePeriod::Choice::Last30Days, today);
     const GlancePeriod months12 = GlancePeriod::of(GlancePeriod::Choice::Last12Months, today);
     const std::optional<BalanceCriteria> every = GlanceFigures::everyMemberCriteria(db);

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "OutstandingBalance.h"
 #include "ProgramState.h"
+#include "ReservationRules.h"
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
@@ -550,6 +551,9 @@ bool ISSUE::checkMediaCell(int row)
     case Verdict::Available:
         break;
     }
+    if (const auto held = ReservationRules::heldFor(*DbConnection, code);
+        held && !sameCode(held->custCode, memberCode()))
+        return refuse(held->message(), QString());
     spread->setText(TitleColumn, row, disc.name);
     spread->setText(ActorsColumn, row, disc.actors);
     spread->setText(RentColumn, row, disc.rent.plainText());
@@ -658,10 +662,13 @@ void ISSUE::saveRolledBack()
         return;
     case Kind::DiscTaken:
     case Kind::DiscGone:
-        refuse(refusal.kind == Kind::DiscTaken
-                   ? QStringLiteral("This Movie is already Issued to customer ") + refusal.holder
-                   : QStringLiteral("Invalid Movie Id."),
-               QString());
+    case Kind::DiscReserved:
+        if (refusal.kind == Kind::DiscTaken)
+            refuse(QStringLiteral("This Movie is already Issued to customer ") + refusal.holder, QString());
+        else if (refusal.kind == Kind::DiscReserved)
+            refuse(refusal.reservedFor, QString());
+        else
+            refuse(QStringLiteral("Invalid Movie Id."), QString());
         spread->activateCell(CodeColumn, refusal.row);
         spread->setFocus(Qt::OtherFocusReason);
         return;

@@ -1,7 +1,9 @@
 #include "IssueDocument.h"
 
+#include "Clock.h"
 #include "Connection.h"
 #include "IssueChecks.h"
+#include "ReservationRules.h"
 #include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
@@ -88,6 +90,7 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
         return outcome;
     }
 
+    ReservationRules reservations(transaction, Clock::today());
     for (const IssueLine& line : document.lines) {
         const QString code = trimBlanks(line.mediaCode);
         const QString category = trimBlanks(line.category);
@@ -116,6 +119,12 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
                 outcome.kind = taken == 0 && !StoredValues::holderMeansInShop(outcome.holder)
                                    ? IssueSaveOutcome::Kind::DiscTaken
                                    : IssueSaveOutcome::Kind::DiscGone;
+                return outcome;
+            }
+            if (const auto held = reservations.atIssue(member, code, confirmedUser)) {
+                outcome.row = line.row;
+                outcome.reservedFor = held->message();
+                outcome.kind = IssueSaveOutcome::Kind::DiscReserved;
                 return outcome;
             }
             connection.execute(

@@ -43,12 +43,14 @@ struct IssueSaveOutcome {
         MemberRefused,   // the member may no longer borrow: "Invalid Customer Id."
         EmployeeRefused, // the employee is gone: "Invalid Employee Code"
         DiscTaken,       // another save took a new line's disc first (holder)
-        DiscGone         // a new line's disc is no longer in the register
+        DiscGone,        // a new line's disc is no longer in the register
+        DiscReserved     // a new line's disc is set aside for another member's reservation (reservedFor)
     };
     Kind kind = Kind::Saved;
     QString documentNumber; // the number the lines were stored under
     int row = 0;            // the refused line's grid row
     QString holder;
+    QString reservedFor; // the refusal's words (ReservationRules::HeldFor::message)
 };
 
 namespace IssueDocuments
@@ -62,8 +64,10 @@ QString formatNumber(qint64 number);
 // lock without changing it, so two saves never interleave. The member and the employee are checked again.
 // Then line by line in order: a ticked line still out is deleted and its disc freed (where FTAKEN holds
 // this member or nothing); a ticked new line is dropped; a new line takes its disc by a conditional update
-// of FTAKEN that must change exactly one row, then is inserted; a changed loaded line takes the header's
-// date and employee and its own remarks. Lines without a media code are passed over. Throws DbError.
+// of FTAKEN that must change exactly one row, is refused when the disc is set aside for another member's
+// reservation (one set aside for this member is collected: ReservationRules::atIssue), then is inserted; a
+// changed loaded line takes the header's date and employee and its own remarks. Lines without a media code
+// are passed over. Throws DbError.
 IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, bool newDocument,
                       const QString& confirmedUser);
 

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "ReceiptPrintout.h"
+#include "ReservationNotice.h"
 #include "ReturnMember.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
@@ -783,8 +784,9 @@ void RETURN1::saveRolledBack()
 }
 
 // Once committed, the window shows the receipt as saved (a new one's number, the sums over the discs
-// returned) while the return message goes to the receipt's member; a failure is shown by the template and
-// the window is reset.
+// returned), tells the clerk which discs to keep aside for reservations (their members' messages sent
+// first), and the return message goes to the receipt's member; a failure is shown by the template and the
+// window is reset.
 void RETURN1::afterSaveCommitted()
 {
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
@@ -797,6 +799,8 @@ void RETURN1::afterSaveCommitted()
     }
     text(2)->setText(outcome.receiptNo);
     showTotals(outcome.totals);
+    ReservationNotice::afterCommit(
+        ReservationNotice::setAsideText(outcome.setAside, outcome.totals.discs > 1), outcome.reservationSms);
     sendReturnMessage(outcome.sms, MemberMobile, outcome.totals);
 }
 

@@ -5,6 +5,7 @@
 #include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReservationNotice.h"
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
@@ -376,7 +377,8 @@ bool RETURNS::saveStatements(Transaction& transaction)
     if (chk(0)->isChecked())
         request.writeOff = boxAmount(8);
 
-    switch (SingleReturn::save(transaction, request)) {
+    m_setAside.reset();
+    switch (SingleReturn::save(transaction, request, &m_setAside)) {
     case SingleReturn::Outcome::Saved:
         return true;
     case SingleReturn::Outcome::NotIssued:
@@ -391,8 +393,17 @@ bool RETURNS::saveStatements(Transaction& transaction)
 
 void RETURNS::saveRolledBack()
 {
+    m_setAside.reset();
     if (!m_heldBackMessage.isEmpty())
         Messages::show(std::exchange(m_heldBackMessage, QString()), QString(), Messages::Icon::Exclamation);
+}
+
+// A disc set aside for a reservation: the clerk is told to keep it aside, and its member's message sent.
+void RETURNS::afterSaveCommitted()
+{
+    const std::optional<SetAside> aside = std::exchange(m_setAside, std::nullopt);
+    if (aside)
+        ReservationNotice::afterCommit(aside->message(), aside->smsQueued);
 }
 
 // ---- the member's pending list

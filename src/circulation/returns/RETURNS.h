@@ -44,6 +44,7 @@ protected:
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;
+    void afterSaveCommitted() override;
     bool formatCheckedDate(int index) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,6 +58,7 @@ private:
     Money boxAmount(int index) const;
 
     QPushButton* m_pendingButton = nullptr;
-    std::optional<LoanKey> m_loan; // the loan display_record showed
-    QString m_heldBackMessage;     // a refusal shown once the transaction has ended
+    std::optional<LoanKey> m_loan;      // the loan display_record showed
+    QString m_heldBackMessage;          // a refusal shown once the transaction has ended
+    std::optional<SetAside> m_setAside; // the disc the save set aside for a reservation
 };

@@ -1,5 +1,6 @@
 #include "ReturnReceiptSave.h"
 
+#include "Clock.h"
 #include "Connection.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
@@ -111,6 +112,7 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
     header.receiptNo = outcome.receiptNo;
     header.custCode = trimBlanks(header.custCode);
     const QVariant returnDate = SqlValue::date(header.receiptDate);
+    ReservationRules reservations(transaction, Clock::today());
 
     for (const ReturnLine& line : lines) {
         const LedgerItem disc{trimBlanks(line.docNo), trimBlanks(line.mediaType), trimBlanks(line.mediaCode)};
@@ -126,6 +128,8 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         connection.execute(FreeDisc, {disc.mediaCode, disc.mediaType, header.custCode});
         insertLedgerRow(transaction,
                         LedgerRow::returnedDisc(header, disc, line.charge, line.paid, line.discount));
+        if (std::optional<SetAside> aside = reservations.atReturn(disc.mediaCode))
+            outcome.setAside << *aside;
 
         ReturnTotals& totals = outcome.totals;
         ++totals.discs;
@@ -134,6 +138,7 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         totals.discount += line.discount;
         totals.balance += line.balance();
     }
+    outcome.reservationSms = reservations.smsQueued();
     return outcome;
 }
 
@@ -242,7 +247,8 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
         if (connection.execute(DeleteReturnRow, {receiptNo, line.docNo, line.mediaType, line.mediaCode,
                                                  money(line.loaded.paid), money(line.loaded.discount)}) != 1)
             return refuse(Refusal::ChangedElsewhere);
-        if (connection.execute(GiveDiscBack, {custCode, line.mediaCode, line.mediaType, line.mediaCode,
+        if (ReservationRules::heldFor(connection, line.mediaCode) ||
+            connection.execute(GiveDiscBack, {custCode, line.mediaCode, line.mediaType, line.mediaCode,
                                               line.mediaType}) != 1)
             return refuse(Refusal::TakenElsewhere);
         if (connection.execute(ReopenLoan, loan) != 1)

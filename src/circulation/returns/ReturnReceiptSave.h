@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "ReceiptLedger.h"
+#include "ReservationRules.h"
 #include "ReturnSms.h"
 #include "ReturnTotals.h"
 
@@ -37,8 +38,9 @@ struct ReturnLine {
 
 // Booking a new return receipt, or changing a saved one (change). Inside the caller's transaction: the
 // receipt number is drawn first, then for each ticked disc its loan is closed (only while it is still open),
-// the disc is freed (unless another member holds it meanwhile) and its "D" row is written. A line left
-// unticked writes nothing: its disc stays out as it is. The statements are fixed texts run once per disc.
+// the disc is freed (unless another member holds it meanwhile), its "D" row is written and, where its title
+// has a member waiting, it is set aside for him (ReservationRules::atReturn). A line left unticked writes
+// nothing: its disc stays out as it is. The statements are fixed texts run once per disc.
 class ReturnReceiptSave
 {
 public:
@@ -47,6 +49,8 @@ public:
         ReturnTotals totals;         // over the ticked discs handled
         ReturnSmsSettings sms;       // read inside the transaction
         QString alreadyReceivedCode; // the media code of a disc another receipt has taken back meanwhile
+        QList<SetAside> setAside;    // discs set aside for members waiting for their titles
+        bool reservationSms = false; // messages to those members wait in this program's SMS queue
 
         bool saved() const { return alreadyReceivedCode.isEmpty(); }
         // "CD " + media code + " has already been received on another receipt".
@@ -65,7 +69,7 @@ public:
         NoDiscReturned,   // no line carrying a media code is left ticked
         ChangedElsewhere, // a row no longer stands as it was loaded
         MoneyBooked,      // an unticked disc keeps money on it, here or on a later receipt
-        TakenElsewhere,   // an unticked disc is out again, or another member holds it
+        TakenElsewhere,   // an unticked disc is out again, another member holds it, or it is set aside
     };
 
     struct ChangeOutcome {

@@ -1,5 +1,6 @@
 #include "SingleReturn.h"
 
+#include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "SqlValue.h"
@@ -116,7 +117,7 @@ LoanKey loanOf(const Recordset& row)
             row.dateTime(QStringLiteral("FDOI")),   row.dateTime(QStringLiteral("FDOR"))};
 }
 
-Outcome save(Transaction& transaction, const SingleReturnSave& request)
+Outcome save(Transaction& transaction, const SingleReturnSave& request, std::optional<SetAside>* setAside)
 {
     Connection& connection = transaction.connection();
     const LoanKey& loan = request.loan;
@@ -137,6 +138,10 @@ Outcome save(Transaction& transaction, const SingleReturnSave& request)
         connection.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? "
                                           "AND FMEDIATYPE = ?"),
                            {loan.mediaCode, loan.mediaType});
+        const std::optional<SetAside> aside =
+            ReservationRules(transaction, Clock::today()).atReturn(loan.mediaCode);
+        if (setAside)
+            *setAside = aside;
         returnCondition = QStringLiteral("FDOR = ?");
         returnParams = {SqlValue::date(request.receivedOn)};
         break;

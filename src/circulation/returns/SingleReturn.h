@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "Recordset.h"
+#include "ReservationRules.h"
 #include "lookup/LookupRequest.h"
 
 #include <QDate>
@@ -80,10 +81,12 @@ enum class Outcome {
     ChangedElsewhere, // editing: the loaded return no longer stands as it was loaded
 };
 
-// One transaction, run by the caller: adding closes the open loan (exactly one row, still without FDOR)
-// and frees the disc; editing rewrites the payment of the loaded return (exactly one row); deleting writes
-// nothing. A write-off ("T" in FIGNOREBAL and the amount in FADJUSTAMT) goes to the same row in the same
-// transaction. Anything but Saved: the caller rolls back. Throws DbError.
-Outcome save(Transaction& transaction, const SingleReturnSave& request);
+// One transaction, run by the caller: adding closes the open loan (exactly one row, still without FDOR),
+// frees the disc and, where its title has a member waiting, sets it aside for him (ReservationRules::
+// atReturn; into `setAside` when given); editing rewrites the payment of the loaded return (exactly one
+// row); deleting writes nothing. A write-off ("T" in FIGNOREBAL and the amount in FADJUSTAMT) goes to the
+// same row in the same transaction. Anything but Saved: the caller rolls back. Throws DbError.
+Outcome save(Transaction& transaction, const SingleReturnSave& request,
+             std::optional<SetAside>* setAside = nullptr);
 
 } // namespace SingleReturn

@@ -1,0 +1,358 @@
+#include "ReservationRules.h"
+
+#include "Connection.h"
+#include "Dialect.h"
+#include "SqlValue.h"
+#include "StoredValues.h"
+#include "fields/BlankText.h"
+
+namespace
+{
+
+using namespace Reservation;
+
+const QString OpenStates = QStringLiteral("FSTATUS IN ('W', 'R')");
+
+// A disc in the shop and free to go out: no holder, not suspended, not set aside for a reservation.
+QString onShelf(const QString& disc)
+{
+    return StoredValues::discInShop(disc + QStringLiteral(".FTAKEN")) + QStringLiteral(" AND COALESCE(") +
+           disc +
+           QStringLiteral(".FSUSPEND, 'F') <> 'T' AND NOT EXISTS (SELECT 1 FROM RESERVE HELD WHERE "
+                          "HELD.FMEDIACODE = ") +
+           disc + QStringLiteral(".FMEDIACODE AND HELD.FSTATUS = 'R')");
+}
+
+// The rules as the control row holds them; the lock the counters take when `forUpdate` is given.
+struct ControlRules {
+    Reservation::Settings settings;
+    ReservationSms::Settings sms;
+};
+
+int ruleOrDefault(const QVariant& value, int fallback)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && number >= 1 ? int(number) : fallback;
+}
+
+ControlRules readControl(Connection& connection, const QString& forUpdate)
+{
+    const Recordset control = connection.query(
+        QStringLiteral("SELECT FRESLIMIT, FRESDAYS, FSMSACTIVE, FSMSSENDER FROM CONTROL") + forUpdate);
+    ControlRules rules;
+    if (control.isEmpty())
+        return rules;
+    rules.settings.limit = ruleOrDefault(control.value(QStringLiteral("FRESLIMIT")), Settings::DefaultLimit);
+    rules.settings.daysToCollect =
+        ruleOrDefault(control.value(QStringLiteral("FRESDAYS")), Settings::DefaultDaysToCollect);
+    rules.sms.active = control.text(QStringLiteral("FSMSACTIVE")) == QLatin1String("T");
+    rules.sms.senderName = control.text(QStringLiteral("FSMSSENDER"));
+    return rules;
+}
+
+ReservationRequest trimmed(ReservationRequest request)
+{
+    request.custCode = trimBlanks(request.custCode);
+    request.mediaType = trimBlanks(request.mediaType);
+    request.mediaName = trimBlanks(request.mediaName);
+    request.discCode = trimBlanks(request.discCode);
+    return request;
+}
+
+ReservationVerdict refused(ReservationVerdict::Kind kind)
+{
+    ReservationVerdict verdict;
+    verdict.kind = kind;
+    return verdict;
+}
+
+ReservationVerdict checked(Connection& connection, const ReservationRequest& request, int limit)
+{
+    using Kind = ReservationVerdict::Kind;
+    const Dialect& d = connection.dialect();
+    if (!ReservationRules::memberWhoMayReserve(connection, request.custCode))
+        return refused(Kind::MemberRefused);
+    const QVariantList title{request.mediaType, request.mediaName};
+    if (connection
+            .query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ?") +
+                       d.limit(1),
+                   title)
+            .isEmpty())
+        return refused(Kind::NoSuchTitle);
+    if (!request.discCode.isEmpty() &&
+        connection
+            .query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ? "
+                                  "AND FMEDIACODE = ?"),
+                   QVariantList(title) << request.discCode)
+            .isEmpty())
+        return refused(Kind::DiscNotOfTitle);
+    if (!connection
+             .query(
+                 QStringLiteral("SELECT CIRCULATE.FMEDIACODE FROM CIRCULATE JOIN MASMEDIA "
+                                "ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE WHERE CIRCULATE.FCUSTCODE = ? "
+                                "AND CIRCULATE.FDOR IS NULL AND MASMEDIA.FMEDIATYPE = ? "
+                                "AND MASMEDIA.FMEDIANAME = ?") +
+                     d.limit(1),
+                 QVariantList{request.custCode} + title)
+             .isEmpty())
+        return refused(Kind::HasTitleOut);
+    const QVariantList member{request.custCode};
+    const Recordset reserved =
+        connection.query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates +
+                             QStringLiteral(" AND FMEDIATYPE = ? AND FMEDIANAME = ? ORDER BY FRESNO"),
+                         member + title);
+    if (!reserved.isEmpty()) {
+        ReservationVerdict verdict = refused(Kind::AlreadyReserved);
+        verdict.number = reserved.integer(QStringLiteral("FRESNO"));
+        return verdict;
+    }
+    if (connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates,
+                    member)
+            .toLongLong() >= limit) {
+        ReservationVerdict verdict = refused(Kind::LimitReached);
+        verdict.limit = limit;
+        return verdict;
+    }
+    QString shelf = QStringLiteral("SELECT M.FMEDIACODE FROM MASMEDIA M WHERE M.FMEDIATYPE = ? AND "
+                                   "M.FMEDIANAME = ? AND ") +
+                    onShelf(QStringLiteral("M"));
+    QVariantList shelfParams = title;
+    if (!request.discCode.isEmpty()) {
+        shelf += QStringLiteral(" AND M.FMEDIACODE = ?");
+        shelfParams << request.discCode;
+    }
+    const Recordset in = connection.query(shelf + QStringLiteral(" ORDER BY ") +
+                                              d.textOrderKey(QStringLiteral("M.FMEDIACODE")) + d.limit(1),
+                                          shelfParams);
+    if (!in.isEmpty()) {
+        ReservationVerdict verdict = refused(Kind::CopyOnShelf);
+        verdict.discCode = in.text(QStringLiteral("FMEDIACODE"));
+        return verdict;
+    }
+    return ReservationVerdict();
+}
+
+// The first member waiting for the title of a disc in the shop who takes this disc.
+const QString FirstWaitingForDisc =
+    QStringLiteral(
+        "SELECT R.FRESNO, R.FCUSTCODE, R.FRESDATE, R.FMEDIANAME, C.FCUSTNAME, C.FMOBILE "
+        "FROM MASMEDIA M JOIN RESERVE R ON R.FMEDIATYPE = M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME "
+        "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
+        "WHERE M.FMEDIACODE = ? AND R.FSTATUS = 'W' AND (R.FREQCODE IS NULL OR R.FREQCODE = M.FMEDIACODE) "
+        "AND ") +
+    onShelf(QStringLiteral("M")) + QStringLiteral(" ORDER BY R.FRESNO");
+
+const QString HeldForDisc = QStringLiteral("SELECT R.FRESNO, R.FCUSTCODE, C.FCUSTNAME FROM RESERVE R LEFT "
+                                           "JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
+                                           "WHERE R.FMEDIACODE = ? AND R.FSTATUS = 'R' ORDER BY R.FRESNO");
+
+std::optional<ReservationRules::HeldFor> heldForDisc(Connection& connection, const QString& mediaCode)
+{
+    const Recordset held =
+        connection.query(HeldForDisc + connection.dialect().limit(1), {trimBlanks(mediaCode)});
+    if (held.isEmpty())
+        return std::nullopt;
+    return ReservationRules::HeldFor{held.integer(QStringLiteral("FRESNO")),
+                                     trimBlanks(held.text(QStringLiteral("FCUSTCODE"))),
+                                     held.text(QStringLiteral("FCUSTNAME"))};
+}
+
+} // namespace
+
+// ---- the words
+
+QString ReservationVerdict::message() const
+{
+    switch (kind) {
+    case Kind::Allowed:
+        return QString();
+    case Kind::MemberRefused:
+        return QStringLiteral("Invalid Customer Id.");
+    case Kind::NoSuchTitle:
+        return QStringLiteral("No Movie of this Title in this Category");
+    case Kind::DiscNotOfTitle:
+        return QStringLiteral("This Movie Id. is not of this Title");
+    case Kind::HasTitleOut:
+        return QStringLiteral("This Customer has this Title out already");
+    case Kind::AlreadyReserved:
+        return QStringLiteral("This Customer has already reserved this Title (Reservation No. ") +
+               numberText(number) + QLatin1Char(')');
+    case Kind::LimitReached:
+        return QStringLiteral("This Customer has %1 open Reservations, the most allowed").arg(limit);
+    case Kind::CopyOnShelf:
+        return QStringLiteral("Movie Id. ") + discCode +
+               QStringLiteral(" of this Title is in the shop: issue it instead");
+    }
+    return QString();
+}
+
+QString SetAside::message() const
+{
+    return QStringLiteral("Reserved for ") + custCode + QLatin1Char(' ') + trimBlanks(custName) +
+           QStringLiteral(" since ") + SqlValue::dayMonthYear(reservedOn) + QStringLiteral(": keep it aside");
+}
+
+QString ReservationRules::HeldFor::message() const
+{
+    return QStringLiteral("This Movie is kept aside for Reservation No. ") + numberText(number) +
+           QStringLiteral(" of customer ") + custCode + QLatin1Char(' ') + trimBlanks(custName);
+}
+
+// ---- outside a save
+
+Reservation::Settings ReservationRules::settings(Connection& connection)
+{
+    return readControl(connection, QString()).settings;
+}
+
+QString ReservationRules::memberMayReserve()
+{
+    return QStringLiteral("(FSUSPEND IS NULL OR FSUSPEND <> 'T') AND (FCANCEL IS NULL OR FCANCEL = '')");
+}
+
+std::optional<QString> ReservationRules::memberWhoMayReserve(Connection& connection, const QString& custCode)
+{
+    const Recordset member = connection.query(
+        QStringLiteral("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = ? AND ") + memberMayReserve(),
+        {trimBlanks(custCode)});
+    if (member.isEmpty())
+        return std::nullopt;
+    return member.text(QStringLiteral("FCUSTNAME"));
+}
+
+ReservationVerdict ReservationRules::check(Connection& connection, const ReservationRequest& request)
+{
+    return checked(connection, trimmed(request), settings(connection).limit);
+}
+
+std::optional<ReservationRules::HeldFor> ReservationRules::heldFor(Connection& connection,
+                                                                   const QString& mediaCode)
+{
+    return heldForDisc(connection, mediaCode);
+}
+
+bool ReservationRules::expiryDue(Connection& connection, QDate today)
+{
+    return !connection
+                .query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FSTATUS = 'R' AND FDUEDATE < ?") +
+                           connection.dialect().limit(1),
+                       {SqlValue::date(today)})
+                .isEmpty();
+}
+
+// ---- inside a save
+
+ReservationRules::ReservationRules(Transaction& transaction, QDate today)
+    : m_connection(transaction.connection()), m_today(today)
+{
+    const ControlRules rules = readControl(m_connection, m_connection.dialect().forUpdate());
+    m_settings = rules.settings;
+    m_sms = rules.sms;
+}
+
+ReservationRules::Reserved ReservationRules::reserve(const ReservationRequest& asked, const QString& user)
+{
+    const ReservationRequest request = trimmed(asked);
+    Reserved reserved;
+    reserved.verdict = checked(m_connection, request, m_settings.limit);
+    if (!reserved.verdict.allowed())
+        return reserved;
+    reserved.number = m_connection.scalar(QStringLiteral("SELECT MAX(FRESNO) FROM RESERVE")).toLongLong() + 1;
+    m_connection.execute(
+        QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FREQCODE, "
+                       "FSTATUS, FUSERNAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {reserved.number, SqlValue::date(m_today), request.custCode, request.mediaType, request.mediaName,
+         request.discCode.isEmpty() ? QVariant() : QVariant(request.discCode), Waiting, user});
+    reserved.place =
+        m_connection
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVE WHERE FSTATUS = 'W' AND FMEDIATYPE = ? "
+                                   "AND FMEDIANAME = ? AND FRESNO <= ?"),
+                    {request.mediaType, request.mediaName, reserved.number})
+            .toInt();
+    return reserved;
+}
+
+ReservationRules::Cancellation ReservationRules::cancel(qint64 number, const QString& reason,
+                                                        const QString& user)
+{
+    Cancellation cancellation;
+    const Recordset row = m_connection.query(
+        QStringLiteral("SELECT FSTATUS, FMEDIACODE FROM RESERVE WHERE FRESNO = ? AND ") + OpenStates,
+        {number});
+    if (row.isEmpty())
+        return cancellation;
+    const bool ready = sameCode(row.text(QStringLiteral("FSTATUS")), Ready);
+    if (m_connection.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ?, "
+                                            "FREMARKS = ? WHERE FRESNO = ? AND ") +
+                                 OpenStates,
+                             {Cancelled, SqlValue::date(m_today), user, trimBlanks(reason), number}) != 1)
+        return cancellation;
+    cancellation.outcome = CancelOutcome::Cancelled;
+    if (ready)
+        cancellation.passedOn = passOn(trimBlanks(row.text(QStringLiteral("FMEDIACODE"))));
+    return cancellation;
+}
+
+std::optional<SetAside> ReservationRules::atReturn(const QString& mediaCode)
+{
+    const QString code = trimBlanks(mediaCode);
+    const Recordset first = m_connection.query(FirstWaitingForDisc + m_connection.dialect().limit(1), {code});
+    if (first.isEmpty())
+        return std::nullopt;
+    SetAside aside;
+    aside.mediaCode = code;
+    aside.number = first.integer(QStringLiteral("FRESNO"));
+    aside.custCode = trimBlanks(first.text(QStringLiteral("FCUSTCODE")));
+    aside.custName = first.text(QStringLiteral("FCUSTNAME"));
+    aside.mediaName = first.text(QStringLiteral("FMEDIANAME"));
+    aside.reservedOn = first.date(QStringLiteral("FRESDATE"));
+    aside.collectBy = m_today.addDays(m_settings.daysToCollect);
+    if (m_connection.execute(
+            QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FMEDIACODE = ?, FREADYDATE = ?, "
+                           "FDUEDATE = ? WHERE FRESNO = ? AND FSTATUS = 'W'"),
+            {Ready, code, SqlValue::date(m_today), SqlValue::date(aside.collectBy), aside.number}) != 1)
+        return std::nullopt; // cannot happen under the lock
+    aside.smsQueued =
+        ReservationSms::queue(m_connection, m_sms, !m_smsQueued, aside.custCode, aside.custName,
+                              first.text(QStringLiteral("FMOBILE")), aside.mediaName, aside.collectBy);
+    m_smsQueued = m_smsQueued || aside.smsQueued;
+    return aside;
+}
+
+std::optional<ReservationRules::HeldFor>
+ReservationRules::atIssue(const QString& custCode, const QString& mediaCode, const QString& user)
+{
+    const std::optional<HeldFor> held = heldForDisc(m_connection, mediaCode);
+    if (!held)
+        return std::nullopt;
+    if (!sameCode(held->custCode, custCode))
+        return held;
+    m_connection.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ? "
+                                        "WHERE FRESNO = ? AND FSTATUS = 'R'"),
+                         {Collected, SqlValue::date(m_today), user, held->number});
+    return std::nullopt;
+}
+
+QList<PassedOn> ReservationRules::expire()
+{
+    QList<PassedOn> passed;
+    Recordset due = m_connection.query(
+        QStringLiteral(
+            "SELECT FRESNO, FMEDIACODE FROM RESERVE WHERE FSTATUS = 'R' AND FDUEDATE < ? ORDER BY FRESNO"),
+        {SqlValue::date(m_today)});
+    for (; !due.eof(); due.moveNext()) {
+        if (m_connection.execute(
+                QStringLiteral(
+                    "UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ? WHERE FRESNO = ? AND FSTATUS = 'R'"),
+                {Expired, SqlValue::date(m_today), due.integer(QStringLiteral("FRESNO"))}) == 1)
+            passed << passOn(trimBlanks(due.text(QStringLiteral("FMEDIACODE"))));
+    }
+    return passed;
+}
+
+PassedOn ReservationRules::passOn(const QString& mediaCode)
+{
+    return PassedOn{mediaCode, atReturn(mediaCode)};
+}

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -238,6 +239,31 @@ std::optional<SimulatedDisk> SimulatedDisk::ofThisProcess()
     return SimulatedDisk(folder, image);
 }
 
+int SimulatedDisk::runAgainOnNewDisk(char** argv, const char* layer)
+{
+    char folder[] = "/tmp/kz4-disk-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    const std::string image = std::string(folder) + ".image";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("LD_PRELOAD", layer, 1);
+        ::setenv(FolderVariable, folder, 1);
+        ::setenv(ImageVariable, image.c_str(), 1);
+        ::setenv("TMPDIR", folder, 1);
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 1;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (const std::string& made : {std::string(folder), image}) {
+        removeContents(made);
+        ::rmdir(made.c_str());
+    }
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 bool SimulatedDisk::holds(const std::string& path) const
 {
     return path.compare(0, m_folder.size(), m_folder) == 0 &&
@@ -328,16 +354,13 @@ bool SimulatedDisk::isFull() const
     return ::access((m_image + "/full").c_str(), F_OK) == 0;
 }
 
-void SimulatedDisk::syncFile(int descriptor) const
+void SimulatedDisk::syncFile(int descriptor, int reader) const
 {
     const std::string key = keyOf(descriptor, "", AT_EMPTY_PATH);
-    // Read through a descriptor of its own: the process may have opened the file for writing only.
-    const Descriptor file(
-        ::open(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), O_RDONLY | O_CLOEXEC));
-    if (key.empty() || file.get() < 0)
+    if (key.empty() || reader < 0)
         return;
     const ImageLock lock(m_image);
-    copyChanged(file.get(), dataPath(key));
+    copyChanged(reader, dataPath(key));
 }
 
 void SimulatedDisk::syncFolder(const std::string& path) const

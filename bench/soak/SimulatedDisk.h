@@ -24,6 +24,11 @@ public:
     SimulatedDisk(std::string folder, std::string image);
     // The disk of this process (from the environment above), if it runs on one.
     static std::optional<SimulatedDisk> ofThisProcess();
+    // Runs this program again (its arguments given) with the disk's layer loaded (the layer's path), on a
+    // new disk whose folder is a new temporary one that also serves as the folder for every temporary
+    // file; removes the folder and the disk afterwards and answers the run's exit status. The tests that
+    // run on the disk start so.
+    static int runAgainOnNewDisk(char** argv, const char* layer);
 
     const std::string& folder() const { return m_folder; }
     const std::string& image() const { return m_image; }
@@ -31,7 +36,8 @@ public:
     bool holds(const std::string& path) const;
 
     // Everything the folder holds now is on the disk: the start of a run, and the moment after the power
-    // came back.
+    // came back. It opens and closes every file of the folder, so the calling process gives up any lock it
+    // held on one: a moment when no other process uses the folder.
     void syncEverything() const;
     // The power comes back after a cut: the folder holds what the disk held, nothing else, and that is all
     // on the disk.
@@ -44,9 +50,11 @@ public:
     void setFull(bool full) const;
     bool isFull() const;
 
-    // The layer's two syncs: the bytes of an open file as they are now, and the entries of a folder of the
-    // modelled folder (given by its path) as they are now.
-    void syncFile(int descriptor) const;
+    // The layer's two syncs: the bytes of an open file as they are now (read through `reader`, a
+    // descriptor of the same file open for reading: the file's own, or one kept open beside it, since
+    // closing any descriptor of a file gives up the process's locks on it), and the entries of a folder of
+    // the modelled folder (given by its path) as they are now.
+    void syncFile(int descriptor, int reader) const;
     void syncFolder(const std::string& path) const;
 
 private:

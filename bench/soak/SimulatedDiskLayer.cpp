@@ -7,7 +7,9 @@
 // - What a process writes reaches the file at once, as the page cache takes it: every process sees it.
 //   None of it is on the disk yet.
 // - fsync or fdatasync of a file puts all of its bytes as they are at that moment on the disk, whichever
-//   process wrote them (one page cache serves them all), and its length with them.
+//   process wrote them (one page cache serves them all), and its length with them. It changes nothing
+//   else: the locks the process holds on the file stay as they were (the embedded database's locks between
+//   counters are such locks).
 // - A name is on the disk only once its folder has been synced: a new file, a file renamed into place or
 //   a file removed stays as the disk had it until fsync of its folder records every entry of the folder
 //   as it is then. A file whose name is on the disk but whose bytes never were comes back empty.
@@ -45,6 +47,11 @@ namespace
 
 enum Kind : unsigned char { Untracked, File, Folder };
 std::array<std::atomic<unsigned char>, 1 << 16> kinds;
+// A file of the folder open for writing only is read through a descriptor of the layer's own when it is
+// synced (number + 1; 0 for none). That descriptor stays open until the file's own is closed: closing a
+// descriptor of a file gives up every lock the process holds on it (POSIX record locks belong to the
+// process and the file, not to the descriptor), and a sync must not.
+std::array<std::atomic<int>, 1 << 16> readers;
 
 const std::optional<SimulatedDisk>& disk()
 {
@@ -124,12 +131,29 @@ bool refusedForRoom(int descriptor, size_t count, off_t at)
     return true;
 }
 
+// A descriptor that reads the file of a descriptor of the folder: the descriptor itself unless it was
+// opened for writing only.
+int readerOf(int descriptor)
+{
+    if ((::fcntl(descriptor, F_GETFL) & O_ACCMODE) != O_WRONLY || size_t(descriptor) >= readers.size())
+        return descriptor;
+    std::atomic<int>& reader = readers[size_t(descriptor)];
+    if (reader.load() == 0) {
+        static const auto real = next<int (*)(const char*, int, ...)>("open");
+        const int opened =
+            real(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened >= 0)
+            reader = opened + 1;
+    }
+    return reader.load() - 1;
+}
+
 // The disk's sync of a descriptor of the folder; false for any other descriptor.
 bool syncedOnDisk(int descriptor)
 {
     switch (kindOf(descriptor)) {
     case File:
-        disk()->syncFile(descriptor);
+        disk()->syncFile(descriptor, readerOf(descriptor));
         return true;
     case Folder:
         disk()->syncFolder(pathOf(descriptor));
@@ -212,6 +236,10 @@ int close(int descriptor)
 {
     static const auto real = next<int (*)(int)>("close");
     setKind(descriptor, Untracked);
+    if (descriptor >= 0 && size_t(descriptor) < readers.size()) {
+        if (const int reader = readers[size_t(descriptor)].exchange(0) - 1; reader >= 0)
+            real(reader);
+    }
     return real(descriptor);
 }
 

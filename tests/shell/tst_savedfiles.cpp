@@ -31,11 +31,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <cerrno>
-#include <cstdlib>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -253,35 +249,10 @@ private Q_SLOTS:
     }
 };
 
-// Runs the test again with the disk's layer loaded, its folder a new temporary one that also serves as the
-// folder for every temporary file; answers the run's exit status.
-int runOnSimulatedDisk(char** argv)
-{
-    char folder[] = "/tmp/kz4-disk-XXXXXX";
-    if (!::mkdtemp(folder))
-        return 1;
-    const std::string image = std::string(folder) + ".image";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv("LD_PRELOAD", KZ_SIMULATED_DISK_LAYER, 1);
-        ::setenv(SimulatedDisk::FolderVariable, folder, 1);
-        ::setenv(SimulatedDisk::ImageVariable, image.c_str(), 1);
-        ::setenv("TMPDIR", folder, 1);
-        ::execv("/proc/self/exe", argv);
-        ::_exit(127);
-    }
-    int status = 1;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    QDir(QString::fromLocal8Bit(folder)).removeRecursively();
-    QDir(QString::fromStdString(image)).removeRecursively();
-    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 int main(int argc, char** argv)
 {
     if (!SimulatedDisk::ofThisProcess())
-        return runOnSimulatedDisk(argv);
+        return SimulatedDisk::runAgainOnNewDisk(argv, KZ_SIMULATED_DISK_LAYER);
     QApplication app(argc, argv);
     tst_savedfiles test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,155 @@
+// The soak's simulated disk (bench/soak/SimulatedDisk.h) does what a real disk does in what the soak and
+// the tests of the saved files rely on: a sync puts the file's bytes on the disk and changes nothing else.
+// In particular it leaves the locks of the process on the file as they were; the embedded database's
+// counters keep out of one another's way with such locks, and a counter that lost its lock on the
+// database let another one that closed take the database for its own and delete the log that still held
+// the first one's saves.
+//
+// The test runs itself on the disk, as the soak's workers do.
+
+#include "Connection.h"
+#include "soak/SimulatedDisk.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QString ReadAndClose = QStringLiteral("--read-and-close");
+
+using Sync = int (*)(int);
+
+// The lock another process finds on the first byte of the file: F_UNLCK when it finds none.
+short lockSeenByAnotherProcess(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        struct flock wanted = {};
+        wanted.l_type = F_WRLCK;
+        wanted.l_whence = SEEK_SET;
+        wanted.l_len = 1;
+        if (file < 0 || ::fcntl(file, F_GETLK, &wanted) != 0)
+            ::_exit(100);
+        ::_exit(wanted.l_type);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return short(WEXITSTATUS(status));
+}
+
+// Another counter of the same database, in a process of its own: it opens the database, reads from it
+// and closes it again.
+int readAndClose(const QString& file)
+{
+    try {
+        const std::unique_ptr<Connection> db = Connection::open(ConnectionSettings::embedded(file));
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM SAVES"));
+        return 0;
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
+        return 1;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sync)
+
+class tst_simulateddisk : public QObject
+{
+    Q_OBJECT
+
+    const SimulatedDisk disk = *SimulatedDisk::ofThisProcess();
+
+    QString inFolder(const char* name) const
+    {
+        return QString::fromStdString(disk.folder()) + QLatin1Char('/') + QLatin1String(name);
+    }
+
+private Q_SLOTS:
+    void syncKeepsTheLocksOfTheProcess_data()
+    {
+        QTest::addColumn<int>("access");
+        QTest::addColumn<Sync>("sync");
+        QTest::newRow("read-write, fsync") << O_RDWR << Sync(&::fsync);
+        QTest::newRow("read-write, fdatasync") << O_RDWR << Sync(&::fdatasync);
+        QTest::newRow("write only, fsync") << O_WRONLY << Sync(&::fsync);
+        QTest::newRow("write only, fdatasync") << O_WRONLY << Sync(&::fdatasync);
+    }
+
+    void syncKeepsTheLocksOfTheProcess()
+    {
+        QFETCH(int, access);
+        QFETCH(Sync, sync);
+        const QString path = inFolder("locked");
+        QFile::remove(path);
+        const int file = ::open(QFile::encodeName(path).constData(), access | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(file >= 0);
+        const int folder = ::open(disk.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QCOMPARE(::fsync(folder), 0); // the file's name is on the disk
+        ::close(folder);
+        const QByteArray bytes("a counter's bytes");
+        QCOMPARE(::write(file, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        QCOMPARE(::fcntl(file, F_SETLK, &lock), 0);
+        QCOMPARE(lockSeenByAnotherProcess(path), short(F_WRLCK));
+
+        QCOMPARE(sync(file), 0);
+        QCOMPARE(QByteArray::fromStdString(
+                     disk.durableContent(QFile::encodeName(path).toStdString()).value_or(std::string())),
+                 bytes);
+        QCOMPARE(lockSeenByAnotherProcess(path), short(F_WRLCK));
+        // And a second sync, through the reading the first one set up.
+        QCOMPARE(sync(file), 0);
+        QCOMPARE(lockSeenByAnotherProcess(path), short(F_WRLCK));
+
+        QCOMPARE(::close(file), 0);
+        QCOMPARE(lockSeenByAnotherProcess(path), short(F_UNLCK));
+    }
+
+    // A counter whose database file was synced by a checkpoint, and another that closes the database
+    // meanwhile: the other one must see that the database is still open, and leave its log alone.
+    void anotherCounterClosingLeavesTheLogOfAnOpenDatabase()
+    {
+        const QString file = inFolder("KZ4.db");
+        std::unique_ptr<Connection> db = Connection::open(ConnectionSettings::embedded(file));
+        db->execute(QStringLiteral("CREATE TABLE SAVES (FNO INTEGER)"));
+        db->execute(QStringLiteral("INSERT INTO SAVES VALUES (1)"));
+        db->scalar(QStringLiteral("PRAGMA wal_checkpoint")); // syncs the database file
+        db->execute(QStringLiteral("INSERT INTO SAVES VALUES (2)"));
+
+        QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {ReadAndClose, file}), 0);
+        QVERIFY(QFile::exists(file + QStringLiteral("-wal")));
+
+        db->execute(QStringLiteral("INSERT INTO SAVES VALUES (3)"));
+        db.reset();
+        db = Connection::open(ConnectionSettings::embedded(file));
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SAVES")).toInt(), 3);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (!SimulatedDisk::ofThisProcess())
+        return SimulatedDisk::runAgainOnNewDisk(argv, KZ_SIMULATED_DISK_LAYER);
+    QCoreApplication app(argc, argv);
+    if (app.arguments().value(1) == ReadAndClose)
+        return readAndClose(app.arguments().value(2));
+    tst_simulateddisk test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_simulateddisk.moc"

@@ -143,9 +143,12 @@ struct DroppedConnections {
         if (drops == 0)
             savedBeforeFirst = savedSoFar;
         ++drops;
+        // The clients' sessions only: the server's own processes on the database (an autovacuum worker
+        // among them) are not the soak's to end, and a login that is not a superuser may not.
         sessions +=
             own.scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                      "AND backend_type = 'client backend'"))
                 .toLongLong();
     }
 };

@@ -20,9 +20,13 @@
 // - SQLite's write-ahead log and database file come back as they were synced. Its shared-memory index
 //   (the -shm file, never synced) comes back as the disk holds it, mostly empty, and SQLite rebuilds it
 //   from the log, as after any crash; nothing depends on it surviving.
-// - A full disk refuses with ENOSPC every write that needs room a file does not have yet (a write past
-//   its end); a write over bytes the file already has still succeeds, and so does lengthening a file
-//   without writing to it, which takes no room.
+// - A full disk refuses with ENOSPC every write that needs room a file does not have yet, as ext4 and
+//   tmpfs do: room is taken in blocks (st_blksize) as a write reaches them, so a write past the end of
+//   the block that holds the file's last byte, or into a hole (a region the file was lengthened over
+//   without writing) needs room. A write over bytes the file has, or into the rest of its last block,
+//   still succeeds, and so does lengthening a file without writing to it, which takes no room. A write
+//   that begins where there is room and runs on past it writes what fits and returns the shorter count.
+//   Room being taken as the bytes are written, a sync never fails for the lack of it.
 //
 // The calls it stands in: open, open64, openat, openat64 (and their checked forms) to know which
 // descriptors are files or folders of the folder; close; write, pwrite and pwrite64 for the full disk;
@@ -36,6 +40,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -115,20 +120,37 @@ mode_t modeArgument(int flags, va_list arguments)
                                                                  : 0;
 }
 
-// Whether a write of so many bytes at that place needs room the file does not have, on a full disk.
-bool refusedForRoom(int descriptor, size_t count, off_t at)
+// The first byte at or after `at` that lies in a hole of the file, short of its end; -1 for none.
+off_t holeAfter(int descriptor, off_t at, off_t size)
+{
+    if (at >= size)
+        return -1;
+    // Looked up through the descriptor's own offset, which is put back (the descriptor may be write-only).
+    const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
+    const off_t hole = ::lseek(descriptor, at, SEEK_HOLE);
+    ::lseek(descriptor, offset, SEEK_SET);
+    return hole >= at && hole < size ? hole : -1;
+}
+
+// How many bytes of a write of so many at that place the disk takes: all of them unless it is full; on
+// a full disk those before the first byte that needs room the file does not have (none: ENOSPC).
+ssize_t roomFor(int descriptor, size_t count, off_t at)
 {
     if (kindOf(descriptor) != File || count == 0 || !disk()->isFull())
-        return false;
+        return ssize_t(count);
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
-        return false;
+        return ssize_t(count);
     if (at < 0)
         at = (::fcntl(descriptor, F_GETFL) & O_APPEND) ? status.st_size : ::lseek(descriptor, 0, SEEK_CUR);
-    if (at + off_t(count) <= status.st_size)
-        return false;
-    errno = ENOSPC;
-    return true;
+    const off_t block = status.st_blksize > 0 ? status.st_blksize : 4096;
+    const off_t hole = holeAfter(descriptor, at, status.st_size);
+    const off_t room = hole >= 0 ? hole : (status.st_size + block - 1) / block * block;
+    if (at >= room) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ssize_t(std::min<off_t>(off_t(count), room - at));
 }
 
 // A descriptor that reads the file of a descriptor of the folder: the descriptor itself unless it was
@@ -246,19 +268,22 @@ int close(int descriptor)
 ssize_t write(int descriptor, const void* data, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    return refusedForRoom(descriptor, count, -1) ? -1 : real(descriptor, data, count);
+    const ssize_t room = roomFor(descriptor, count, -1);
+    return room < 0 ? -1 : real(descriptor, data, size_t(room));
 }
 
 ssize_t pwrite(int descriptor, const void* data, size_t count, off_t at)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    return refusedForRoom(descriptor, count, at) ? -1 : real(descriptor, data, count, at);
+    const ssize_t room = roomFor(descriptor, count, at);
+    return room < 0 ? -1 : real(descriptor, data, size_t(room), at);
 }
 
 ssize_t pwrite64(int descriptor, const void* data, size_t count, off_t at)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-    return refusedForRoom(descriptor, count, at) ? -1 : real(descriptor, data, count, at);
+    const ssize_t room = roomFor(descriptor, count, at);
+    return room < 0 ? -1 : real(descriptor, data, size_t(room), at);
 }
 
 int fsync(int descriptor)

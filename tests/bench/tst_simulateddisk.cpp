@@ -1,21 +1,28 @@
 // The soak's simulated disk (bench/soak/SimulatedDisk.h) does what a real disk does in what the soak and
-// the tests of the saved files rely on: a sync puts the file's bytes on the disk and changes nothing else.
-// In particular it leaves the locks of the process on the file as they were; the embedded database's
-// counters keep out of one another's way with such locks, and a counter that lost its lock on the
-// database let another one that closed take the database for its own and delete the log that still held
-// the first one's saves.
+// the tests of the saved files rely on:
+// - a sync puts the file's bytes on the disk and changes nothing else. In particular it leaves the locks
+//   of the process on the file as they were; the embedded database's counters keep out of one another's
+//   way with such locks, and a counter that lost its lock on the database let another one that closed
+//   take the database for its own and delete the log that still held the first one's saves;
+// - a full disk takes a write, refuses it or takes part of it as a real file system without room does:
+//   the same writes on a small file system of the test's own, filled by a ballast file, answer alike
+//   (where one can be mounted: as root).
 //
 // The test runs itself on the disk, as the soak's workers do.
 
 #include "Connection.h"
 #include "soak/SimulatedDisk.h"
+#include "soak/SmallFileSystem.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,9 +67,62 @@ int readAndClose(const QString& file)
     }
 }
 
+// A write on a full disk: into a file of `size` bytes (lengthened to `lengthenedTo` without writing
+// afterwards, when not 0), `count` bytes at `at`; what write answers (bytes written, or -ENOSPC). The
+// numbers count in the file system's blocks (B).
+struct FullDiskWrite {
+    const char* name;
+    double size;
+    double lengthenedTo;
+    double at;
+    double count;
+    double answer;
+};
+constexpr double Refused = -1;
+const FullDiskWrite FullDiskWrites[] = {
+    {"over its bytes", 2, 0, 0.5, 1, 1},
+    {"past its end, into the rest of its last block", 1.25, 0, 1.25, 0.5, 0.5},
+    {"on past its last block: what fits", 1.25, 0, 1.25, 1, 0.75},
+    {"past its end, its last block full", 2, 0, 2, 0.25, Refused},
+    {"beyond its end", 1.25, 0, 3, 0.25, Refused},
+    {"into a region it was lengthened over", 0.25, 4, 2, 0.25, Refused},
+};
+
+// Makes the file of the write in the folder, has the disk filled, writes, and has room made again;
+// answers what the write answered. Lengthening a file without writing takes no room on the full disk.
+qint64 writeOnFullDisk(const QString& folder, const FullDiskWrite& w, qint64 block,
+                       const std::function<void(bool)>& setFull)
+{
+    const auto bytes = [block](double blocks) { return qint64(blocks * double(block)); };
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/written"));
+    ::unlink(path.constData());
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QByteArray content(bytes(w.size), 'x');
+    if (file < 0 || ::write(file, content.constData(), size_t(content.size())) != content.size())
+        return -1000;
+    if (w.lengthenedTo > 0 && ::ftruncate(file, bytes(w.lengthenedTo)) != 0)
+        return -1001;
+    setFull(true);
+    const QByteArray data(bytes(w.count), 'y');
+    const ssize_t written = ::pwrite(file, data.constData(), size_t(data.size()), bytes(w.at));
+    const qint64 answer = written < 0 ? -errno : written;
+    const bool lengthened = ::ftruncate(file, bytes(16)) == 0;
+    setFull(false);
+    ::close(file);
+    ::unlink(path.constData());
+    return lengthened ? answer : -1002;
+}
+
+qint64 blockSize(const QString& folder)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? qint64(status.st_blksize) : 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Sync)
+Q_DECLARE_METATYPE(FullDiskWrite)
 
 class tst_simulateddisk : public QObject
 {
@@ -75,7 +135,16 @@ class tst_simulateddisk : public QObject
         return QString::fromStdString(disk.folder()) + QLatin1Char('/') + QLatin1String(name);
     }
 
+    std::unique_ptr<SmallFileSystem> realDisk;
+    QString realDiskMissing;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        realDisk = SmallFileSystem::mount(QString::fromStdString(disk.folder()) + QStringLiteral(".real"),
+                                          1 << 20, realDiskMissing);
+    }
+
     void syncKeepsTheLocksOfTheProcess_data()
     {
         QTest::addColumn<int>("access");
@@ -117,6 +186,35 @@ private Q_SLOTS:
 
         QCOMPARE(::close(file), 0);
         QCOMPARE(lockSeenByAnotherProcess(path), short(F_UNLCK));
+    }
+
+    void fullDiskTakesWritesAsARealOne_data()
+    {
+        QTest::addColumn<bool>("real");
+        QTest::addColumn<FullDiskWrite>("write");
+        for (const bool real : {false, true})
+            for (const FullDiskWrite& write : FullDiskWrites)
+                QTest::addRow("%s: %s", real ? "real" : "simulated", write.name) << real << write;
+    }
+
+    void fullDiskTakesWritesAsARealOne()
+    {
+        QFETCH(bool, real);
+        QFETCH(FullDiskWrite, write);
+        if (real && !realDisk)
+            QSKIP(qPrintable(QStringLiteral("no file system of the test's own: ") + realDiskMissing));
+        const QString folder = real ? realDisk->folder() : QString::fromStdString(disk.folder());
+        const qint64 block = blockSize(folder);
+        QVERIFY(block > 0);
+        const qint64 answer = writeOnFullDisk(folder, write, block, [&](bool full) {
+            if (real && full)
+                realDisk->fill();
+            else if (real)
+                realDisk->makeRoom();
+            else
+                disk.setFull(full);
+        });
+        QCOMPARE(answer, write.answer == Refused ? qint64(-ENOSPC) : qint64(write.answer * double(block)));
     }
 
     // A counter whose database file was synced by a checkpoint, and another that closes the database

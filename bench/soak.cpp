@@ -12,9 +12,16 @@
 //               pipe before it went on) and keep every invariant; then the workers start again on it.
 // --full-disk   the workers run on a simulated disk that fills up early in the run, once every worker has
 //               done a few operations (while the database's log still grows, so that the next commits
-//               need room): saves are refused for it, nothing of them kept, until room is made and saves
-//               succeed again.
-// The last two run on the embedded database only, in a folder of their own.
+//               need room): saves are refused for it in words, nothing of them kept, until room is made
+//               (once the workers have met the full disk a few times, or have done two thirds of their
+//               operations) and saves succeed again. No operation fails otherwise.
+// --full-file-system  the same on a real file system of a fixed size (a tmpfs of the soak's own; root
+//               only, skipped with 77 where it cannot be mounted) that holds the shop's folder: a ballast
+//               file fills it, and the workers are killed on the full disk once they have met it a few
+//               times; the shop must then open whole, hold every save reported done and keep every
+//               invariant, and the workers start again on it as they are, the disk still full, until the
+//               ballast goes.
+// The last three run on the embedded database only, in a folder of their own.
 // --drop-connections  (the server only) about every 15 operations, at a random moment, the soak ends every
 //               session of the workers on the server (pg_terminate_backend from a connection of its own),
 //               as a restart or a network cut would: the workers' connections open again by themselves, a
@@ -24,12 +31,14 @@
 // The database is a small shop made afresh by the shop generator on every run (see ShopGenerator.h for its
 // options; --postgres for the test server of KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD).
 //
-// Run: bench_soak [--workers N] [--operations M] [--kill | --power-cut | --full-disk | --drop-connections]
+// Run: bench_soak [--workers N] [--operations M]
+//                 [--kill | --power-cut | --full-disk | --full-file-system | --drop-connections]
 //                 [shop options]
 #include "Clock.h"
 #include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "soak/SimulatedDisk.h"
+#include "soak/SmallFileSystem.h"
 #include "soak/SoakChecks.h"
 #include "soak/SoakCounters.h"
 #include "soak/SoakWorker.h"
@@ -37,6 +46,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -46,6 +56,10 @@
 
 namespace
 {
+
+// The small file system's size: the shop (about 4 MB), its log (about 4 MB more while checkpoints keep it
+// short) and room to spare before the ballast takes the rest.
+constexpr qint64 SmallFileSystemBytes = 16 << 20;
 
 QString take(QStringList& arguments, const QString& option, const QString& fallback = {})
 {
@@ -90,7 +104,7 @@ void printLine(const QString& invariant, qint64 violations)
     std::printf("%-70s %6lld\n", qPrintable(invariant), violations);
 }
 
-// What the database as the disk holds says after a power cut.
+// What the database as the disk holds says after a power cut, or after the workers were killed.
 struct DiskState {
     bool intact = false;
     QList<SoakChecks::Result> invariants;
@@ -112,8 +126,9 @@ DiskState examine(const ConnectionSettings& settings, const QStringList& logFile
     return state;
 }
 
-// The power cuts of a run and what each left.
-struct PowerCuts {
+// The power cuts of a run, or the killings of every worker at once, and what each left.
+struct Cuts {
+    QString what; // "a power cut"
     int made = 0;
     int notIntact = 0;     // cuts after which the database did not open whole
     qint64 violations = 0; // invariants broken after a cut, summed over the cuts
@@ -127,7 +142,8 @@ struct PowerCuts {
         for (const SoakChecks::Result& r : state.invariants) {
             violations += r.violations;
             if (r.violations != 0)
-                std::printf("after power cut %d: %s %lld\n", made, qPrintable(r.invariant), r.violations);
+                std::printf("after %s (%d): %s %lld\n", qPrintable(what), made, qPrintable(r.invariant),
+                            r.violations);
         }
     }
 };
@@ -153,13 +169,29 @@ struct DroppedConnections {
     }
 };
 
-// The full disk of a run: filled once every worker has done a few operations, room made again once the
-// workers have met it a few times (or after a while).
+// The full disk of a run: filled once every worker has done a few operations; on the real file system the
+// workers killed on it once they have met it a few times (or have done a third of the operations left
+// after the filling) and started again; room made again once the workers have met it a few times more (or
+// have done two thirds of those operations).
 struct FullDisk {
-    enum class Room { Free, Filled, Made } room = Room::Free;
+    enum class Stage { Free, Filled, Killed, RoomMade } stage = Stage::Free;
     int fillAfter = 0; // operations of each worker
-    qint64 filledAt = 0;
+    int killBy = 0;
+    int roomBy = 0;
+    int refusedBefore = 0; // saves refused for the full disk before the current stage
     int savedBeforeRoom = 0;
+
+    FullDisk(int operations)
+        : fillAfter(std::clamp(operations / 3, 1, 10)), killBy(fillAfter + (operations - fillAfter) / 3),
+          roomBy(fillAfter + 2 * (operations - fillAfter) / 3)
+    {
+    }
+    // Moves on to the stage, with the saves refused for the full disk so far.
+    void reach(Stage next, int refused)
+    {
+        stage = next;
+        refusedBefore = refused;
+    }
 };
 
 } // namespace
@@ -180,10 +212,13 @@ int main(int argc, char** argv)
     const bool kill = takeFlag(arguments, QStringLiteral("--kill"));
     const bool powerCut = takeFlag(arguments, QStringLiteral("--power-cut"));
     const bool fullDisk = takeFlag(arguments, QStringLiteral("--full-disk"));
+    const bool fullFileSystem = takeFlag(arguments, QStringLiteral("--full-file-system"));
     const bool dropConnections = takeFlag(arguments, QStringLiteral("--drop-connections"));
     const bool onSimulatedDisk = powerCut || fullDisk;
-    if (int(kill) + int(powerCut) + int(fullDisk) + int(dropConnections) > 1) {
-        std::fprintf(stderr, "--kill, --power-cut, --full-disk and --drop-connections go one at a time\n");
+    const bool filling = fullDisk || fullFileSystem;
+    if (int(kill) + int(powerCut) + int(fullDisk) + int(fullFileSystem) + int(dropConnections) > 1) {
+        std::fprintf(stderr, "--kill, --power-cut, --full-disk, --full-file-system and --drop-connections go "
+                             "one at a time\n");
         return 2;
     }
     const bool ownSizes = arguments.contains(QStringLiteral("--members"));
@@ -196,22 +231,34 @@ int main(int argc, char** argv)
         std::printf("no PostgreSQL test server (KZ4_TEST_PG_SERVER): skipped\n");
         return 77;
     }
-    if (onSimulatedDisk && shop.backend == Backend::Postgres) {
-        std::printf("the simulated disk holds the embedded database only: skipped\n");
+    if ((onSimulatedDisk || fullFileSystem) && shop.backend == Backend::Postgres) {
+        std::printf("the soak's own disk holds the embedded database only: skipped\n");
         return 77;
     }
     if (dropConnections && shop.backend != Backend::Postgres) {
         std::printf("--drop-connections drops server connections: --postgres only\n");
         return 2;
     }
-    if (onSimulatedDisk && !shop.sqliteFile.isEmpty()) {
-        std::fprintf(stderr, "the simulated disk makes its shop in a folder of its own: no --file\n");
+    if ((onSimulatedDisk || fullFileSystem) && !shop.sqliteFile.isEmpty()) {
+        std::fprintf(stderr, "the soak's own disk holds its shop in a folder of its own: no --file\n");
         return 2;
     }
     // The simulated disk models the whole of its folder, which holds the database alone; the disk's image
-    // lies beside it.
+    // lies beside it. The small file system is mounted on it; its shop is made beside it, where there is
+    // room for the making, and moved in.
     const QString diskFolder =
         QDir(QDir::tempPath()).filePath(QStringLiteral("kz4-soak-%1").arg(app.applicationPid()));
+    std::unique_ptr<SmallFileSystem> fileSystem;
+    if (fullFileSystem) {
+        QString why;
+        fileSystem = SmallFileSystem::mount(diskFolder, SmallFileSystemBytes, why);
+        if (!fileSystem) {
+            std::printf("no file system of its own could be mounted (%s): skipped\n", qPrintable(why));
+            return 77;
+        }
+        shop.sqliteFile = diskFolder + QStringLiteral("-making/KZ4.db");
+        QDir().mkpath(diskFolder + QStringLiteral("-making"));
+    }
     if (onSimulatedDisk) {
         QDir().mkpath(diskFolder);
         shop.sqliteFile = diskFolder + QStringLiteral("/KZ4.db");
@@ -231,12 +278,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 2;
     }
+    if (fileSystem) {
+        db.reset(); // the log goes into the database as the last connection closes
+        const QString made = shop.sqliteFile;
+        shop.sqliteFile = diskFolder + QStringLiteral("/KZ4.db");
+        const bool moved = QFile::copy(made, shop.sqliteFile);
+        QDir(QFileInfo(made).path()).removeRecursively();
+        if (!moved) {
+            std::fprintf(stderr, "the shop does not fit on its file system\n");
+            return 2;
+        }
+        db = Connection::open(ConnectionSettings::embedded(shop.sqliteFile));
+    }
     const ConnectionSettings settings = db->settings();
     std::printf("%d workers x %d operations on %s%s\n", workers, operations,
                 settings.backend == Backend::Sqlite ? "SQLite" : "PostgreSQL",
                 kill              ? ", killing"
                 : powerCut        ? ", cutting the power"
                 : fullDisk        ? ", filling the disk"
+                : fullFileSystem  ? ", filling a file system of its own"
                 : dropConnections ? ", dropping the connections"
                                   : "");
     std::fflush(stdout);
@@ -248,9 +308,10 @@ int main(int argc, char** argv)
         setup.databaseArguments << QStringLiteral("--db-server")
                                 << QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
                                 << QStringLiteral("--db-name") << settings.databaseName;
+    if (onSimulatedDisk || fileSystem)
+        db.reset(); // the parent looks at the database only between the workers' runs
     std::optional<SimulatedDisk> disk;
     if (onSimulatedDisk) {
-        db.reset(); // the parent looks at the database only between the workers' runs
         disk.emplace(QFile::encodeName(diskFolder).toStdString(),
                      QFile::encodeName(diskFolder + QStringLiteral(".disk")).toStdString());
         disk->syncEverything();
@@ -269,10 +330,9 @@ int main(int argc, char** argv)
     int sinceTurn = 0;
     int turn = nextTurn();
     qint64 cutAt = -1; // the moment of the next power cut or dropping of connections, once it is near
-    PowerCuts cuts;
+    Cuts cuts{fullFileSystem ? QStringLiteral("the kill on the full disk") : QStringLiteral("a power cut")};
     DroppedConnections dropped;
-    FullDisk full;
-    full.fillAfter = std::clamp(operations / 3, 1, 10);
+    FullDisk full(operations);
     for (;;) {
         const int now = counters.poll();
         sinceTurn += now;
@@ -303,15 +363,29 @@ int main(int argc, char** argv)
             turn = nextTurn();
             cutAt = -1;
         }
-        if (fullDisk && full.room == FullDisk::Room::Free && counters.leastDone() >= full.fillAfter) {
-            disk->setFull(true);
-            full.room = FullDisk::Room::Filled;
-            full.filledAt = timer.elapsed();
+        const int refused = counters.tally().full;
+        if (filling && full.stage == FullDisk::Stage::Free && counters.leastDone() >= full.fillAfter) {
+            if (disk)
+                disk->setFull(true);
+            else
+                fileSystem->fill();
+            full.reach(FullDisk::Stage::Filled, refused);
         }
-        if (fullDisk && full.room == FullDisk::Room::Filled &&
-            (counters.tally().full >= 4 * workers || timer.elapsed() - full.filledAt > 10'000)) {
-            disk->setFull(false);
-            full.room = FullDisk::Room::Made;
+        if (fullFileSystem && full.stage == FullDisk::Stage::Filled &&
+            (refused - full.refusedBefore >= 2 * workers || counters.leastDone() >= full.killBy)) {
+            counters.killAll();
+            cuts.note(examine(settings, counters.logFiles()));
+            counters.startAll();
+            full.reach(FullDisk::Stage::Killed, refused);
+        }
+        if (full.stage == (fullFileSystem ? FullDisk::Stage::Killed : FullDisk::Stage::Filled) &&
+            (refused - full.refusedBefore >= (fullFileSystem ? 2 : 4) * workers ||
+             counters.leastDone() >= full.roomBy)) {
+            if (disk)
+                disk->setFull(false);
+            else
+                fileSystem->makeRoom();
+            full.reach(FullDisk::Stage::RoomMade, refused);
             full.savedBeforeRoom = counters.tally().savedInAll();
         }
     }
@@ -326,12 +400,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < SoakWorker::OperationCount; ++i)
         std::printf("  %-14s %5d saved %5d refused\n", SoakWorker::OperationNames[i], tally.saved[i],
                     tally.refused[i]);
-    if (kill || powerCut)
+    if (kill || powerCut || fullFileSystem)
         std::printf("%d saves left pending by killed workers\n",
                     SoakChecks::pendingEntries(counters.logFiles()));
     if (powerCut)
         std::printf("%d power cuts\n", cuts.made);
-    if (fullDisk)
+    if (filling)
         std::printf("%d saves refused for a full disk, %d saved after room was made\n", tally.full,
                     tally.savedInAll() - full.savedBeforeRoom);
     if (dropConnections)
@@ -347,24 +421,30 @@ int main(int argc, char** argv)
     try {
         if (!db)
             db = Connection::open(settings);
-        if (onSimulatedDisk)
+        if (onSimulatedDisk || fullFileSystem)
             add(QStringLiteral("database not intact (integrity check)"),
                 db->scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"));
         for (const SoakChecks::Result& r : SoakChecks::check(*db, counters.logFiles()))
             add(r.invariant, r.violations);
-        if (powerCut) {
-            add(QStringLiteral("database not intact after a power cut"), cuts.notIntact);
-            add(QStringLiteral("invariants broken after a power cut"), cuts.violations);
-            add(QStringLiteral("saves reported done and lost by a power cut"),
+        if (powerCut || fullFileSystem) {
+            add(QStringLiteral("database not intact after ") + cuts.what, cuts.notIntact);
+            add(QStringLiteral("invariants broken after ") + cuts.what, cuts.violations);
+            add(QStringLiteral("saves reported done and lost by ") + cuts.what,
                 std::max(cuts.mostLost, SoakChecks::lostSaves(*db, counters.logFiles())));
         }
-        if (fullDisk) {
+        if (fullFileSystem)
+            add(QStringLiteral("workers not killed on the full disk"), cuts.made == 0);
+        if (filling) {
             add(QStringLiteral("disk filled but no save refused for it"), tally.full == 0);
             add(QStringLiteral("no save after room was made"), tally.savedInAll() == full.savedBeforeRoom);
+            // A save the full disk refused says so in the full disk's words (SoakWorker): any other
+            // failure is one too many.
+            add(QStringLiteral("operations failed other than by the full disk"), tally.errors);
         }
-        if (dropConnections) {
+        if (fullDisk || dropConnections)
             add(QStringLiteral("saves reported done and missing"),
                 SoakChecks::lostSaves(*db, counters.logFiles()));
+        if (dropConnections) {
             add(QStringLiteral("connections dropped but no session ended"), dropped.sessions == 0);
             add(QStringLiteral("no save after the connections were first dropped"),
                 tally.savedInAll() == dropped.savedBeforeFirst);
@@ -378,8 +458,19 @@ int main(int argc, char** argv)
     db.reset();
     if (total != 0 || counters.failed() != 0) {
         logs.setAutoRemove(false);
-        std::printf("\nFAILED: logs kept in %s%s\n", qPrintable(logs.path()),
-                    onSimulatedDisk ? qPrintable(QStringLiteral(", the disk in ") + diskFolder) : "");
+        QString shopKept;
+        if (onSimulatedDisk)
+            shopKept = QStringLiteral(", the disk in ") + diskFolder;
+        if (fileSystem) {
+            // The file system goes with the soak: its shop is kept beside it.
+            const QString kept = diskFolder + QStringLiteral("-kept");
+            QDir().mkpath(kept);
+            for (const QString& name : QDir(diskFolder).entryList(QDir::Files))
+                if (name != QLatin1String("ballast"))
+                    QFile::copy(diskFolder + QLatin1Char('/') + name, kept + QLatin1Char('/') + name);
+            shopKept = QStringLiteral(", the shop in ") + kept;
+        }
+        std::printf("\nFAILED: logs kept in %s%s\n", qPrintable(logs.path()), qPrintable(shopKept));
         return 1;
     }
     if (onSimulatedDisk) {

@@ -88,8 +88,12 @@ public:
                 if (!done && !issueDocument())
                     takeAdvance();
             } catch (const DbError& e) {
-                if (e.number() == DbErrorNumber::DiskFull) {
+                if (e.saveRefusalText() == DbError::DiskFullText) {
+                    // Refused for the full disk, and the clerk is told so in its words: nothing was saved,
+                    // which the closing checks hold it to.
                     m_outcome = "op full";
+                    if (m_log.pending())
+                        m_log.write(QStringLiteral("R"));
                 } else if (e.cause() != DbError::Cause::Statement) {
                     // The server dropped the session under the save: it says nothing was saved, which
                     // the closing checks hold it to.

@@ -20,8 +20,9 @@
 //   "O <document> <category> <disc> <paise>"     the pending entry pays the item this much beyond what is
 //                                                open on it, on purpose
 //   "C <number>"                                 the pending entry above was committed
-//   "R"                                          the pending entry above was refused, or cut by a
-//                                                dropped connection: nothing was kept
+//   "R"                                          the pending entry above was refused (for a full disk
+//                                                among others), or cut by a dropped connection: nothing
+//                                                was kept
 // A worker killed between "P" and "C" leaves a pending entry that the database may or may not hold.
 namespace SoakWorker
 {
@@ -46,7 +47,7 @@ struct Tally {
     int refused[OperationCount] = {}; // a correct refusal: the disc was taken or the loan returned meanwhile,
                                       // the member's balance or the receipt changed at another counter, the
                                       // member or employee gone
-    int full = 0;                     // refused for a full disk: nothing of the save was kept
+    int full = 0;                     // refused for a full disk, in its words: nothing of the save was kept
     int lost = 0;   // cut by a server connection that was dropped: nothing of the save was kept
     int errors = 0; // another database error that rolled the save back
 

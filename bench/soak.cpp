@@ -169,28 +169,54 @@ struct DroppedConnections {
     }
 };
 
-// The full disk of a run: filled once every worker has done a few operations; on the real file system the
-// workers killed on it once they have met it a few times (or have done a third of the operations left
-// after the filling) and started again; room made again once the workers have met it a few times more (or
-// have done two thirds of those operations).
+// The full disk of a run, by the operations of all its counters: filled once each has begun and they have
+// done a few each on average; on the real file system the workers killed on it once they have met it a few
+// times (or a third of the operations left at the filling are done) and started again on it; room made
+// again once they have met it a few times more (or two thirds of those operations are done, five sixths
+// while it has refused no save yet), so that the rest shows the disk taking saves again. How soon a commit
+// needs room the disk does not have depends on how far the database's log had grown at the filling: most
+// often at once, now and then only after a hundred operations.
 struct FullDisk {
     enum class Stage { Free, Filled, Killed, RoomMade } stage = Stage::Free;
-    int fillAfter = 0; // operations of each worker
+    int operations = 0; // of all counters
+    int fillAt = 0;
     int killBy = 0;
     int roomBy = 0;
+    int lastRoomBy = 0;    // while no save has been refused
     int refusedBefore = 0; // saves refused for the full disk before the current stage
     int savedBeforeRoom = 0;
+    // The operations done when the disk filled, when it first refused a save, when the workers were killed
+    // and when room was made (-1: not yet).
+    int filledAt = -1;
+    int firstRefusedAt = -1;
+    int killedAt = -1;
+    int roomAt = -1;
 
-    FullDisk(int operations)
-        : fillAfter(std::clamp(operations / 3, 1, 10)), killBy(fillAfter + (operations - fillAfter) / 3),
-          roomBy(fillAfter + 2 * (operations - fillAfter) / 3)
+    FullDisk(int workers, int operationsEach)
+        : operations(workers * operationsEach), fillAt(workers * std::clamp(operationsEach / 3, 1, 10))
     {
     }
-    // Moves on to the stage, with the saves refused for the full disk so far.
-    void reach(Stage next, int refused)
+    // Moves on to the stage at so many operations done, with the saves refused for the full disk so far.
+    void reach(Stage next, int done, int refused)
     {
         stage = next;
         refusedBefore = refused;
+        switch (next) {
+        case Stage::Free:
+            break;
+        case Stage::Filled:
+            filledAt = done;
+            killBy = done + (operations - done) / 3;
+            roomBy = done + 2 * (operations - done) / 3;
+            lastRoomBy = done + 5 * (operations - done) / 6;
+            break;
+        case Stage::Killed:
+            killedAt = done;
+            break;
+        case Stage::RoomMade:
+            roomAt = done;
+            break;
+        }
     }
 };
 
@@ -332,7 +358,7 @@ int main(int argc, char** argv)
     qint64 cutAt = -1; // the moment of the next power cut or dropping of connections, once it is near
     Cuts cuts{fullFileSystem ? QStringLiteral("the kill on the full disk") : QStringLiteral("a power cut")};
     DroppedConnections dropped;
-    FullDisk full(operations);
+    FullDisk full(workers, operations);
     for (;;) {
         const int now = counters.poll();
         sinceTurn += now;
@@ -364,28 +390,32 @@ int main(int argc, char** argv)
             cutAt = -1;
         }
         const int refused = counters.tally().full;
-        if (filling && full.stage == FullDisk::Stage::Free && counters.leastDone() >= full.fillAfter) {
+        const int done = counters.doneInAll();
+        if (refused > 0 && full.firstRefusedAt < 0)
+            full.firstRefusedAt = done;
+        if (filling && full.stage == FullDisk::Stage::Free && counters.leastDone() > 0 &&
+            done >= full.fillAt) {
             if (disk)
                 disk->setFull(true);
             else
                 fileSystem->fill();
-            full.reach(FullDisk::Stage::Filled, refused);
+            full.reach(FullDisk::Stage::Filled, done, refused);
         }
         if (fullFileSystem && full.stage == FullDisk::Stage::Filled &&
-            (refused - full.refusedBefore >= 2 * workers || counters.leastDone() >= full.killBy)) {
+            (refused - full.refusedBefore >= 2 * workers || done >= full.killBy)) {
             counters.killAll();
+            full.reach(FullDisk::Stage::Killed, counters.doneInAll(), refused);
             cuts.note(examine(settings, counters.logFiles()));
             counters.startAll();
-            full.reach(FullDisk::Stage::Killed, refused);
         }
         if (full.stage == (fullFileSystem ? FullDisk::Stage::Killed : FullDisk::Stage::Filled) &&
             (refused - full.refusedBefore >= (fullFileSystem ? 2 : 4) * workers ||
-             counters.leastDone() >= full.roomBy)) {
+             done >= (refused > 0 ? full.roomBy : full.lastRoomBy))) {
             if (disk)
                 disk->setFull(false);
             else
                 fileSystem->makeRoom();
-            full.reach(FullDisk::Stage::RoomMade, refused);
+            full.reach(FullDisk::Stage::RoomMade, done, refused);
             full.savedBeforeRoom = counters.tally().savedInAll();
         }
     }
@@ -405,9 +435,13 @@ int main(int argc, char** argv)
                     SoakChecks::pendingEntries(counters.logFiles()));
     if (powerCut)
         std::printf("%d power cuts\n", cuts.made);
-    if (filling)
+    if (filling) {
         std::printf("%d saves refused for a full disk, %d saved after room was made\n", tally.full,
                     tally.savedInAll() - full.savedBeforeRoom);
+        std::printf("operations done when the disk filled %d, first refused a save %d, workers were killed "
+                    "%d, room was made %d\n",
+                    full.filledAt, full.firstRefusedAt, full.killedAt, full.roomAt);
+    }
     if (dropConnections)
         std::printf("connections dropped %d times (%lld sessions ended), %d operations cut by it\n",
                     dropped.drops, dropped.sessions, tally.lost);

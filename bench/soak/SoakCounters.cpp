@@ -100,6 +100,14 @@ int SoakCounters::leastDone() const
     return least;
 }
 
+int SoakCounters::doneInAll() const
+{
+    int done = 0;
+    for (const Slot& slot : m_slots)
+        done += slot.done;
+    return done;
+}
+
 void SoakCounters::kill(Slot& slot)
 {
     slot.process->kill(); // SIGKILL

@@ -37,8 +37,9 @@ public:
     // Waits a moment for the workers' output and reads it; answers how many operations they reported.
     int poll();
     bool running() const;
-    // The fewest operations a counter has reported so far.
+    // The fewest operations a counter has reported so far, and those of all counters.
     int leastDone() const;
+    int doneInAll() const;
     // Kills one worker with operations left, chosen at random (SIGKILL), and starts it again.
     void killOne();
     // Kills every worker at once (SIGKILL); none starts again before startAll().

@@ -639,7 +639,14 @@ std::unique_ptr<Connection> openShop(const Options& o)
         ConnectionSettings admin = settings;
         admin.databaseName = QStringLiteral("postgres");
         RawSession session(admin);
-        session.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        // The clients' sessions of the old shop are ended first (a run cut short may have left some); an
+        // autovacuum worker on it the server ends by itself as the database is dropped. Dropping it WITH
+        // (FORCE) would end that worker too, with the rights of a login that may not, and fail ("must be a
+        // member of the role whose process is being terminated").
+        session.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                                    "WHERE datname = ? AND backend_type = 'client backend'"),
+                     {name});
+        session.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         session.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
         std::printf("shop generated: database %s on %s\n", qPrintable(name), qPrintable(server));
     }

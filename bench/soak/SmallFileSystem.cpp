@@ -17,16 +17,19 @@ std::unique_ptr<SmallFileSystem> SmallFileSystem::mount(const QString& folder, q
         why = QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     };
-    if (!QDir().mkpath(folder))
-        return failed("mkdir");
     // The mounts of the new namespace stay in it: none reaches the rest of the machine.
     if (::unshare(CLONE_NEWNS) != 0)
         return failed("unshare");
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return failed("mount --make-rprivate /");
+    if (!QDir().mkpath(folder))
+        return failed("mkdir");
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-    if (::mount("kz4-soak", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0)
-        return failed("mount tmpfs");
+    if (::mount("kz4-soak", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+        failed("mount tmpfs");
+        QDir().rmdir(folder);
+        return nullptr;
+    }
     return std::unique_ptr<SmallFileSystem>(new SmallFileSystem(folder));
 }
 

@@ -6,6 +6,7 @@
 #include "Passwords.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "SignedInTasks.h"
 #include "UserAccounts.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "mainwindow/MenuPermissions.h"
@@ -165,6 +166,7 @@ void FrmSignUp::cmdok()
         main->show();
         main->activateWindow();
     }
+    SignedInTasks::run();
 }
 
 void FrmSignUp::CmdCancel_Click()

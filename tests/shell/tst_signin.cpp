@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "FrmSignUp.h"
+#include "SignedInTasks.h"
 #include "mainwindow/MenuPermissions.h"
 
 #include <QAction>
@@ -106,6 +107,33 @@ private Q_SLOTS:
         for (const QString& field : fields)
             QVERIFY(field.compare(QStringLiteral("DEF"), Qt::CaseInsensitive) != 0);
         QVERIFY(PasswordHash::matchesEncoded(stored, QStringLiteral("DEF")));
+    }
+
+    // The work windows beyond the sign-in begin once a user has signed in runs then, once, with the main
+    // window shown under the user's rights; a refused password runs none.
+    void signedInTasksRunAfterTheSignIn()
+    {
+        MainWindowFixture f(Backend::Sqlite);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"), QStringLiteral("N11*"));
+        QStringList ran;
+        SignedInTasks::add(QStringLiteral("test"), [&] {
+            MdiMainMenu* main = MdiMainMenu::instance();
+            const bool shown = main && main->isVisible();
+            const bool right = main && main->menuItem(QStringLiteral("N11"))->isEnabled();
+            ran << CurrentUser + (shown ? QStringLiteral(" shown") : QStringLiteral(" not shown")) +
+                       (right ? QStringLiteral(", N11") : QString());
+        });
+        runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            typePassword(dialog, QStringLiteral("abd"));
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            QCOMPARE(ran, QStringList());
+            typePassword(dialog, QStringLiteral("abc"));
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+        });
+        SignedInTasks::clear();
+        QCOMPARE(ran, QStringList{QStringLiteral("CLERK shown, N11")});
     }
 
     void wrongPasswordsCanBeRetriedWithoutLimit_data() { TestDatabase::addBackendRows(); }

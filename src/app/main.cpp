@@ -16,6 +16,7 @@
 #include "PaymentScreens.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "ReservationScreens.h"
 #include "ReturnScreens.h"
 #include "StartupSequence.h"
 #include "TypeAheadHold.h"
@@ -157,6 +158,7 @@ int main(int argc, char* argv[])
     registerCirculationReportScreens();
     registerMemberReportScreens();
     registerGlanceScreens();
+    registerReservationScreens();
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();

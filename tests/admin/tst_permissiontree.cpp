@@ -19,11 +19,11 @@ class tst_permissiontree : public QObject
 private Q_SLOTS:
     void treeHoldsTheMenuItemsInOrder()
     {
-        QCOMPARE(PermissionTree::nodes().size(), 55);
+        QCOMPARE(PermissionTree::nodes().size(), 57);
         PermissionTree all;
         for (int i = 0; i < all.size(); ++i)
             all.setChecked(i, true);
-        QCOMPARE(all.permissionString().size(), 227);
+        QCOMPARE(all.permissionString().size(), 235);
         QVERIFY(all.permissionString().startsWith(QLatin1String("N1*N19*N11*N12*N17*")));
         QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*")));
         QCOMPARE(PermissionTree::nodes().at(PermissionTree::indexOf("N161")).parent,
@@ -50,6 +50,11 @@ private Q_SLOTS:
             << QStringList{"+N16", "-N165"} << "N1*N16*N161*N162*N163*N164*N166*";
         QTest::newRow("node that grants nothing") << QStringList{"+N166"} << "N1*N16*N166*";
         QTest::newRow("other menus untouched") << QStringList{"+N282", "+N3A"} << "N2*N28*N282*N3*N3A*";
+        QTest::newRow("the reservations, last of the Transactions") << QStringList{"+N2B"} << "N2*N2B*";
+        QTest::newRow("the SMS submenu leaves the reservations")
+            << QStringList{"+N28"} << "N2*N28*N281*N282*N283*N284*N285*";
+        QTest::newRow("the report of the reservations, last of the Reports")
+            << QStringList{"+N3H"} << "N3*N3H*";
     }
     void spreading()
     {

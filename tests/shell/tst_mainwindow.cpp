@@ -228,6 +228,12 @@ private Q_SLOTS:
         QTest::newRow("N281") << "N281"
                               << "&Update Mobile No.s"
                               << "";
+        QTest::newRow("N2B") << "N2B"
+                             << "Rese&rvations"
+                             << "";
+        QTest::newRow("N3H") << "N3H"
+                             << "&Reservations"
+                             << "";
         QTest::newRow("NWindow") << "NWindow"
                                  << "&Window"
                                  << "";
@@ -262,8 +268,8 @@ private Q_SLOTS:
     {
         MainWindowFixture f(Backend::Sqlite);
         MdiMainMenu main;
-        const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 9},
-                                                      {"N28", 4},         {"N3", 15},   {"N4", 8},
+        const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 10},
+                                                      {"N28", 4},         {"N3", 16},   {"N4", 8},
                                                       {"mnuFilemain", 1}, {"mnuAlt", 0}};
         for (const auto& [name, separators] : menus) {
             const QMenu* menu = main.menuItem(name)->menu();

@@ -19,8 +19,10 @@ const QStringList& governedKeys()
         "N165", "N1C",
         // Transactions
         "N2", "N21", "N22", "N25", "N26", "N23", "N24", "N27", "N28", "N281", "N282", "N283", "N284", "N285",
+        "N2B", // the reservations
         // Reports
         "N3", "N31", "N32", "N33", "N38", "N34", "N35", "N3C", "N37", "N36", "N39", "N3B", "N3A", "N3G",
+        "N3H", // the report of the reservations
         // Utilities
         "N4", "N41", "N42", "N43", "N44", "N47", "N46", "N48", "N49", "N45"};
     return keys;

@@ -3,6 +3,7 @@
 // The rows the collection reports read, built in code: categories, employees, languages, discs, members,
 // issue rows and ledger lines, inserted with bound values.
 
+#include "GoldenFile.h"
 #include "ScreenFixture.h"
 
 #include <QStringList>
@@ -99,13 +100,7 @@ inline QByteArray readAll(const QString& path)
 // Compares with the golden file beside the test; KZ_WRITE_GOLDEN=1 writes it anew first.
 inline bool sameAsGolden(const QByteArray& produced, const QString& goldenName)
 {
-    const QString golden = QStringLiteral(KZ_TEST_DATA_DIR "/") + goldenName;
-    if (qEnvironmentVariableIsSet("KZ_WRITE_GOLDEN")) {
-        QFile out(golden);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(produced);
-    }
-    return !produced.isEmpty() && produced == readAll(golden);
+    return GoldenFile::matches(produced, QStringLiteral(KZ_TEST_DATA_DIR "/") + goldenName);
 }
 
 } // namespace CollectionFixture

@@ -53,9 +53,9 @@ namespace
 enum Kind : unsigned char { Untracked, File, Folder };
 std::array<std::atomic<unsigned char>, 1 << 16> kinds;
 // A file of the folder open for writing only is read through a descriptor of the layer's own when it is
-// synced (number + 1; 0 for none). That descriptor stays open until the file's own is closed: closing a
-// descriptor of a file gives up every lock the process holds on it (POSIX record locks belong to the
-// process and the file, not to the descriptor), and a sync must not.
+// synced (number + 1; 0 for none). That descriptor stays open until the file's own is closed (or its
+// number serves another file): closing a descriptor of a file gives up every lock the process holds on it
+// (POSIX record locks belong to the process and the file, not to the descriptor), and a sync must not.
 std::array<std::atomic<int>, 1 << 16> readers;
 
 const std::optional<SimulatedDisk>& disk()
@@ -89,12 +89,24 @@ std::string pathOf(int descriptor)
     return length > 0 ? std::string(path, size_t(length)) : std::string();
 }
 
+// Closes the reading descriptor kept for a descriptor, if there is one: the descriptor is closed, or its
+// number serves a new file (the earlier one closed by a way the layer does not see, as a stream's fclose).
+void forgetReader(int descriptor)
+{
+    static const auto real = next<int (*)(int)>("close");
+    if (descriptor >= 0 && size_t(descriptor) < readers.size()) {
+        if (const int reader = readers[size_t(descriptor)].exchange(0) - 1; reader >= 0)
+            real(reader);
+    }
+}
+
 // Follows a descriptor just opened: a file or folder of the modelled folder, or anything else (the number
 // may have served one of the folder's files before).
 int opened(int descriptor, int folder, const char* path)
 {
     if (descriptor < 0 || !disk())
         return descriptor;
+    forgetReader(descriptor);
     std::string absolute = path ? path : "";
     if (absolute.empty() || absolute[0] != '/') {
         std::string base;
@@ -258,10 +270,7 @@ int close(int descriptor)
 {
     static const auto real = next<int (*)(int)>("close");
     setKind(descriptor, Untracked);
-    if (descriptor >= 0 && size_t(descriptor) < readers.size()) {
-        if (const int reader = readers[size_t(descriptor)].exchange(0) - 1; reader >= 0)
-            real(reader);
-    }
+    forgetReader(descriptor);
     return real(descriptor);
 }
 

@@ -4,6 +4,8 @@
 //   of the process on the file as they were; the embedded database's counters keep out of one another's
 //   way with such locks, and a counter that lost its lock on the database let another one that closed
 //   take the database for its own and delete the log that still held the first one's saves;
+// - a sync puts the bytes of the file the descriptor names on the disk, also when its number served a
+//   file that a stream closed before;
 // - a full disk takes a write, refuses it or takes part of it as a real file system without room does:
 //   the same writes on a small file system of the test's own, filled by a ballast file, answer alike
 //   (where one can be mounted: as root).
@@ -20,6 +22,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -186,6 +189,39 @@ private Q_SLOTS:
 
         QCOMPARE(::close(file), 0);
         QCOMPARE(lockSeenByAnotherProcess(path), short(F_UNLCK));
+    }
+
+    // A file written and synced through a write-only descriptor that a stream then closes (a library's
+    // fclose, which closes it without the layer seeing it), and another file opened write-only under the
+    // same number: its sync puts its own bytes on the disk, not the first file's.
+    void syncOfAReusedDescriptorTakesItsOwnFile()
+    {
+        const int folder = ::open(disk.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        const auto written = [&](const char* name, const QByteArray& bytes) {
+            const int file = ::open(QFile::encodeName(inFolder(name)).constData(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (file >= 0 && (::write(file, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+                              ::fsync(folder) != 0 || ::fsync(file) != 0)) {
+                ::close(file);
+                return -1;
+            }
+            return file;
+        };
+        const int first = written("first", "the first file's bytes");
+        QVERIFY(first >= 0);
+        FILE* stream = ::fdopen(first, "w");
+        QVERIFY(stream);
+        QCOMPARE(std::fclose(stream), 0);
+
+        const int second = written("second", "the second's");
+        QCOMPARE(second, first); // the lowest free number: the one the stream gave up
+        ::close(second);
+        ::close(folder);
+        QCOMPARE(
+            QByteArray::fromStdString(
+                disk.durableContent(QFile::encodeName(inFolder("second")).toStdString()).value_or("no file")),
+            QByteArray("the second's"));
     }
 
     void fullDiskTakesWritesAsARealOne_data()

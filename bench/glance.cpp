@@ -23,9 +23,11 @@
 #include "issued/PendingSummaryReport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -130,10 +132,11 @@ bool moneyOwedEqualsTheBalanceList(Connection& db, const QString& path)
     return GlanceFigures::readMoneyOwed(db).total.plainText() == total;
 }
 
-// The window's own read of the four charts, on the program's spare connection, until the last chart's
-// figures have arrived on the window's thread: at the window's first opening (a new connection, with its
-// session set-up and, on the server, a new server process that has touched none of the shared buffers yet)
-// and at a later one (the connection kept).
+// The window's own read of the four charts, on the program's spare connections, until the last chart's
+// figures have arrived on the window's thread: at the window's first opening and at a later one (the
+// connections kept). At the first the program has just signed in: its connections are new, their server
+// processes have touched none of the shared buffers yet, and the sign-in's warming up of them (see
+// GlanceReader::warmUp) has run by the time the owner has the window open. The median of five.
 double windowReadMs(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today,
                     bool firstOpening)
 {
@@ -145,11 +148,20 @@ double windowReadMs(const ConnectionSettings& settings, const GlancePeriod& peri
         loop.exec();
     };
     read();
-    return BenchTiming::medianMs(5, [&] {
-        if (firstOpening)
+    QList<double> times;
+    for (int run = 0; run < 5; ++run) {
+        if (firstOpening) {
             SpareConnection::drop();
+            GlanceReader::warmUp(settings, today);
+            GlanceReader::waitForWarmUp(settings);
+        }
+        QElapsedTimer timer;
+        timer.start();
         read();
-    });
+        times << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 // not: the new server process maps the server's shared buffers page by page as it first touches them, tens
 // of thousands of page faults that can take longer than the read itself. A kept session pays that once.
 //
-// There are `Lanes` of them, so that a window can read two things at once; the jobs of one lane run one
+// There are `Lanes` of them, so that a window can read three things at once; the jobs of one lane run one
 // after another. They are closed when the program's own connection closes or is replaced (a restore drops
 // and remakes the database under them), and when the program ends.
 namespace SpareConnection
 {
 
-constexpr int Lanes = 2;
+constexpr int Lanes = 3;
 
 using Job = std::function<void(Connection&)>;
 using Failure = std::function<void(const std::exception&)>;

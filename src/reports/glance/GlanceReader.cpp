@@ -23,7 +23,94 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancelled;
 };
 
+// The lanes of the spare connections the three parts of a read take: the takings and the discs out, the
+// money owed, the titles issued most (the two longest reads on lanes of their own).
+enum Lane { TakingsAndDiscsOut, MoneyOwedLane, TopTitlesLane, LaneCount };
+static_assert(LaneCount <= SpareConnection::Lanes);
+
+using Part = std::function<void(Connection&)>;
+
+// The parts of a read, each on its lane, its charts one after the other; no chart is begun once the read
+// is cancelled. `deliver` takes each chart's figures, as a step for the reader on the window's thread.
+template <class Deliver>
+std::vector<std::pair<Lane, Part>> partsOf(const GlancePeriod& period, const QDate& today, Deliver deliver,
+                                           const std::shared_ptr<std::atomic_bool>& cancelled)
+{
+    const auto goOn = [cancelled] {
+        if (cancelled->load())
+            throw DbError::cancelled();
+    };
+    const Part takingsAndDiscsOut = [period, today, deliver, goOn](Connection& db) {
+        goOn();
+        const auto takings = GlanceFigures::readTakings(db, period);
+        deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
+        goOn();
+        const auto out = GlanceFigures::readDiscsOut(db, today);
+        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
+    };
+    const Part moneyOwed = [deliver, goOn](Connection& db) {
+        goOn();
+        const auto owed = GlanceFigures::readMoneyOwed(db);
+        deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });
+    };
+    const Part topTitles = [period, deliver, goOn](Connection& db) {
+        goOn();
+        const auto titles = GlanceFigures::readTopTitles(db, period);
+        deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
+    };
+    return {{TakingsAndDiscsOut, takingsAndDiscsOut}, {MoneyOwedLane, moneyOwed}, {TopTitlesLane, topTitles}};
+}
+
+// Runs the part with the cancel watching its statements.
+void watched(Connection& db, const Part& part, const std::shared_ptr<std::atomic_bool>& cancelled)
+{
+    CancelWatch watch(cancelled);
+    db.setWatch(&watch);
+    // The watch is the connection's no longer once the part ends, whichever way.
+    const std::unique_ptr<Connection, void (*)(Connection*)> unwatched(
+        &db, [](Connection* c) { c->setWatch(nullptr); });
+    part(db);
+}
+
+// The warming up under way (touched on the window's thread only).
+std::shared_ptr<std::atomic_bool>& warmUpCancelled()
+{
+    static std::shared_ptr<std::atomic_bool> cancelled;
+    return cancelled;
+}
+
+void cancelWarmUp()
+{
+    if (warmUpCancelled())
+        warmUpCancelled()->store(true);
+}
+
 } // namespace
+
+void GlanceReader::warmUp(const ConnectionSettings& settings, const QDate& today)
+{
+    cancelWarmUp();
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    warmUpCancelled() = cancelled;
+    const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, today);
+    // The figures are put aside: the window reads its own when it opens.
+    for (const auto& [lane, part] : partsOf(
+             period, today, [](auto) {}, cancelled)) {
+        SpareConnection::run(
+            lane, settings, [part, cancelled](Connection& db) { watched(db, part, cancelled); },
+            [](const std::exception&) {});
+    }
+}
+
+void GlanceReader::waitForWarmUp(const ConnectionSettings& settings)
+{
+    std::vector<std::future<void>> ends;
+    for (int lane = 0; lane < LaneCount; ++lane)
+        ends.push_back(SpareConnection::run(
+            lane, settings, [](Connection&) {}, [](const std::exception&) {}));
+    for (std::future<void>& end : ends)
+        end.wait();
+}
 
 GlanceReader::GlanceReader(QObject* parent) : QObject(parent) {}
 
@@ -51,6 +138,7 @@ void GlanceReader::stopAndWait()
 void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today)
 {
     stopAndWait();
+    cancelWarmUp();
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     m_cancelled = cancelled;
     const quint64 run = ++m_run;
@@ -69,39 +157,9 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
             },
             Qt::QueuedConnection);
     };
-    // The charts are read in two parts at once, each on a spare connection of its own, each part's charts
-    // one after the other: the money owed, the longest read, on its own.
-    // No chart is begun once the read is cancelled.
-    const auto goOn = [cancelled] {
-        if (cancelled->load())
-            throw DbError::cancelled();
-    };
-    using Part = std::function<void(Connection&)>;
-    const Part first = [period, today, deliver, goOn](Connection& db) {
-        goOn();
-        const auto takings = GlanceFigures::readTakings(db, period);
-        deliver([takings](GlanceReader& r) { Q_EMIT r.takingsRead(takings); });
-        goOn();
-        const auto out = GlanceFigures::readDiscsOut(db, today);
-        deliver([out](GlanceReader& r) { Q_EMIT r.discsOutRead(out); });
-        goOn();
-        const auto titles = GlanceFigures::readTopTitles(db, period);
-        deliver([titles](GlanceReader& r) { Q_EMIT r.topTitlesRead(titles); });
-    };
-    const Part second = [deliver, goOn](Connection& db) {
-        goOn();
-        const auto owed = GlanceFigures::readMoneyOwed(db);
-        deliver([owed](GlanceReader& r) { Q_EMIT r.moneyOwedRead(owed); });
-    };
-    int lane = 0;
-    for (const Part& part : {first, second}) {
+    for (const auto& [lane, part] : partsOf(period, today, deliver, cancelled)) {
         const auto read = [part, cancelled, deliver](Connection& db) {
-            CancelWatch watch(cancelled);
-            db.setWatch(&watch);
-            // The watch is the connection's no longer once the part ends, whichever way.
-            const std::unique_ptr<Connection, void (*)(Connection*)> unwatched(
-                &db, [](Connection* c) { c->setWatch(nullptr); });
-            part(db);
+            watched(db, part, cancelled);
             deliver([](GlanceReader& r) { r.partEnded(false, QString()); });
         };
         const auto failed = [cancelled, deliver](const std::exception& e) {
@@ -109,7 +167,7 @@ void GlanceReader::start(const ConnectionSettings& settings, const GlancePeriod&
             const QString message = wasCancelled ? QString() : errorText(e);
             deliver([wasCancelled, message](GlanceReader& r) { r.partEnded(wasCancelled, message); });
         };
-        m_parts.push_back(SpareConnection::run(lane++, settings, read, failed));
+        m_parts.push_back(SpareConnection::run(lane, settings, read, failed));
     }
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Reads the figures of the four charts off the window's thread, on the program's spare connections (kept
-// between reads, see SpareConnection.h), in two parts at once, and hands each set of figures over as soon
+// between reads, see SpareConnection.h), in three parts at once, and hands each set of figures over as soon
 // as it is read. cancel() stops the statement under way on either database (as the report windows'
 // Cancel does); a reader destroyed while it reads cancels and waits for the read to end.
 class GlanceReader : public QObject
@@ -24,10 +24,19 @@ public:
     ~GlanceReader() override;
 
     // Starts reading for the period, the discs out counted to `today`; a read under way is cancelled and
-    // waited for first.
+    // waited for first, and so is the warming up of the connections.
     void start(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today);
     void cancel();
     bool isReading() const { return !m_parts.empty(); }
+
+    // Once a user who may open the window has signed in: the window's connections opened and its first
+    // figures (those of the last 30 days) read in the background and put aside, so that the server's
+    // sessions have met the pages the window reads before the owner opens it. A new session pays for
+    // mapping the server's shared buffers page by page as it first touches them, which on a large shop
+    // costs as much as the read itself. A reading started meanwhile cancels it.
+    static void warmUp(const ConnectionSettings& settings, const QDate& today);
+    // The connections as they are once the warming up has ended (for the benchmark).
+    static void waitForWarmUp(const ConnectionSettings& settings);
 
 Q_SIGNALS:
     void takingsRead(const GlanceFigures::Takings& takings);

@@ -17,6 +17,7 @@
 #include "GlanceSaveDialog.h"
 #include "GlanceScreens.h"
 #include "PermissionsEnforced.h"
+#include "SignedInTasks.h"
 #include "SpareConnection.h"
 #include "mainwindow/MenuPermissions.h"
 
@@ -241,6 +242,7 @@ private Q_SLOTS:
 
         // The takings, discs out and titles wait behind other work; the money owed is read.
         LaneHold hold(0, f->db().settings());
+        LaneHold holdTitles(2, f->db().settings());
         w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::Dates));
         w->fromBox()->setMaskedText(QStringLiteral("05/03/2024"));
         w->toBox()->setMaskedText(QStringLiteral("10/03/2024"));
@@ -252,6 +254,7 @@ private Q_SLOTS:
                  QStringLiteral("Titles issued most, 05/03/2024 to 10/03/2024 (Reading . . .)"));
         QTest::keyClick(w, Qt::Key_Escape);
         hold.release();
+        holdTitles.release();
         QTRY_VERIFY(!w->isReading());
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(w->statusText(), QStringLiteral("Cancelled: the charts not drawn show no figures."));
@@ -526,8 +529,8 @@ private Q_SLOTS:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    // Cancelled once the first part has handed over its charts while the second has not begun (its lane is
-    // held by other work): the second part's charts never come, no failure is told, the read ends as
+    // Cancelled once two parts have handed over their charts while the third has not begun (its lane is
+    // held by other work): the third part's chart never comes, no failure is told, the read ends as
     // cancelled, and the next read draws all four.
     void cancelledPartWay_data() { TestDatabase::addBackendRows(); }
     void cancelledPartWay()
@@ -547,8 +550,10 @@ private Q_SLOTS:
         connect(&reader, &GlanceReader::finished, this, [&](bool cancelled) { endedCancelled = cancelled; });
         const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, Today);
         reader.start(f->db().settings(), period, Today);
-        QTRY_COMPARE(arrived, (QStringList{QStringLiteral("takings"), QStringLiteral("out"),
-                                           QStringLiteral("titles")}));
+        QTRY_COMPARE(arrived.size(), 3);
+        arrived.sort();
+        QCOMPARE(arrived,
+                 (QStringList{QStringLiteral("out"), QStringLiteral("takings"), QStringLiteral("titles")}));
         QVERIFY(reader.isReading());
         reader.cancel();
         hold.release();
@@ -588,6 +593,45 @@ private Q_SLOTS:
         GLANCE* again = openGlance();
         QVERIFY(again);
         QTRY_VERIFY(drawnAll(again));
+    }
+
+    // Once a user who may open the window has signed in, its connections are opened and its first figures
+    // read in the background, each server session meeting the pages its part reads; for a user without
+    // the right nothing is read. The window opened then draws its charts.
+    void signInWarmsTheConnections_data()
+    {
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<int>("warmed"); // the server's sessions of the spare connections
+        QTest::newRow("given the right") << "N3*N3G*" << 6;
+        QTest::newRow("without the right") << "N3*N31*" << 3;
+    }
+    void signInWarmsTheConnections()
+    {
+        QFETCH(QString, permission);
+        QFETCH(int, warmed);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server's sessions tell what was read; no test server");
+        knownShop(Backend::Postgres);
+        registerGlanceScreens();
+        MdiMainMenu* main = f->showMainWindow();
+        QVERIFY(main);
+        MenuPermissions::apply(main->menuItems(), QStringLiteral("CLERK"), permission);
+        SignedInTasks::run();
+        GlanceReader::waitForWarmUp(f->db().settings());
+        // Each lane's session is open (waiting opens it too); where the figures were read, the session
+        // each lane streams them on as well.
+        const int sessions =
+            f->scalar(
+                 QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND pid <> pg_backend_pid()"))
+                .toInt();
+        QCOMPARE(sessions, warmed);
+        if (permission.contains(QStringLiteral("N3G"))) {
+            GLANCE* w = f->open<GLANCE>(QStringLiteral("N3G"));
+            QVERIFY(w);
+            QTRY_VERIFY(drawnAll(w));
+            QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -1, 1), QStringLiteral("3,310.75"));
+        }
     }
 
     void menuRight_data()

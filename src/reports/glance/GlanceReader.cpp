@@ -92,8 +92,9 @@ void GlanceReader::warmUp(const ConnectionSettings& settings, const QDate& today
     cancelWarmUp();
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     warmUpCancelled() = cancelled;
-    const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last30Days, today);
-    // The figures are put aside: the window reads its own when it opens.
+    // Those of the last 12 months: their pages hold the last 30 days' too. The figures are put aside: the
+    // window reads its own when it opens.
+    const GlancePeriod period = GlancePeriod::of(GlancePeriod::Choice::Last12Months, today);
     for (const auto& [lane, part] : partsOf(
              period, today, [](auto) {}, cancelled)) {
         SpareConnection::run(

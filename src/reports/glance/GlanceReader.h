@@ -29,11 +29,11 @@ public:
     void cancel();
     bool isReading() const { return !m_parts.empty(); }
 
-    // Once a user who may open the window has signed in: the window's connections opened and its first
-    // figures (those of the last 30 days) read in the background and put aside, so that the server's
-    // sessions have met the pages the window reads before the owner opens it. A new session pays for
-    // mapping the server's shared buffers page by page as it first touches them, which on a large shop
-    // costs as much as the read itself. A reading started meanwhile cancels it.
+    // Once a user who may open the window has signed in: the window's connections opened and the figures
+    // of the last 12 months read in the background and put aside, so that the server's sessions have met
+    // the pages the window reads before the owner opens it. A new session pays for mapping the server's
+    // shared buffers page by page as it first touches them, which on a large shop costs as much as the
+    // read itself. A reading started meanwhile cancels it.
     static void warmUp(const ConnectionSettings& settings, const QDate& today);
     // The connections as they are once the warming up has ended (for the benchmark).
     static void waitForWarmUp(const ConnectionSettings& settings);

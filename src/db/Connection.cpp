@@ -418,7 +418,9 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
             throw DbError::fromSqlError(q.lastError(), backend());
         return;
     }
-    if (!q.prepare(sql))
+    // The server reads a statement with parameters before it is given them, and may wait there for a
+    // table another workstation holds: watched as the statement itself.
+    if (!execWatched(q, [&q, &sql] { return q.prepare(sql); }))
         throw DbError::fromSqlError(q.lastError(), backend());
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, SqlValue::toParameter(params[i], backend()));

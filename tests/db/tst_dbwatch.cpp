@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -106,6 +107,50 @@ private Q_SLOTS:
         QCOMPARE(rows, 3);
         if (backend == Backend::Postgres)
             QCOMPARE(othersActive(*db), 0);
+    }
+
+    // On the server a statement can wait before it runs at all: with parameters, the server reads it
+    // before it is given them, and waits there for a table another workstation holds. Cancelled while it
+    // waits, it ends at once, not when the wait gives up, in a query and a stream alike.
+    void cancelEndsAStatementWaitingForALock_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("query") << "query" << QVariantList{};
+        QTest::newRow("query with parameters") << "query" << QVariantList{0};
+        QTest::newRow("stream with parameters") << "stream" << QVariantList{0};
+    }
+    void cancelEndsAStatementWaitingForALock()
+    {
+        QFETCH(QString, how);
+        QFETCH(QVariantList, params);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("a wait on the server; no test server");
+        TestEnv env;
+        auto db = TestDatabase::fresh(Backend::Postgres, env.folder());
+        db->execute(QStringLiteral("CREATE TABLE T (FCODE VARCHAR(10))"));
+        auto other = Connection::open(db->settings());
+        Transaction holding(*other);
+        other->execute(QStringLiteral("LOCK TABLE T IN ACCESS EXCLUSIVE MODE"));
+        const QString sql = params.isEmpty()
+                                ? QStringLiteral("SELECT COUNT(*) FROM T")
+                                : QStringLiteral("SELECT COUNT(*) FROM T WHERE LENGTH(FCODE) > ?");
+        QElapsedTimer took;
+        took.start();
+        {
+            Watch watch(*db, [&took](qint64, int) { return took.elapsed() > 300; });
+            checkCancelled([&] {
+                if (how == QLatin1String("stream"))
+                    db->stream(sql, params).next();
+                else
+                    db->query(sql, params);
+            });
+        }
+        QVERIFY2(took.elapsed() < Connection::DefaultLockWaitMs / 5,
+                 qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(othersActive(*db), 0);
+        holding.commit();
+        QCOMPARE(db->scalar(sql, params).toInt(), 0);
     }
 
     // A watch that lets the work go on sees the rows read and changes nothing of the result.

@@ -16,6 +16,7 @@
 #include "GlanceReader.h"
 #include "GlanceSaveDialog.h"
 #include "GlanceScreens.h"
+#include "LongStatements.h"
 #include "PermissionsEnforced.h"
 #include "SignedInTasks.h"
 #include "SpareConnection.h"
@@ -25,6 +26,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
@@ -590,6 +592,63 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(f->env.messages().isEmpty());
         // The lanes are free for the next reading.
+        GLANCE* again = openGlance();
+        QVERIFY(again);
+        QTRY_VERIFY(drawnAll(again));
+    }
+
+    // On the server, with the read's statements under way there (waiting for the loans another counter
+    // holds locked): Esc cancels them on the server at once, long before they would give up waiting, and
+    // the window says the charts not drawn show nothing; closed while they run, the window goes at once.
+    // Either way no statement of it is left running, nothing is told, and the pointer is busy only while
+    // it reads.
+    void cancelAndCloseWhileTheServerReads()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the statements under way on the server; no test server");
+        knownShop(Backend::Postgres);
+        auto other = Connection::open(f->db().settings());
+        auto holding = std::make_unique<Transaction>(*other);
+        other->execute(QStringLiteral("LOCK TABLE CIRCULATE IN ACCESS EXCLUSIVE MODE"));
+        GLANCE* w = openGlance();
+        QVERIFY(w);
+        // The takings are drawn; the discs out, the titles and the money owed (the member codes of the
+        // loans first) wait on the server.
+        const auto waitingOnTheServer = [&] {
+            return w->isDrawn(GlancePage::Takings) && LongStatements::othersActive(f->db()) == 3;
+        };
+        QTRY_VERIFY(waitingOnTheServer());
+        QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
+        QElapsedTimer took;
+        took.start();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w->isReading());
+        QVERIFY(took.elapsed() < Connection::DefaultLockWaitMs / 5);
+        QCOMPARE(LongStatements::othersActive(f->db()), 0);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(w->statusText(), QStringLiteral("Cancelled: the charts not drawn show no figures."));
+        QCOMPARE(headingOf(w, GlancePage::TopTitles),
+                 QStringLiteral("Titles issued most, 02/03/2024 to 31/03/2024 (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::DiscsOut),
+                 QStringLiteral("Discs out on 31/03/2024, by days out (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::MoneyOwed),
+                 QStringLiteral("Money owed on 31/03/2024 (Cancelled: no figures)"));
+        QCOMPARE(headingOf(w, GlancePage::Takings),
+                 QStringLiteral("Takings per day, 02/03/2024 to 31/03/2024: 1,864.42"));
+
+        // Read again and closed while the server runs its statements.
+        w->showPeriod();
+        QTRY_VERIFY(waitingOnTheServer());
+        const QPointer<QWidget> window = w->parentWidget();
+        took.restart();
+        window->close();
+        QTRY_VERIFY(!window);
+        QVERIFY(took.elapsed() < Connection::DefaultLockWaitMs / 5);
+        QCOMPARE(LongStatements::othersActive(f->db()), 0);
+        QVERIFY(f->env.messages().isEmpty());
+
+        // The loans free again, the window draws all four.
+        holding.reset();
         GLANCE* again = openGlance();
         QVERIFY(again);
         QTRY_VERIFY(drawnAll(again));

@@ -13,7 +13,10 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace GlanceSight
 {
@@ -104,6 +107,38 @@ inline int inkIn(const QImage& image, const QRect& rect)
         }
     }
     return ink;
+}
+
+// The captions shown that a picture of the chart does not show: those whose place in the picture looks
+// the same with the caption taken away (covered by what is drawn over it, drawn without ink, or outside
+// what is drawn). `draw` draws a rectangle of the scene as the picture has it.
+inline QStringList captionsNotSeen(const QChart* chart, const std::function<QImage(const QRectF&)>& draw)
+{
+    QStringList unseen;
+    const auto* captions = chart->findChild<BarCaptions*>();
+    if (!captions)
+        return {QStringLiteral("no captions")};
+    for (int bar : captions->shownBars()) {
+        for (QGraphicsTextItem* item : {captions->items().at(bar), captions->contextItems().at(bar)}) {
+            if (!item->isVisible())
+                continue;
+            const QRectF place = item->sceneBoundingRect();
+            const QImage with = draw(place);
+            item->setVisible(false);
+            const QImage without = draw(place);
+            item->setVisible(true);
+            // A few dots of every letter at least.
+            qsizetype changed = 0;
+            for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+                for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+                    changed += with.pixel(x, y) != without.pixel(x, y);
+            }
+            const QString text = item->toPlainText();
+            if (changed < 3 * text.count(QRegularExpression(QStringLiteral("\\S"))))
+                unseen << text;
+        }
+    }
+    return unseen;
 }
 
 } // namespace GlanceSight

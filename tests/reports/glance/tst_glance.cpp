@@ -414,6 +414,11 @@ private Q_SLOTS:
             // The heading whole, inside the view.
             const auto* heading = view->chart()->findChild<ChartHeading*>();
             QVERIFY(seen.contains(heading->item()->sceneBoundingRect()));
+            // And read from what the view draws: each caption shown is drawn there, over all else.
+            const QStringList unseen = captionsNotSeen(view->chart(), [view](const QRectF& place) {
+                return view->viewport()->grab(view->mapFromScene(place).boundingRect()).toImage();
+            });
+            QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(" | "))));
         }
         const auto* days = w->chartView(GlancePage::Takings)->chart()->findChild<BarCaptions*>();
         QCOMPARE(days->shownText(0), QStringLiteral("2\nMar"));

@@ -17,6 +17,7 @@
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,6 +278,16 @@ private Q_SLOTS:
                 namingFault(chart, chart->sceneBoundingRect(), days ? captions->shownBars() : QList<int>());
             QVERIFY2(fault.isEmpty(), qPrintable(ChartHeading::of(chart) + QStringLiteral(": ") + fault));
             QVERIFY(!chart->legend()->markers().isEmpty());
+            // Read from the page's picture: each caption shown is drawn there, over all else.
+            const QStringList unseen = captionsNotSeen(chart, [&scene](const QRectF& place) {
+                QImage drawn((place.size() * GlanceOutput::PictureDpi / 96).toSize(), QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                QPainter painter(&drawn);
+                scene->render(&painter, QRectF(QPointF(), drawn.size()), place);
+                return drawn;
+            });
+            QVERIFY2(unseen.isEmpty(), qPrintable(ChartHeading::of(chart) + QStringLiteral(": ") +
+                                                  unseen.join(QStringLiteral(" | "))));
             if (days) {
                 // The first day and each month's first with their months, no day further than five from
                 // a day named.

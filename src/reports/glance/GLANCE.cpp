@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPushButton>
@@ -381,11 +382,14 @@ void GLANCE::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The window shows at once, maximised as the report windows are; the charts fill as their figures
-    // arrive.
+    // arrive. Restored, it takes the whole area as well: the charts name their bars in all of it.
     if (!m_started) {
         m_started = true;
-        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            if (const QMdiArea* area = window->mdiArea())
+                window->setGeometry(area->viewport()->rect());
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        }
         startReading(m_page.period());
     }
 }

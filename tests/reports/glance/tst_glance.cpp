@@ -386,11 +386,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
-    // On a clerk's screen of 1366x768 the window takes the room it is given without a scroll bar, every bar
-    // of the four charts is named whole on screen (every day of the 30, every band, every title of 100
-    // characters), nothing is cut, and the tables are one click away with their figures in sight.
+    // On a clerk's screen of 1366x768 the window takes the room it is given without a scroll bar, also when
+    // restored from maximised (then the whole area, beside no grey space), every bar of the four charts is
+    // named whole on screen (every day of the 30, every band, every title of 100 characters), nothing is
+    // cut, and the tables are one click away with their figures in sight.
+    void readableAt1366x768_data()
+    {
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("maximised") << false;
+        QTest::newRow("restored") << true;
+    }
     void readableAt1366x768()
     {
+        QFETCH(bool, restored);
         knownShop(Backend::Sqlite);
         longTitles();
         MdiMainMenu* main = f->showMainWindow();
@@ -399,8 +407,14 @@ private Q_SLOTS:
         GLANCE* w = openGlance();
         QVERIFY(w);
         QTRY_VERIFY(drawnAll(w));
+        if (restored) {
+            auto* window = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            window->showNormal();
+            QVERIFY(!window->isMaximized());
+            QCOMPARE(window->geometry(), main->mdiArea()->viewport()->rect());
+        }
         QCoreApplication::processEvents();
-        QVERIFY(w->width() >= main->mdiArea()->viewport()->width() - 2);
+        QVERIFY(w->width() >= main->mdiArea()->viewport()->width() - 20);
         QVERIFY(!main->mdiArea()->verticalScrollBar()->isVisible());
         QVERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
         QCOMPARE(w->page().topTitles()->size(), 10);

@@ -5,6 +5,7 @@
 #include "SpareConnection.h"
 #include "StatementWatch.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <functional>
@@ -90,6 +91,10 @@ void cancelWarmUp()
 void GlanceReader::warmUp(const ConnectionSettings& settings, const QDate& today)
 {
     cancelWarmUp();
+    // The program's end waits for no warming up: its connections are closed after the last job of each.
+    static const bool stoppedAtQuit =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &cancelWarmUp);
+    Q_UNUSED(stoppedAtQuit);
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     warmUpCancelled() = cancelled;
     // Those of the last 12 months: their pages hold the last 30 days' too. The figures are put aside: the

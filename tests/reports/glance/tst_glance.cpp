@@ -38,6 +38,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 
 #include <future>
@@ -710,6 +711,31 @@ private Q_SLOTS:
             QTRY_VERIFY(drawnAll(w));
             QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -1, 1), QStringLiteral("3,310.75"));
         }
+    }
+
+    // The program ended while the sign-in's warming up still reads (its statements waiting on the server
+    // for the loans another counter holds locked): the reading stops there at once, and the program's end
+    // waits for nothing.
+    void programEndStopsTheWarmingUp()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the statements under way on the server; no test server");
+        knownShop(Backend::Postgres);
+        auto other = Connection::open(f->db().settings());
+        auto holding = std::make_unique<Transaction>(*other);
+        other->execute(QStringLiteral("LOCK TABLE CIRCULATE IN ACCESS EXCLUSIVE MODE"));
+        GlanceReader::warmUp(f->db().settings(), Today);
+        // The discs out, the money owed and the titles wait.
+        QTRY_COMPARE(LongStatements::othersActive(f->db()), 3);
+        QElapsedTimer took;
+        took.start();
+        // The program's event loop ends.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        GlanceReader::waitForWarmUp(f->db().settings());
+        QVERIFY2(took.elapsed() < Connection::DefaultLockWaitMs / 5,
+                 qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(LongStatements::othersActive(f->db()), 0);
     }
 
     void menuRight_data()

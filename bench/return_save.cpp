@@ -4,7 +4,9 @@
 // out) against the bare statements it needs. Then the saved receipts: calling one up against its bare
 // statement, saving a change of its five paid amounts against the bare transaction (the receipt lock, five
 // ledger rows and five loans rewritten), and writing "Recpt.prn" of a receipt of 50 discs against one read
-// of its rows.
+// of its rows. Last, the save of five discs with 10,000 open reservations in the shop (of titles out, none
+// of them a title taken back, so that it writes the same rows) against the same save with none open, timed
+// in turns.
 // Run by hand: bench_return_save [shop options, see ShopGenerator.h] [--runs N]
 #include "BenchTiming.h"
 #include "Clock.h"
@@ -14,6 +16,7 @@
 #include "OutstandingBalance.h"
 #include "ReceiptLedger.h"
 #include "ReceiptPrintout.h"
+#include "Reservation.h"
 #include "ReturnMember.h"
 #include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
@@ -25,9 +28,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,10 +40,13 @@ namespace
 
 constexpr int DiscsPerReturn = 5;
 constexpr int PrintedItems = 50;
+constexpr int OpenReservations = 10000;
+const QString BenchUser = QStringLiteral("BENCH");
 
 struct Disc {
     QString type;
     QString code;
+    QString name;
 };
 
 double median(std::vector<double> values)
@@ -185,6 +193,43 @@ void accept(Connection& db, const QString& member, QDate date)
     ReturnMember::accept(db, member, date, true);
 }
 
+QString titleKey(const QString& type, const QString& name)
+{
+    return type + QLatin1Char('\x1f') + name;
+}
+
+// Waiting reservations by the members in turn, spread over the titles out whose discs the benchmark does
+// not take back, made by the user BENCH in the days before the receipt date. False when no title is left.
+bool reserveTitlesOut(Connection& db, const QList<Disc>& discs, const QStringList& members, QDate date)
+{
+    QSet<QString> returned;
+    for (const Disc& disc : discs)
+        returned.insert(titleKey(disc.type, disc.name));
+    QList<std::pair<QString, QString>> titles;
+    for (Recordset out = db.query(QStringLiteral("SELECT DISTINCT FMEDIATYPE, FMEDIANAME FROM MASMEDIA "
+                                                 "WHERE FTAKEN IS NOT NULL AND FTAKEN <> '' ORDER BY 1, 2"));
+         !out.eof(); out.moveNext()) {
+        const QString type = out.text(QStringLiteral("FMEDIATYPE"));
+        const QString name = out.text(QStringLiteral("FMEDIANAME"));
+        if (!returned.contains(titleKey(type, name)))
+            titles.append({type, name});
+    }
+    if (titles.isEmpty())
+        return false;
+    Transaction t(db);
+    const qint64 first =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(FRESNO), 0) FROM RESERVE")).toLongLong() + 1;
+    for (int i = 0; i < OpenReservations; ++i) {
+        const auto& [type, name] = titles.at(i % titles.size());
+        db.execute(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
+                                  "FSTATUS, FUSERNAME) VALUES (?, ?, ?, ?, ?, 'W', ?)"),
+                   {first + i, SqlValue::date(date.addDays(-1 - i % 30)),
+                    members.at((i * 7919) % members.size()), type, name, BenchUser});
+    }
+    t.commit();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,13 +248,14 @@ int main(int argc, char** argv)
 
         const QDate date = options.sizes.lastDay.isValid() ? options.sizes.lastDay : QDate::currentDate();
         Recordset free =
-            db.query(QStringLiteral("SELECT FMEDIATYPE, FMEDIACODE FROM MASMEDIA WHERE FTAKEN IS NULL "
-                                    "OR FTAKEN = '' ORDER BY FMEDIACODE"));
+            db.query(QStringLiteral("SELECT FMEDIATYPE, FMEDIACODE, FMEDIANAME FROM MASMEDIA WHERE FTAKEN IS "
+                                    "NULL OR FTAKEN = '' ORDER BY FMEDIACODE"));
         Recordset members = db.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
         QList<Disc> discs;
-        const int discsNeeded = 2 * runs * DiscsPerReturn + PrintedItems;
+        const int discsNeeded = 4 * runs * DiscsPerReturn + PrintedItems;
         for (free.moveFirst(); !free.eof() && discs.size() < discsNeeded; free.moveNext())
-            discs.append({free.text(QStringLiteral("FMEDIATYPE")), free.text(QStringLiteral("FMEDIACODE"))});
+            discs.append({free.text(QStringLiteral("FMEDIATYPE")), free.text(QStringLiteral("FMEDIACODE")),
+                          free.text(QStringLiteral("FMEDIANAME"))});
         QStringList codes;
         for (members.moveFirst(); !members.eof(); members.moveNext())
             codes << members.text(QStringLiteral("FCUSTCODE"));
@@ -224,12 +270,14 @@ int main(int argc, char** argv)
             Transaction t(db);
             QStringList docNos{QStringLiteral("RP")};
             for (int i = 0; i < runs; ++i)
-                docNos << QStringLiteral("RB%1").arg(i) << QStringLiteral("RC%1").arg(i);
+                docNos << QStringLiteral("RB%1").arg(i) << QStringLiteral("RC%1").arg(i)
+                       << QStringLiteral("RR%1").arg(2 * i) << QStringLiteral("RR%1").arg(2 * i + 1);
             for (const QString& docNo : docNos) {
                 db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
                 db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
             }
             db.execute(QStringLiteral("UPDATE CONTROL SET FRECNO = ?"), {counterBefore});
+            db.execute(QStringLiteral("DELETE FROM RESERVE WHERE FUSERNAME = ?"), {BenchUser});
             t.commit();
         };
         restore();
@@ -335,6 +383,43 @@ int main(int argc, char** argv)
             BenchTiming::medianMs(runs, [&] { ReceiptPrintout::write(db, printedNo, printPath); });
         const double bareReadMs = BenchTiming::medianMs(runs, [&] { bareReceiptRead(db, printedNo); });
         QFile::remove(printPath);
+
+        // The save again, in turns with and without 10,000 open reservations of other titles (the same
+        // rows, made collected between the turns by one statement), so that both meet the same load:
+        // nothing is set aside either way.
+        if (!reserveTitlesOut(db, discs, codes, date)) {
+            std::fprintf(stderr, "the shop has no title out to reserve\n");
+            return 1;
+        }
+        const auto reservationsOpen = [&](bool open) {
+            Transaction t(db);
+            db.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ? WHERE FUSERNAME = ?"),
+                       {open ? Reservation::Waiting : Reservation::Collected, BenchUser});
+            t.commit();
+        };
+        std::vector<double> reservedSaves;
+        std::vector<double> unreservedSaves;
+        const int turnsFrom = 2 * runs * DiscsPerReturn + PrintedItems;
+        for (int i = 0; i < 2 * runs; ++i) {
+            const bool open = (i % 4 == 0 || i % 4 == 3); // with, without, without, with, ...
+            reservationsOpen(open);
+            const QString member = codes.at((i * 997 + 2) % codes.size());
+            const QList<ReturnLine> lines =
+                lend(db, member, QStringLiteral("RR%1").arg(i),
+                     discs.mid(turnsFrom + i * DiscsPerReturn, DiscsPerReturn), date);
+            timer.start();
+            {
+                Transaction t(db);
+                const ReturnReceiptSave::Outcome outcome =
+                    ReturnReceiptSave::add(t, {QString(), date, member, QStringLiteral("ADMIN")}, lines);
+                if (!outcome.setAside.isEmpty()) {
+                    std::fprintf(stderr, "a disc taken back was set aside\n");
+                    return 1;
+                }
+                t.commit();
+            }
+            (open ? reservedSaves : unreservedSaves).push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
         restore();
         std::printf("return receipt of %d discs, median of %d\n", DiscsPerReturn, runs);
         BenchTiming::printHeader();
@@ -350,6 +435,9 @@ int main(int argc, char** argv)
                                median(bareChanges));
         BenchTiming::printLine(QStringLiteral("Recpt.prn of %1 items").arg(PrintedItems), printMs,
                                bareReadMs);
+        // The bare column here is the same save timed in turns with it, no reservation open.
+        BenchTiming::printLine(QStringLiteral("save with %1 open reservations").arg(OpenReservations),
+                               median(reservedSaves), median(unreservedSaves), 1.2);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 1;

@@ -6,6 +6,8 @@
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 
+#include <QSet>
+
 namespace
 {
 
@@ -319,6 +321,35 @@ std::optional<SetAside> ReservationRules::atReturn(const QString& mediaCode)
                               first.text(QStringLiteral("FMOBILE")), aside.mediaName, aside.collectBy);
     m_smsQueued = m_smsQueued || aside.smsQueued;
     return aside;
+}
+
+QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
+{
+    QStringList codes;
+    for (const QString& code : mediaCodes) {
+        if (!trimBlanks(code).isEmpty())
+            codes << trimBlanks(code);
+    }
+    QList<SetAside> setAside;
+    if (codes.isEmpty())
+        return setAside;
+    const QStringList marks(codes.size(), QStringLiteral("?"));
+    QSet<QString> waitedFor;
+    for (Recordset rows = m_connection.query(
+             QStringLiteral("SELECT M.FMEDIACODE FROM MASMEDIA M WHERE M.FMEDIACODE IN (") +
+                 marks.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AND EXISTS (SELECT 1 FROM RESERVE R WHERE R.FSTATUS = 'W' AND "
+                                "R.FMEDIATYPE = M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME)"),
+             QVariantList(codes.cbegin(), codes.cend()));
+         !rows.eof(); rows.moveNext())
+        waitedFor.insert(trimBlanks(rows.text(QStringLiteral("FMEDIACODE"))));
+    for (const QString& code : std::as_const(codes)) {
+        if (!waitedFor.contains(code))
+            continue;
+        if (std::optional<SetAside> aside = atReturn(code))
+            setAside << *aside;
+    }
+    return setAside;
 }
 
 std::optional<ReservationRules::HeldFor>

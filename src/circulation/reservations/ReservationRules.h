@@ -134,6 +134,10 @@ public:
     // and to be collected within the shop's days; a message is queued for him when SMS is active and his
     // mobile number can be sent to.
     std::optional<SetAside> atReturn(const QString& mediaCode);
+    // Discs taken back together (a receipt), each in the order given as atReturn; the discs whose titles
+    // have a member waiting are found first in one read, so that discs no one waits for cost the save one
+    // statement in all.
+    QList<SetAside> atReturn(const QStringList& mediaCodes);
 
     // A disc going out to a member (the issue): a disc set aside for another member is refused (the
     // reservation it is held for); one set aside for this member marks his reservation collected.

@@ -113,6 +113,7 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
     header.custCode = trimBlanks(header.custCode);
     const QVariant returnDate = SqlValue::date(header.receiptDate);
     ReservationRules reservations(transaction, Clock::today());
+    QStringList returned;
 
     for (const ReturnLine& line : lines) {
         const LedgerItem disc{trimBlanks(line.docNo), trimBlanks(line.mediaType), trimBlanks(line.mediaCode)};
@@ -128,8 +129,7 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         connection.execute(FreeDisc, {disc.mediaCode, disc.mediaType, header.custCode});
         insertLedgerRow(transaction,
                         LedgerRow::returnedDisc(header, disc, line.charge, line.paid, line.discount));
-        if (std::optional<SetAside> aside = reservations.atReturn(disc.mediaCode))
-            outcome.setAside << *aside;
+        returned << disc.mediaCode;
 
         ReturnTotals& totals = outcome.totals;
         ++totals.discs;
@@ -138,6 +138,7 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         totals.discount += line.discount;
         totals.balance += line.balance();
     }
+    outcome.setAside = reservations.atReturn(returned);
     outcome.reservationSms = reservations.smsQueued();
     return outcome;
 }

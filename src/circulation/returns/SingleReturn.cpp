@@ -138,10 +138,10 @@ Outcome save(Transaction& transaction, const SingleReturnSave& request, std::opt
         connection.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? "
                                           "AND FMEDIATYPE = ?"),
                            {loan.mediaCode, loan.mediaType});
-        const std::optional<SetAside> aside =
-            ReservationRules(transaction, Clock::today()).atReturn(loan.mediaCode);
+        const QList<SetAside> aside =
+            ReservationRules(transaction, Clock::today()).atReturn(QStringList{loan.mediaCode});
         if (setAside)
-            *setAside = aside;
+            *setAside = aside.isEmpty() ? std::nullopt : std::optional<SetAside>(aside.first());
         returnCondition = QStringLiteral("FDOR = ?");
         returnParams = {SqlValue::date(request.receivedOn)};
         break;

@@ -105,24 +105,36 @@ inline ReservationRules::Reserved reserve(Connection& db, const ReservationReque
     return reserved;
 }
 
-// The member's loan of a disc taken back on a receipt of its own, committed.
-inline ReturnReceiptSave::Outcome returnDisc(Connection& db, const QString& mediaCode, QDate day)
+// The loans of the discs (of one member) taken back on one receipt, in the order given, committed.
+inline ReturnReceiptSave::Outcome returnDiscs(Connection& db, const QStringList& mediaCodes, QDate day)
 {
-    const Recordset loan = db.query(QStringLiteral("SELECT FDOCNO, FCUSTCODE, FMEDIATYPE FROM CIRCULATE "
-                                                   "WHERE FMEDIACODE = ? AND FDOR IS NULL"),
-                                    {mediaCode});
-    ReturnLine line;
-    line.docNo = loan.text(QStringLiteral("FDOCNO"));
-    line.mediaType = loan.text(QStringLiteral("FMEDIATYPE"));
-    line.mediaCode = mediaCode;
-    line.days = 1;
-    line.returning = true;
+    QList<ReturnLine> lines;
+    QString member;
+    for (const QString& mediaCode : mediaCodes) {
+        const Recordset loan = db.query(QStringLiteral("SELECT FDOCNO, FCUSTCODE, FMEDIATYPE FROM CIRCULATE "
+                                                       "WHERE FMEDIACODE = ? AND FDOR IS NULL"),
+                                        {mediaCode});
+        ReturnLine line;
+        line.docNo = loan.text(QStringLiteral("FDOCNO"));
+        line.mediaType = loan.text(QStringLiteral("FMEDIATYPE"));
+        line.mediaCode = mediaCode;
+        line.days = 1;
+        line.returning = true;
+        lines << line;
+        member = loan.text(QStringLiteral("FCUSTCODE"));
+    }
     Transaction t(db);
-    const ReturnReceiptSave::Outcome outcome = ReturnReceiptSave::add(
-        t, {QString(), day, loan.text(QStringLiteral("FCUSTCODE")), QStringLiteral("CLERK")}, {line});
+    const ReturnReceiptSave::Outcome outcome =
+        ReturnReceiptSave::add(t, {QString(), day, member, QStringLiteral("CLERK")}, lines);
     if (outcome.saved())
         t.commit();
     return outcome;
+}
+
+// The member's loan of a disc taken back on a receipt of its own, committed.
+inline ReturnReceiptSave::Outcome returnDisc(Connection& db, const QString& mediaCode, QDate day)
+{
+    return returnDiscs(db, {mediaCode}, day);
 }
 
 // A new issue document of one disc for the member, as the issue window saves it; committed when saved.

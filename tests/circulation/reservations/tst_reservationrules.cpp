@@ -75,6 +75,8 @@ private Q_SLOTS:
     void expiryOnTheDayBoundary();
     void threeCopiesFiveMembers_data() { TestDatabase::addBackendRows(); }
     void threeCopiesFiveMembers();
+    void oneReceiptOfSeveralCopies_data() { TestDatabase::addBackendRows(); }
+    void oneReceiptOfSeveralCopies();
 };
 
 void tst_reservationrules::checks_data()
@@ -533,6 +535,30 @@ void tst_reservationrules::threeCopiesFiveMembers()
              QStringList({"1:0001:C:DN2", "2:0002:E:DN3", "3:0003:C:DN1", "4:0004:R:DN3", "5:0005:W:"}));
     QCOMPARE(messagedMembers(*db), QStringList({"0001", "0002", "0003", "0004"}));
     QCOMPARE(issue(*db, 4, "DN3", "D", Today.addDays(5)).kind, IssueSaveOutcome::Kind::Saved);
+}
+
+// One receipt taking back copies of two titles: each copy, in the receipt's order, to the first member
+// still waiting for its title; a copy no one waits for any more goes back to the shelf.
+void tst_reservationrules::oneReceiptOfSeveralCopies()
+{
+    QFETCH(Backend, backend);
+    TestEnv env;
+    auto db = ReservationShop::open(backend, env.folder());
+    QVERIFY(reserved(*db, 1) > 0);
+    QVERIFY(reserved(*db, 2) > 0);
+    QVERIFY(reserved(*db, 3, Title, "V") > 0);
+
+    const ReturnReceiptSave::Outcome outcome = returnDiscs(*db, {"DN3", "VN1", "DN1", "DN2"}, Today);
+    QVERIFY(outcome.saved());
+    QStringList setAsideFor;
+    for (const SetAside& aside : outcome.setAside)
+        setAsideFor << aside.custCode + "=" + aside.mediaCode;
+    QCOMPARE(setAsideFor, QStringList({"0001=DN3", "0003=VN1", "0002=DN1"}));
+    QVERIFY(outcome.reservationSms);
+    QCOMPARE(reservations(*db), QStringList({"1:0001:R:DN3", "2:0002:R:DN1", "3:0003:R:VN1"}));
+    QCOMPARE(messagedMembers(*db), QStringList({"0001", "0002", "0003"}));
+    QVERIFY(!ReservationRules::heldFor(*db, "DN2"));
+    QCOMPARE(ReservationRules::check(*db, request(4)).discCode, QStringLiteral("DN2")); // on the shelf
 }
 
 QTEST_MAIN(tst_reservationrules)

@@ -391,11 +391,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the shop has no title out to reserve\n");
             return 1;
         }
+        // On the server the rows the change left behind are cleared at once, so that the turns do not pile
+        // up dead index entries that the save would step over.
         const auto reservationsOpen = [&](bool open) {
-            Transaction t(db);
-            db.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ? WHERE FUSERNAME = ?"),
-                       {open ? Reservation::Waiting : Reservation::Collected, BenchUser});
-            t.commit();
+            {
+                Transaction t(db);
+                db.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ? WHERE FUSERNAME = ?"),
+                           {open ? Reservation::Waiting : Reservation::Collected, BenchUser});
+                t.commit();
+            }
+            if (db.dialect().backend() == Backend::Postgres)
+                db.execute(QStringLiteral("VACUUM ANALYZE RESERVE"));
         };
         std::vector<double> reservedSaves;
         std::vector<double> unreservedSaves;

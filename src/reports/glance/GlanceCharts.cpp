@@ -352,9 +352,11 @@ QChart* topTitlesChart(const GlancePage& page)
 
 Table topTitlesTable(const QList<GlanceFigures::TitleIssues>& titles)
 {
-    Table table{{QStringLiteral("Title"), QStringLiteral("Cat."), QStringLiteral("Issues")}, {}};
+    Table table{{QStringLiteral("Title"), QStringLiteral("Cat."), QStringLiteral("Issues"),
+                 QStringLiteral("Waiting")},
+                {}};
     for (const GlanceFigures::TitleIssues& t : titles)
-        table.rows << QStringList{t.name, t.category, count(t.issues)};
+        table.rows << QStringList{t.name, t.category, count(t.issues), count(t.waiting)};
     return table;
 }
 

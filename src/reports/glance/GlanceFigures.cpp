@@ -158,12 +158,23 @@ QVariantList topTitlesParams(const GlancePeriod& period)
     return period.reportDates().bounds();
 }
 
+QString waitingReservationsStatement()
+{
+    return QStringLiteral(
+        "SELECT COUNT(*) FROM RESERVE WHERE FSTATUS = 'W' AND FMEDIATYPE = ? AND FMEDIANAME = ?");
+}
+
 QList<TitleIssues> readTopTitles(Connection& connection, const GlancePeriod& period)
 {
     QList<TitleIssues> titles;
-    RowStream rows = connection.stream(topTitlesStatement(connection.dialect()), topTitlesParams(period));
-    while (rows.next())
-        titles << TitleIssues{rows.text(0), rows.text(1), rows.text(2), rows.value(3).toLongLong()};
+    {
+        RowStream rows = connection.stream(topTitlesStatement(connection.dialect()), topTitlesParams(period));
+        while (rows.next())
+            titles << TitleIssues{rows.text(0), rows.text(1), rows.text(2), rows.value(3).toLongLong()};
+    }
+    for (TitleIssues& title : titles)
+        title.waiting =
+            connection.scalar(waitingReservationsStatement(), {title.category, title.name}).toLongLong();
     return titles;
 }
 

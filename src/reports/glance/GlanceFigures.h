@@ -54,16 +54,20 @@ struct DiscsOut {
 QString discsOutStatement(const Dialect& dialect);
 DiscsOut readDiscsOut(Connection& connection, const QDate& today);
 
-// ---- The titles issued most in the period: a title is a disc name in its category.
+// ---- The titles issued most in the period: a title is a disc name in its category. Beside its issues, the
+// reservations waiting for it now.
 struct TitleIssues {
     QString name;
     QString category;
     QString firstCode; // the lowest disc code of the title, which breaks ties
     qint64 issues = 0;
+    qint64 waiting = 0;
 };
 static constexpr int TopTitles = 10;
 QString topTitlesStatement(const Dialect& dialect);
 QVariantList topTitlesParams(const GlancePeriod& period);
+// The reservations waiting for one title (its category and name bound, as the columns compare).
+QString waitingReservationsStatement();
 QList<TitleIssues> readTopTitles(Connection& connection, const GlancePeriod& period);
 
 // ---- Money owed: the open balances of every member, as the balance list's summary lists them.

@@ -4,7 +4,9 @@
 
 #include "GlanceFixture.h"
 
+#include "GlanceCharts.h"
 #include "GlanceFigures.h"
+#include "GlancePage.h"
 #include "GlancePeriod.h"
 #include "balance/BalanceListReport.h"
 #include "daily/DailyCollectionReport.h"
@@ -179,13 +181,38 @@ private Q_SLOTS:
         // on the 23rd, D0004 on the 1st; the 29th of February is outside.
         const GlancePeriod march =
             GlancePeriod::of(GlancePeriod::Choice::Dates, Today, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        // Reservations now: of a title, only those waiting count; not one ready, collected or cancelled,
+        // nor one of the same name in another category.
+        const QList<QStringList> reservations{{"0001", "D", "Sholay: The 70mm Cut", "W"},
+                                              {"0002", "D", "Sholay: The 70mm Cut", "W"},
+                                              {"0003", "D", "Sholay: The 70mm Cut", "R"},
+                                              {"0004", "D", "Sholay: The 70mm Cut", "X"},
+                                              {"0001", "V", "Sholay: The 70mm Cut", "W"},
+                                              {"0003", "D", "_Alien (1979)", "C"},
+                                              {"0002", "V", "3 Idiots", "W"}};
+        for (qsizetype n = 0; n < reservations.size(); ++n) {
+            const QStringList& r = reservations.at(n);
+            insert(*f, "RESERVE", {"FRESNO", "FRESDATE", "FCUSTCODE", "FMEDIATYPE", "FMEDIANAME", "FSTATUS"},
+                   {n + 1, at(QDate(2024, 3, 20)), r[0], r[1], r[2], r[3]});
+        }
         const QList<TitleIssues> titles = readTopTitles(f->db(), march);
         QStringList got;
         for (const TitleIssues& t : titles)
-            got << QStringLiteral("%1 (%2) %3").arg(t.name, t.category).arg(t.issues);
+            got << QStringLiteral("%1 (%2) %3, waiting %4")
+                       .arg(t.name, t.category)
+                       .arg(t.issues)
+                       .arg(t.waiting);
         // Ties by code: D0001 before D0002, D0004 before V0003.
-        QCOMPARE(got, (QStringList{"Sholay: The 70mm Cut (D) 2", "_Alien (1979) (D) 2",
-                                   "o'Neil's Heist, Part II of III (D) 1", "3 Idiots (V) 1"}));
+        QCOMPARE(got, (QStringList{"Sholay: The 70mm Cut (D) 2, waiting 2", "_Alien (1979) (D) 2, waiting 0",
+                                   "o'Neil's Heist, Part II of III (D) 1, waiting 0",
+                                   "3 Idiots (V) 1, waiting 1"}));
+        // The table under Figures shows them beside the issues.
+        GlancePage page(march, Today);
+        page.setTopTitles(titles);
+        const GlanceCharts::Table table = GlanceCharts::table(page, GlancePage::TopTitles);
+        QCOMPARE(table.headings, (QStringList{"Title", "Cat.", "Issues", "Waiting"}));
+        QCOMPARE(table.rows.at(0), (QStringList{"Sholay: The 70mm Cut", "D", "2", "2"}));
+        QCOMPARE(table.rows.at(1), (QStringList{"_Alien (1979)", "D", "2", "0"}));
         const GlancePeriod oneDay =
             GlancePeriod::of(GlancePeriod::Choice::Dates, Today, QDate(2024, 2, 29), QDate(2024, 2, 29));
         const QList<TitleIssues> leapDay = readTopTitles(f->db(), oneDay);

@@ -72,6 +72,11 @@ std::optional<Line> byNumber(Connection& connection, qint64 number)
     return lines.constFirst();
 }
 
+QList<Line> where(Connection& connection, const QString& conditionAndOrder, const QVariantList& params)
+{
+    return linesOf(connection.query(Lines + QStringLiteral("WHERE ") + conditionAndOrder, params));
+}
+
 bool categoryExists(Connection& connection, const QString& category)
 {
     return !connection

@@ -42,6 +42,9 @@ QList<Line> queueOf(Connection& connection, const QString& mediaType, const QStr
 QList<Line> ofMember(Connection& connection, const QString& custCode);
 // A reservation by its number, with its place when it waits.
 std::optional<Line> byNumber(Connection& connection, qint64 number);
+// The reservations a condition on RESERVE R picks, in the order it gives (a fixed text with "?" for the
+// values): "R.FSTATUS = ? ORDER BY R.FRESNO".
+QList<Line> where(Connection& connection, const QString& conditionAndOrder, const QVariantList& params);
 
 bool categoryExists(Connection& connection, const QString& category);
 

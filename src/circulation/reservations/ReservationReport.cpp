@@ -3,40 +3,14 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "Reservation.h"
+#include "ReservationLists.h"
 #include "SqlValue.h"
 #include "printing/TextReport.h"
 
 namespace
 {
 
-const QString Columns = QStringLiteral(
-    "SELECT R.FRESNO, R.FRESDATE, R.FCUSTCODE, C.FCUSTNAME, R.FMEDIATYPE, R.FMEDIANAME, R.FSTATUS, "
-    "R.FMEDIACODE, R.FDUEDATE, R.FENDDATE FROM RESERVE R LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE ");
-
-struct Row {
-    qint64 number = 0;
-    QDate reservedOn;
-    QString custCode;
-    QString custName;
-    QString mediaType;
-    QString mediaName;
-    QString state;
-    QString disc;
-    QDate collectBy;
-    QDate endedOn;
-};
-
-QList<Row> rowsOf(Recordset rows)
-{
-    QList<Row> list;
-    for (; !rows.eof(); rows.moveNext())
-        list << Row{rows.integer(QStringLiteral("FRESNO")),         rows.date(QStringLiteral("FRESDATE")),
-                    rows.text(QStringLiteral("FCUSTCODE")),         rows.text(QStringLiteral("FCUSTNAME")),
-                    rows.text(QStringLiteral("FMEDIATYPE")),        rows.text(QStringLiteral("FMEDIANAME")),
-                    rows.text(QStringLiteral("FSTATUS")).toUpper(), rows.text(QStringLiteral("FMEDIACODE")),
-                    rows.date(QStringLiteral("FDUEDATE")),          rows.date(QStringLiteral("FENDDATE"))};
-    return list;
-}
+using Row = ReservationLists::Line;
 
 QString day(const QDate& date)
 {
@@ -94,16 +68,19 @@ ReservationReport::ReservationReport(Connection& connection, Criteria criteria)
 bool ReservationReport::write(const QString& path) const
 {
     const Dialect& d = m_connection.dialect();
-    const QList<Row> open = rowsOf(
-        m_connection.query(Columns + QStringLiteral("WHERE R.FSTATUS IN ('W', 'R') ORDER BY ") +
-                           d.textOrderKey(QStringLiteral("R.FMEDIANAME")) + QStringLiteral(", ") +
-                           d.textOrderKey(QStringLiteral("R.FMEDIATYPE")) + QStringLiteral(", R.FRESNO")));
-    const QList<Row> ready = rowsOf(
-        m_connection.query(Columns + QStringLiteral("WHERE R.FSTATUS = 'R' ORDER BY R.FDUEDATE, R.FRESNO")));
-    const QList<Row> ended = rowsOf(m_connection.query(
-        Columns + QStringLiteral("WHERE R.FSTATUS IN ('C', 'E') AND R.FENDDATE >= ? AND R.FENDDATE < ? "
-                                 "ORDER BY R.FENDDATE, R.FRESNO"),
-        m_criteria.dates.bounds()));
+    const QList<Row> open = ReservationLists::where(
+        m_connection,
+        QStringLiteral("R.FSTATUS IN ('W', 'R') ORDER BY ") + d.textOrderKey(QStringLiteral("R.FMEDIANAME")) +
+            QStringLiteral(", ") + d.textOrderKey(QStringLiteral("R.FMEDIATYPE")) +
+            QStringLiteral(", R.FRESNO"),
+        {});
+    const QList<Row> ready = ReservationLists::where(
+        m_connection, QStringLiteral("R.FSTATUS = 'R' ORDER BY R.FDUEDATE, R.FRESNO"), {});
+    const QList<Row> ended = ReservationLists::where(
+        m_connection,
+        QStringLiteral("R.FSTATUS IN ('C', 'E') AND R.FENDDATE >= ? AND R.FENDDATE < ? ORDER BY R.FENDDATE, "
+                       "R.FRESNO"),
+        m_criteria.dates.bounds());
     if (open.isEmpty() && ended.isEmpty())
         return false;
 
@@ -123,7 +100,6 @@ bool ReservationReport::write(const QString& path) const
     if (!open.isEmpty()) {
         startPart(QStringLiteral("Open Reservations by Title"), QueueHeadings);
         QString title;
-        int place = 0;
         for (const Row& row : open) {
             const QString thisTitle = row.mediaName + QStringLiteral(" (") + row.mediaType + QLatin1Char(')');
             if (thisTitle.compare(title, Qt::CaseInsensitive) != 0) {
@@ -135,12 +111,11 @@ bool ReservationReport::write(const QString& path) const
                 else
                     report.addDetail({&blank, &heading}, 2);
                 title = thisTitle;
-                place = 0;
             }
             const bool waiting = row.state == Reservation::Waiting;
             line.clear();
             if (waiting)
-                line.number(++place, 5);
+                line.number(row.place, 5);
             else
                 line.blanks(5);
             line.blanks(2)

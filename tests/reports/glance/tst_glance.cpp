@@ -394,12 +394,15 @@ private Q_SLOTS:
     void readableAt1366x768_data()
     {
         QTest::addColumn<bool>("restored");
-        QTest::newRow("maximised") << false;
-        QTest::newRow("restored") << true;
+        QTest::addColumn<QDate>("from"); // to 31/03/2024; the last 30 days when not set
+        QTest::newRow("maximised") << false << QDate();
+        QTest::newRow("restored") << true << QDate();
+        QTest::newRow("62 days, the days thinned") << false << QDate(2024, 1, 30);
     }
     void readableAt1366x768()
     {
         QFETCH(bool, restored);
+        QFETCH(QDate, from);
         knownShop(Backend::Sqlite);
         longTitles();
         MdiMainMenu* main = f->showMainWindow();
@@ -408,6 +411,13 @@ private Q_SLOTS:
         GLANCE* w = openGlance();
         QVERIFY(w);
         QTRY_VERIFY(drawnAll(w));
+        if (from.isValid()) {
+            w->periodList()->setCurrentIndex(int(GlancePeriod::Choice::Dates));
+            w->fromBox()->setMaskedText(from.toString(QStringLiteral("dd/MM/yyyy")));
+            w->toBox()->setMaskedText(QStringLiteral("31/03/2024"));
+            w->showPeriod();
+            QTRY_VERIFY(drawnAll(w));
+        }
         if (restored) {
             auto* window = qobject_cast<QMdiSubWindow*>(w->parentWidget());
             window->showNormal();
@@ -419,10 +429,15 @@ private Q_SLOTS:
         QVERIFY(!main->mdiArea()->verticalScrollBar()->isVisible());
         QVERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
         QCOMPARE(w->page().topTitles()->size(), 10);
+        const auto* days = w->chartView(GlancePage::Takings)->chart()->findChild<BarCaptions*>();
+        QVERIFY(days);
         for (int chart = 0; chart < GlancePage::ChartCount; ++chart) {
             GlanceChartView* view = w->chartView(GlancePage::Chart(chart));
             const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
-            const QString fault = namingFault(view->chart(), seen);
+            // Of more days than fit, those shown (see below); of the rest, every bar.
+            const bool thinned = from.isValid() && chart == GlancePage::Takings;
+            const QString fault =
+                namingFault(view->chart(), seen, thinned ? days->shownBars() : QList<int>());
             QVERIFY2(fault.isEmpty(),
                      qPrintable(headingOf(w, GlancePage::Chart(chart)) + QStringLiteral(": ") + fault));
             QCOMPARE(cutTexts(*view->scene()), QStringList());
@@ -435,9 +450,21 @@ private Q_SLOTS:
             });
             QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(" | "))));
         }
-        const auto* days = w->chartView(GlancePage::Takings)->chart()->findChild<BarCaptions*>();
-        QCOMPARE(days->shownText(0), QStringLiteral("2\nMar"));
-        QCOMPARE(days->shownText(29), QStringLiteral("31"));
+        if (!from.isValid()) {
+            QCOMPARE(days->shownText(0), QStringLiteral("2\nMar"));
+            QCOMPARE(days->shownText(29), QStringLiteral("31"));
+        } else {
+            // The first day and each month's first with their months, no day further than five from a day
+            // named, the last among them.
+            const QList<int> shown = days->shownBars();
+            QVERIFY(shown.size() < 62);
+            QCOMPARE(days->shownText(0), QStringLiteral("30\nJan"));
+            QCOMPARE(days->shownText(2), QStringLiteral("1\nFeb"));
+            QCOMPARE(days->shownText(31), QStringLiteral("1\nMar"));
+            for (qsizetype i = 1; i < shown.size(); ++i)
+                QVERIFY(shown.at(i) - shown.at(i - 1) <= 5);
+            QVERIFY(shown.last() >= 61 - 5);
+        }
 
         // The tables, one click away: every figure but the days' in sight at once, the days' table
         // scrolling within itself.

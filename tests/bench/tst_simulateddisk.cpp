@@ -254,10 +254,21 @@ private Q_SLOTS:
     }
 
     // A counter whose database file was synced by a checkpoint, and another that closes the database
-    // meanwhile: the other one must see that the database is still open, and leave its log alone.
+    // meanwhile: the other one must see that the database is still open, and leave its log alone. On the
+    // simulated disk, and on a real one as the program meets it.
+    void anotherCounterClosingLeavesTheLogOfAnOpenDatabase_data()
+    {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("simulated") << false;
+        QTest::newRow("real") << true;
+    }
+
     void anotherCounterClosingLeavesTheLogOfAnOpenDatabase()
     {
-        const QString file = inFolder("KZ4.db");
+        QFETCH(bool, real);
+        if (real && !realDisk)
+            QSKIP(qPrintable(QStringLiteral("no file system of the test's own: ") + realDiskMissing));
+        const QString file = real ? realDisk->folder() + QStringLiteral("/KZ4.db") : inFolder("KZ4.db");
         std::unique_ptr<Connection> db = Connection::open(ConnectionSettings::embedded(file));
         db->execute(QStringLiteral("CREATE TABLE SAVES (FNO INTEGER)"));
         db->execute(QStringLiteral("INSERT INTO SAVES VALUES (1)"));

@@ -19,6 +19,13 @@ bool isSystemProgramFolder(const QString& folder)
     return clean == QLatin1String("/bin") || clean == QLatin1String("/sbin") ||
            clean.startsWith(QLatin1String("/usr/"));
 }
+
+// A folder that holds a shop's settings file or database: the shop's data is there, writable or not.
+bool holdsAShop(const QDir& folder)
+{
+    return folder.exists(QLatin1String(ProgramFolder::SettingsFileName)) ||
+           folder.exists(QLatin1String(ProgramFolder::DatabaseFileName));
+}
 } // namespace
 
 namespace ProgramFolder
@@ -46,8 +53,9 @@ QString chosen(const QString& given, const QString& executableFolder, const QStr
     if (!given.isEmpty())
         return QDir(given).absolutePath();
     const QFileInfo executable(executableFolder);
-    if (!executableFolder.isEmpty() && executable.isDir() && executable.isWritable() &&
-        !isSystemProgramFolder(executable.absoluteFilePath()))
+    if (!executableFolder.isEmpty() && executable.isDir() &&
+        !isSystemProgramFolder(executable.absoluteFilePath()) &&
+        (executable.isWritable() || holdsAShop(QDir(executable.absoluteFilePath()))))
         return executable.absoluteFilePath();
     return QDir(dataHome).absoluteFilePath(QStringLiteral("discovane"));
 }

@@ -12,10 +12,15 @@ void set(const QString& folder);
 // A file or sub-folder of the program folder, joined with "/".
 QString file(const QString& name);
 
+// The files whose presence makes a folder a shop's: the settings file and the embedded database.
+inline constexpr const char* SettingsFileName = "Quellbar.INI";
+inline constexpr const char* DatabaseFileName = "KZ4.db";
+
 // The folder a program started with these places uses, in this order: the folder given on the command
-// line; the executable's own folder where this user may write there (the portable layout), unless it is a
-// system folder of installed programs; otherwise "discovane" in the desktop's data folder
-// ($XDG_DATA_HOME, ~/.local/share).
+// line; the executable's own folder (the portable layout) where it holds a shop (a settings file or a
+// database), whether this user may write there or not (the start-up then names it as the folder that
+// must be writable), or else where this user may write there; otherwise "discovane" in the desktop's data
+// folder ($XDG_DATA_HOME, ~/.local/share). A system folder of installed programs is never the shop's.
 QString chosen(const QString& given, const QString& executableFolder, const QString& dataHome);
 
 } // namespace ProgramFolder

@@ -2,21 +2,51 @@
 """The program's command line, run on the built executable: --help lists the options, --version prints the
 project's version, a wrong option is refused, and --install writes the program's files into the folder
 that --folder gives, else beside a copy of the executable kept in a folder of its own (never into the
-desktop's data folder then).
+desktop's data folder then). A copy whose folder holds a shop keeps to that folder even where its user may
+not write there (it fails there rather than set up a new shop in the data folder); only a folder without a
+shop that the user may not write gives way to the data folder. Those runs are an ordinary user's ("nobody"
+where the tests run as root), for whom a folder's permissions count.
 
     command_line.py --program build/src/app/discovane --version 1.1.1"""
 
 import argparse
 import os
+import pwd
 import shutil
 import subprocess
 import sys
 import tempfile
 
 
-def run(program, *arguments, env=None):
-    return subprocess.run([program, *arguments], capture_output=True, text=True, timeout=60,
-                          env=env, stdin=subprocess.DEVNULL)
+def run(program, *arguments, env=None, user=None):
+    """Runs the program, as the given user (a pwd entry) where one is given."""
+    command = [program, *arguments]
+    if user is not None:
+        command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
+                   "--inh-caps=-all", "--"] + command
+    return subprocess.run(command, capture_output=True, text=True, timeout=60, env=env,
+                          stdin=subprocess.DEVNULL)
+
+
+def ordinary_user():
+    """The user the runs that need an ordinary user's permissions run as: none (this run itself) unless
+    this run is root's; then "nobody"."""
+    return pwd.getpwnam("nobody") if os.geteuid() == 0 else None
+
+
+def owned_folder(parent, name, user):
+    """A new folder that the user owns (this run's own user where none is given)."""
+    folder = os.path.join(parent, name)
+    os.mkdir(folder)
+    if user is not None:
+        os.chown(folder, user.pw_uid, user.pw_gid)
+    return folder
+
+
+def copy_owned(source, target, user):
+    shutil.copy2(source, target)
+    if user is not None:
+        os.chown(target, user.pw_uid, user.pw_gid)
 
 
 def main():
@@ -69,6 +99,38 @@ def main():
         failed = run(program, "--folder", os.path.join(blocked, "sub"), "--install", env=env_data)
         check(failed.returncode == 1 and "Cannot make the program folder" in failed.stderr,
               "a folder that cannot be made ends the program with a message")
+
+    # A copy in a folder of its own that its user may not write (0555): with a shop there (a settings file,
+    # or a database) it is the shop's folder still, and --install fails there; without one the data folder
+    # takes the program's files.
+    user = ordinary_user()
+    with tempfile.TemporaryDirectory() as work:
+        os.chmod(work, 0o755)
+        for shop_file in ("Quellbar.INI", "KZ4.db", None):
+            name = shop_file or "no shop"
+            case = owned_folder(work, name.replace(" ", "-"), user)
+            folder = owned_folder(case, "shop", user)
+            program = os.path.join(folder, "discovane")
+            copy_owned(args.program, program, user)
+            if shop_file:
+                with open(os.path.join(folder, shop_file), "w") as kept:
+                    kept.write("[APATH]\r\nDBASEPATH=ACCESS\r\n" if shop_file.endswith(".INI") else "")
+                if user is not None:
+                    os.chown(os.path.join(folder, shop_file), user.pw_uid, user.pw_gid)
+            os.chmod(folder, 0o555)
+            data_home = owned_folder(case, "share", user)
+            done = run(program, "--install", env=dict(env, XDG_DATA_HOME=data_home, HOME=case), user=user)
+            os.chmod(folder, 0o755)
+            installed = os.path.isfile(os.path.join(data_home, "discovane", "Photos", "nophoto.jpg"))
+            if shop_file:
+                check(done.returncode == 1 and done.stderr.strip() and not installed
+                      and not os.path.exists(os.path.join(folder, "Photos")),
+                      f"a read-only folder holding {shop_file} stays the shop's folder: --install fails there "
+                      f"({done.returncode}, {done.stderr.strip()!r})")
+            else:
+                check(done.returncode == 0 and installed,
+                      "a read-only folder without a shop gives way to the data folder "
+                      f"({done.returncode}, {done.stderr.strip()!r})")
 
     return 1 if failures else 0
 

@@ -264,24 +264,30 @@ def unreachable_server(s):
 
 
 def read_only_folder(s):
-    """A program folder named on the command line that the program may not write, its database file
-    read-only: the start-up's message ("-2147024891  The program folder must be writable ...") stands in
-    front of the splash; the program ends."""
+    """A program folder that the program may not write, its database file read-only, named on the command
+    line, and then as the program's own folder that holds the shop: the start-up's message
+    ("-2147024891  The program folder must be writable ...") stands in front of the splash; the program
+    ends, and no new shop is set up in the desktop's data folder."""
     open(s.db.path, "wb").close()
     os.chmod(s.db.path, 0o444)
     os.chmod(s.folder, 0o555)
+    data_home = tempfile.mkdtemp(prefix="kz4-data-")
     try:
-        start_without_overrides(s, ["--folder", s.folder])
-        s.wait_window(PROGRAM_TITLE)
-        answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
-        wait_code(s)
+        for arguments in (["--folder", s.folder], []):
+            start_without_overrides(s, arguments, {"XDG_DATA_HOME": data_home})
+            s.wait_window(PROGRAM_TITLE)
+            answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
+            wait_code(s)
+        if os.listdir(data_home):
+            raise Failure(f"a shop was set up in the data folder: {os.listdir(data_home)}")
     finally:
         os.chmod(s.folder, 0o755)
         os.chmod(s.db.path, 0o644)
         os.remove(s.db.path)
+        shutil.rmtree(data_home, ignore_errors=True)
 
 
-def start_without_overrides(s, arguments=()):
+def start_without_overrides(s, arguments=(), env=None):
     """Starts the program refused what the files' permissions refuse, also when the run is root's."""
     s.seen = set()
     command = [os.path.join(s.folder, "discovane"), *arguments]
@@ -289,7 +295,8 @@ def start_without_overrides(s, arguments=()):
         command = ["setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner",
                    "--"] + command
     with open(os.path.join(s.folder, "program.log"), "ab") as log:
-        s.process = subprocess.Popen(command, cwd=s.folder, env=s.env, stdout=log, stderr=subprocess.STDOUT)
+        s.process = subprocess.Popen(command, cwd=s.folder, env=dict(s.env, **(env or {})), stdout=log,
+                                     stderr=subprocess.STDOUT)
 
 
 def first_start(s):

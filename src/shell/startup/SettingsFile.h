@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramFolder.h"
+
 #include <QString>
 
 // The settings file "Quellbar.INI" in the program folder: section APATH with the database type, the server
@@ -7,7 +9,7 @@
 namespace SettingsFileFormat
 {
 
-inline constexpr const char* FileName = "Quellbar.INI";
+inline constexpr const char* FileName = ProgramFolder::SettingsFileName;
 inline constexpr const char* Section = "APATH";
 inline constexpr const char* DbTypeKey = "DBASEPATH";
 inline constexpr const char* ServerKey = "SERVERNAME";

@@ -117,8 +117,8 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
 {
     using namespace SettingsFileFormat;
     if (dbType == QLatin1String(Access))
-        return openEmbeddedDatabase(
-            ConnectionSettings::embedded(ProgramFolder::file(QStringLiteral("KZ4.db"))));
+        return openEmbeddedDatabase(ConnectionSettings::embedded(
+            ProgramFolder::file(QLatin1String(ProgramFolder::DatabaseFileName))));
     if (dbType == QLatin1String(SqlServer)) {
         ConnectionSettings server = ConnectionSettings::server(settings.serverName, settings.password);
         server.databaseName = serverDatabase;

@@ -300,8 +300,9 @@ void Connection::reopenIfReadOnly()
         return;
     QSqlDatabase db = database();
     sqlite3* handle = DriverHandles::sqlite(db);
-    if (!handle || sqlite3_db_readonly(handle, "main") != 1)
+    if (!handle || (sqlite3_db_readonly(handle, "main") != 1 && !m_writeRefused))
         return;
+    m_writeRefused = false;
     db.close();
     SqliteSideFiles::matchDatabasePermissions(m_settings.sqliteFile);
     if (!db.open())
@@ -376,6 +377,8 @@ void Connection::runStatement(const std::function<void()>& statement)
     try {
         runGuarded(statement);
     } catch (const DbError& e) {
+        if (backend() == Backend::Sqlite && e.number() == DbErrorNumber::ReadOnly)
+            m_writeRefused = true;
         if (m_inTransaction && backend() == Backend::Sqlite && sqlite3_get_autocommit(sqliteHandle()) != 0)
             m_transactionUndoneBy = e;
         else if (m_inTransaction && m_wholeOnFailure)

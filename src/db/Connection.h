@@ -128,9 +128,11 @@ private:
     // transaction a session found dropped is opened anew first, and a statement that finds it dropped runs
     // once more on a new one; inside one, the transaction is noted as lost with it.
     void runOnSession(const std::function<void(QSqlQuery&)>& statement);
-    // The embedded database opened for reading only (its file could not be written when it was opened) is
-    // opened anew before a write outside a transaction, so that a file made writable meanwhile takes it
-    // without a restart; its side files are given the file's permissions first (SqliteSideFiles).
+    // The embedded database opened for reading only (its file could not be written when it was opened), or
+    // whose writes were refused as read-only (its side files could not be written: another user's, or
+    // read-only), is opened anew before a write outside a transaction, so that a file made writable
+    // meanwhile takes it without a restart; its side files are given the file's permissions first
+    // (SqliteSideFiles).
     void reopenIfReadOnly();
     // Begins a transaction; commits or rolls one back (a session lost meanwhile took the transaction).
     void beginTransaction(const QString& sql);
@@ -169,6 +171,7 @@ private:
     bool m_wholeOnFailure = false;
     std::optional<DbError> m_transactionFailedBy;
     bool m_streamOpen = false;
+    bool m_writeRefused = false; // the embedded database refused a write as read-only (reopenIfReadOnly)
     FailureInjector m_failureInjector;
     StatementWatch* m_watch = nullptr;
     qint64 m_rowsRead = 0;

@@ -3,12 +3,15 @@
 #include "Connection.h"
 #include "DbErrorOf.h"
 #include "FileBytes.h"
+#include "ForeignSideFiles.h"
+#include "OrdinaryUser.h"
 #include "PermissionsEnforced.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QTest>
 
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void readOnlyDatabaseFile();
     void aDatabaseMadeWritableAgainTakesTheNextSave();
     void sideFilesOfAReadOnlyRunBlockNoLaterWriter();
+    void sideFilesOfAnotherUserTakeTheSaveOnceGivenBack();
     void readOnlyServer();
     void driverErrorWithoutWords();
 };
@@ -395,6 +399,55 @@ void tst_dberrors::sideFilesOfAReadOnlyRunBlockNoLaterWriter()
     db.reset();
     auto again = Connection::open(ConnectionSettings::embedded(file));
     QCOMPARE(again->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+}
+
+// The side files another user's run left beside the database (his own, read-only): the clerk's program
+// reads, its save is refused as read-only and the side files are left as they were; once they are given
+// to the clerk, the next save goes through on the connection the program has, without a restart. Run as
+// an ordinary user beside root's files.
+void tst_dberrors::sideFilesOfAnotherUserTakeTheSaveOnceGivenBack()
+{
+    if (!OrdinaryUser::available())
+        QSKIP("needs root, to run as an ordinary user beside another user's files");
+    TestEnv env;
+    const QString file = env.file("KZ4.db");
+    {
+        auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+        db->execute(db->dialect().createTable("T", {ColumnDef::parse("FCODE VARCHAR(4)")}));
+        db->execute("INSERT INTO T (FCODE) VALUES ('A')");
+    }
+    QVERIFY(ForeignSideFiles::leave(file));
+    const QStringList sides = ForeignSideFiles::of(file);
+    const QByteArray walBefore = FileBytes::read(sides[0]);
+    const QByteArray shmBefore = FileBytes::read(sides[1]);
+
+    std::unique_ptr<Connection> db;
+    {
+        const OrdinaryUser clerk;
+        QVERIFY(clerk.active());
+        db = Connection::open(ConnectionSettings::embedded(file));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+        QCOMPARE(errorOf([&] { saveRow(*db, "B"); })->number(), DbErrorNumber::ReadOnly);
+        QCOMPARE(errorOf([&] { db->execute("INSERT INTO T (FCODE) VALUES ('B')"); })->number(),
+                 DbErrorNumber::ReadOnly);
+    }
+    for (const QString& side : sides) {
+        QCOMPARE(QFileInfo(side).ownerId(), 0u);
+        QCOMPARE(QFile::permissions(side) & WritableFile, ReadOnlyFile);
+    }
+    QCOMPARE(FileBytes::read(sides[0]), walBefore);
+    QCOMPARE(FileBytes::read(sides[1]), shmBefore);
+
+    QVERIFY(ForeignSideFiles::giveBack(file));
+    {
+        const OrdinaryUser clerk;
+        saveRow(*db, "C");
+        db->execute("INSERT INTO T (FCODE) VALUES ('D')");
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 3);
+        db.reset();
+        auto again = Connection::open(ConnectionSettings::embedded(file));
+        QCOMPARE(again->scalar("SELECT COUNT(*) FROM T").toInt(), 3);
+    }
 }
 
 // A server that takes no writes (here a session set read-only) refuses a write alike.

@@ -4,7 +4,9 @@
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
 #include "FileBytes.h"
+#include "ForeignSideFiles.h"
 #include "LookupStub.h"
+#include "OrdinaryUser.h"
 #include "PermissionsEnforced.h"
 #include "ScreenFixture.h"
 
@@ -527,6 +529,44 @@ private Q_SLOTS:
             // Made writable as the message says, the next F6 saves, on the connection the program has.
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                     QFile::ReadOther));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            f->press(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+            ownDbConnection(nullptr);
+        }
+    }
+
+    // The database's side files are another user's and read-only (his run left them): F6 is refused in
+    // words with the typed data left on screen and the side files as they were; once they are given back
+    // to the clerk, the same F6 saves, on the connection the program has. Run as an ordinary user.
+    void sideFilesOfAnotherUserRefuseTheSaveUntilGivenBack()
+    {
+        if (!OrdinaryUser::available())
+            QSKIP("needs root, to run as an ordinary user beside another user's files");
+        QVERIFY(start(Backend::Sqlite, QStringLiteral("F")));
+        const QString file = f->db().settings().sqliteFile;
+        ownDbConnection(nullptr);
+        QVERIFY(ForeignSideFiles::leave(file));
+        const QByteArray walBefore = FileBytes::read(file + "-wal");
+        {
+            const OrdinaryUser clerk;
+            QVERIFY(clerk.active());
+            ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
+            addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
+            QCOMPARE(f->env.messageTexts(),
+                     QStringList{"The database cannot be written (it is read-only). Nothing was saved; make "
+                                 "it writable and try again."});
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            QCOMPARE(w->text(2)->text(), QStringLiteral("300"));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        }
+        QCOMPARE(FileBytes::read(file + "-wal"), walBefore);
+
+        QVERIFY(ForeignSideFiles::giveBack(file));
+        {
+            const OrdinaryUser clerk;
             f->env.clearMessages();
             confirm->confirmAs(QStringLiteral("CLERK"));
             f->press(Qt::Key_F6);

@@ -789,6 +789,12 @@ bool DataEntryForm::textKeyDown(QLineEdit* box, int index, QKeyEvent* key)
     const QString typed = key->text();
     if (typed.size() != 1)
         return false;
+    if (typed.at(0).isPrint()) {
+        for (const AmountBox& amount : amountBoxes()) {
+            if (amount.index == index)
+                return !amountBoxTakes(box, amount.columns, typed.at(0));
+        }
+    }
     const std::optional<QChar> kept = filterTypedCharacter(keyFilters(), index, typed.at(0));
     if (!kept)
         return true;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -586,6 +587,11 @@ bool SpreadGrid::checkActiveNumber()
     if (!m_model->contains(col, row) || current == m_foundText || !format.breaksRule(current))
         return true;
     closeEditor(true);
+    // An amount goes back to the value the cursor found; any other number is kept as typed.
+    if (format.amountTyping()) {
+        m_model->setCellText(col, row, m_foundText);
+        emit change(col, row);
+    }
     emit numberRefused(col, row, format.ruleText(text(col, 0)));
     return false;
 }
@@ -733,18 +739,19 @@ void SpreadGrid::pasteClipboard(bool replace)
     // A cell holds one line: each line break of the pasted text is one blank, as in every box.
     const QString pasted = LineBreaks::joined(QGuiApplication::clipboard()->text(), LineBreaks::Tabs::Kept);
     for (const QChar character : pasted) {
-        if (character.isPrint())
-            insertIntoEditor(character, replace);
+        // A character refused in words ends the paste: the rest is not told again and again.
+        if (character.isPrint() && !insertIntoEditor(character, replace))
+            return;
     }
 }
 
 // Into the open cell at its caret; into a closed cell in place of its text, or after it when not `replace`.
-void SpreadGrid::insertIntoEditor(QChar typed, bool replace)
+bool SpreadGrid::insertIntoEditor(QChar typed, bool replace)
 {
     const int col = m_activeCol;
     const int row = m_activeRow;
     if (!isCellEditable(col, row))
-        return;
+        return true;
     const SpreadCellFormat& format = m_model->format(col);
     const bool opening = !m_editing;
     QString current = m_model->text(col, row);
@@ -756,11 +763,27 @@ void SpreadGrid::insertIntoEditor(QChar typed, bool replace)
         selLength = static_cast<int>(m_editor->selectedText().size());
     }
     const std::optional<QChar> accepted = format.acceptTyped(current, selStart, selLength, typed);
-    if (!accepted || !openEditor(OpenedBy::Typing))
-        return;
+    if (!accepted) {
+        const QString refusal = format.typingRefusal(current, selStart, selLength, typed, text(col, 0));
+        if (refusal.isEmpty())
+            return true;
+        refuseTyping(col, row, refusal);
+        return false;
+    }
+    if (!openEditor(OpenedBy::Typing))
+        return true;
     if (opening && replace)
         m_editor->selectAll();
     m_editor->insert(QString(*accepted));
+    return true;
+}
+
+// The cell stays as it was before the key, open or closed: the message that tells the rule takes the
+// focus for a moment without leaving the cell.
+void SpreadGrid::refuseTyping(int col, int row, const QString& rule)
+{
+    const QScopedValueRollback<bool> keepCell(m_refusingKey, true);
+    emit numberRefused(col, row, rule);
 }
 
 void SpreadGrid::forwardToEditor(QKeyEvent* event)
@@ -889,6 +912,8 @@ void SpreadGrid::focusEntered()
 
 void SpreadGrid::focusLeft()
 {
+    if (m_refusingKey)
+        return;
     m_enteredByClick = false;
     // A focus taken back before it arrived (a box whose leave check refused) leaves nothing.
     if (!m_focusWithin)

@@ -41,7 +41,9 @@ class SpreadGridModel;
 // - keyPress(keyAscii): each typed character (and Backspace, 8) before the cell takes it; change it, or set
 //   it to 0 to drop it.
 // - numberRefused(col, row, rule): the cursor was to leave a number cell whose text breaks the cell's rule
-//   (SpreadCellFormat::breaksRule); rule says the rule in words, for the window to show.
+//   (SpreadCellFormat::breaksRule), or a character typed into an amount cell breaks the amount's rule
+//   (SpreadCellFormat::typingRefusal); rule says the rule in words, for the window to show. A refused
+//   character leaves the cell as it was, open or closed, also while the message takes the focus.
 // - gotFocus() / lostFocus(): the focus enters or leaves the grid within its window; moving to another window
 //   and back raises neither (leaveCell with -1 still comes).
 //
@@ -65,7 +67,8 @@ class SpreadGridModel;
 //
 // A number cell is left only with a value that keeps its rule: when the operator's text breaks the rule, a
 // move (by key or mouse) or a key closing the cell is refused as a whole; the cell closes keeping the text as
-// typed, the cursor stays on it, and numberRefused is raised. A text the cursor found in the cell (loaded
+// typed (an amount cell: going back to the value the cursor found), the cursor stays on it, and
+// numberRefused is raised. A text the cursor found in the cell (loaded
 // by the program) is never refused. The focus leaving the grid closes the cell as typed and checks nothing;
 // checkActiveNumber() lets a window make the same check itself (before a save).
 //
@@ -205,7 +208,9 @@ private:
     void typeCharacter(QChar typed, bool replace);
     void backspace(QKeyEvent* event);
     void pasteClipboard(bool replace);
-    void insertIntoEditor(QChar typed, bool replace);
+    // False when the cell refused the character in words (numberRefused).
+    bool insertIntoEditor(QChar typed, bool replace);
+    void refuseTyping(int col, int row, const QString& rule);
     void forwardToEditor(QKeyEvent* event);
     bool openEditor(OpenedBy how);
     void editInPlace();
@@ -236,6 +241,7 @@ private:
     QString m_foundText; // the active cell's text as the cursor found it there, or the program wrote it
     bool m_syncingEditor = false;
     bool m_forwardingKey = false;
+    bool m_refusingKey = false; // a typed character is being refused: the focus leaving leaves no cell
     bool m_focusWithin = false;
     bool m_enteredByClick = false; // the focus came in with a click that has not reached the grid yet
     bool m_rowHeightSet = false;   // the default row height follows the font until it is set

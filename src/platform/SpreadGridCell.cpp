@@ -1,7 +1,8 @@
 #include "SpreadGridCell.h"
 
+#include "AmountTyping.h"
+
 #include <cmath>
-#include <iterator>
 
 namespace
 {
@@ -46,14 +47,6 @@ QString plainNumber(qint64 value, int decimals)
             text.chop(1);
     }
     return text;
-}
-
-// "one", "two" ... for the counts of decimals a cell can have.
-QString countWord(int count)
-{
-    static const char* const words[] = {"one", "two", "three", "four"};
-    return count >= 1 && count <= int(std::size(words)) ? QString::fromLatin1(words[count - 1])
-                                                        : QString::number(count);
 }
 
 } // namespace
@@ -118,6 +111,10 @@ std::optional<QChar> SpreadCellFormat::acceptTyped(const QString& text, int selS
             return std::nullopt;
         return put;
     case SpreadCellType::Number:
+        if (const std::optional<AmountTyping> amount = amountTyping())
+            return amount->judge(text, selStart, selLength, put) == AmountTyping::Verdict::Taken
+                       ? std::optional<QChar>(put)
+                       : std::nullopt;
         return isNumberCharacter(put) ? std::optional<QChar>(put) : std::nullopt;
     case SpreadCellType::CheckBox:
     case SpreadCellType::Static:
@@ -141,9 +138,23 @@ QString SpreadCellFormat::ruleText(const QString& heading) const
         QStringLiteral("from %1 to %2").arg(plainNumber(minimum, decimals), plainNumber(maximum, decimals));
     if (decimals == 0)
         return QStringLiteral("%1 takes whole %2 %3").arg(heading, unit, range);
-    return QStringLiteral("%1 takes %2 with at most %3 %4 %5")
-        .arg(heading, unit, countWord(decimals),
-             decimals == 1 ? QStringLiteral("decimal") : QStringLiteral("decimals"), range);
+    return QStringLiteral("%1 takes %2 %3 %4").arg(heading, unit, atMostDecimalsText(decimals), range);
+}
+
+std::optional<AmountTyping> SpreadCellFormat::amountTyping() const
+{
+    if (type != SpreadCellType::Number || !rupees || minimum < 0)
+        return std::nullopt;
+    return AmountTyping{decimals, maximum};
+}
+
+QString SpreadCellFormat::typingRefusal(const QString& text, int selStart, int selLength, QChar typed,
+                                        const QString& heading) const
+{
+    const std::optional<AmountTyping> amount = amountTyping();
+    if (!amount)
+        return QString();
+    return amount->refusalText(amount->judge(text, selStart, selLength, typed), heading, ruleText(heading));
 }
 
 QString SpreadCellFormat::normalized(const QString& text) const

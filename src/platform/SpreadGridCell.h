@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AmountTyping.h"
+
 #include <QChar>
 #include <QString>
 #include <Qt>
@@ -42,10 +44,19 @@ struct SpreadCellFormat {
     bool isTypeable() const { return type == SpreadCellType::Edit || type == SpreadCellType::Number; }
 
     // The character that typing `typed` over the selection [selStart, selStart + selLength) of `text` puts
-    // into the cell (a capital in an upper-case cell), or nothing when the cell refuses it. A number cell
-    // takes every character that can be part of a number (digits, ".", "-", "+"), also one that breaks its
-    // rule: the value is judged as a whole when the cell is left (breaksRule), never cut to fit.
+    // into the cell (a capital in an upper-case cell), or nothing when the cell refuses it. An amount cell
+    // (amountTyping) takes what keeps its amount's rule as typed, and refuses the rest as the key is
+    // pressed (typingRefusal). Any other number cell takes every character that can be part of a number
+    // (digits, ".", "-", "+"), also one that breaks its rule: the value is judged as a whole when the cell
+    // is left (breaksRule), never cut to fit.
     std::optional<QChar> acceptTyped(const QString& text, int selStart, int selLength, QChar typed) const;
+    // An amount of rupees that is never below 0: typed by the rule every money box follows (AmountTyping),
+    // its decimals and its maximum. Nothing for any other cell.
+    std::optional<AmountTyping> amountTyping() const;
+    // Why an amount cell refuses a character that acceptTyped does not take, in words for a message
+    // ("Paid takes no negative amounts"); empty when it is dropped without a word, or for other cells.
+    QString typingRefusal(const QString& text, int selStart, int selLength, QChar typed,
+                          const QString& heading) const;
 
     // True for a number cell whose text is neither blank nor a number with at most `decimals` decimals
     // from minimum to maximum.

@@ -205,8 +205,8 @@ private Q_SLOTS:
     }
 
     // The location box takes more than its column holds: the database's refusal shows, number and text. A
-    // price its column cannot hold is refused by the box's rule before anything is written. Either way the
-    // window stays as it was with nothing written.
+    // price its column cannot hold (pasted: typed, its keys are refused) is refused in the words of the
+    // box's rule before anything is written. Either way the window stays as it was with nothing written.
     void valuesTooLongOrLargeAreRefused_data()
     {
         QTest::addColumn<Backend>("backend");
@@ -219,7 +219,8 @@ private Q_SLOTS:
             QTest::newRow(name + ": location of 11 characters") << backend << 7 << "SHELF-A-123" << QString();
             QTest::newRow(name + ": price of nine digits") << backend << 6 << "123456789" << priceRule;
             QTest::newRow(name + ": price rounding up to nine digits")
-                << backend << 6 << "99999999.999" << priceRule;
+                << backend << 6 << "99999999.999"
+                << QStringLiteral("Price takes rupees with at most two decimals");
         }
     }
     void valuesTooLongOrLargeAreRefused()
@@ -231,7 +232,10 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
         w->text(box)->setFocus();
-        f->type(value);
+        if (refusal.isEmpty())
+            f->type(value);
+        else
+            w->text(box)->insert(value);
         f->press(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts().size(), 1);
         const QString shown = f->env.messageTexts().constFirst();

@@ -350,7 +350,8 @@ def pick_list(s):
 
 
 def refused_save(s):
-    """Rental Details: a rent beyond its column refused at the cell and at F6, each message in front."""
+    """Rental Details: a rent beyond its column refused at its eleventh digit, and a rent of a point alone
+    refused at F6, each message in front; nothing is saved."""
     s.keys("alt+m", "r")
     s.wait_main_title(r"\[Rental Details \. \. \.\]$")
     s.keys("F4")
@@ -359,8 +360,9 @@ def refused_save(s):
     s.type("HI")
     s.keys("Tab", "Tab")
     s.type("99999999999")
-    s.keys("Tab")
-    answer(s, r"^Message$", "the refused rent's message", "Return")
+    answer(s, r"^Message$", "the refused digit's message", "Return")
+    s.keys(*["BackSpace"] * 10)
+    s.type(".")
     s.keys("F6")
     answer(s, r"^Message$", "the refused save's message", "Return")
     if s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V'"):

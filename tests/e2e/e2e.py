@@ -590,9 +590,10 @@ def scenario_code_table_saves_a_row(s):
 
 
 def scenario_rent_beyond_its_column_is_refused(s):
-    """Masters, Rental Details, F4, category V: a rent of eleven digits typed for HI is refused at the cell
-    when it is left ("Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99", caption
-    "Message"), and F6 saves nothing then; the largest rent FRENT holds, typed over it, is saved."""
+    """Masters, Rental Details, F4, category V: a rent of eleven digits typed for HI is refused at its
+    eleventh digit ("Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99", caption
+    "Message"), the cell keeping the ten digits; ".99" typed after them makes the largest rent FRENT holds,
+    which is saved."""
     s.keys("alt+m", "r")
     s.wait_main_title(r"\[Rental Details \. \. \.\]$")
     s.keys("F4")
@@ -601,21 +602,12 @@ def scenario_rent_beyond_its_column_is_refused(s):
     s.type("HI")
     s.keys("Tab", "Tab")
     s.type("99999999999")
-    s.keys("Tab")
     box = s.wait_window(r"^Message$")
     s.focus(box)
     s.keys("Return")
     s.wait_gone(box)
     s.focus_main()
-    s.keys("F6")
-    box = s.wait_window(r"^Message$")  # the same rule: the save stops
-    s.focus(box)
-    s.keys("Return")
-    s.wait_gone(box)
-    s.focus_main()
-    if s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V'"):
-        raise Failure("a refused rent was saved")
-    s.type("9999999999.99")
+    s.type(".99")
     s.keys("Tab", "F6")
     s.poll(lambda: [number(r) for (r,) in s.rows("SELECT FRENT FROM RENTDET WHERE FCATCODE = 'V' "
                                                   "AND FLANGCODE = 'HI'")] == [9999999999.99],
@@ -1332,9 +1324,9 @@ def scenario_return_receipt_paid_typed_over(s):
 
 
 def scenario_return_paid_with_a_fraction_is_refused(s):
-    """Ctrl+R, F4, the member's last disc ticked and 12.50 typed into "Paid": Tab brings up the rule's
-    message (caption "Message") and the cell keeps 12.50; F6 saves nothing then. 12 typed over it, F6 and the
-    confirm-user dialog: the row stores 12, never 1250."""
+    """Ctrl+R, F4, the member's last disc ticked and 12.50 typed into "Paid": the point is refused as it is
+    typed ("Paid takes whole rupees from 0 to 9999", caption "Message"), and the keys typed after it go to
+    the message, so the cell keeps 12. Tab, F6 and the confirm-user dialog: the row stores 12, never 1250."""
     s.keys("ctrl+r")
     s.wait_main_title(r"\[Return \. \. \.\]$")
     s.keys("F4", "Return", "Return")
@@ -1342,21 +1334,11 @@ def scenario_return_paid_with_a_fraction_is_refused(s):
     s.keys("Return")  # his one disc still out is listed; the grid takes the focus on its "Rec?"
     s.keys("space", "Tab")
     s.type("12.50")
-    s.keys("Tab")
     box = s.wait_window(r"^Message$")  # "Paid takes whole rupees from 0 to 9999"
     s.focus(box)
     s.keys("Return")
     s.wait_gone(box)
     s.focus_main()
-    s.keys("F6")
-    box = s.wait_window(r"^Message$")  # the same rule: the save stops before the confirm-user dialog
-    s.focus(box)
-    s.keys("Return")
-    s.wait_gone(box)
-    s.focus_main()
-    if s.rows("SELECT FRECNO FROM RECDETL WHERE FCUSTCODE = 'R001' AND FMEDIACODE = 'DR00002'"):
-        raise Failure("a refused amount was saved")
-    s.type("12")
     s.keys("Tab", "F6")
     s.confirm_user()
     s.focus_main()

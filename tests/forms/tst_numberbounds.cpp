@@ -1,7 +1,9 @@
 // Every number a window takes into a cell or a box is one its save can store: for each number cell of every
 // grid and each amount box that is saved into a DECIMAL column, the largest value the field takes is saved
-// on both backends, and the next one up is refused at the field with its rule in a message, the save
-// refusing it again with nothing written. Driven from the keyboard on the real windows.
+// on both backends, and the next one up is refused with its rule in a message: a money field refuses the
+// key that would make it (a digit too many, a third decimal, a minus sign) as it is pressed, any other
+// number field refuses the value when it is left, the save refusing it again with nothing written. Driven
+// from the keyboard on the real windows.
 
 #include "ConfirmUserStub.h"
 #include "ScreenFixture.h"
@@ -303,6 +305,51 @@ class tst_numberbounds : public QObject
         return rs.value(0).isNull() ? QStringLiteral("null") : Money::fromVariant(rs.value(0)).plainText();
     }
 
+    // The fields, their largest values and their rules.
+    struct FieldCase {
+        const char* name;
+        Field field;
+        const char* largest;
+        const char* saved;
+        const char* nextUp;
+        const char* before; // what the column holds while nothing is saved
+        const char* rule;
+        const char* caption; // the name the field's messages give it
+        int decimals;
+    };
+    static bool isMoney(Field field) { return field != Field::LastNumber && field != Field::Rating; }
+    static bool isBox(Field field) { return field >= Field::Price; }
+    static const QList<FieldCase>& fieldCases()
+    {
+        static const QList<FieldCase> fields{
+            {"Rent / Day", Field::RentPerDay, "9999999999.99", "9999999999.99", "10000000000", "none",
+             "Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99", "Rent / Day", 2},
+            {"Last No.", Field::LastNumber, "99999999", "99999999", "100000000", "none",
+             "Last No. takes whole numbers from 0 to 99999999", "Last No.", 0},
+            {"return Paid", Field::ReturnPaid, "9999", "9999", "10000", "none",
+             "Paid takes whole rupees from 0 to 9999", "Paid", 0},
+            {"return Disc.", Field::ReturnDiscount, "9999", "9999", "10000", "none",
+             "Disc. takes whole rupees from 0 to 9999", "Disc.", 0},
+            {"Rating / 5", Field::Rating, "5", "5", "5.1", "null",
+             "Rating / 5 takes numbers with at most one decimal from 1 to 5", "Rating / 5", 1},
+            {"balance Paid", Field::BalancePaid, "9999", "9999", "9999.01", "none",
+             "Paid takes rupees with at most two decimals from 0 to 9999", "Paid", 2},
+            {"balance Disc.", Field::BalanceDiscount, "9999", "9999", "9999.01", "none",
+             "Disc. takes rupees with at most two decimals from 0 to 9999", "Disc.", 2},
+            {"Price", Field::Price, "99999999.99", "99999999.99", "100000000", "150",
+             "Price takes rupees from 0 to 99999999.99", "Price", 2},
+            {"Deposit", Field::Deposit, "9999999999.99", "9999999999.99", "10000000000", "100",
+             "Deposite takes rupees from 0 to 9999999999.99", "Deposite", 2},
+            {"edited Deposit", Field::EditedDeposit, "9999999999.99", "9999999999.99", "10000000000", "100",
+             "Deposite takes rupees from 0 to 9999999999.99", "Deposite", 2},
+            {"Advance", Field::Advance, "9999999999.99", "9999999999.99", "10000000000", "none",
+             "Advance amount takes rupees from 0 to 9999999999.99", "Advance amount", 2},
+            {"single return Paid", Field::MiscFine, "9999999999.99", "9999999999.99", "10000000000", "null",
+             "Misc. Fine takes rupees from 0 to 9999999999.99", "Misc. Fine", 2},
+        };
+        return fields;
+    }
+
 private Q_SLOTS:
     void cleanup()
     {
@@ -318,56 +365,26 @@ private Q_SLOTS:
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<Field>("field");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");     // put into the box as a paste is, past the keys
         QTest::addColumn<QString>("saved");   // what the column holds after the save
         QTest::addColumn<QString>("refusal"); // the message refusing the value; none when it is saved
-        const struct {
-            const char* name;
-            Field field;
-            const char* largest;
-            const char* saved;
-            const char* nextUp;
-            const char* before; // what the column holds while nothing is saved
-            const char* rule;
-        } fields[] = {
-            {"Rent / Day", Field::RentPerDay, "9999999999.99", "9999999999.99", "10000000000", "none",
-             "Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99"},
-            {"Last No.", Field::LastNumber, "99999999", "99999999", "100000000", "none",
-             "Last No. takes whole numbers from 0 to 99999999"},
-            {"return Paid", Field::ReturnPaid, "9999", "9999", "10000", "none",
-             "Paid takes whole rupees from 0 to 9999"},
-            {"return Disc.", Field::ReturnDiscount, "9999", "9999", "10000", "none",
-             "Disc. takes whole rupees from 0 to 9999"},
-            {"Rating / 5", Field::Rating, "5", "5", "5.1", "null",
-             "Rating / 5 takes numbers with at most one decimal from 1 to 5"},
-            {"balance Paid", Field::BalancePaid, "9999", "9999", "9999.01", "none",
-             "Paid takes rupees with at most two decimals from 0 to 9999"},
-            {"balance Disc.", Field::BalanceDiscount, "9999", "9999", "9999.01", "none",
-             "Disc. takes rupees with at most two decimals from 0 to 9999"},
-            {"Price", Field::Price, "99999999.99", "99999999.99", "100000000", "150",
-             "Price takes rupees from 0 to 99999999.99"},
-            {"Deposit", Field::Deposit, "9999999999.99", "9999999999.99", "10000000000", "100",
-             "Deposite takes rupees from 0 to 9999999999.99"},
-            {"edited Deposit", Field::EditedDeposit, "9999999999.99", "9999999999.99", "10000000000", "100",
-             "Deposite takes rupees from 0 to 9999999999.99"},
-            {"Advance", Field::Advance, "9999999999.99", "9999999999.99", "10000000000", "none",
-             "Advance amount takes rupees from 0 to 9999999999.99"},
-            {"single return Paid", Field::MiscFine, "9999999999.99", "9999999999.99", "10000000000", "null",
-             "Misc. Fine takes rupees from 0 to 9999999999.99"},
-        };
         for (Backend backend : TestDatabase::availableBackends()) {
             const QByteArray b = TestDatabase::backendName(backend);
-            for (const auto& c : fields) {
+            for (const FieldCase& c : fieldCases()) {
                 QTest::newRow(b + ": " + c.name + ", largest")
-                    << backend << c.field << c.largest << c.saved << QString();
-                QTest::newRow(b + ": " + c.name + ", next one up")
-                    << backend << c.field << c.nextUp << c.before << c.rule;
+                    << backend << c.field << c.largest << false << c.saved << QString();
+                // A money cell never holds the next one up (everyMoneyFieldRefusesAtTheKey); a pasted one
+                // reaches a box, which refuses it when it is left.
+                if (!isMoney(c.field) || isBox(c.field))
+                    QTest::newRow(b + ": " + c.name + ", next one up")
+                        << backend << c.field << c.nextUp << isBox(c.field) << c.before << c.rule;
             }
-            // A box never rounds what was typed: a third decimal is refused by the box's rule, as a cell
-            // refuses it.
-            for (const auto& c : fields) {
-                if (c.field >= Field::Price)
+            // A box never rounds what was pasted into it: a third decimal is refused in the rule's words.
+            for (const FieldCase& c : fieldCases()) {
+                if (isBox(c.field))
                     QTest::newRow(b + ": " + c.name + ", a third decimal")
-                        << backend << c.field << "12.345" << c.before << c.rule;
+                        << backend << c.field << "12.345" << true << c.before
+                        << QString::fromLatin1(c.caption) + " takes rupees with at most two decimals";
             }
         }
     }
@@ -376,10 +393,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QFETCH(Field, field);
         QFETCH(QString, typed);
+        QFETCH(bool, pasted);
         QFETCH(QString, saved);
         QFETCH(QString, refusal);
         QVERIFY(reach(field, backend));
-        f->type(typed);
+        if (pasted)
+            box->insert(typed);
+        else
+            f->type(typed);
         leave(field);
         if (refusal.isEmpty()) {
             QVERIFY2(f->env.messages().isEmpty(), qPrintable(f->env.lastMessage()));
@@ -400,6 +421,107 @@ private Q_SLOTS:
         QVERIFY(stillInField());
         QCOMPARE(stored(field), saved);
         QVERIFY(!f->db().inTransaction());
+    }
+
+    // A money field refuses at the key what its amount's rule refuses, in a message naming the rule it
+    // breaks, and keeps what it held: a minus sign, a decimal more than it keeps (a point where only whole
+    // rupees go), a digit past the largest amount its column stores. What it holds is then left without a
+    // word and saved as it stands.
+    void everyMoneyFieldRefusesAtTheKey_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("refusals");
+        for (Backend backend : TestDatabase::availableBackends()) {
+            const QByteArray b = TestDatabase::backendName(backend);
+            for (const FieldCase& c : fieldCases()) {
+                if (!isMoney(c.field))
+                    continue;
+                const QString name = QString::fromLatin1(c.caption);
+                const QString rule = QString::fromLatin1(c.rule);
+                QTest::newRow(b + ": " + c.name + ", a minus sign")
+                    << backend << c.field << "-5"
+                    << "5" << QStringList{name + " takes no negative amounts"};
+                if (c.decimals == 2)
+                    QTest::newRow(b + ": " + c.name + ", a third decimal")
+                        << backend << c.field << "12.345"
+                        << "12.34" << QStringList{name + " takes rupees with at most two decimals"};
+                else
+                    QTest::newRow(b + ": " + c.name + ", a point") << backend << c.field << "12.5"
+                                                                   << "125" << QStringList{rule};
+                const QString whole = QString::fromLatin1(c.largest).section(u'.', 0, 0);
+                QTest::newRow(b + ": " + c.name + ", a digit past the largest")
+                    << backend << c.field << whole + "9" << whole << QStringList{rule};
+            }
+        }
+    }
+    void everyMoneyFieldRefusesAtTheKey()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(Field, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        QFETCH(QStringList, refusals);
+        QVERIFY(reach(field, backend));
+        f->type(typed);
+        QCOMPARE(f->env.messageTexts(), refusals);
+        for (const Messages::Message& message : f->env.messages()) {
+            QCOMPARE(message.caption, QStringLiteral("Message"));
+            QCOMPARE(message.icon, Messages::Icon::Exclamation);
+        }
+        QCOMPARE(box ? box->text() : grid->text(cellCol, cellRow), held);
+        QVERIFY(stillInField());
+
+        f->env.clearMessages();
+        leave(field);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        save(field);
+        QCOMPARE(f->env.messageTexts(),
+                 field == Field::Advance ? QStringList{"New Receipt No. is : 00042"} : QStringList());
+        QCOMPARE(stored(field), Money::parse(held)->plainText());
+    }
+
+    // The return's Paid of "12.555": the point is refused at the key and so is the digit past 9999; the
+    // cell never holds a point, and leaving it works out the line's balance from what it holds.
+    void theReturnsPaidRefusesAtTheKeyAndKeepsItsBalance_data() { TestDatabase::addBackendRows(); }
+    void theReturnsPaidRefusesAtTheKeyAndKeepsItsBalance()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(reach(Field::ReturnPaid, backend));
+        f->type(QStringLiteral("12.555"));
+        const QString rule = QStringLiteral("Paid takes whole rupees from 0 to 9999");
+        QCOMPARE(f->env.messageTexts(), (QStringList{rule, rule}));
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("1255"));
+        f->press(Qt::Key_Tab);
+        QCOMPARE(grid->activeCol(), RETURN1::DiscountColumn);
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-1225")); // 30 for three days
+    }
+
+    // A money cell left holding no amount (a point alone) is refused with its rule and goes back to the
+    // value it had, its line's balance with it; a second try is left as typed.
+    void aRefusedMoneyCellGoesBackToItsValue_data() { TestDatabase::addBackendRows(); }
+    void aRefusedMoneyCellGoesBackToItsValue()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(reach(Field::BalancePaid, backend));
+        f->type(QStringLiteral("40"));
+        f->press(Qt::Key_Tab);
+        f->press(Qt::Key_Left);
+        QCOMPARE(grid->activeCol(), cellCol);
+        f->type(QStringLiteral("."));
+        QCOMPARE(grid->text(cellCol, cellRow), QStringLiteral("."));
+        f->press(Qt::Key_Tab);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"Paid takes rupees with at most two decimals from 0 to 9999"});
+        QVERIFY(stillInField());
+        QCOMPARE(grid->text(cellCol, cellRow), QStringLiteral("40"));
+        f->env.clearMessages();
+        f->type(QStringLiteral("25.5"));
+        f->press(Qt::Key_Tab);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(grid->text(cellCol, cellRow), QStringLiteral("25.5"));
     }
 
     // The largest number of a column, counted in units of the decimals a field writes it with.
@@ -435,20 +557,22 @@ private Q_SLOTS:
                  qint64(-9999999999));
     }
 
-    // The steps of the report: twelve digits are refused in words, eleven too, where the save used to fail
-    // with the database's truncation error.
+    // The steps of the report: twelve digits and more are refused in words, eleven too, where the save used
+    // to fail with the database's truncation error; the cell holds the ten digits its column stores.
     void theRentOfTheReportIsRefusedAtTheCell_data() { TestDatabase::addBackendRows(); }
     void theRentOfTheReportIsRefusedAtTheCell()
     {
         QFETCH(Backend, backend);
+        const QString rule =
+            QStringLiteral("Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99");
         for (const QString& typed : {QStringLiteral("123456789012345"), QStringLiteral("99999999999")}) {
             QVERIFY(reach(Field::RentPerDay, backend));
             f->type(typed);
+            QCOMPARE(f->env.messageTexts(), QStringList(typed.size() - 10, rule));
+            QCOMPARE(grid->text(cellCol, cellRow), typed.left(10));
+            f->env.clearMessages();
             f->press(Qt::Key_Tab);
-            QCOMPARE(
-                f->env.messageTexts(),
-                QStringList{"Rent / Day takes rupees with at most two decimals from 0 to 9999999999.99"});
-            QCOMPARE(grid->text(cellCol, cellRow), typed);
+            QCOMPARE(f->env.messageTexts(), QStringList());
             cleanup();
         }
     }

@@ -556,12 +556,17 @@ private Q_SLOTS:
 
     // A character that cannot be part of its cell's value is dropped; a number is never cut to fit its
     // cell: a value breaking the rule is refused as a whole when the cursor is to leave it, kept as typed.
+    // An amount of rupees refuses the key that would break its rule as it is pressed, and a value left
+    // breaking it goes back to the value the cell had.
     void typedCharactersAreFiltered_data()
     {
         QTest::addColumn<SpreadCellFormat>("format");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("rule"); // the refusal's rule; empty: taken
+        // An amount refuses a key as it is pressed and the cell is left with the rest; any other refusal
+        // comes as the cell is left, and the cursor stays.
+        QTest::addColumn<bool>("left");
 
         const SpreadCellFormat twoDecimals = SpreadCellFormat::number(2, 0, 999.99);
         const SpreadCellFormat whole = SpreadCellFormat::number(0, 0, 9999);
@@ -569,53 +574,71 @@ private Q_SLOTS:
         const QString wholeRule = "Amount takes whole numbers from 0 to 9999";
         QTest::newRow("upper case, at most 4") << SpreadCellFormat::edit(4, true) << "ab'cde"
                                                << "AB'C"
-                                               << "";
+                                               << "" << true;
         QTest::newRow("text as typed") << SpreadCellFormat::edit(60) << "aB c"
                                        << "aB c"
-                                       << "";
+                                       << "" << true;
         QTest::newRow("2 decimals shown") << twoDecimals << "12.5"
                                           << "12.50"
-                                          << "";
+                                          << "" << true;
         QTest::newRow("letters dropped") << twoDecimals << "1a2"
                                          << "12.00"
-                                         << "";
+                                         << "" << true;
         QTest::newRow("third decimal refused") << twoDecimals << "12.345"
-                                               << "12.345" << twoDecimalsRule;
+                                               << "12.345" << twoDecimalsRule << false;
         QTest::newRow("no sign below 0") << twoDecimals << "-5"
-                                         << "-5" << twoDecimalsRule;
+                                         << "-5" << twoDecimalsRule << false;
         QTest::newRow("above maximum refused") << twoDecimals << "1000"
-                                               << "1000" << twoDecimalsRule;
+                                               << "1000" << twoDecimalsRule << false;
         QTest::newRow("point alone refused") << twoDecimals << "."
-                                             << "." << twoDecimalsRule;
+                                             << "." << twoDecimalsRule << false;
         QTest::newRow("whole number: no point") << whole << "12.5"
-                                                << "12.5" << wholeRule;
+                                                << "12.5" << wholeRule << false;
         QTest::newRow("whole number: at most 9999") << whole << "10000"
-                                                    << "10000" << wholeRule;
+                                                    << "10000" << wholeRule << false;
         QTest::newRow("whole number: 9999") << whole << "9999"
                                             << "9999"
-                                            << "";
-        QTest::newRow("below minimum refused") << SpreadCellFormat::number(1, 1, 5) << "0.5"
-                                               << "0.5"
-                                               << "Amount takes numbers with at most one decimal from 1 to 5";
+                                            << "" << true;
+        QTest::newRow("below minimum refused")
+            << SpreadCellFormat::number(1, 1, 5) << "0.5"
+            << "0.5"
+            << "Amount takes numbers with at most one decimal from 1 to 5" << false;
         QTest::newRow("one decimal") << SpreadCellFormat::number(1, 1, 5) << "4"
                                      << "4.0"
-                                     << "";
+                                     << "" << true;
         QTest::newRow("twelve digits") << SpreadCellFormat::number(2, 0, 999999999999.99) << "999999999999.99"
                                        << "999999999999.99"
-                                       << "";
+                                       << "" << true;
         QTest::newRow("an amount in its plain form") << SpreadCellFormat::amount(2, 0, 9999) << "20.20"
                                                      << "20.2"
-                                                     << "";
+                                                     << "" << true;
         QTest::newRow("paise alone") << SpreadCellFormat::amount(2, 0, 9999) << "0.30"
                                      << "0.3"
-                                     << "";
-        QTest::newRow("whole rupees: no paise") << SpreadCellFormat::amount(0, 0, 9999) << "12.50"
-                                                << "12.50"
-                                                << "Amount takes whole rupees from 0 to 9999";
-        QTest::newRow("rupees: a third decimal")
-            << SpreadCellFormat::amount(2, 0, 9999) << "0.305"
-            << "0.305"
-            << "Amount takes rupees with at most two decimals from 0 to 9999";
+                                     << "" << true;
+        // Amounts of rupees: the key that breaks the rule is refused in its words as it is pressed.
+        const SpreadCellFormat paise = SpreadCellFormat::amount(2, 0, 9999);
+        QTest::newRow("whole rupees: no point") << SpreadCellFormat::amount(0, 0, 9999) << "12.5"
+                                                << "125"
+                                                << "Amount takes whole rupees from 0 to 9999" << true;
+        QTest::newRow("rupees: a third decimal") << paise << "0.305"
+                                                 << "0.3"
+                                                 << "Amount takes rupees with at most two decimals" << true;
+        QTest::newRow("rupees: no minus sign") << paise << "-5"
+                                               << "5"
+                                               << "Amount takes no negative amounts" << true;
+        QTest::newRow("rupees: a fifth digit")
+            << paise << "10000"
+            << "1000"
+            << "Amount takes rupees with at most two decimals from 0 to 9999" << true;
+        QTest::newRow("rupees: letters dropped") << paise << "1a2"
+                                                 << "12"
+                                                 << "" << true;
+        QTest::newRow("rupees: a point alone goes back to the value")
+            << paise << "."
+            << ""
+            << "Amount takes rupees with at most two "
+               "decimals from 0 to 9999"
+            << false;
     }
     void typedCharactersAreFiltered()
     {
@@ -623,6 +646,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QFETCH(QString, rule);
+        QFETCH(bool, left);
         w->grid->setColumnFormat(2, format);
         w->grid->setText(2, 0, "Amount");
         w->grid->activateCell(2, 1);
@@ -630,7 +654,7 @@ private Q_SLOTS:
         w->key(Qt::Key_Down);
         QCOMPARE(w->grid->text(2, 1), kept);
         QCOMPARE(w->rules, rule.isEmpty() ? QStringList() : QStringList{rule});
-        QCOMPARE(w->grid->activeRow(), rule.isEmpty() ? 2 : 1);
+        QCOMPARE(w->grid->activeRow(), left ? 2 : 1);
         QVERIFY(!w->grid->isEditing());
     }
 

@@ -490,6 +490,8 @@ bool UPDCUSTADD::handleKey(QWidget* control, QKeyEvent* key)
         if (ref->kind != FieldRef::Text || key->text().size() != 1)
             return false;
         const QChar typed = key->text().at(0);
+        if (ref->index == DepositBox && typed.isPrint())
+            return !amountBoxTakes(text(DepositBox), MemberData::DepositColumns, typed);
         const std::optional<QChar> kept = filterTypedCharacter(TypingRules, ref->index, typed);
         if (!kept)
             return true;

@@ -1,5 +1,7 @@
 #include "ColumnBounds.h"
 
+#include "AmountTyping.h"
+
 #include "Messages.h"
 #include "Money.h"
 #include "startup/SchemaList.h"
@@ -57,20 +59,54 @@ void fitAmountBoxLength(QLineEdit* box, const QList<SavedColumn>& columns)
     box->setMaxLength(std::max(box->maxLength(), int(length)));
 }
 
-bool amountFits(const QString& boxText, const QList<SavedColumn>& columns)
+namespace
+{
+
+// What an amount in a box's text breaks, as AmountTyping names it; Taken when it fits.
+AmountTyping::Verdict amountVerdict(const QString& boxText, const QList<SavedColumn>& columns)
 {
     if (leadingDecimals(boxText) > 2)
-        return false;
+        return AmountTyping::Verdict::TooManyDecimals;
     const qint64 paise = Money::leadingNumber(boxText).paise();
-    return paise >= 0 && paise <= largestNumber(columns, 2);
+    if (paise < 0)
+        return AmountTyping::Verdict::Negative;
+    return paise <= largestNumber(columns, 2) ? AmountTyping::Verdict::Taken
+                                              : AmountTyping::Verdict::TooLarge;
+}
+
+void refuseAmount(QLineEdit* box, const QList<SavedColumn>& columns, AmountTyping::Verdict verdict)
+{
+    const AmountTyping typing{2, largestNumber(columns, 2)};
+    Messages::show(typing.refusalText(verdict, box->toolTip(), amountRuleText(box->toolTip(), columns)),
+                   QStringLiteral("Message"), Messages::Icon::Exclamation);
+}
+
+} // namespace
+
+bool amountFits(const QString& boxText, const QList<SavedColumn>& columns)
+{
+    return amountVerdict(boxText, columns) == AmountTyping::Verdict::Taken;
+}
+
+bool amountBoxTakes(QLineEdit* box, const QList<SavedColumn>& columns, QChar typed)
+{
+    const AmountTyping typing{2, largestNumber(columns, 2)};
+    const int selStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const AmountTyping::Verdict verdict =
+        typing.judge(box->text(), selStart, int(box->selectedText().size()), typed);
+    if (verdict == AmountTyping::Verdict::Taken)
+        return true;
+    if (verdict != AmountTyping::Verdict::Dropped)
+        refuseAmount(box, columns, verdict);
+    return false;
 }
 
 bool checkAmountBox(QLineEdit* box, const QList<SavedColumn>& columns)
 {
-    if (amountFits(box->text(), columns))
+    const AmountTyping::Verdict verdict = amountVerdict(box->text(), columns);
+    if (verdict == AmountTyping::Verdict::Taken)
         return true;
-    Messages::show(amountRuleText(box->toolTip(), columns), QStringLiteral("Message"),
-                   Messages::Icon::Exclamation);
+    refuseAmount(box, columns, verdict);
     box->setFocus(Qt::OtherFocusReason);
     return false;
 }

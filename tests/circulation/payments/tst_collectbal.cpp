@@ -210,15 +210,21 @@ private Q_SLOTS:
         f->press(Qt::Key_Return);
         QCOMPARE(grid()->activeCol(), 8);
         QCOMPARE(grid()->activeRow(), 2);
-        // A negative amount, a third decimal and 10000 are refused as typed, with the cell's rule.
-        for (const QString& typed :
-             {QStringLiteral("-2.5"), QStringLiteral("0.305"), QStringLiteral("10000")}) {
-            f->type(typed);
-            f->press(Qt::Key_Up);
-            QCOMPARE(f->env.messageTexts(),
-                     QStringList{"Paid takes rupees with at most two decimals from 0 to 9999"});
-            QCOMPARE(grid()->text(8, 2), typed);
+        // A minus sign, a third decimal and a fifth digit are refused as they are typed, in the words of the
+        // rule each breaks; the cell keeps the rest.
+        const struct {
+            QString typed;
+            QString kept;
+            QString refusal;
+        } refusals[] = {{"-2.5", "2.5", "Paid takes no negative amounts"},
+                        {"0.305", "0.30", "Paid takes rupees with at most two decimals"},
+                        {"10000", "1000", "Paid takes rupees with at most two decimals from 0 to 9999"}};
+        for (const auto& r : refusals) {
+            f->type(r.typed);
+            QCOMPARE(f->env.messageTexts(), QStringList{r.refusal});
+            QCOMPARE(grid()->text(8, 2), r.kept);
             QCOMPARE(grid()->activeRow(), 2);
+            grid()->clearText(8, 2);
             f->env.clearMessages();
         }
         f->type(QStringLiteral("1"));

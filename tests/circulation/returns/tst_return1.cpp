@@ -547,30 +547,34 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")), 0);
     }
 
-    // "Paid" and "Disc." take whole amounts from 0 to 9999; "Rating / 5" 1 to 5 with one decimal. A value
-    // breaking the rule is refused as a whole: the rule's message, the text as typed, the cursor kept.
+    // "Paid" and "Disc." take whole amounts from 0 to 9999: a key that breaks that (a minus sign, a point, a
+    // fifth digit) is refused as it is pressed, with the rule's message, and the cell keeps the rest.
+    // "Rating / 5" takes 1 to 5 with one decimal: a value breaking that is refused as a whole when the cell
+    // is left, with the rule's message, the text as typed and the cursor kept.
     void cellsTakeWholeAmountsOnly()
     {
         QVERIFY(start());
         addFor(Dev);
         key(Qt::Key_Tab);
         const QString paidRule = QStringLiteral("Paid takes whole rupees from 0 to 9999");
+        const QString discountRule = QStringLiteral("Disc. takes whole rupees from 0 to 9999");
         const QString ratingRule =
             QStringLiteral("Rating / 5 takes numbers with at most one decimal from 1 to 5");
         const struct {
             int col;
             QString typed;
             QString kept;
-            QString refusal;
-        } cases[] = {{RETURN1::PaidColumn, "-7", "-7", paidRule},
-                     {RETURN1::PaidColumn, "12.5", "12.5", paidRule},
-                     {RETURN1::PaidColumn, "10000", "10000", paidRule},
-                     {RETURN1::PaidColumn, "12", "12", ""},
-                     {RETURN1::DiscountColumn, "9999", "9999", ""},
-                     {RETURN1::DiscountColumn, "0.5", "0.5", "Disc. takes whole rupees from 0 to 9999"},
-                     {RETURN1::RatingColumn, "6", "6", ratingRule},
-                     {RETURN1::RatingColumn, "4.55", "4.55", ratingRule},
-                     {RETURN1::RatingColumn, "4.5", "4.5", ""}};
+            QStringList refusals;
+            bool left; // the cell was left
+        } cases[] = {{RETURN1::PaidColumn, "-7", "7", {"Paid takes no negative amounts"}, true},
+                     {RETURN1::PaidColumn, "12.5", "125", {paidRule}, true},
+                     {RETURN1::PaidColumn, "10000", "1000", {paidRule}, true},
+                     {RETURN1::PaidColumn, "12", "12", {}, true},
+                     {RETURN1::DiscountColumn, "9999", "9999", {}, true},
+                     {RETURN1::DiscountColumn, "0.5", "5", {discountRule}, true},
+                     {RETURN1::RatingColumn, "6", "6", {ratingRule}, false},
+                     {RETURN1::RatingColumn, "4.55", "4.55", {ratingRule}, false},
+                     {RETURN1::RatingColumn, "4.5", "4.5", {}, true}};
         for (const auto& c : cases) {
             grid->clearText(c.col, 1);
             grid->activateCell(c.col, 1);
@@ -578,16 +582,17 @@ private Q_SLOTS:
             type(c.typed);
             key(Qt::Key_Left);
             QCOMPARE(trimBlanks(grid->text(c.col, 1)), c.kept);
-            QCOMPARE(f->env.messageTexts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
-            QCOMPARE(active().first, c.refusal.isEmpty() ? c.col - 1 : c.col);
-            if (!c.refusal.isEmpty()) {
-                QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
-                QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+            QCOMPARE(f->env.messageTexts(), c.refusals);
+            QCOMPARE(active().first, c.left ? c.col - 1 : c.col);
+            for (const Messages::Message& message : f->env.messages()) {
+                QCOMPARE(message.caption, QStringLiteral("Message"));
+                QCOMPARE(message.icon, Messages::Icon::Exclamation);
             }
         }
     }
 
-    // "12.50" typed into "Paid" is refused, never booked as 1250: not on leaving the cell, not by the save.
+    // "12.50" typed into "Paid" is never booked as 1250: the point is refused as it is pressed, in the rule's
+    // words (the message box then takes the keys typed after it), and the cell keeps 12, which is saved.
     void aFractionIsNeverBookedAsAnotherAmount_data() { TestDatabase::addBackendRows(); }
     void aFractionIsNeverBookedAsAnotherAmount()
     {
@@ -597,25 +602,15 @@ private Q_SLOTS:
         addFor(Dev);
         key(Qt::Key_Space);
         key(Qt::Key_Tab);
-        type(QStringLiteral("12.50"));
-        key(Qt::Key_Tab);
+        type(QStringLiteral("12."));
         QCOMPARE(f->env.messageTexts(), QStringList{rule});
-        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("12.50"));
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("12"));
         QCOMPARE(active(), qMakePair(int(RETURN1::PaidColumn), 1));
         QCOMPARE(box(3), QString());
-        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QString());
-
         confirm->confirmAs(QStringLiteral("CLERK"));
-        f->env.clearMessages();
-        key(Qt::Key_F6);
-        QCOMPARE(f->env.messageTexts(), QStringList{rule});
-        QCOMPARE(confirm->calls(), 0);
-        QCOMPARE(w->formMode(), QStringLiteral("A"));
-        verifyNothingWritten();
 
-        // Typed again as a whole number, the amount is taken and saved as typed.
         f->env.clearMessages();
-        type(QStringLiteral("12"));
         key(Qt::Key_Tab);
         QCOMPARE(box(3), QStringLiteral("12"));
         key(Qt::Key_F6);

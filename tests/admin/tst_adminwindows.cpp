@@ -457,6 +457,61 @@ private Q_SLOTS:
                                     "919876543211|NOT SENT -2147012890 " + reason}));
     }
 
+    // After a send, refused, failed or done, the box to correct holds the focus with its text selected: the
+    // number typed next takes the old one's place instead of joining it, and Send repeats it as it stands.
+    void generalSmsBoxesAreReadyForTheNextNumber_data() { TestDatabase::addBackendRows(); }
+    void generalSmsBoxesAreReadyForTheNextNumber()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        FakeSmsGateway gateway;
+        gateway.configure();
+        gateway.fail(FakeSmsGateway::failures().constFirst());
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSSENDER = 'GALAXY'"));
+        SMSGENERAL* w = open<SMSGENERAL>(QStringLiteral("N282"));
+        QVERIFY(w);
+        w->Text(1)->setPlainText(QStringLiteral("New arrivals"));
+        const auto typeNumber = [this](const QString& number) {
+            QTest::keyClicks(QApplication::focusWidget(), number);
+        };
+
+        w->Text(0)->setFocus();
+        typeNumber(QStringLiteral("987654321"));
+        w->cmd(0)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList{"Enter Proper Mobile No."});
+        QCOMPARE(QApplication::focusWidget(), w->Text(0));
+        typeNumber(QStringLiteral("9876543211"));
+        QCOMPARE(w->Text(0)->toPlainText(), QStringLiteral("9876543211"));
+
+        f->env.clearMessages();
+        w->cmd(0)->click(); // the gateway fails
+        QCOMPARE(gateway.requests().size(), 1);
+        QVERIFY(!f->env.messageTexts().contains(QStringLiteral("Message Sent Successfully")));
+        QCOMPARE(QApplication::focusWidget(), w->Text(0));
+        QCOMPARE(w->Text(0)->textCursor().selectedText(), QStringLiteral("9876543211"));
+        typeNumber(QStringLiteral("9876543212"));
+        QCOMPARE(w->Text(0)->toPlainText(), QStringLiteral("9876543212"));
+
+        gateway.setStatus(200, "OK");
+        gateway.setAnswer(FakeSmsGateway::Answer::Accept);
+        f->env.clearMessages();
+        w->cmd(0)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList{QStringLiteral("Message Sent Successfully")});
+        QCOMPARE(QApplication::focusWidget(), w->Text(0));
+        typeNumber(QStringLiteral("9876543213"));
+        QCOMPARE(w->Text(0)->toPlainText(), QStringLiteral("9876543213"));
+        QCOMPARE(w->Text(1)->toPlainText(), QStringLiteral("New arrivals"));
+
+        // A message box of blanks is refused with its own box selected.
+        w->Text(1)->setPlainText(QStringLiteral("   "));
+        f->env.clearMessages();
+        w->cmd(0)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList{"Enter Message"});
+        QCOMPARE(QApplication::focusWidget(), w->Text(1));
+        typeNumber(QStringLiteral("Offer"));
+        QCOMPARE(w->Text(1)->toPlainText(), QStringLiteral("Offer"));
+    }
+
     void generalSms_data() { TestDatabase::addBackendRows(); }
     void generalSms()
     {

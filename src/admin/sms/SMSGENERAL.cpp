@@ -118,18 +118,27 @@ void SMSGENERAL::send()
                                    [this](const QString& number) { m_panels[0]->setText(number); });
     } catch (const DbError& e) {
         warn(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()));
+        readyForNext(0);
         return;
     }
     if (!outcome.refusal.isEmpty()) {
         warn(outcome.refusal);
-        if (outcome.focusBox >= 0)
-            m_text[outcome.focusBox]->setFocus(Qt::OtherFocusReason);
+        readyForNext(outcome.focusBox >= 0 ? outcome.focusBox : 0);
         return;
     }
     m_panels[0]->setText(GeneralSms::timeTakenText(outcome.minutesTaken));
     m_panels[1]->clear();
     if (outcome.job.allAccepted())
         Messages::show(QStringLiteral("Message Sent Successfully"), QString(), Messages::Icon::Information);
+    readyForNext(0);
+}
+
+// After every send, sent or not, the box to correct (else the numbers) takes the focus with its text
+// selected: what is typed next replaces it, never joins it, and the next send may repeat it as it stands.
+void SMSGENERAL::readyForNext(int box)
+{
+    m_text[box]->setFocus(Qt::OtherFocusReason);
+    m_text[box]->selectAll();
 }
 
 void SMSGENERAL::clear()

@@ -36,6 +36,7 @@ protected:
 
 private:
     void limitMessage();
+    void readyForNext(int box);
 
     QPlainTextEdit* m_text[2] = {};
     QPushButton* m_cmd[3] = {};

@@ -61,17 +61,6 @@ void paintBox(QWidget* box, const QColor& colour, bool bold)
     box->setFont(font);
 }
 
-QString modeLetter(const QString& operation)
-{
-    if (operation == QLatin1String("add"))
-        return QStringLiteral("A");
-    if (operation == QLatin1String("edit"))
-        return QStringLiteral("E");
-    if (operation == QLatin1String("delete"))
-        return QStringLiteral("D");
-    return QString();
-}
-
 // The error text of anything a handler traps.
 QString errorText(const std::exception& e)
 {
@@ -394,7 +383,7 @@ void DataEntryForm::AEDproc(const QString& operation)
         SetFieldColours(QStringLiteral("H"));
         setStatusPanelText(1, QString());
         setStatusPanelText(2, QString());
-        const QString mode = modeLetter(operation);
+        const QString mode = CommandWords::modeLetter(operation);
         if (mode.isEmpty())
             return;
         FormMode = mode;
@@ -405,6 +394,11 @@ void DataEntryForm::AEDproc(const QString& operation)
 }
 
 void DataEntryForm::modeSteps(const QString&) {}
+
+QString DataEntryForm::modeWord() const
+{
+    return CommandWords::modeWord(FormMode);
+}
 
 void DataEntryForm::cmdcancel_Click()
 {

@@ -74,6 +74,7 @@ public:
 
     // ---- the designed controls and state, as the operator sees them
     const QString& formMode() const { return FormMode; }
+    QString modeWord() const override;
     QLineEdit* text(int index) const { return m_arrays.text(index); }
     DateBox* mskdt(int index) const { return m_arrays.mskdt(index); }
     QCheckBox* chk(int index) const { return m_arrays.chk(index); }

@@ -256,6 +256,11 @@ void GridMasterForm::cmdExit_Click()
 
 // ---- commands
 
+QString GridMasterForm::modeWord() const
+{
+    return CommandWords::modeWord(m_formMode);
+}
+
 void GridMasterForm::AEDproc(const QString& operation)
 {
     try {

@@ -59,6 +59,7 @@ public:
     SpreadGrid* spread() const { return m_spread; }
     QFrame* frame() const { return m_frame; }
     QString formMode() const { return m_formMode; }
+    QString modeWord() const override;
     bool changePending() const { return m_changePending; }
     const WorkRecordset& workRecordset() const { return m_workRecordset; }
     QString statusPanel(int panel) const;

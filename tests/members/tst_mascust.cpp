@@ -591,11 +591,13 @@ private slots:
         writeImage(MemberPhotos::memberPhoto(QStringLiteral("0002")), Qt::blue);
         w->setFocus();
         f->press(Qt::Key_F7);
+        QCOMPARE(main->panelText(6), QStringLiteral("delete Mode"));
         f->type(QStringLiteral("0001"));
         f->press(Qt::Key_Return);
         QCOMPARE(f->env.messageTexts(), (QStringList{"Confirm deletion", "Customer Data exist!!"}));
         QVERIFY(!column("0001", "FCUSTNAME").isNull());
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(main->panelText(6), QString()); // back at rest
 
         f->env.clearMessages();
         f->env.answer(Messages::Answer::No);
@@ -613,6 +615,7 @@ private slots:
         QVERIFY(QFile::exists(MemberPhotos::memberPhoto(QStringLiteral("0002"))));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(w->text(1)->text(), QString());
+        QCOMPARE(main->panelText(6), QString());
     }
 
     // ---- photos, with a fake camera

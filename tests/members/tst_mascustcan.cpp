@@ -104,6 +104,7 @@ private Q_SLOTS:
         press(Qt::Key_F5);
         QCOMPARE(w->formMode(), QStringLiteral("E"));
         QCOMPARE(buttonStates(main), only({Save, Cancel}));
+        QCOMPARE(main->panelText(6), QStringLiteral("edit Mode"));
         QCOMPARE(w->statusPanelText(1), QStringLiteral("Cust. Code, Maximum length 8, Press F1 for Help"));
         QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("0001"));
@@ -137,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(w->text(1)->text(), QString());
         QVERIFY(!w->pendingStrip()->isVisible());
         QCOMPARE(buttonStates(main), only({Edit, Exit}));
+        QCOMPARE(main->panelText(6), QString()); // the mode panel shows the window back at rest
 
         // Typed again: the code of a cancelled member is refused.
         f->env.clearMessages();

@@ -62,6 +62,7 @@ public:
         calls << tagname + QLatin1Char(' ') + rsdisp.text(QStringLiteral("FCODE"));
         code->setText(rsdisp.text(QStringLiteral("FCODE")));
     }
+    QString modeWord() const override { return CommandWords::modeWord(formMode); }
 
     QStringList calls;
     QString formMode = QStringLiteral("Z");
@@ -203,7 +204,9 @@ private Q_SLOTS:
         QCOMPARE(screen->calls.size(), 3);
     }
 
-    void editSetsTheModePanelSaveAndCancelLeaveIt()
+    // The mode panel shows the mode the active screen is in: the save and the cancel that return it to
+    // idle empty the panel, and another screen brought to the front shows its own.
+    void theModePanelShowsTheScreensMode()
     {
         main->toolbarButton(Edit)->trigger();
         QCOMPARE(screen->calls, QStringList({"AEDproc edit"}));
@@ -212,16 +215,24 @@ private Q_SLOTS:
         QCOMPARE(itemStates(main), only({Save, Cancel}));
         press(Qt::Key_F6);
         QCOMPARE(screen->calls.last(), QStringLiteral("save"));
-        QCOMPARE(main->panelText(6), QStringLiteral("edit Mode"));
+        QCOMPARE(main->panelText(6), QString());
 
         press(Qt::Key_F4);
         QCOMPARE(main->panelText(6), QStringLiteral("add Mode"));
         press(Qt::Key_F11);
         QCOMPARE(screen->calls.last(), QStringLiteral("cancel"));
-        QCOMPARE(main->panelText(6), QStringLiteral("add Mode"));
+        QCOMPARE(main->panelText(6), QString());
         QCOMPARE(f->env.messageTexts(), QStringList({"Confirm cancel"}));
         QCOMPARE(f->env.messages()[0].caption, QStringLiteral("Cancel"));
         QCOMPARE(f->env.messages()[0].buttons, Messages::Buttons::YesNo);
+
+        press(Qt::Key_F7);
+        QCOMPARE(main->panelText(6), QStringLiteral("delete Mode"));
+        QVERIFY(openScreen(QStringLiteral("N11"), QStringLiteral("MOVIETYPE")));
+        QCOMPARE(main->panelText(6), QString());
+        main->openScreen(QStringLiteral("N19"));
+        QCOMPARE(ActiveChild, static_cast<CommandTarget*>(screen.data()));
+        QCOMPARE(main->panelText(6), QStringLiteral("delete Mode"));
     }
 
     void cancelAnsweredNoKeepsModeDataAndFocus()

@@ -151,6 +151,7 @@ void DispatchCommand(const QString& word)
     } catch (const std::exception& e) {
         Messages::show(QString::fromUtf8(e.what()), QStringLiteral("Message"), Messages::Icon::Exclamation);
     }
+    main->showScreenMode();
 }
 
 void SetToolbarMode(const QString& mode)
@@ -168,6 +169,8 @@ void SetToolbarMode(const QString& mode)
         switchCommands(*main, {Save, Cancel}, true);
     }
     main->toolbarButton(Search)->setVisible(false);
+    // A screen sets its toolbar as it goes back to rest, also where no command brought it there.
+    main->showScreenMode();
 }
 
 void SaveToolbarState(const QString& formName)

@@ -31,6 +31,9 @@ public:
     // Every activation, after firstActivation() or RestoreToolbarState: the screen's own steps (its
     // NavRecordset, its title in status-bar panel 2 when that is not its window title, its single buttons).
     virtual void activated() {}
+    // The mode the screen is in, as its command word ("add", "edit", "delete"); empty while it is idle
+    // and for screens without modes. The main window's mode panel shows it.
+    virtual QString modeWord() const { return QString(); }
 
     // "add", "edit", "delete"
     virtual void AEDproc(const QString& operation);

@@ -28,4 +28,31 @@ int indexOf(const QString& word)
     return 0;
 }
 
+namespace
+{
+// The words that enter a mode, and their letters.
+constexpr struct {
+    Index word;
+    char letter;
+} Modes[] = {{Add, 'A'}, {Edit, 'E'}, {Delete, 'D'}};
+} // namespace
+
+QString modeLetter(const QString& word)
+{
+    for (const auto& mode : Modes) {
+        if (indexOf(word) == mode.word)
+            return QString(QLatin1Char(mode.letter));
+    }
+    return QString();
+}
+
+QString modeWord(const QString& letter)
+{
+    for (const auto& mode : Modes) {
+        if (letter == QLatin1Char(mode.letter))
+            return CommandWords::word(mode.word);
+    }
+    return QString();
+}
+
 } // namespace CommandWords

@@ -31,4 +31,10 @@ QString word(int index);
 // The index of a word, compared exactly (small letters); 0 for any other word, the empty one included.
 int indexOf(const QString& word);
 
+// A screen's mode letter for the words that enter a mode: "A" for "add", "E" for "edit", "D" for
+// "delete"; empty for any other word.
+QString modeLetter(const QString& word);
+// The word of a mode letter ("add", "edit", "delete"); empty for idle ("Z") and any other letter.
+QString modeWord(const QString& letter);
+
 } // namespace CommandWords

@@ -333,9 +333,6 @@ void MdiMainMenu::commandChosen(const QString& word)
 {
     try {
         DispatchCommand(word);
-        const int index = CommandWords::indexOf(word);
-        if (index == CommandWords::Add || index == CommandWords::Edit || index == CommandWords::Delete)
-            setPanelText(6, word + QStringLiteral(" Mode"));
     } catch (const std::exception& e) {
         showCommandError(QString::fromUtf8(e.what()));
     }
@@ -425,6 +422,17 @@ void MdiMainMenu::Form_FirstActivate()
         m_commands.item(index)->setData(CommandWords::word(index));
 }
 
+void MdiMainMenu::showShopName()
+{
+    setWindowTitle(QStringLiteral("Discovane, ") + ShopName);
+}
+
+void MdiMainMenu::showScreenMode()
+{
+    const QString word = ActiveChild ? ActiveChild->modeWord() : QString();
+    setPanelText(6, word.isEmpty() ? QString() : word + QStringLiteral(" Mode"));
+}
+
 // The shared part of every command screen's activation and deactivation (see CommandTarget).
 void MdiMainMenu::subWindowActivated(QMdiSubWindow* window)
 {
@@ -438,6 +446,7 @@ void MdiMainMenu::subWindowActivated(QMdiSubWindow* window)
         return;
     ActiveChild = target;
     setPanelText(2, target->formWidget()->windowTitle());
+    showScreenMode();
     try {
         if (!window->property(ActivatedOnce).toBool()) {
             window->setProperty(ActivatedOnce, true);

@@ -48,6 +48,12 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
+    // The caption names the shop: "Discovane, " and ShopName (at the first activation, and again when the
+    // control record's save changes the name).
+    void showShopName();
+    // Status-bar panel 6 shows the mode the active screen is in ("edit Mode"), and nothing while it is
+    // idle: after every command and at every activation of a screen.
+    void showScreenMode();
 
     // ---- commands of the menu
     // Shows the registered screen of a menu item as a child window (brought to the front when it is open

@@ -10,6 +10,7 @@
 #include "UserAccounts.h"
 #include "control/FrmControl.h"
 #include "fields/ThemeColour.h"
+#include "mainwindow/MdiMainMenu.h"
 #include "password/frmpass.h"
 #include "reindex/TABLEINDEX.h"
 #include "reindex/TableReindex.h"
@@ -127,6 +128,78 @@ private Q_SLOTS:
         QCOMPARE(ShopName, QStringLiteral("O'Brien Videos"));
         for (const QString& text : f->env.messageTexts())
             QVERIFY(!text.contains(QLatin1String("secret")));
+    }
+
+    // Activating SMS needs its account and sender name: without them the save is refused naming what is
+    // missing, the focus in the first box missing; with them it saves. The saved shop name is the main
+    // window's caption at once. Tab goes through the boxes as they are drawn.
+    void controlRecordActivationCaptionAndTabOrder_data() { TestDatabase::addBackendRows(); }
+    void controlRecordActivationCaptionAndTabOrder()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSUSER = NULL, FSMSPASSWD = NULL, FSMSSENDER = NULL, "
+                               "FSMSACTIVE = 'F'"));
+        FrmControl* w = open<FrmControl>(QStringLiteral("N41"));
+        QVERIFY(w);
+
+        w->Text(0)->setFocus();
+        QStringList tabbed;
+        for (int i = 0; i < 16; ++i) {
+            tabbed << QApplication::focusWidget()->objectName();
+            f->press(Qt::Key_Tab);
+        }
+        QCOMPARE(tabbed, (QStringList{"Text0", "Text1", "Text2", "Text3", "Text4", "Text5", "chk0", "chk1",
+                                      "chk2", "chk3", "Text6", "Text7", "Text8", "Text9", "cmd1", "cmd0"}));
+
+        const struct {
+            const char* user;
+            const char* password;
+            const char* sender;
+            const char* message;
+            int focus;
+        } refusals[] = {
+            {"", "", "", "SMS cannot be activated without its User Id., Password and SMS Name", 6},
+            {"shop", "  ", "", "SMS cannot be activated without its Password and SMS Name", 7},
+            {"shop", "secret", " ", "SMS cannot be activated without its SMS Name", 8},
+            {"", "secret", "GALAXY", "SMS cannot be activated without its User Id.", 6},
+        };
+        w->Text(0)->setText(QStringLiteral("Orbit Videos"));
+        w->chk(0)->setChecked(true);
+        for (const auto& r : refusals) {
+            f->env.clearMessages();
+            w->Text(6)->setText(QString::fromLatin1(r.user));
+            w->Text(7)->setText(QString::fromLatin1(r.password));
+            w->Text(8)->setText(QString::fromLatin1(r.sender));
+            w->cmd(1)->click();
+            QCOMPARE(f->env.messageTexts(), QStringList{QString::fromLatin1(r.message)});
+            QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+            QCOMPARE(QApplication::focusWidget(), w->Text(r.focus));
+            QCOMPARE(control("FSMSACTIVE"), QStringLiteral("F"));
+            QCOMPARE(control("FUNIVNAME"), QStringLiteral("Quorvel"));
+            QVERIFY(w->isVisible());
+        }
+
+        f->env.clearMessages();
+        w->Text(6)->setText(QStringLiteral("shop"));
+        w->Text(7)->setText(QStringLiteral("secret"));
+        w->Text(8)->setText(QStringLiteral("GALAXY"));
+        w->cmd(1)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(control("FSMSACTIVE"), QStringLiteral("T"));
+        QCOMPARE(control("FUNIVNAME"), QStringLiteral("Orbit Videos"));
+        QCOMPARE(MdiMainMenu::instance()->windowTitle(), QStringLiteral("Discovane, Orbit Videos"));
+
+        // Switched off, the account may be empty (none stored: no credit request at the opening).
+        f->exec(QStringLiteral("UPDATE CONTROL SET FSMSUSER = NULL"));
+        w = open<FrmControl>(QStringLiteral("N41"));
+        QVERIFY(w);
+        QVERIFY(w->chk(0)->isChecked());
+        w->chk(0)->setChecked(false);
+        w->cmd(1)->click();
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(control("FSMSACTIVE"), QStringLiteral("F"));
+        QCOMPARE(control("FSMSUSER"), QString());
     }
 
     // A gateway that does not answer never holds the window: it opens at once and takes keys while the

@@ -34,6 +34,32 @@ QVariantList columnValues(const ControlValues& v)
             v.smsMobile};
 }
 
+// SMS goes out through the account and under the sender name: switched on without them, every message
+// would fail at the gateway. The boxes missing, named as the window labels them.
+std::optional<Refusal> activationRefusal(const ControlValues& v)
+{
+    const struct {
+        const QString& value;
+        const char* caption;
+        int box;
+    } needed[] = {{v.smsUser, "User Id.", 6}, {v.smsPassword, "Password", 7}, {v.smsSender, "SMS Name", 8}};
+    QStringList missing;
+    int firstBox = -1;
+    for (const auto& n : needed) {
+        if (!trimBlanks(n.value).isEmpty())
+            continue;
+        missing << QString::fromLatin1(n.caption);
+        if (firstBox < 0)
+            firstBox = n.box;
+    }
+    if (missing.isEmpty())
+        return std::nullopt;
+    const QString last = missing.takeLast();
+    const QString named =
+        missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return Refusal{QStringLiteral("SMS cannot be activated without its %1").arg(named), firstBox};
+}
+
 } // namespace
 
 std::optional<ControlValues> read(Connection& connection)
@@ -86,7 +112,7 @@ std::optional<Refusal> refusal(const ControlValues& v)
                 QStringLiteral("%1 can hold at most %2 characters").arg(limit.caption).arg(limit.width),
                 limit.box};
     }
-    return std::nullopt;
+    return v.smsActive ? activationRefusal(v) : std::nullopt;
 }
 
 void save(Connection& connection, const ControlValues& values)

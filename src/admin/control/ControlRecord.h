@@ -29,7 +29,8 @@ namespace ControlRecord
 // The first control row read, or nothing when the table is empty.
 std::optional<ControlValues> read(Connection& connection);
 
-// Why values cannot be saved: a value longer than its column. box is the index of the window's Text box.
+// Why values cannot be saved: a value longer than its column, or SMS activated without its User Id.,
+// Password or SMS Name. box is the index of the window's Text box to correct.
 struct Refusal {
     QString message;
     int box = -1;

@@ -9,6 +9,7 @@
 #include "common/TypedAs.h"
 #include "fields/ApplyTheme.h"
 #include "fields/BlankText.h"
+#include "mainwindow/MdiMainMenu.h"
 #include "sms/RunSmsJob.h"
 
 #include <QCheckBox>
@@ -85,6 +86,14 @@ FrmControl::FrmControl(QWidget* parent) : QWidget(parent)
         buttons->addWidget(m_cmd[i]);
     }
     layout->addLayout(buttons);
+    // Tab goes as the boxes are drawn: the shop, the switches, the account, the buttons.
+    QList<QWidget*> drawn{m_text[0], m_text[1], m_text[2], m_text[3], m_text[4], m_text[5]};
+    drawn << m_chk[0] << m_chk[1] << m_chk[2] << m_chk[3];
+    for (const auto& [index, label] : boxes)
+        drawn << m_text[index];
+    drawn << m_cmd[1] << m_cmd[0];
+    for (qsizetype i = 1; i < drawn.size(); ++i)
+        QWidget::setTabOrder(drawn[i - 1], drawn[i]);
     connect(m_cmd[1], &QPushButton::clicked, this, &FrmControl::save);
     connect(m_cmd[0], &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
 
@@ -168,5 +177,7 @@ void FrmControl::save()
     ShopName = trimBlanks(values.name);
     ShopAddress1 = trimBlanks(values.address[0]);
     ShopAddress2 = trimBlanks(values.address[1]);
+    if (MdiMainMenu* main = MdiMainMenu::instance())
+        main->showShopName();
     ChildWindow::close(this);
 }

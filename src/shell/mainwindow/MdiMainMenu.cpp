@@ -413,7 +413,7 @@ void MdiMainMenu::Form_FirstActivate()
     SetToolbarMode(QStringLiteral("D"));
     try {
         if (DbConnection && ControlSettings::readShopDetails(*DbConnection))
-            setWindowTitle(QStringLiteral("Discovane, ") + ShopName);
+            showShopName();
     } catch (const DbError& e) {
         showCommandError(e.text());
     }

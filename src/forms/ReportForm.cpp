@@ -349,13 +349,8 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
             return true;
         hourglass.restore();
         Messages::show(empty.message, QString(), empty.icon);
-        if (!empty.focusFirstBox)
-            return false;
-        QWidget* first = mskdt(0);
-        if (!first)
-            first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));
-        if (first && first->isEnabled())
-            first->setFocus(Qt::OtherFocusReason);
+        if (empty.focusFirstBox)
+            focusFirstBox();
     } catch (const std::exception& e) {
         hourglass.restore();
         if (isCancellation(e)) {
@@ -368,6 +363,15 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
         }
     }
     return false;
+}
+
+void ReportForm::focusFirstBox()
+{
+    QWidget* first = mskdt(0);
+    if (!first)
+        first = m_arrays.widget(fieldListEntries(FocusOrder).value(0));
+    if (first && first->isEnabled())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void ReportForm::fillCategoryList(QComboBox* list, bool chooseAll, ReportLists::WithoutCategories without)

@@ -148,6 +148,8 @@ protected:
     void runReport(const ReportWriter& write, const EmptyData& empty);
     // The date boxes as read for this run.
     ReportDates reportDates() const;
+    // The focus into the window's first box: the first date box, else the first of FocusOrder.
+    void focusFirstBox();
     // Fills a list with "All" and the media categories; chooses "All" when asked (nothing otherwise).
     void fillCategoryList(QComboBox* list, bool chooseAll,
                           ReportLists::WithoutCategories without = ReportLists::WithoutCategories::NoItem);

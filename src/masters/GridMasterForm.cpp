@@ -634,8 +634,7 @@ void GridMasterForm::listAsSpreadsheet()
             return;
         }
     }
-    if (!OfficeDocument::open(path))
-        throw std::runtime_error("No program to open the spreadsheet could be started.");
+    OfficeDocument::show(path, QStringLiteral("spreadsheet"));
 }
 
 void GridMasterForm::listAsText()

@@ -127,6 +127,7 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(previews.count(), 0);
         QCOMPARE(w->statusPanelText(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0)); // the keys go on as after a report
         QCOMPARE(opened.size(), 1);
         QVERIFY(opened.first().endsWith(QStringLiteral("/AddressLabels.odt")));
         const OdtReadBack odt = OdtReadBack::read(opened.first());
@@ -139,15 +140,24 @@ private Q_SLOTS:
         QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FPRINTADD IS NOT NULL")).toInt(), 2);
 
-        // No program to open the document with: the labels' own error message.
+        // No program to open the document with: it is kept in the program folder, named in the labels'
+        // own error message.
         OfficeDocument::setOpener([this](const QString& path) {
             opened << path;
             return false;
         });
+        w->text(1)->setFocus();
         f->press(Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(f->env.messageTexts(),
-                 QStringList{"Un Anticipated Error 0. No program to open the document could be started."});
+        const QString kept = f->env.file(QStringLiteral("AddressLabels.odt"));
+        QCOMPARE(
+            f->env.messageTexts(),
+            QStringList{QStringLiteral("Un Anticipated Error 0. The document was saved as %1; no program "
+                                       "to open it was found.")
+                            .arg(kept)});
         QCOMPARE(previews.count(), 0);
+        QVERIFY(!QFile::exists(opened.last()));
+        QVERIFY(OdtReadBack::read(kept).ok);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
     }
 
     // "All" heads the category list even when there is no category.

@@ -11,6 +11,7 @@
 #include "memberlist/MemberListSheet.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QXmlStreamReader>
 
@@ -455,6 +456,37 @@ private Q_SLOTS:
         f->press(Qt::Key_F1);
         QCOMPARE(w->text(0)->text(), QStringLiteral("D"));
         QCOMPARE(lookups.requests().last().table, QStringLiteral("MASCAT"));
+    }
+
+    // No program to open the sheet with: the sheet is kept in the program folder, not lost with its
+    // temporary folder, and the message names it; the next run keeps the new sheet in its place.
+    void aSheetNoProgramOpensIsKept()
+    {
+        QVERIFY(start(Backend::Sqlite));
+        rows();
+        OfficeDocument::setOpener([this](const QString& path) {
+            opened << path;
+            return false;
+        });
+        const QString kept = f->env.file(QStringLiteral("MASCUSTLIST.xlsx"));
+        const QString message = QStringLiteral("Unspecified Error : 0 : The spreadsheet was saved as %1; no "
+                                               "program to open it was found.")
+                                    .arg(kept);
+        w->text(0)->setText(QStringLiteral("D"));
+        w->text(2)->setText(QStringLiteral("0000000"));
+        w->text(3)->setText(QStringLiteral("ZZZZZZZ"));
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!QFile::exists(opened.last()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(opened.last()).absolutePath()));
+        QCOMPARE(readWorkbook(kept).rows, 4);
+
+        f->env.clearMessages();
+        w->chk(0)->setChecked(true);
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(readWorkbook(kept).value(QStringLiteral("F1")), QStringLiteral("Type"));
     }
 };
 

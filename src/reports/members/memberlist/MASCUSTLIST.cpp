@@ -60,7 +60,6 @@ void MASCUSTLIST::Gen_Report_Data()
         QDir().rmdir(QFileInfo(path).absolutePath());
         return;
     }
-    if (!OfficeDocument::open(path))
-        throw std::runtime_error("No program to open the spreadsheet could be started.");
+    OfficeDocument::show(path, QStringLiteral("spreadsheet"));
     Messages::show(QStringLiteral("Generated Successfully"), QString(), Messages::Icon::Information);
 }

@@ -73,11 +73,12 @@ void CUSTWISEPEND::Gen_Report_Data_Address()
             setStatusPanelText(QString());
             return;
         }
-        if (!OfficeDocument::open(path))
-            throw std::runtime_error("No program to open the document could be started.");
+        OfficeDocument::show(path, QStringLiteral("document"));
         setStatusPanelText(QString());
     } catch (const std::exception& e) {
         hourglass.restore();
         Messages::show(QStringLiteral("Un Anticipated Error %1. %2").arg(errorNumber(e)).arg(errorText(e)));
     }
+    // The keys go on where they go after a report.
+    focusFirstBox();
 }

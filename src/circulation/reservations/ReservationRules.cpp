@@ -6,7 +6,7 @@
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace
 {
@@ -334,17 +334,18 @@ QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
     if (codes.isEmpty())
         return setAside;
     const QStringList marks(codes.size(), QStringLiteral("?"));
-    QSet<QString> waitedFor;
+    QStringList waitedFor;
     for (Recordset rows = m_connection.query(
-             QStringLiteral("SELECT M.FMEDIACODE FROM MASMEDIA M WHERE M.FMEDIACODE IN (") +
-                 marks.join(QStringLiteral(", ")) +
-                 QStringLiteral(") AND EXISTS (SELECT 1 FROM RESERVE R WHERE R.FSTATUS = 'W' AND "
-                                "R.FMEDIATYPE = M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME)"),
+             QStringLiteral("SELECT DISTINCT M.FMEDIACODE FROM MASMEDIA M JOIN RESERVE R ON R.FMEDIATYPE = "
+                            "M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME WHERE R.FSTATUS = 'W' AND "
+                            "M.FMEDIACODE IN (") +
+                 marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
              QVariantList(codes.cbegin(), codes.cend()));
          !rows.eof(); rows.moveNext())
-        waitedFor.insert(trimBlanks(rows.text(QStringLiteral("FMEDIACODE"))));
+        waitedFor << rows.text(QStringLiteral("FMEDIACODE"));
     for (const QString& code : std::as_const(codes)) {
-        if (!waitedFor.contains(code))
+        if (std::none_of(waitedFor.cbegin(), waitedFor.cend(),
+                         [&code](const QString& waited) { return sameCode(waited, code); }))
             continue;
         if (std::optional<SetAside> aside = atReturn(code))
             setAside << *aside;

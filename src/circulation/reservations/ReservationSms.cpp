@@ -15,17 +15,6 @@ QString messageText(const QString& mediaName, QDate collectBy)
            QLatin1Char('.');
 }
 
-Settings read(Connection& connection)
-{
-    const Recordset control = connection.query(QStringLiteral("SELECT FSMSACTIVE, FSMSSENDER FROM CONTROL"));
-    Settings settings;
-    if (!control.isEmpty()) {
-        settings.active = control.text(QStringLiteral("FSMSACTIVE")) == QLatin1String("T");
-        settings.senderName = control.text(QStringLiteral("FSMSSENDER"));
-    }
-    return settings;
-}
-
 bool queue(Connection& connection, const Settings& settings, bool firstOfSave, const QString& custCode,
            const QString& custName, const QString& mobile, const QString& mediaName, QDate collectBy)
 {

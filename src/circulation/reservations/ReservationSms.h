@@ -21,9 +21,6 @@ struct Settings {
 // "Your reserved title <NAME> is ready. Please collect it by <date>."
 QString messageText(const QString& mediaName, QDate collectBy);
 
-// Reads the switch and the sender name.
-Settings read(Connection& connection);
-
 // Queues the message when SMS is active and the mobile number can be sent to; true when queued. The first
 // message of a save (firstOfSave) first empties this program's queue, as every sender does (what an earlier
 // sender left there unsent is logged as not sent). Throws DbError.

@@ -1,9 +1,9 @@
 #include "LabelOutput.h"
 
 #include "AtomicFile.h"
+#include "FileDialog.h"
 #include "LabelRun.h"
 
-#include <QFileDialog>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -80,8 +80,8 @@ QString chooseFile(QWidget* owner, const QString& suggested)
 {
     if (fileChooser())
         return fileChooser()(suggested);
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("Save as PDF"), suggested,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    return FileDialog::saveFileName(owner, QStringLiteral("Save as PDF"), suggested,
+                                    QStringLiteral("PDF files (*.pdf)"));
 }
 
 void setPreviewHandler(PreviewHandler handler)

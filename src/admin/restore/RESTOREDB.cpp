@@ -1,6 +1,7 @@
 #include "RESTOREDB.h"
 
 #include "DatabaseRestore.h"
+#include "FileDialog.h"
 
 #include "Messages.h"
 #include "ProgramEnd.h"
@@ -11,7 +12,6 @@
 #include "fields/FieldHint.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +65,7 @@ QString RESTOREDB::statusText() const
 void RESTOREDB::browse()
 {
     const QString file =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.bak (*.bak)"));
+        FileDialog::openFileName(this, QString(), QString(), QStringLiteral("*.bak (*.bak)"));
     if (!file.isEmpty())
         m_path->setText(file);
 }

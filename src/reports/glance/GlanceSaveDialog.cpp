@@ -1,6 +1,7 @@
 #include "GlanceSaveDialog.h"
 
-#include <QFileDialog>
+#include "FileDialog.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -23,10 +24,9 @@ QString choose(QWidget* owner, const QString& proposed, const QString& filter)
     if (handler())
         return handler()(proposed, filter);
     const QFileInfo file(proposed);
-    QFileDialog dialog(owner, QStringLiteral("Save As"), file.absolutePath(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    FileDialog dialog(owner, QStringLiteral("Save As"), file.absolutePath(), filter);
+    dialog.setAcceptMode(FileDialog::AcceptSave);
+    dialog.setOption(FileDialog::DontConfirmOverwrite);
     // "PDF files (*.pdf)": a name typed without a suffix gets ".pdf".
     const QRegularExpressionMatch suffix = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
     if (suffix.hasMatch())

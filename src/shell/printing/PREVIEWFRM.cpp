@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Delay.h"
 #include "DosPrint.h"
+#include "FileDialog.h"
 #include "LineWindow.h"
 #include "Messages.h"
 #include "PagePrint.h"
@@ -12,7 +13,6 @@
 #include "SavedText.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -173,10 +173,8 @@ void PREVIEWFRM::cmdsearch_Click()
 
 void PREVIEWFRM::cmdsave_Click()
 {
-    QFileDialog dialog(this, QStringLiteral("Save As"), ProgramFolder::path(),
-                       QStringLiteral("*.txt (*.txt)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialog dialog(this, QStringLiteral("Save As"), ProgramFolder::path(), QStringLiteral("*.txt (*.txt)"));
+    dialog.setAcceptMode(FileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
         Messages::show(QStringLiteral("Select Save file name"), QString(), Messages::Icon::Information);
         return;

@@ -43,13 +43,17 @@ bool KeyBurst::press(const QKeyEvent& key)
     const quint64 timestamp = key.timestamp();
     const bool onTime = follows(m_last, timestamp);
     if (isPrintable(key) && timestamp != 0) {
-        if (!onTime)
+        if (!onTime) {
             m_chars.clear();
+            m_first = timestamp;
+        }
         m_chars += key.text();
         m_last = timestamp;
         return false;
     }
-    const bool ended = isEnter(key) && onTime && m_chars.size() >= MinLength;
+    // The Enter ends the characters' run at their pace: as many gaps as characters.
+    const bool ended = isEnter(key) && onTime && m_chars.size() >= MinLength &&
+                       timestamp - m_first <= quint64(MeanGapMs * m_chars.size());
     m_scanned = ended ? m_chars : QString();
     reset();
     return ended;
@@ -58,5 +62,6 @@ bool KeyBurst::press(const QKeyEvent& key)
 void KeyBurst::reset()
 {
     m_chars.clear();
+    m_first = 0;
     m_last = 0;
 }

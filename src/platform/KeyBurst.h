@@ -6,18 +6,20 @@
 class QKeyEvent;
 
 // A barcode scanner is a keyboard that types a code and Enter within a few milliseconds a key. A burst is
-// that: at least MinLength printable characters, each pressed at most MaxGapMs after the one before, then
-// Enter as quickly, by the key events' own time stamps (the moments the keys were pressed, however late the
-// program reads them). A person does not type so; the shift keys a scanner presses for capitals are passed
-// over. Keys without a time stamp (typed by the program itself) are never part of a burst. A key repeated
-// by holding it down repeats slower than a scanner types; a code's same character twice in a row may be
-// reported as such a repeat, and counts as any other.
+// that: at least MinLength printable characters and then Enter, on average at most MeanGapMs a key and none
+// more than MaxGapMs after the one before, by the key events' own time stamps (the moments the window
+// system saw the keys pressed, however late the program reads them). A person does not type so; the shift
+// keys a scanner presses for capitals are passed over. Keys without a time stamp (typed by the program
+// itself) are never part of a burst. A key repeated by holding it down repeats slower than a scanner types; a
+// code's same character twice in a row may be reported as such a repeat, and counts as any other.
 class KeyBurst
 {
 public:
-    // A scanner types a key every few milliseconds; the window system may deliver them up to this far apart
-    // on a busy machine, and a person's fastest keys come later still.
-    static constexpr qint64 MaxGapMs = 35;
+    // A scanner types a key every few milliseconds, and a person's fastest keys come several times slower;
+    // on a busy machine the window system sees now and then a key of a scan this much later than the one
+    // before (a pause longer than that begins a new burst).
+    static constexpr qint64 MeanGapMs = 35;
+    static constexpr qint64 MaxGapMs = 100;
     static constexpr int MinLength = 4;
 
     // True for a key whose press follows the press before it within maxGapMs.
@@ -36,5 +38,6 @@ public:
 private:
     QString m_chars;
     QString m_scanned;
+    quint64 m_first = 0;
     quint64 m_last = 0;
 };

@@ -54,12 +54,24 @@ private Q_SLOTS:
         QTest::newRow("a scanner, 2 ms a key") << typed(QStringLiteral("DH00001"), 1000, 2) << "DH00001";
         QTest::newRow("all in one millisecond") << typed(QStringLiteral("0001"), 1000, 0) << "0001";
         QTest::newRow("at the scanner's slowest")
-            << typed(QStringLiteral("AB12"), 1000, KeyBurst::MaxGapMs) << "AB12";
+            << typed(QStringLiteral("AB12"), 1000, KeyBurst::MeanGapMs) << "AB12";
         QTest::newRow("a person, 60 ms a key") << typed(QStringLiteral("DH00001"), 1000, 60) << "";
         QTest::newRow("a busy machine, 30 ms a key")
             << typed(QStringLiteral("DH00001"), 1000, 30) << "DH00001";
         QTest::newRow("just slower than a scanner")
-            << typed(QStringLiteral("DH00001"), 1000, KeyBurst::MaxGapMs + 1) << "";
+            << typed(QStringLiteral("DH00001"), 1000, KeyBurst::MeanGapMs + 1) << "";
+        // A busy machine delivers a key of a scan late now and then; the scan's pace stays a scanner's.
+        QList<Key> lateKey = typed(QStringLiteral("DH00011"), 1000, 2);
+        for (int i = 3; i < lateKey.size(); ++i)
+            lateKey[i].at += 90;
+        QTest::newRow("a key late on a busy machine") << lateKey << "DH00011";
+        QList<Key> lateEnter = typed(QStringLiteral("DZ00011"), 1000, 2);
+        lateEnter.last().at += 37;
+        QTest::newRow("its Enter late on a busy machine") << lateEnter << "DZ00011";
+        QList<Key> quickPair = typed(QStringLiteral("DH00001"), 1000, 45);
+        for (int i = 2; i < quickPair.size(); ++i)
+            quickPair[i].at -= 40;
+        QTest::newRow("a person's quickest, two keys at once") << quickPair << "";
         QTest::newRow("too short for a code") << typed(QStringLiteral("D1"), 1000, 1) << "";
         QList<Key> late = typed(QStringLiteral("DH00001"), 1000, 2);
         late.last().at += 200;

@@ -167,5 +167,6 @@ int main(int argc, char** argv)
     BenchTiming::printLimitLine(
         QStringLiteral("issue window, a disc scanned: the slowest of %1").arg(answers.size()),
         answers.isEmpty() ? 0 : answers.last(), 50);
+    MdiMainMenu::unload(); // while the application is still there
     return 0;
 }

@@ -1,5 +1,5 @@
 """Scenarios of the barcodes at the counter (run by e2e.py): label sheets printed from the registers and
-read back by zbarimg."""
+read back by zbarimg, and codes scanned into the issue and return windows at a scanner's pace."""
 
 import datetime
 import os
@@ -110,7 +110,8 @@ def scenario_return_takes_twenty_scans(s):
     """Ctrl+R, F4, the date as proposed, no Movie Id.: the first disc's code scanned into the member box
     loads its holder with that disc ticked, the other nineteen scanned at once tick theirs; F6 saves the
     twenty on one receipt."""
-    counter = int(e2e.number(s.rows("SELECT FRECNO FROM CONTROL")[0][0]))
+    ((_, last),) = s.rows("SELECT COUNT(*), MAX(FRECNO) FROM CONTROL")  # a row even with no number yet
+    counter = int(e2e.number(last))
     s.keys("ctrl+r")
     s.wait_main_title(r"\[Return \. \. \.\]$")
     s.keys("F4", "Return", "Return")
@@ -131,13 +132,5 @@ def scenario_return_takes_twenty_scans(s):
 def scenarios(module):
     global _e2e
     _e2e = module
-    return [scenario_barcode_labels_saved_as_pdf]
-
-
-def scanner_scenarios(module):
-    """The scanner's scenarios. Not in the run's list yet: each passes in a run of its own and in the whole
-    run on the server, but in the whole run on the embedded database one of them has been seen to stop
-    (no save after the scans), its cause not found yet."""
-    global _e2e
-    _e2e = module
-    return [scenario_issue_takes_twenty_scans, scenario_return_takes_twenty_scans]
+    return [scenario_barcode_labels_saved_as_pdf, scenario_issue_takes_twenty_scans,
+            scenario_return_takes_twenty_scans]

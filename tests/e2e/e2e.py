@@ -1646,7 +1646,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--backend", choices=["sqlite", "postgres"], required=True)
     parser.add_argument("--keep", action="store_true", help="keep the program folder")
-    parser.add_argument("--only", help="run only the scenarios whose names hold this text")
+    parser.add_argument("--only", help="run only the scenarios whose names hold one of these texts "
+                                       "(split by commas)")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ()):
@@ -1666,7 +1667,7 @@ def main():
         session = Session(os.path.abspath(args.program), args.backend, display, folder)
         for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
                          [(scenario.__name__, scenario) for scenario in SCENARIOS
-                          if not args.only or args.only in scenario.__name__]:
+                          if not args.only or any(o in scenario.__name__ for o in args.only.split(","))]:
             if run is None:
                 for sql in SEED:
                     session.db.execute(sql)

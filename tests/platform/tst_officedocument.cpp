@@ -1,6 +1,7 @@
 // A finished document handed to the desktop's program; where no program opens it, it is kept in the
 // program folder and named, never lost with its temporary folder.
 
+#include "FileBytes.h"
 #include "OfficeDocument.h"
 #include "ProgramFolder.h"
 
@@ -18,17 +19,7 @@ namespace
 // A new document of these bytes in its own temporary folder, as the windows make one.
 QString newDocument(const QString& name, const QByteArray& bytes)
 {
-    const QString path = OfficeDocument::newDocumentPath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return FileBytes::write(OfficeDocument::newDocumentPath(name), bytes);
 }
 
 // The error text of show(), or empty when it threw nothing.
@@ -68,7 +59,7 @@ private Q_SLOTS:
         const QString path = newDocument(QStringLiteral("LIST.xlsx"), "sheet");
         QCOMPARE(shown(path, QStringLiteral("spreadsheet")), QString());
         QCOMPARE(m_opened, QStringList{path});
-        QCOMPARE(bytesOf(path), QByteArray("sheet"));
+        QCOMPARE(FileBytes::read(path), QByteArray("sheet"));
         QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("LIST.xlsx"))));
         QFile::remove(path);
         QDir().rmdir(QFileInfo(path).absolutePath());
@@ -84,7 +75,7 @@ private Q_SLOTS:
             QCOMPARE(
                 shown(path, QStringLiteral("document")),
                 QStringLiteral("The document was saved as %1; no program to open it was found.").arg(kept));
-            QCOMPARE(bytesOf(kept), bytes);
+            QCOMPARE(FileBytes::read(kept), bytes);
             QVERIFY(!QFile::exists(path));
             QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
         }
@@ -101,7 +92,7 @@ private Q_SLOTS:
         const QString path = newDocument(QStringLiteral("LIST.xlsx"), "sheet");
         QCOMPARE(shown(path, QStringLiteral("spreadsheet")),
                  QStringLiteral("No program to open the spreadsheet could be started."));
-        QCOMPARE(bytesOf(path), QByteArray("sheet"));
+        QCOMPARE(FileBytes::read(path), QByteArray("sheet"));
         QFile::remove(path);
         QDir().rmdir(QFileInfo(path).absolutePath());
     }

@@ -71,6 +71,16 @@ class tst_custadv : public QObject
     int count(const QString& sql) { return f->scalar(sql).toInt(); }
     QString counter() { return f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(); }
 
+    // The advance typed and refused before, once the cause is gone: F6 again saves it as receipt 00042.
+    void savesOnTheNextF6()
+    {
+        f->env.clearMessages();
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+    }
+
     // An advance of 300 as receipt 00042, dated 10/03/2024, taken by CLERK; the counter at 42.
     void storedAdvance()
     {
@@ -529,11 +539,7 @@ private Q_SLOTS:
             // Made writable as the message says, the next F6 saves, on the connection the program has.
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                     QFile::ReadOther));
-            f->env.clearMessages();
-            confirm->confirmAs(QStringLiteral("CLERK"));
-            f->press(Qt::Key_F6);
-            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+            savesOnTheNextF6();
             ownDbConnection(nullptr);
         }
     }
@@ -567,11 +573,7 @@ private Q_SLOTS:
         QVERIFY(ForeignSideFiles::giveBack(file));
         {
             const OrdinaryUser clerk;
-            f->env.clearMessages();
-            confirm->confirmAs(QStringLiteral("CLERK"));
-            f->press(Qt::Key_F6);
-            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
-            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 1);
+            savesOnTheNextF6();
             ownDbConnection(nullptr);
         }
     }

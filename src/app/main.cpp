@@ -14,6 +14,7 @@
 #include "MemberScreens.h"
 #include "OneLineBoxes.h"
 #include "PaymentScreens.h"
+#include "PrivateFiles.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ReservationScreens.h"
@@ -32,6 +33,19 @@
 
 namespace
 {
+
+// What the program keeps in a shop's folder (the settings file, the embedded database and its side files,
+// the folders of backups, photos, printouts and the help page, the main window's picture).
+const QStringList ShopEntries = {QStringLiteral("Quellbar.INI"),   QStringLiteral("KZ4.db"),
+                                 QStringLiteral("KZ4.db-wal"),     QStringLiteral("KZ4.db-shm"),
+                                 QStringLiteral("KZ4.db-journal"), QStringLiteral("Bkp"),
+                                 QStringLiteral("Photos"),         QStringLiteral("KZ4Tmp"),
+                                 QStringLiteral("help"),           QStringLiteral("backpic.jpg")};
+
+QString dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
 
 // Writes the files the program expects beside itself where they are missing; false, with the reason on
 // the error output, when one cannot be written.
@@ -99,17 +113,20 @@ CommandLine readCommandLine(const QStringList& arguments)
     return line;
 }
 
-// Picks the program folder and makes it where it does not exist yet; false, with the reason on the
-// error output, when it cannot be made.
+// Picks the program folder and makes it where it does not exist yet (its user's alone), and takes the
+// rights of others from what an older version left there; false, with the reason on the error output, when
+// it cannot be made.
 bool settleProgramFolder(const QString& given)
 {
-    const QString folder =
-        ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(),
-                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString folder = ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(), dataHome());
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Cannot make the program folder %s.\n", qPrintable(folder));
         return false;
     }
+    if (folder == ProgramFolder::dataFolder(dataHome()))
+        PrivateFiles::tightenFolder(folder);
+    else
+        PrivateFiles::tightenEntries(folder, ShopEntries);
     ProgramFolder::set(folder);
     return true;
 }
@@ -137,6 +154,7 @@ int main(int argc, char* argv[])
 {
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
+    PrivateFiles::keep();
     QString folder;
     if (const std::optional<int> exitCode = answerWithoutWindows(argc, argv, &folder))
         return *exitCode;

@@ -32,18 +32,11 @@ QString linkedFile(const QString& path)
 bool write(const QString& linkOrPath, const Filler& fill, QFileDevice::Permissions permissions)
 {
     const QString path = linkedFile(linkOrPath);
-    // A file that replaces another takes its permissions unless others are given, and is readable by
-    // its owner only until it has them.
-    const QFileInfo earlier(path);
-    const bool replaces = earlier.exists();
-    PartFile part(path, replaces ? 0600 : 0666);
+    // The shop's files are its user's alone, also where an older version left the file readable by others.
+    PartFile part(path, 0600);
     if (!part.exists())
         return false;
-    const QFileDevice::Permissions wanted =
-        permissions != QFileDevice::Permissions()
-            ? permissions
-            : (replaces ? earlier.permissions() : QFileDevice::Permissions());
-    if (wanted != QFileDevice::Permissions() && !QFile::setPermissions(part.path(), wanted))
+    if (permissions != QFileDevice::Permissions() && !QFile::setPermissions(part.path(), permissions))
         return false;
     {
         QFile file;

@@ -11,7 +11,8 @@ class QIODevice;
 // Writes a whole file under a temporary name in the same folder (a PartFile) and renames it over the real
 // name only when every byte is on disk, so a failure never leaves a half-written file under the real name.
 // A write answers true only once the new name is on the disk too: a power cut after that finds the new
-// file. A file that replaces another keeps its permissions unless others are given.
+// file. The file is readable and writable by its owner only (0600), also where it replaces a file others
+// could read, unless other permissions are given.
 namespace AtomicFile
 {
 

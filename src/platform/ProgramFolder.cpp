@@ -57,6 +57,11 @@ QString chosen(const QString& given, const QString& executableFolder, const QStr
         !isSystemProgramFolder(executable.absoluteFilePath()) &&
         (executable.isWritable() || holdsAShop(QDir(executable.absoluteFilePath()))))
         return executable.absoluteFilePath();
+    return dataFolder(dataHome);
+}
+
+QString dataFolder(const QString& dataHome)
+{
     return QDir(dataHome).absoluteFilePath(QStringLiteral("discovane"));
 }
 

@@ -22,5 +22,7 @@ inline constexpr const char* DatabaseFileName = "KZ4.db";
 // must be writable), or else where this user may write there; otherwise "discovane" in the desktop's data
 // folder ($XDG_DATA_HOME, ~/.local/share). A system folder of installed programs is never the shop's.
 QString chosen(const QString& given, const QString& executableFolder, const QString& dataHome);
+// "discovane" in the desktop's data folder: the one program folder that only the program makes.
+QString dataFolder(const QString& dataHome);
 
 } // namespace ProgramFolder

@@ -2,7 +2,10 @@
 """The shop-server script (packaging/discovane-shop-server) on a throw-away server of the test's own: the
 login "SA" it makes is an ordinary role that owns the database "KZ4" and its collation; run again with a
 password full of quotes and backslashes, it changes the password (the old one no longer signs in) and
-writes a counter's settings file readable by its owner only; an empty password is refused.
+writes a counter's settings file readable by its owner only, also onto a file that was there readable by
+all (made private before the password goes in); with --owner it writes the file as the counter's user, who
+owns it, in a folder of that user's made for it, and follows no link that user planted to another's file;
+an empty password is refused.
 
 A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
 PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
@@ -11,6 +14,7 @@ Skipped (77) without the PostgreSQL server and client programs, or when not run 
 
 import contextlib
 import os
+import pwd
 import shutil
 import socket
 import stat
@@ -92,6 +96,45 @@ def main():
         check(stat.S_IMODE(os.stat(settings).st_mode) == 0o600, "the settings file is readable by its owner only")
         with open(settings, newline="") as ini:
             check(f"PASSWORD={NEW_PASSWORD}\r\n" in ini.read(), "the settings file holds the new password")
+
+        # A settings file that was there, readable by all: private before the password goes in.
+        older = os.path.join(work, "older.INI")
+        with open(older, "w") as ini:
+            ini.write("[APATH]\r\nDBASEPATH=ACCESS\r\n")
+        os.chmod(older, 0o644)
+        onto = subprocess.run(setup + ["--password-file", secret_file, "--settings-file", older],
+                              capture_output=True, text=True, timeout=60)
+        check(onto.returncode == 0 and stat.S_IMODE(os.stat(older).st_mode) == 0o600,
+              f"an existing settings file readable by all is made its owner's alone: {onto.stderr.strip()}")
+
+        # For the counter's user: written as that user, in a folder made for it, the user's alone.
+        counter = pwd.getpwnam("nobody")
+        home = os.path.join(work, "counter-home")
+        os.mkdir(home, 0o700)
+        os.chown(home, counter.pw_uid, counter.pw_gid)
+        theirs = os.path.join(home, ".local", "share", "discovane", "Quellbar.INI")
+        owned = subprocess.run(setup + ["--password-file", secret_file, "--settings-file", theirs, "--owner",
+                                        "nobody"], capture_output=True, text=True, timeout=60)
+        info = os.stat(theirs) if os.path.exists(theirs) else None
+        check(owned.returncode == 0 and info is not None and info.st_uid == counter.pw_uid and
+              stat.S_IMODE(info.st_mode) == 0o600 and
+              stat.S_IMODE(os.stat(os.path.dirname(theirs)).st_mode) == 0o700,
+              f"--owner: the file is the counter's user's and private, in a private folder: {owned.stderr.strip()}")
+        # A link the counter's user put in the file's place, to a file of root's: not followed with root's
+        # rights.
+        target = os.path.join(work, "roots-file")
+        with open(target, "w") as kept:
+            kept.write("root's\n")
+        os.chmod(target, 0o600)
+        os.remove(theirs)
+        os.symlink(target, theirs)
+        os.lchown(theirs, counter.pw_uid, counter.pw_gid)
+        followed = subprocess.run(setup + ["--password-file", secret_file, "--settings-file", theirs, "--owner",
+                                           "nobody"], capture_output=True, text=True, timeout=60)
+        with open(target) as kept:
+            check(followed.returncode != 0 and kept.read() == "root's\n" and
+                  stat.S_IMODE(os.stat(target).st_mode) == 0o600 and os.stat(target).st_uid == 0,
+                  "a link in the file's place leads nowhere the counter's user may not write")
 
         empty = subprocess.run(setup + ["--password-file", "-"], input="\n", capture_output=True, text=True,
                                timeout=60)

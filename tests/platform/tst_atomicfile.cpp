@@ -1,6 +1,6 @@
-// A file replaced through AtomicFile: the new bytes under the real name only when all went well, the
-// permissions a replaced file had (or those given), a link followed to its file, and never a part file
-// left beside it.
+// A file replaced through AtomicFile: the new bytes under the real name only when all went well, readable
+// by its owner only (unless other permissions are given), a link followed to its file, and never a part
+// file left beside it.
 
 #include "AtomicFile.h"
 
@@ -44,12 +44,13 @@ private Q_SLOTS:
         QTest::addColumn<QFileDevice::Permissions>("earlier"); // none: no earlier file
         QTest::addColumn<QFileDevice::Permissions>("given");
         QTest::addColumn<QFileDevice::Permissions>("expected");
-        QTest::newRow("a new file") << QFileDevice::Permissions() << QFileDevice::Permissions()
-                                    << ReadableByAll;
-        QTest::newRow("a new file, owner only") << QFileDevice::Permissions() << OwnerOnly << OwnerOnly;
-        QTest::newRow("replaced, its permissions kept")
-            << OwnerOnly << QFileDevice::Permissions() << OwnerOnly;
-        QTest::newRow("replaced, others given") << ReadableByAll << OwnerOnly << OwnerOnly;
+        QTest::newRow("a new file") << QFileDevice::Permissions() << QFileDevice::Permissions() << OwnerOnly;
+        QTest::newRow("a new file, readable by all given")
+            << QFileDevice::Permissions() << ReadableByAll << ReadableByAll;
+        QTest::newRow("replaced, owner only") << OwnerOnly << QFileDevice::Permissions() << OwnerOnly;
+        QTest::newRow("replacing one readable by all")
+            << ReadableByAll << QFileDevice::Permissions() << OwnerOnly;
+        QTest::newRow("replaced, others given") << OwnerOnly << ReadableByAll << ReadableByAll;
     }
     void replacesTheFileAsItWas()
     {

@@ -6,6 +6,7 @@
 #include "DesignedFonts.h"
 #include "FreedMemory.h"
 #include "GlanceScreens.h"
+#include "GraphicalDesktop.h"
 #include "IssueScreens.h"
 #include "LabelScreens.h"
 #include "MastersScreens.h"
@@ -16,6 +17,7 @@
 #include "PaymentScreens.h"
 #include "PrivateFiles.h"
 #include "ProgramFolder.h"
+#include "ProgramIcon.h"
 #include "ProgramState.h"
 #include "ReservationScreens.h"
 #include "ReturnScreens.h"
@@ -83,7 +85,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption folder(
         QStringLiteral("folder"),
         QStringLiteral("The shop's folder: settings file, embedded database, reports, photos and backups. "
-                       "Default: the program's own folder where it may write there, otherwise "
+                       "Default: the program's own folder where the user may write, otherwise "
                        "$XDG_DATA_HOME/discovane (~/.local/share/discovane)."),
         QStringLiteral("DIR"));
     const QCommandLineOption install(QStringLiteral("install"),
@@ -113,12 +115,25 @@ CommandLine readCommandLine(const QStringList& arguments)
     return line;
 }
 
-// Picks the program folder and makes it where it does not exist yet (its user's alone), and takes the
-// rights of others from what an older version left there; false, with the reason on the error output, when
-// it cannot be made.
-bool settleProgramFolder(const QString& given)
+QStringList argumentsOf(int argc, char* argv[])
 {
-    const QString folder = ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(), dataHome());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The program folder the command line and the places give.
+QString chosenFolder(const QString& given)
+{
+    return ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(), dataHome());
+}
+
+// Makes the program folder where it does not exist yet (its user's alone), takes the rights of others
+// from what an older version left there, and makes it the program's; false, with the reason on the error
+// output, when it cannot be made.
+bool settleProgramFolder(const QString& folder)
+{
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Cannot make the program folder %s.\n", qPrintable(folder));
         return false;
@@ -132,7 +147,7 @@ bool settleProgramFolder(const QString& given)
 }
 
 // The command line's answers that need no window: the help, the version, errors and "--install" (writes
-// the files, then ends). Empty where the program goes on to its windows.
+// the files, then ends). Empty where the program goes on to its windows, with the folder it is to use.
 std::optional<int> answerWithoutWindows(int argc, char* argv[], QString* folder)
 {
     QCoreApplication app(argc, argv);
@@ -140,11 +155,9 @@ std::optional<int> answerWithoutWindows(int argc, char* argv[], QString* folder)
     const CommandLine line = readCommandLine(QCoreApplication::arguments());
     if (line.exitCode)
         return line.exitCode;
-    if (!settleProgramFolder(line.folder))
-        return 1;
+    *folder = chosenFolder(line.folder);
     if (line.install)
-        return writeProgramFiles() ? 0 : 1;
-    *folder = ProgramFolder::path();
+        return settleProgramFolder(*folder) && writeProgramFiles() ? 0 : 1;
     return std::nullopt;
 }
 
@@ -158,9 +171,20 @@ int main(int argc, char* argv[])
     QString folder;
     if (const std::optional<int> exitCode = answerWithoutWindows(argc, argv, &folder))
         return *exitCode;
+    if (const QString missing = GraphicalDesktop::missing(argumentsOf(argc, argv)); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return 1;
+    }
+    const QStringList commandLine = argumentsOf(argc, argv);
+    std::optional<GraphicalDesktop::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
+    opening.reset();
     nameProgram();
-    ProgramFolder::set(folder);
+    // The desktop entry the package installs: task lists match the windows to it, and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.discovane.Discovane"));
+    QApplication::setWindowIcon(ProgramIcon::icon());
+    if (!settleProgramFolder(folder))
+        return 1;
     DesignedFonts::substitute();
     OneLineBoxes::install();
     TypeAheadHold::install();
@@ -180,5 +204,5 @@ int main(int argc, char* argv[])
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();
-    return runProgram();
+    return runProgram(commandLine);
 }

@@ -63,17 +63,30 @@ Connection::Connection(ConnectionSettings settings)
 {
 }
 
+namespace
+{
+QString driverName(Backend backend)
+{
+    return backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+} // namespace
+
+bool Connection::driverAvailable(Backend backend)
+{
+    return QSqlDatabase::isDriverAvailable(driverName(backend));
+}
+
 std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 {
     std::unique_ptr<Connection> connection(new Connection(settings));
     {
         QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->m_name);
+            db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
             db.setDatabaseName(settings.sqliteFile);
             SqliteSideFiles::matchDatabasePermissions(settings.sqliteFile);
         } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->m_name);
+            db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
             db.setHostName(settings.host);
             db.setPort(settings.port);
             db.setDatabaseName(settings.databaseName);

@@ -41,6 +41,8 @@ public:
     // Opens the connection and prepares the session. Throws DbError (authentication failed, or cannot
     // connect) when it cannot.
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    // Whether the backend's database driver is installed on this computer.
+    static bool driverAvailable(Backend backend);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -12,9 +12,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace DatabaseBackup
 {
@@ -24,6 +32,8 @@ namespace
 
 // The server tools may take this long; a backup or restore that takes longer fails.
 constexpr int ToolTimeoutMs = 300 * 1000;
+// How often a backup in progress is told.
+constexpr std::chrono::milliseconds ProgressEvery(100);
 
 [[noreturn]] void fail(const QString& text)
 {
@@ -68,6 +78,18 @@ private:
     PartFile m_part;
 };
 
+// A copy that found no room is told as the copy's disk's, not the database's.
+DbError onBackupDisk(const DbError& error, const QString& file)
+{
+    return error.number() == DbErrorNumber::DiskFull ? DbError(DbErrorNumber::DiskFull, diskFullText(file))
+                                                     : error;
+}
+
+qint64 bytesIn(const QString& path)
+{
+    return QFileInfo(path).size();
+}
+
 // ---- the embedded file
 
 // VACUUM INTO writes a consistent copy into a file that does not exist or is empty.
@@ -76,17 +98,44 @@ const QString VacuumInto = QStringLiteral("VACUUM INTO ?");
 void backupSqlite(Connection& connection, const QString& file)
 {
     ReplacingFile part(file);
-    connection.execute(VacuumInto, {part.path()});
+    try {
+        connection.execute(VacuumInto, {part.path()});
+    } catch (const DbError& error) {
+        throw onBackupDisk(error, file);
+    }
     part.moveOver(file);
 }
 
-void backupSqlite(const ConnectionSettings& settings, const QString& file)
+// The copy holds the pages in use.
+qint64 bytesInUse(RawSession& session)
+{
+    return session.exec(QStringLiteral("PRAGMA page_size")).toLongLong() *
+           (session.exec(QStringLiteral("PRAGMA page_count")).toLongLong() -
+            session.exec(QStringLiteral("PRAGMA freelist_count")).toLongLong());
+}
+
+void backupSqlite(const ConnectionSettings& settings, const QString& file, const Progress& progress)
 {
     ReplacingFile part(file);
-    {
+    std::atomic<qint64> expected = 0;
+    // The session lives and ends on the thread that copies, while this one tells the progress.
+    std::future<void> copying = std::async(std::launch::async, [&settings, &part, &expected] {
         RawSession session(settings);
+        expected = bytesInUse(session);
         session.exec(VacuumInto, {part.path()});
+    });
+    // Told as the copy starts, as it goes on and once it is whole.
+    do {
+        if (progress)
+            progress(bytesIn(part.path()), expected);
+    } while (copying.wait_for(ProgressEvery) != std::future_status::ready);
+    try {
+        copying.get();
+    } catch (const DbError& error) {
+        throw onBackupDisk(error, file);
     }
+    if (progress)
+        progress(bytesIn(part.path()), expected);
     part.moveOver(file);
 }
 
@@ -182,8 +231,11 @@ QStringList serverArguments(const ConnectionSettings& settings)
             QStringLiteral("--username=") + settings.user, QStringLiteral("--no-password")};
 }
 
-// Runs one of the server's client tools, without a shell; the password reaches it in its environment.
-void runTool(const QString& program, const QStringList& arguments, const ConnectionSettings& settings)
+// Runs one of the server's client tools, without a shell; the password reaches it in its environment. The
+// tool ends with the program, also where the program is killed. While it runs, `running` is told every
+// tenth of a second or so.
+void runTool(const QString& program, const QStringList& arguments, const ConnectionSettings& settings,
+             const std::function<void()>& running = {})
 {
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty())
@@ -195,10 +247,25 @@ void runTool(const QString& program, const QStringList& arguments, const Connect
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
+    const pid_t self = ::getpid();
+    process.setChildProcessModifier([self] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != self) // the program ended before the tool could ask to end with it
+            ::_exit(1);
+    });
     process.start(executable, arguments);
     if (!process.waitForStarted())
         fail(QStringLiteral("%1 could not be started: %2").arg(program, process.errorString()));
-    if (!process.waitForFinished(ToolTimeoutMs)) {
+    QElapsedTimer clock;
+    clock.start();
+    if (running)
+        running();
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(int(ProgressEvery.count()))) {
+        if (clock.elapsed() < ToolTimeoutMs) {
+            if (running)
+                running();
+            continue;
+        }
         process.kill();
         process.waitForFinished();
         fail(QStringLiteral("%1 did not finish within %2 seconds.").arg(program).arg(ToolTimeoutMs / 1000));
@@ -220,7 +287,15 @@ void checkArchive(const QString& file, const ConnectionSettings& settings)
             {QStringLiteral("--list"), QStringLiteral("--file=/dev/null"), file}, settings);
 }
 
-void backupPostgres(const ConnectionSettings& settings, const QString& file)
+// The words of a tool that found no room on its disk (in the language of the program and its tools, or
+// in English).
+bool toldOfFullDisk(const QString& text)
+{
+    return text.contains(QLatin1String("No space left on device")) ||
+           text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+}
+
+void backupPostgres(const ConnectionSettings& settings, const QString& file, const Progress& progress)
 {
     ReplacingFile part(file);
     try {
@@ -228,8 +303,13 @@ void backupPostgres(const ConnectionSettings& settings, const QString& file)
                 serverArguments(settings)
                     << QStringLiteral("--format=custom") << (QStringLiteral("--file=") + part.path())
                     << (QStringLiteral("--dbname=") + settings.databaseName),
-                settings);
-    } catch (const DbError&) {
+                settings, [&] {
+                    if (progress)
+                        progress(bytesIn(part.path()), 0);
+                });
+    } catch (const DbError& error) {
+        if (toldOfFullDisk(error.text()))
+            throw DbError(DbErrorNumber::DiskFull, diskFullText(file));
         // A tool that could not reach the server is told in words; any other failure in the tool's.
         try {
             RawSession reached(settings);
@@ -319,20 +399,27 @@ void restorePostgres(const ConnectionSettings& settings, const QString& file)
 
 } // namespace
 
+QString diskFullText(const QString& file)
+{
+    return QStringLiteral("The disk holding the backup folder %1 is full. No backup was made; free some "
+                          "space and try again.")
+        .arg(QFileInfo(file).absolutePath());
+}
+
 void backup(Connection& connection, const QString& file)
 {
     if (connection.backend() == Backend::Sqlite)
         backupSqlite(connection, file);
     else
-        backupPostgres(connection.settings(), file);
+        backupPostgres(connection.settings(), file, {});
 }
 
-void backup(const ConnectionSettings& settings, const QString& file)
+void backup(const ConnectionSettings& settings, const QString& file, const Progress& progress)
 {
     if (settings.backend == Backend::Sqlite)
-        backupSqlite(settings, file);
+        backupSqlite(settings, file, progress);
     else
-        backupPostgres(settings, file);
+        backupPostgres(settings, file, progress);
 }
 
 void restore(const ConnectionSettings& settings, const QString& file)

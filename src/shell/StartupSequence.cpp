@@ -4,9 +4,12 @@
 #include "Delay.h"
 #include "DialogOwner.h"
 #include "Messages.h"
+#include "PartFile.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
+#include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "WorkArea.h"
 #include "startup/FrmFlash.h"
 #include "startup/SchemaBuilder.h"
 #include "startup/SchemaUpgrade.h"
@@ -16,6 +19,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
+
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -56,7 +62,7 @@ bool guarded(const std::function<void()>& step)
                         addVersionColumn(*DbConnection);
                     } catch (const DbError& repairError) {
                         showStartupError(repairError);
-                        ProgramEnd::request();
+                        ProgramEnd::request(ProgramEnd::Failed);
                         return false;
                     }
                     continue;
@@ -67,11 +73,15 @@ bool guarded(const std::function<void()>& step)
                                Messages::Icon::Information);
                 StartupHooks::openConnectionDialog();
                 return false;
+            case ErrorAction::ShowAndChangeConnection:
+                showStartupError(error);
+                StartupHooks::openConnectionDialog();
+                return false;
             case ErrorAction::ShowAndEnd:
                 break;
             }
             showStartupError(error);
-            ProgramEnd::request();
+            ProgramEnd::request(ProgramEnd::Failed);
             return false;
         }
     }
@@ -94,7 +104,7 @@ bool readSettingsFile()
                           QStringLiteral("Trading")))
             StartupHooks::openConnectionDialog();
         else
-            ProgramEnd::request();
+            ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     return true;
@@ -122,11 +132,12 @@ bool versionMatches(const QString& databaseVersion)
     case VersionVerdict::Same:
         return true;
     case VersionVerdict::Older:
-        StartupHooks::openBuilderWindow([] { runSchemaUpgrade(*DbConnection); });
+        StartupHooks::openBuilderWindow(
+            [](const ShopUpgrade::Progress& progress) { runSchemaUpgrade(*DbConnection, progress); });
         return false;
     case VersionVerdict::Newer:
         Messages::show(QLatin1String(VersionMismatchText), QString(), Messages::Icon::Critical);
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     return false;
@@ -147,7 +158,7 @@ bool readControlRow()
     if (dateText(Clock::today()) != serverDate) {
         Messages::show(QStringLiteral("System Date is not Matching with the Server Date"), QString(),
                        Messages::Icon::Exclamation);
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     ServerDate = serverDate;
@@ -166,6 +177,9 @@ void endWaiting()
 
 void runStartupSequence()
 {
+    // First, before anything is written (the upgrade's backup among them): what a run killed half way
+    // through left behind would otherwise take the room its new copy needs.
+    PartFile::removeLeftByEndedRuns(ProgramFolder::path());
     if (!readSettingsFile())
         return;
     DELAY();
@@ -182,12 +196,26 @@ void runStartupSequence()
     StartupHooks::signIn();
 }
 
-int runProgram()
+int runProgram(const QStringList& commandLine)
 {
     ProgramEnd::takeOverQuitting();
     returnFocusToOwners();
-    // Closed by a key, a click or the sign-in; kept until the program ends.
-    const auto splash = std::make_unique<FrmFlash>();
-    splash->show();
-    return QApplication::exec();
+    WorkArea::keepWindowsInside();
+    int exitCode = ProgramEnd::Ended;
+    {
+        // Closed by a key, a click or the sign-in; kept until the program ends.
+        const auto splash = std::make_unique<FrmFlash>();
+        splash->show();
+        exitCode = QApplication::exec();
+    }
+    if (!ProgramEnd::restartRequested())
+        return exitCode;
+    // The database is let go before the new process opens it.
+    resetProgramState();
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), commandLine.mid(1))) {
+        std::fprintf(stderr, "The program could not be started again: %s\n",
+                     qPrintable(QCoreApplication::applicationFilePath()));
+        return ProgramEnd::Failed;
+    }
+    return exitCode;
 }

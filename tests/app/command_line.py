@@ -2,10 +2,12 @@
 """The program's command line, run on the built executable: --help lists the options, --version prints the
 project's version, a wrong option is refused, and --install writes the program's files into the folder
 that --folder gives, else beside a copy of the executable kept in a folder of its own (never into the
-desktop's data folder then). A copy whose folder holds a shop keeps to that folder even where its user may
-not write there (it fails there rather than set up a new shop in the data folder); only a folder without a
-shop that the user may not write gives way to the data folder. Those runs are an ordinary user's ("nobody"
-where the tests run as root), for whom a folder's permissions count.
+desktop's data folder then), each folder it makes its user's alone. A copy whose folder holds a shop keeps
+to that folder even where its user may not write there (it fails there rather than set up a new shop in the
+data folder); only a folder without a shop that the user may not write gives way to the data folder. Those
+runs are an ordinary user's ("nobody" where the tests run as root), for whom a folder's permissions count.
+Without a graphical desktop (no DISPLAY or WAYLAND_DISPLAY, or one that cannot be opened) the program says
+that it needs one and ends with 1, having made nothing.
 
     command_line.py --program build/src/app/discovane --version 1.1.1"""
 
@@ -67,6 +69,8 @@ def main():
     check(shown.returncode == 0 and all(option in shown.stdout for option in
                                         ("--folder <DIR>", "--install", "--version", "--help")),
           "--help lists the options")
+    check("where the user may write," in " ".join(shown.stdout.split()),
+          "--help says the program's own folder is used where the user may write")
     version = run(args.program, "--version", env=env)
     check(version.returncode == 0 and version.stdout.split() == ["Discovane", args.version],
           f"--version prints the project's version {args.version}: {version.stdout.strip()!r}")
@@ -93,6 +97,24 @@ def main():
         check(done.returncode == 0 and os.path.isfile(os.path.join(portable, "Photos", "nophoto.jpg"))
               and not os.path.exists(data_home),
               "--install beside a writable executable writes there (the portable layout)")
+
+        made = os.path.join(work, "given")
+        check(os.stat(made).st_mode & 0o777 == 0o700 and os.stat(given).st_mode & 0o777 == 0o700,
+              "the folders --install makes are its user's alone")
+
+        for without, env_display, words in (
+                ("no display", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"),
+                ("a display that cannot be opened", {"DISPLAY": ":99999"}, "the display :99999 cannot be opened")):
+            nowhere = os.path.join(work, "no-desktop")
+            ended = run(program, "--folder", nowhere, env=dict(env_data, **env_display))
+            check(ended.returncode == 1 and "needs a graphical desktop" in ended.stderr and words in ended.stderr
+                  and "Reinstalling" not in ended.stderr and not os.path.exists(nowhere),
+                  f"{without}: says so in words, ends with 1 and makes nothing: {ended.returncode} "
+                  f"{ended.stderr.strip()!r}")
+        ended = run(program, env=env_data)
+        check(ended.returncode == 1 and not os.path.exists(data_home) and
+              sorted(os.listdir(portable)) == ["Photos", "discovane"],
+              "no display, no folder given: nothing made beside the program or in the data folder")
 
         blocked = os.path.join(work, "afile")
         open(blocked, "w").close()

@@ -3,7 +3,8 @@ r"""The program's dialogs on a desktop: the end-to-end run of every scenario tha
 box at start-up and later, under a window manager that keeps a "stay on top" window (the splash) above the
 others, or under none.
 
-    desktop.py --program build/src/app/discovane --backend sqlite|postgres --wm openbox|xfwm4|none [--keep]
+    desktop.py --program build/src/app/discovane --backend sqlite|postgres --wm openbox|xfwm4|none
+               [--size 1366x768] [--panel top|bottom] [--keep]
 
 At each dialog the run checks, before it answers the dialog, that the window holding the keyboard focus is
 the dialog and the topmost of the program's windows in the window manager's stacking order
@@ -11,6 +12,12 @@ the dialog and the topmost of the program's windows in the window manager's stac
 the screen at the dialog's place shows the dialog's own pixels (read off the screen through the Composite
 extension, own_pixels.py) rather than a window over it. The keys then go to whatever holds the focus: the
 run never hands the focus to a dialog itself.
+
+A desktop's panel (panel.py) takes a strip of the screen on the edge given, as a task bar does: under a
+window manager every window of the program, frame and title bar included, lies inside the work area it
+gives (_NET_WORKAREA), the main window fills it, and the start-up boxes stand in its middle. Every window
+carries the program's class (WM_CLASS, as the desktop entry's StartupWMClass names it) and icon
+(_NET_WM_ICON: the disc, not a generic picture).
 
 Skipped (exit code 77) where the window manager, Xvfb, xdotool, xprop or xwininfo is missing, and on
 PostgreSQL without the suite's test server, as e2e.py is.
@@ -33,6 +40,10 @@ from e2e import MAIN_TITLE, PASSWORD, PROGRAM_TITLE, SEED, SKIP, Display, Failur
 # How much of a dialog's rectangle on the screen must be the dialog's own pixels: the mouse pointer and a
 # blinking caret may stand in it.
 OWN_SHARE = 0.97
+ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                     "org.discovane.Discovane.desktop")
+# The program's icon, a disc: the colour of its hub's hole (packaging/discovane.svg).
+HUB = (0x2b, 0x33, 0x40)
 SEED_ROWS = [row for row in SEED if re.match(r"INSERT INTO (MASCAT|MASLANG|MASEMP|MASPROF|MEMTYPE) ", row)] + \
     [row for row in SEED if "'0101', 'ASHA'" in row]
 
@@ -96,6 +107,23 @@ class WindowManager:
                 pass
 
 
+class Panel:
+    """A desktop's panel along one edge of the screen (panel.py), 30 pixels high as a task bar is."""
+
+    HEIGHT = 30
+
+    def __init__(self, display, edge):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "panel.py"), display.name,
+             edge, str(self.HEIGHT)], stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise Failure("the panel did not stand")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
 # ---- the checks
 
 
@@ -154,8 +182,9 @@ def own_share(screen, own, rectangle):
     return same / total if total else 0.0
 
 
-def check_in_front(s, window, what):
-    """The dialog holds the focus, stands above the program's other windows and shows on the screen."""
+def check_in_front(s, window, what, still_rows=None):
+    """The dialog holds the focus, stands above the program's other windows and shows on the screen; of a
+    window that moves (a busy bar), its still top rows."""
     window = int(window)
 
     def in_front():
@@ -167,11 +196,12 @@ def check_in_front(s, window, what):
                       f"program's topmost window is {front_window(s)}, the stacking order "
                       f"{[w for w in stacking(s) if w in program_windows(s)]}")
     rectangle = place(s, window)
-    own = own_pixels.window_pixels(s.display.name, window, rectangle[2], rectangle[3])
+    rows = min(rectangle[3], still_rows or rectangle[3])
+    own = own_pixels.window_pixels(s.display.name, window, rectangle[2], rows)
     share = [0.0]
 
     def shown_whole():
-        share[0] = own_share(s.screen(), own, place(s, window))
+        share[0] = own_share(s.screen(), own, place(s, window)[:3] + (rows,))
         return share[0] >= OWN_SHARE
     try:
         s.poll(shown_whole, f"{what} to show on the screen", timeout=5)
@@ -179,19 +209,85 @@ def check_in_front(s, window, what):
         raise Failure(f"the screen shows {share[0]:.0%} of {what}'s own pixels at its place {rectangle}")
 
 
-def check_centred(s, window, what):
-    """The window stands in the middle of the screen (give or take its frame's title bar)."""
-    x, y, width, height = place(s, window)
+def work_area(s):
+    """The window manager's work area (x, y, width, height): the screen less its panels; the whole screen
+    without a window manager."""
+    listed = run_tool(s, "xprop", "-root", "-notype", "_NET_WORKAREA")
+    numbers = [int(n) for n in re.findall(r"\d+", listed.split("=", 1)[1])] if "=" in listed else []
+    if len(numbers) >= 4:
+        return tuple(numbers[:4])
     screen = s.screen()
-    across, down = x + width / 2 - screen.width / 2, y + height / 2 - screen.height / 2
+    return (0, 0, screen.width, screen.height)
+
+
+def frame(s, window):
+    """A window's rectangle on the screen with the window manager's frame (_NET_FRAME_EXTENTS) around it."""
+    x, y, width, height = place(s, window)
+    listed = run_tool(s, "xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS")
+    extents = [int(n) for n in re.findall(r"\d+", listed.split("=", 1)[1])] if "=" in listed else []
+    left, right, top, bottom = extents if len(extents) == 4 else (0, 0, 0, 0)
+    return (x - left, y - top, width + left + right, height + top + bottom)
+
+
+def check_inside_work_area(s, window, what):
+    """The window, frame and title bar included, lies inside the work area."""
+    area = work_area(s)
+
+    def inside():
+        x, y, width, height = frame(s, window)
+        return x >= area[0] and y >= area[1] and x + width <= area[0] + area[2] and y + height <= area[1] + area[3]
+    try:
+        s.poll(inside, f"{what} to lie inside the work area", timeout=5)
+    except Failure:
+        raise Failure(f"{what} reaches out of the work area {area}: its frame is {frame(s, window)}")
+
+
+def check_fills_work_area(s, window, what):
+    """The window's frame is the work area: its corner at the work area's, as large as it."""
+    area = work_area(s)
+    try:
+        s.poll(lambda: all(abs(a - b) <= 1 for a, b in zip(frame(s, window), area)),
+               f"{what} to fill the work area", timeout=5)
+    except Failure:
+        raise Failure(f"{what} does not fill the work area {area}: its frame is {frame(s, window)}")
+
+
+def check_class_and_icon(s, window, what, entry_file=ENTRY):
+    """The window carries the class the desktop entry names (StartupWMClass), so that a task list finds
+    the entry, and the program's icon, the disc: its hole dark in the middle, its corners clear."""
+    with open(entry_file) as entry:
+        wanted = [line.split("=", 1)[1].strip() for line in entry if line.startswith("StartupWMClass=")]
+    names = re.findall(r'"([^"]*)"', run_tool(s, "xprop", "-id", str(window), "WM_CLASS"))
+    if not wanted or names[1:2] != wanted:
+        raise Failure(f"{what}'s class {names} is not the desktop entry's {wanted}")
+    icons = {(w, h): pixels for w, h, pixels in own_pixels.window_icons(s.display.name, int(window))}
+    if (32, 32) not in icons:
+        raise Failure(f"{what} carries no icon of 32x32: {sorted(icons)}")
+    pixels = icons[(32, 32)]
+    hole = pixels[16 * 32 + 16]
+    if hole >> 24 != 0xFF or any(abs(((hole >> shift) & 0xFF) - c) > 12 for shift, c in zip((16, 8, 0), HUB)) \
+            or pixels[0] >> 24 != 0:
+        raise Failure(f"{what}'s icon is not the program's disc: {hole:08x} in its middle, {pixels[0]:08x} "
+                      f"in its corner")
+
+
+def check_centred(s, window, what):
+    """The window stands in the middle of the work area (give or take its frame's title bar)."""
+    x, y, width, height = place(s, window)
+    ax, ay, aw, ah = work_area(s)
+    across, down = x + width / 2 - (ax + aw / 2), y + height / 2 - (ay + ah / 2)
     if abs(across) > 2 or abs(down) > 40:
-        raise Failure(f"{what} is not centred on the screen: {width}x{height} at {x},{y}")
+        raise Failure(f"{what} is not centred in the work area {(ax, ay, aw, ah)}: {width}x{height} at "
+                      f"{x},{y}")
 
 
 def dialog(s, title, what):
-    """Waits for a new window titled so and checks it in front; returns it."""
+    """Waits for a new window titled so and checks it in front, inside the work area, with the program's
+    class and icon; returns it."""
     window = s.wait_window(title)
     check_in_front(s, window, what)
+    check_inside_work_area(s, window, what)
+    check_class_and_icon(s, window, what)
     return window
 
 
@@ -204,8 +300,9 @@ def answer(s, title, what, *keys):
 
 
 def splash(s):
-    """The program started: its splash is on the screen."""
-    s.start()
+    """The program started (unless it started itself again): its splash is on the screen."""
+    if not s.running():
+        s.start()
     return s.wait_window(PROGRAM_TITLE)
 
 
@@ -219,7 +316,7 @@ def foreign_database(s):
     before = database_mark(s)
     splash(s)
     answer(s, PROGRAM_TITLE, "the foreign database's message", "Return")
-    wait_code(s)
+    wait_code(s, 1)
     if database_mark(s) != before:
         raise Failure("the foreign database was changed")
     s.db.execute("DROP TABLE FOREIGNER")
@@ -227,11 +324,15 @@ def foreign_database(s):
         os.remove(s.db.path)
 
 
-def wait_code(s):
+def wait_code(s, expected):
+    """The program ends with the exit status expected: 1 after a message that tells of a failure, 0 where
+    the operator ended it."""
     try:
-        return s.process.wait(20)
+        code = s.process.wait(20)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end")
+    if code != expected:
+        raise Failure(f"the program ended with {code}, not {expected}")
 
 
 def database_mark(s):
@@ -259,7 +360,7 @@ def unreachable_server(s):
     s.keys("Escape")
     answer(s, r"^Caution!$", '"Application Terminated."', "Return")
     s.wait_gone(connection)
-    wait_code(s)
+    wait_code(s, 0)
     settings_file(s, s.db.settings())
 
 
@@ -277,7 +378,7 @@ def read_only_folder(s):
             start_without_overrides(s, arguments, {"XDG_DATA_HOME": data_home})
             s.wait_window(PROGRAM_TITLE)
             answer(s, PROGRAM_TITLE, "the read-only database's message", "Return")
-            wait_code(s)
+            wait_code(s, 1)
         if os.listdir(data_home):
             raise Failure(f"a shop was set up in the data folder: {os.listdir(data_home)}")
     finally:
@@ -290,6 +391,7 @@ def read_only_folder(s):
 def start_without_overrides(s, arguments=(), env=None):
     """Starts the program refused what the files' permissions refuse, also when the run is root's."""
     s.seen = set()
+    s.arguments = list(arguments)
     command = [os.path.join(s.folder, "discovane"), *arguments]
     if os.geteuid() == 0:
         command = ["setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search,-fowner",
@@ -301,8 +403,9 @@ def start_without_overrides(s, arguments=(), env=None):
 
 def first_start(s):
     """A new shop: the administrator's password dialog in front of the splash, typed twice; the builder's
-    "Database modified successfully. Restart the Application" in front; the program ends."""
-    splash(s)
+    "Database modified successfully. Restart the Application" in front; the program starts again by
+    itself, on to the sign-in. The splash stands in the middle of the work area."""
+    check_centred(s, splash(s), "the splash")
     password = dialog(s, PROGRAM_TITLE, "the administrator's password dialog")
     check_centred(s, password, "the administrator's password dialog")
     s.type(PASSWORD)
@@ -311,7 +414,7 @@ def first_start(s):
     s.keys("Return")
     s.wait_gone(password)
     answer(s, PROGRAM_TITLE, '"Database modified successfully"', "Return")
-    s.wait_exit(0)
+    s.wait_restart()
     if s.rows("SELECT FUSERNAME FROM MASUSER") != [("ADMIN",)]:
         raise Failure("the first start did not make the user ADMIN")
     for row in SEED_ROWS:
@@ -332,6 +435,17 @@ def sign_in(s):
     s.keys("Return")
     s.main = s.wait_window(MAIN_TITLE)
     s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")
+    check_fills_work_area(s, s.main, "the main window")
+    check_class_and_icon(s, s.main, "the main window")
+
+
+def tall_form(s):
+    """The member register, taller than a 768-pixel screen's work area: it scrolls inside the main window,
+    which still fills the work area."""
+    s.keys("ctrl+u")
+    s.wait_main_title(r"\[Customer Details \. \. \.\]$")
+    check_fills_work_area(s, s.main, "the main window with the member register")
+    s.keys("ctrl+t")
 
 
 # ---- dialogs of the signed-in program
@@ -394,11 +508,21 @@ def confirmed_save(s):
 
 
 def report_preview(s):
-    """Masters, Employees, Ctrl+W: the preview in front; Esc closes it."""
+    """Masters, Employees, Ctrl+W: the preview in front. No printer is ready on this desktop: its "Windows"
+    print opens the system's print dialog in front (no "Printer error"), as Ctrl+P always does; Esc closes
+    each, then the preview."""
     s.keys("alt+m", "e")
     s.wait_main_title(r"\[Employees \. \. \.\]$")
     s.keys("ctrl+w")
-    answer(s, r"^Preview \. \. \.$", "the preview", "Escape")
+    preview = dialog(s, r"^Preview \. \. \.$", "the preview")
+    s.keys("alt+w", "alt+p")
+    answer(s, r"^Print", "the print dialog", "Escape")
+    check_in_front(s, preview, "the preview after the print dialog")
+    s.keys("ctrl+p")
+    answer(s, r"^Print", "the print dialog of Ctrl+P", "Escape")
+    check_in_front(s, preview, "the preview after Ctrl+P")
+    s.keys("Escape")
+    s.wait_gone(preview)
     s.keys("ctrl+t")
 
 
@@ -419,10 +543,36 @@ def quit_question(s):
     s.wait_exit(0)
 
 
+def upgrade_in_front(s):
+    """A shop of an earlier version whose upgrade waits for another counter holding it: meanwhile the
+    upgrade's window "Configuring Database Please wait . . ." stands in front of the splash, centred in the
+    work area. Once the other counter lets go, the upgrade ends with "Database modified successfully" and
+    the program starts again, at the sign-in; cancelled there, it ends with 0."""
+    s.db.execute("UPDATE CONTROL SET FVERSION = '1.1.1'")
+    with s.db.held():
+        shown = splash(s)
+        upgrading = s.poll(lambda: sorted(program_windows(s) - {int(shown)}), "the upgrade's window")[0]
+        # Its busy bar moves: the words above it stand still.
+        check_in_front(s, upgrading, "the upgrade's window", still_rows=30)
+        check_inside_work_area(s, upgrading, "the upgrade's window")
+        check_centred(s, upgrading, "the upgrade's window")
+        check_class_and_icon(s, upgrading, "the upgrade's window")
+    answer(s, PROGRAM_TITLE, '"Database modified successfully"', "Return")
+    s.wait_restart()
+    splash(s)
+    signup = dialog(s, r"^Sign Up", "the sign-in after the upgrade")
+    s.keys("alt+c")
+    answer(s, r"^Message$", '"Application Terminated"', "Return")
+    s.wait_gone(signup)
+    wait_code(s, 0)
+    if s.rows("SELECT FVERSION FROM CONTROL") == [("1.1.1",)]:
+        raise Failure("the upgrade did not stamp the program's version")
+
+
 def steps(backend):
     start = [foreign_database] + ([unreachable_server] if backend == "postgres" else [read_only_folder])
-    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, report_preview, glance_save,
-                    quit_question]
+    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview,
+                    glance_save, quit_question, upgrade_in_front]
 
 
 # ---- the run
@@ -433,6 +583,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--backend", choices=["sqlite", "postgres"], required=True)
     parser.add_argument("--wm", choices=sorted(WindowManager.BINARIES), required=True)
+    parser.add_argument("--size", default="1366x768", help="the screen's size")
+    parser.add_argument("--panel", choices=["top", "bottom"], help="a desktop's panel on that edge")
     parser.add_argument("--keep", action="store_true", help="keep the program folder")
     args = parser.parse_args()
 
@@ -450,14 +602,19 @@ def main():
         return SKIP
 
     folder = tempfile.mkdtemp(prefix=f"kz4-desktop-{args.wm}-{args.backend}-")
-    display = Display(folder)
+    display = Display(folder, args.size)
     manager = None
+    panel = None
     session = None
     step = "setting up"
     started = time.monotonic()
     try:
         manager = WindowManager(args.wm, display, folder)
-        session = Session(os.path.abspath(args.program), args.backend, display, folder)
+        if args.panel:
+            panel = Panel(display, args.panel)
+        # No printer: the scheduler the program asks is none.
+        session = Session(os.path.abspath(args.program), args.backend, display, folder,
+                          env={"CUPS_SERVER": os.path.join(folder, "no-scheduler")})
         for run in steps(args.backend):
             step = run.__name__
             began = time.monotonic()
@@ -482,6 +639,8 @@ def main():
         if session is not None:
             session.kill()
             session.db.close()
+        if panel is not None:
+            panel.stop()
         if manager is not None:
             manager.stop()
         display.stop()

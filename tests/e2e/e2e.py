@@ -34,6 +34,7 @@ from outside, so a scenario checks what the answer to a box does.
 
 import argparse
 import contextlib
+import ctypes
 import http.server
 import os
 import re
@@ -65,15 +66,70 @@ class Failure(Exception):
 # ---- the virtual display and the program
 
 
-class Display:
-    """An Xvfb server on a display number of its own choosing, as large as a counter's screen (1366x768)."""
+def adopt_orphans():
+    """From now on the processes that this one's children leave behind become its own (a child subreaper):
+    the program that starts itself again hands its new process over to the run, which waits for it as for
+    one it started itself."""
+    pr_set_child_subreaper = 36
+    ctypes.CDLL(None, use_errno=True).prctl(pr_set_child_subreaper, 1, 0, 0, 0)
 
-    def __init__(self, folder):
+
+def children():
+    """The process ids of this process's children, with each one's command line."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as stat:
+                parent = int(stat.read().rsplit(b")", 1)[1].split()[1])
+            if parent != os.getpid():
+                continue
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                found[int(entry)] = [part.decode(errors="replace") for part in cmdline.read().split(b"\0")[:-1]]
+        except (OSError, IndexError, ValueError):
+            continue
+    return found
+
+
+class Adopted:
+    """A process the run did not start itself but adopted, used as a subprocess.Popen is."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout=None):
+        end = None if timeout is None else time.monotonic() + timeout
+        while self.poll() is None:
+            if end is not None and time.monotonic() > end:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+            time.sleep(0.05)
+        return self.returncode
+
+    def send_signal(self, signal_number):
+        if self.poll() is None:
+            os.kill(self.pid, signal_number)
+
+
+class Display:
+    """An Xvfb server on a display number of its own choosing, as large as a counter's screen (1366x768,
+    unless another size is given)."""
+
+    def __init__(self, folder, size="1366x768"):
         """Xvfb's messages go to xvfb.log in the folder, and Xvfb keeps its screen there as the file
         Xvfb_screen0 (an XWD picture, read by Session.screen()). The display is handed on once a client
         connects to it: now and then the program, the first client, could not connect to the display Xvfb
         had just reported and ended at its start. A server that takes no client within a few seconds is
         stopped and another started, three at most."""
+        self.size = size
         for _ in range(3):
             self.start(folder)
             if self.takes_clients():
@@ -85,7 +141,7 @@ class Display:
         read_end, write_end = os.pipe()
         with open(os.path.join(folder, "xvfb.log"), "ab") as log:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24", "-nolisten", "tcp",
                  "-fbdir", folder],
                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
@@ -122,7 +178,7 @@ class Session:
     installed program (`installed`, a folder of the harness's own for its files) runs where it is, as the
     `user` (a pwd entry) with the `env` given; it makes its folder and settings file itself."""
 
-    def __init__(self, program, backend, display, folder, installed=None, user=None, env=()):
+    def __init__(self, program, backend, display, folder, installed=None, user=None, env=(), launcher=()):
         self.backend = backend
         self.folder = folder
         self.display = display
@@ -151,19 +207,37 @@ class Session:
         self.env.update(env)
         self.cwd = self.env.get("HOME", "/") if installed else folder
         self.db = Sqlite(folder) if backend == "sqlite" else Postgres()
+        self.launcher = list(launcher)  # the command that starts the program, before it: none, or a root's
+        self.arguments = []
+        adopt_orphans()
         if not installed:
             with open(os.path.join(folder, "Quellbar.INI"), "w", newline="") as ini:
                 ini.write("[APATH]\r\n" + "".join(f"{k}={v}\r\n" for k, v in self.db.settings().items()))
 
     # -- the program
 
-    def start(self):
+    def start(self, *arguments):
         self.seen = set()  # a new program may be given the window ids of the one before
+        self.arguments = list(arguments)
         as_user = {} if self.user is None else dict(user=self.user.pw_uid, group=self.user.pw_gid,
                                                     extra_groups=[])
         with open(self.log, "ab") as log:
-            self.process = subprocess.Popen([self.program], cwd=self.cwd, env=self.env, stdout=log,
-                                            stderr=subprocess.STDOUT, **as_user)
+            self.process = subprocess.Popen([*self.launcher, self.program, *arguments], cwd=self.cwd, env=self.env,
+                                            stdout=log, stderr=subprocess.STDOUT, **as_user)
+
+    def wait_restart(self):
+        """The program, having said that it starts again, does so by itself: its process ends with 0 and a
+        new process of the same program with the same arguments takes its place (adopted by the run)."""
+        self.wait_exit(0)
+        self.process = None
+        program = os.path.realpath(self.program)
+
+        def started_again():
+            return [pid for pid, command in children().items()
+                    if command and os.path.realpath(command[0]) == program and command[1:] == self.arguments]
+        (pid,) = self.poll(started_again, "the program to start again")
+        self.process = Adopted(pid)
+        self.seen = set()
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -392,6 +466,16 @@ class Sqlite:
     def restart(self):
         """The embedded database has no server to restart."""
 
+    @contextlib.contextmanager
+    def held(self):
+        """Another counter holding the shop's database for writing, until the block ends."""
+        with contextlib.closing(sqlite3.connect(self.path, timeout=10, isolation_level=None)) as db:
+            db.execute("BEGIN IMMEDIATE")
+            try:
+                yield
+            finally:
+                db.execute("ROLLBACK")
+
     def close(self):
         pass
 
@@ -433,6 +517,27 @@ class Postgres:
     def close(self):
         self.script("stop")
         shutil.rmtree(self.cluster, ignore_errors=True)
+
+    @contextlib.contextmanager
+    def held(self):
+        """Another counter holding the shop's control table, as an upgrade holds it, until the block ends."""
+        session = subprocess.Popen(
+            ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", self.host, "-p", self.port or "5432", "-U", "SA",
+             "-d", "KZ4"], env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        try:
+            session.stdin.write("BEGIN;\nLOCK TABLE CONTROL IN EXCLUSIVE MODE;\nSELECT 1;\n")
+            session.stdin.flush()
+            end = time.monotonic() + TIMEOUT
+            while not self.rows("SELECT 1 FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                "WHERE c.relname = 'control' AND l.mode = 'ExclusiveLock' AND l.granted"):
+                if time.monotonic() > end:
+                    raise Failure("the control table's lock was not taken")
+                time.sleep(0.05)
+            yield
+        finally:
+            session.stdin.write("ROLLBACK;\n")
+            session.stdin.close()
+            session.wait(30)
 
     def settings(self):
         """A counter's settings as the shop-server script wrote them for the server it set up."""
@@ -505,8 +610,10 @@ SEED = [
 
 def first_start(s):
     """A new embedded or server database: the builder asks for the administrator's password (typed twice)
-    and ends the program after "Database modified successfully. Restart the Application"."""
-    s.start()
+    and starts the program again after "Database modified successfully. Restart the Application"; it
+    goes on to the sign-in (sign_in())."""
+    if not s.running():
+        s.start()
     s.wait_window(PROGRAM_TITLE)  # the splash
     dialog = s.wait_window(PROGRAM_TITLE)  # the administrator's password
     s.focus(dialog)
@@ -516,7 +623,7 @@ def first_start(s):
     s.keys("Return")
     s.wait_gone(dialog)
     s.answer_box("Return")  # "Database modified successfully. Restart the Application"
-    s.wait_exit(0)
+    s.wait_restart()
     users = s.rows("SELECT FUSERNAME FROM MASUSER")
     if users != [("ADMIN",)]:
         raise Failure(f"users after the first start: {users}")
@@ -528,7 +635,9 @@ def first_start(s):
 
 
 def sign_in(s):
-    s.start()
+    """The sign-in as ADMIN: of the program started now, or of the one that started itself again."""
+    if not s.running():
+        s.start()
     s.wait_window(PROGRAM_TITLE)  # the splash
     dialog = s.wait_window(r"^Sign Up")
     s.focus(dialog)
@@ -1148,7 +1257,8 @@ def scenario_backup_writes_the_days_file(s):
 
 def scenario_restore_brings_back_the_backup(s):
     """Utilities, Restore Database: the day's backup file typed in, Alt+R, Yes to overwriting: the program
-    tells the restore and ends; a change made after the backup is gone, and the program signs in again."""
+    tells the restore and starts again; a change made after the backup is gone, and the program, back at
+    the sign-in by itself, signs in again."""
     s.db.execute("UPDATE MASLANG SET FLANGDESC = 'CHANGED' WHERE FLANGCODE = 'MR'")
     folder = s.file("Bkp")
     (backup,) = [name for name in os.listdir(folder) if re.fullmatch(r"KZ4\d{8}\.bak", name)]
@@ -1159,7 +1269,7 @@ def scenario_restore_brings_back_the_backup(s):
     s.keys("alt+r")
     s.answer_box("y")  # "Database already exists!!. Do you want to overwrite the existing one"
     s.answer_box("Return")  # "Restored Database Successfully!!. System will restart now!!"
-    s.wait_exit(0)
+    s.wait_restart()
     languages = s.rows("SELECT FLANGDESC FROM MASLANG WHERE FLANGCODE = 'MR'")
     if languages != [("MARATHI",)]:
         raise Failure(f"the language changed after the backup, after the restore: {languages}")
@@ -1575,6 +1685,32 @@ def scenario_exit_through_the_menu(s):
     s.wait_exit(0)
 
 
+# What the run itself keeps in the program folder, beside what the program writes there.
+HARNESS_FILES = {"discovane", "tools", "program.log", "xvfb.log", "Xvfb_screen0", "opened.list", "failure.xwd"}
+
+
+def scenario_the_shops_files_are_its_users_alone(s):
+    """After a day's work (issues, returns, reports, a backup and a restore, a spreadsheet, a photo), every
+    file and folder the program wrote in its folder is its user's alone, and so are the documents it handed
+    to the desktop's program and their folders; the settings file the run wrote readable by all before the
+    first start is too."""
+    open_to_others = []
+    for folder, dirs, files in os.walk(s.folder):
+        if folder == s.folder:
+            dirs[:] = [d for d in dirs if d not in HARNESS_FILES and not d.startswith("xdg-")]
+            files = [f for f in files if f not in HARNESS_FILES]
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            if os.lstat(path).st_mode & 0o077:
+                open_to_others.append(f"{os.path.relpath(path, s.folder)} {oct(os.lstat(path).st_mode & 0o777)}")
+    for document in s.opened():
+        for path in (document, os.path.dirname(document)):
+            if os.path.exists(path) and os.stat(path).st_mode & 0o077:
+                open_to_others.append(f"{path} {oct(os.stat(path).st_mode & 0o777)}")
+    if open_to_others:
+        raise Failure(f"open to other users: {open_to_others}")
+
+
 def scenario_server_login_is_an_ordinary_role(s):
     """On a server set up by the shop-server script the counter works as "SA", which is no superuser and
     may create no roles: every later scenario (saves, reports, backup, restore, re-index) runs with only
@@ -1630,10 +1766,11 @@ SCENARIOS = [
     scenario_general_sms_refused_while_off_and_a_gateway_error,
     scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
-    scenario_restore_brings_back_the_backup,  # it ends the program and signs in again
+    scenario_restore_brings_back_the_backup,  # it starts the program again and signs in again
     *glance.scenarios(sys.modules[__name__]),
     *barcodes.scenarios(sys.modules[__name__]),
     *reservations.scenarios(sys.modules[__name__]),  # it ends the program and signs in again
+    scenario_the_shops_files_are_its_users_alone,
     scenario_exit_through_the_menu,  # last: it ends the program
 ]
 

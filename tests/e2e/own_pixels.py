@@ -93,3 +93,43 @@ def window_pixels(display_name, window, width, height, settle=5.0):
         composite.XCompositeUnredirectWindow(display, window, REDIRECT_AUTOMATIC)
         x11.XSync(display, 0)
         x11.XCloseDisplay(display)
+
+
+def window_icons(display_name, window):
+    """The icons a window carries for the window manager and task lists (_NET_WM_ICON): a list of (width,
+    height, pixels), each pixel an ARGB number, row by row."""
+    x11 = _library("X11", "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+        ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open the display {display_name}")
+    try:
+        kind, size, count, left, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+            ctypes.c_void_p()
+        any_type = 0
+        if x11.XGetWindowProperty(display, window, x11.XInternAtom(display, b"_NET_WM_ICON", 0), 0, 1 << 24, 0,
+                                  any_type, ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
+                                  ctypes.byref(left), ctypes.byref(data)) != 0 or not data.value:
+            return []
+        try:
+            # Format 32 arrives as C longs, one number in each.
+            numbers = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+        finally:
+            x11.XFree(data)
+    finally:
+        x11.XCloseDisplay(display)
+    icons = []
+    while len(numbers) >= 2:
+        width, height = numbers[0], numbers[1]
+        icons.append((width, height, [n & 0xFFFFFFFF for n in numbers[2:2 + width * height]]))
+        numbers = numbers[2 + width * height:]
+    return icons

@@ -72,8 +72,9 @@ def stored_rows(s, columns):
 
 
 def first_start_upgrades(s, shop):
-    """The first start on the shop: "Database modified successfully. Restart the Application" and the end of
-    the program; the backup, the version, the new column, and every row as it was."""
+    """The first start on the shop: "Database modified successfully. Restart the Application", and the
+    program starts again by itself (on to the sign-in); the backup, the version, the new column, and every
+    row as it was."""
     old_version = shop.split("-")[0]
     # Every stored value but the version, the one value an upgrade writes.
     columns = {table: [c for c in names if (table.upper(), c.upper()) != ("CONTROL", "FVERSION")]
@@ -82,7 +83,7 @@ def first_start_upgrades(s, shop):
     s.start()
     s.wait_window(PROGRAM_TITLE)  # the splash
     s.answer_box("Return")  # "Database modified successfully. Restart the Application"
-    s.wait_exit(0)
+    s.wait_restart()
     backup = s.file(f"Bkp/KZ4-{old_version}-{time.strftime('%d%m%Y')}.bak")
     if not os.path.isfile(backup) or os.path.getsize(backup) == 0:
         raise Failure(f"no backup {backup}: {os.listdir(s.file('Bkp')) if os.path.isdir(s.file('Bkp')) else '-'}")
@@ -90,6 +91,10 @@ def first_start_upgrades(s, shop):
     if version != [(program_version(),)]:
         raise Failure(f"the version after the upgrade: {version}")
     s.rows("SELECT FLOGGED, FQUEUENO FROM TMPSENDSMS")  # the columns the last rounds added
+    # The earlier version's database was readable by others (as this run wrote it): no longer.
+    for path in [s.db.path] if s.backend == "sqlite" else []:
+        if os.stat(path).st_mode & 0o077:
+            raise Failure(f"{path} is still open to others: {oct(os.stat(path).st_mode & 0o777)}")
     after = stored_rows(s, columns)
     changed = [table for table in columns if after[table] != before[table]]
     if changed:
@@ -134,6 +139,18 @@ def sent_to(s, number):
     """The log's rows of the messages the gateway accepted for the number."""
     return [row for row in s.rows("SELECT FMOBILENO, FSTATUS FROM SMSLOG")
             if row[0].endswith(number) and not row[1].startswith("NOT SENT")]
+
+
+def earlier_queue_accounted_for(s):
+    """The messages the earlier version left queued (TMPSENDSMS rows without an owner) are treated as a
+    new shop's messages of a run that ended: once signed in, each is logged as not sent and gone from the
+    queue, none sent twice."""
+    left = s.rows("SELECT FCUSTCODE FROM TMPSENDSMS WHERE FQUEUEOWNER IS NULL OR FQUEUEOWNER = ''")
+    if left:
+        raise Failure(f"messages of the earlier version still queued: {left}")
+    logged = sorted(s.rows("SELECT FCUSTCODE, FMOBILENO, FSTATUS FROM SMSLOG WHERE FSTATUS = 'NOT SENT'"))
+    if logged != [("0102", "919820000002", "NOT SENT"), ("0201", "919820000003", "NOT SENT")]:
+        raise Failure(f"the earlier version's queued messages in the log: {logged}")
 
 
 def general_sms(s):
@@ -233,7 +250,7 @@ def report(s):
     s.close_report_window(preview, name)
 
 
-STEPS = [general_sms, issue, return_with_sms, advance, balance_payment, report]
+STEPS = [earlier_queue_accounted_for, general_sms, issue, return_with_sms, advance, balance_payment, report]
 
 
 def main():

@@ -2,9 +2,12 @@
 """The Debian package, built from the suite's own build and installed on this machine as a shop owner
 installs it: checked by lintian, desktop-file-validate and appstreamcli; installed with apt-get without
 any package source (every dependency is already there: scripts/setup installs them); the installed
-/usr/bin/discovane started under Xvfb by an ordinary user with a new home folder builds the shop in
-~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside that folder and the
-temporary folders; removing the package leaves the shop's data.
+/usr/bin/discovane started under Xvfb by an ordinary user with a new home folder, as the desktop entry
+starts it, goes in one launch from the connection dialog to the sign-in (it starts itself again twice),
+builds the shop in ~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside
+that folder and the temporary folders and nothing there that another user may read; its windows carry the
+class the installed entry names and the icon the package installs; removing the package leaves the shop's
+data.
 
     package_install.py --build-dir build
 
@@ -22,6 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import desktop  # noqa: E402
 import e2e  # noqa: E402
 
 SKIP = 77
@@ -61,7 +65,7 @@ def check_package(deb, work):
     run("desktop-file-validate", os.path.join(tree, DESKTOP))
     run("appstreamcli", "validate", "--no-net", os.path.join(tree, METAINFO))
     depends = run("dpkg-deb", "-f", deb, "Depends")
-    for needed in ("libqt6widgets6", "libqt6sql6-sqlite", "libxlsxwriter"):
+    for needed in ("libqt6widgets6", "libqt6sql6-sqlite", "libxlsxwriter", "fonts-liberation2", "fonts-dejavu-extra"):
         if needed not in depends:
             raise Failure(f"{needed} is not among the dependencies: {depends}")
     if "-dev" in depends:
@@ -105,22 +109,35 @@ def written_outside(home, user):
 
 
 def choose_embedded_database(s):
-    """The first start finds no settings file: the connection dialog writes one for the embedded database
-    ("ACCESS", the third type) and the program ends after "For the New changes to take Effect Restart the
-    Application"."""
+    """The first start finds no settings file: the connection dialog, the embedded database ("ACCESS")
+    chosen already, writes one for it, and the program starts again by itself after "For the New changes
+    to take Effect Restart the Application"."""
     s.start()
     dialog = s.wait_window(r"^Database Path$")
     s.seen |= s.visible(e2e.PROGRAM_TITLE)  # the splash, where it is still shown: not the box awaited below
     s.focus(dialog)
-    s.keys("Down", "Down", "alt+o")
+    s.keys("alt+o")
     s.answer_box("Return")
-    s.wait_exit(0)
+    s.wait_restart()
     ini = s.file("Quellbar.INI")
     with open(ini, newline="") as settings:
         if "DBASEPATH=ACCESS" not in settings.read():
             raise Failure("the settings file does not name the embedded database")
     if stat.S_IMODE(os.stat(ini).st_mode) != 0o600:
         raise Failure("the settings file is readable by others")
+
+
+def window_belongs_to_the_entry(s):
+    """The main window carries the class the installed desktop entry names, and the program's icon from the
+    installed icon theme; the entry asks for startup notification, which the program ends."""
+    with open("/" + DESKTOP) as entry:
+        lines = entry.read().splitlines()
+    if "StartupNotify=true" not in lines:
+        raise Failure(f"the desktop entry does not ask for startup notification: {lines}")
+    try:
+        desktop.check_class_and_icon(s, s.main, "the main window", entry_file="/" + DESKTOP)
+    except e2e.Failure as failure:
+        raise Failure(str(failure))
 
 
 def seed_an_employee(s):
@@ -158,7 +175,8 @@ def use_installed_program(user, work):
         session = e2e.Session(program, "sqlite", display, folder, installed=work, user=user, env=env)
         os.chown(session.env["XDG_RUNTIME_DIR"], user.pw_uid, user.pw_gid)
         for step in (choose_embedded_database, e2e.first_start, seed_an_employee, e2e.sign_in,
-                     e2e.scenario_code_table_saves_a_row, e2e.scenario_preview_of_a_list,
+                     window_belongs_to_the_entry, e2e.scenario_code_table_saves_a_row,
+                     e2e.scenario_preview_of_a_list, e2e.scenario_backup_writes_the_days_file,
                      e2e.scenario_exit_through_the_menu):
             step(session)
             print(f"PASS {step.__name__}", flush=True)
@@ -175,6 +193,10 @@ def use_installed_program(user, work):
     outside = written_outside(home, user)
     if outside:
         raise Failure(f"written outside the shop's folder: {outside}")
+    # find ~/.local/share/discovane -perm /077: nothing.
+    open_to_others = run("find", folder, "-perm", "/077").split()
+    if open_to_others:
+        raise Failure(f"open to other users in the shop's folder: {open_to_others}")
     return home, folder
 
 
@@ -213,7 +235,8 @@ def main():
                 "Dir::Etc::SourceList=/dev/null", "-o", f"Dir::Etc::SourceParts={no_sources}", deb,
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             for path in ("/usr/bin/discovane", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
-                         "/usr/share/icons/hicolor/scalable/apps/discovane.svg", "/" + METAINFO,
+                         "/usr/share/icons/hicolor/scalable/apps/discovane.svg",
+                         "/usr/share/icons/hicolor/48x48/apps/discovane.png", "/" + METAINFO,
                          "/usr/share/man/man1/discovane.1.gz", "/usr/share/doc/discovane/copyright"):
                 if not os.path.exists(path):
                     raise Failure(f"the package did not install {path}")

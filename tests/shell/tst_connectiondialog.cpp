@@ -27,9 +27,11 @@ struct ShownDialog {
     void chooseType(const QString& type)
     {
         dialog.txtdbpath->setFocus();
-        while (dialog.txtdbpath->currentText() != type) {
+        const int wanted = dialog.txtdbpath->findText(type);
+        QVERIFY(wanted >= 0);
+        while (dialog.txtdbpath->currentIndex() != wanted) {
             const int before = dialog.txtdbpath->currentIndex();
-            QTest::keyClick(dialog.txtdbpath, Qt::Key_Down);
+            QTest::keyClick(dialog.txtdbpath, before < wanted ? Qt::Key_Down : Qt::Key_Up);
             QVERIFY(dialog.txtdbpath->currentIndex() != before);
         }
     }
@@ -47,14 +49,16 @@ class tst_connectiondialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void opensOnOracleWithThePasswordRowHidden()
+    // The embedded database, which needs nothing more, is chosen already; the list still offers all three.
+    void opensOnTheEmbeddedDatabase()
     {
         TestEnv env;
         ProfileFile(env.file("Quellbar.INI")).write("APATH", "DBASEPATH", "SQLSRVR");
         ShownDialog d;
         QCOMPARE(d.dialog.windowTitle(), QString("Database Path"));
-        QCOMPARE(d.dialog.txtdbpath->currentText(), QString("ORACLE"));
+        QCOMPARE(d.dialog.txtdbpath->currentText(), QString("ACCESS"));
         QCOMPARE(d.dialog.txtdbpath->count(), 3);
+        QCOMPARE(d.dialog.txtdbpath->itemText(0), QString("ORACLE"));
         QVERIFY(d.dialog.Label1[1]->isVisible());
         QCOMPARE(d.dialog.Label1[1]->text(), QString("Connection string"));
         QVERIFY(d.dialog.txtSrvrname->isVisible());
@@ -104,7 +108,7 @@ private Q_SLOTS:
     {
         TestEnv env;
         ShownDialog d;
-        // ORACLE: Enter in the server box stays there.
+        // ACCESS: Enter in the server box stays there.
         d.type(d.dialog.txtSrvrname, "x");
         QTest::keyClick(d.dialog.txtSrvrname, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), d.dialog.txtSrvrname);
@@ -125,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!env.programEnded());
         // Enter on the focused button is OK.
         QTest::keyClick(d.dialog.CmdOk, Qt::Key_Return);
-        QVERIFY(env.programEnded());
+        QVERIFY(env.programRestarts());
     }
 
     void everyWayOutEndsTheProgram_data()
@@ -152,6 +156,8 @@ private Q_SLOTS:
         else
             QVERIFY(d.dialog.close());
         QVERIFY(env.programEnded());
+        QVERIFY(!env.programRestarts());
+        QCOMPARE(env.exitCode(), 0);
         QVERIFY(!d.dialog.isVisible());
         if (messageShown) {
             QCOMPARE(env.messages().size(), 1);
@@ -184,11 +190,8 @@ private Q_SLOTS:
                                              << ""
                                              << ""
                                              << "[APATH]|DBASEPATH=ACCESS";
-        QTest::newRow("oracle") << "ORACLE"
-                                << "orcl"
-                                << ""
-                                << "[APATH]|DBASEPATH=ORACLE|SERVERNAME=ORCL";
     }
+    // The message stands, then the program starts again to use the settings.
     void okWritesTheSettings()
     {
         QFETCH(QString, type);
@@ -212,8 +215,34 @@ private Q_SLOTS:
                  QStringList{"For the New changes to take Effect Restart the Application"});
         QCOMPARE(env.messages()[0].icon, Messages::Icon::None);
         QCOMPARE(env.messages()[0].caption, Messages::programTitle());
-        QVERIFY(env.programEnded());
+        QVERIFY(env.programRestarts());
+        QCOMPARE(env.exitCode(), 0);
         QCOMPARE(DbTypeRaw, type);
+    }
+
+    // A type for which this computer has no driver is refused in words before anything is written: the
+    // dialog stays, the type list takes the focus, and the operator can choose another.
+    void typeWithoutADriverIsRefused()
+    {
+        TestEnv env;
+        ShownDialog d;
+        d.chooseType("ORACLE");
+        d.type(d.dialog.txtSrvrname, "orcl");
+        d.clickOk();
+        QCOMPARE(env.messageTexts(),
+                 QStringList{"No database driver for the type ORACLE is available on this "
+                             "computer. Choose another database type."});
+        QCOMPARE(env.messages()[0].caption, QString("Error"));
+        QCOMPARE(env.messages()[0].icon, Messages::Icon::Exclamation);
+        QVERIFY(!env.programEnded());
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget(), d.dialog.txtdbpath);
+        QVERIFY(!QFile::exists(env.file("Quellbar.INI")));
+
+        d.chooseType("ACCESS");
+        d.clickOk();
+        QVERIFY(env.programRestarts());
+        QCOMPARE(ProfileFile(env.file("Quellbar.INI")).read("APATH", "DBASEPATH"), QString("ACCESS"));
     }
 
     void okKeepsKeysItDoesNotWrite()
@@ -277,6 +306,12 @@ private Q_SLOTS:
         QTest::newRow("unknown type") << "OTHER"
                                       << ""
                                       << "" << int(Box::None);
+        QTest::newRow("ORACLE with server")
+            << "ORACLE"
+            << "ORCL"
+            << "No database driver for the type ORACLE is available on this computer. Choose another "
+               "database type."
+            << int(Box::DbType);
     }
     void refusalsOfTheBoxes()
     {
@@ -299,6 +334,8 @@ private Q_SLOTS:
         d.type(d.dialog.txtSrvrname, "host");
         d.clickOk();
         QVERIFY(env.programEnded());
+        QVERIFY(!env.programRestarts());
+        QCOMPARE(env.exitCode(), 1);
         QCOMPARE(env.messages().size(), 1);
         QVERIFY(env.messages()[0].text.contains("could not be written"));
         QCOMPARE(env.messages()[0].icon, Messages::Icon::Exclamation);

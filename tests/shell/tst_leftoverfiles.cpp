@@ -5,16 +5,20 @@
 //
 // Each writer runs in a process of its own, this test started again: it writes until its temporary file
 // exists, says so and waits. The test then kills it (a run that ended half way) or leaves it running, and
-// loads the main window, as every start does.
+// runs the start-up, as every start does (here in a folder without a settings file, so that it goes no
+// further than the connection dialog).
 
 #include "MainWindowFixture.h"
 
 #include "AtomicFile.h"
+#include "DatabaseBackup.h"
 #include "MemberPhotos.h"
 #include "ProgramFolder.h"
 #include "ProgramRun.h"
 #include "SpreadsheetFile.h"
+#include "StartupSequence.h"
 #include "StatementWatch.h"
+#include "TestDatabase.h"
 #include "mainwindow/BackupFile.h"
 #include "printing/ReportFile.h"
 
@@ -36,6 +40,7 @@ namespace
 
 constexpr const char* WriterVariable = "KZ4_TEST_LEFTOVER_WRITER";
 constexpr const char* FolderVariable = "KZ4_TEST_LEFTOVER_FOLDER";
+constexpr const char* DatabaseVariable = "KZ4_TEST_LEFTOVER_DATABASE"; // the server's database to back up
 
 // ---- the writer's process
 
@@ -86,6 +91,19 @@ int runWriter(const QString& writer)
         HoldingWatch watch;
         db->setWatch(&watch);
         TakeBackup(*db);
+    } else if (writer == QLatin1String("upgrade's backup")) {
+        const ConnectionSettings settings =
+            ConnectionSettings::embedded(ProgramFolder::file(QStringLiteral("KZ4.db")));
+        {
+            auto db = Connection::open(settings);
+            db->execute(QStringLiteral("CREATE TABLE MEMBERS (CODE INTEGER, NAME VARCHAR(40))"));
+            db->execute(QStringLiteral("INSERT INTO MEMBERS VALUES (1, 'A MEMBER')"));
+        }
+        TakeUpgradeBackup(settings, QStringLiteral("1.1.1"), [](qint64, qint64) { holdStill(); });
+    } else if (writer == QLatin1String("server backup")) {
+        DatabaseBackup::backup(TestDatabase::serverSettings(qEnvironmentVariable(DatabaseVariable)),
+                               ProgramFolder::file(QStringLiteral("Bkp/KZ415032024.bak")),
+                               [](qint64, qint64) { holdStill(); });
     } else if (writer == QLatin1String("spreadsheet")) {
         SpreadsheetFile sheet(ProgramFolder::file(QStringLiteral("MASCUST.xlsx")));
         sheet.writeText(1, 1, QStringLiteral("CODE"));
@@ -115,11 +133,12 @@ QStringList filesIn(const QString& folder)
 class WriterRun
 {
 public:
-    WriterRun(const QString& writer, const QString& folder)
+    WriterRun(const QString& writer, const QString& folder, const QString& database = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(WriterVariable), writer);
         environment.insert(QLatin1String(FolderVariable), folder);
+        environment.insert(QLatin1String(DatabaseVariable), database);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(), QStringList());
@@ -132,6 +151,7 @@ public:
     WriterRun& operator=(const WriterRun&) = delete;
 
     bool ready() const { return m_ready; }
+    qint64 processId() const { return m_process.processId(); }
     // Killed where it stands: the run is over, its temporary file left behind.
     void end()
     {
@@ -145,6 +165,42 @@ private:
     QProcess m_process;
     bool m_ready = false;
 };
+
+// The status fields of a process: its state letter, and its parent.
+QList<QByteArray> statusOf(qint64 processId)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+char processState(qint64 processId)
+{
+    const QList<QByteArray> fields = statusOf(processId);
+    return fields.isEmpty() || fields.first().isEmpty() ? 0 : fields.first().at(0);
+}
+
+// The process id of a child of the process running the named program, or 0.
+qint64 childNamed(qint64 parent, const QByteArray& name)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const qint64 id = entry.toLongLong();
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(id));
+        if (id > 0 && statusOf(id).value(1).toLongLong() == parent && comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == name)
+            return id;
+    }
+    return 0;
+}
+
+// A start of the program in its folder, until it asks for the database type.
+void start()
+{
+    StartupHooks::setConnectionDialog([] {});
+    runStartupSequence();
+}
 
 // A file of some bytes, its folder made.
 void put(const QString& path, const QByteArray& bytes = "kept")
@@ -166,7 +222,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<bool>("killed");
         for (const char* writer : {"settings file", "printer's copy", "report file", "export", "backup",
-                                   "spreadsheet", "staged photo"}) {
+                                   "upgrade's backup", "spreadsheet", "staged photo"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, killed").arg(QLatin1String(writer))))
                 << QString::fromLatin1(writer) << true;
             QTest::newRow(qPrintable(QStringLiteral("%1, still running").arg(QLatin1String(writer))))
@@ -207,16 +263,37 @@ private Q_SLOTS:
             }
             return now;
         };
-        QVERIFY(MdiMainMenu::load());
+        start();
         QCOMPARE(leftNow(), killed ? QStringList() : left);
 
         if (!killed) {
-            MdiMainMenu::unload();
             run.end();
-            QVERIFY(MdiMainMenu::load());
+            start();
             QCOMPARE(leftNow(), QStringList());
         }
         QCOMPARE(filesIn(f.env.folder()), before);
+    }
+
+    // A backup on the server is written by pg_dump, which ends with the program: killed while the backup
+    // waits (here for a lock another session holds), the program leaves no pg_dump behind to go on writing.
+    void serverBackupEndsWithTheProgram()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        TestEnv env;
+        auto db = TestDatabase::fresh(Backend::Postgres, env.folder());
+        db->execute(QStringLiteral("CREATE TABLE MEMBERS (CODE INTEGER)"));
+        Transaction holding(*db);
+        db->execute(QStringLiteral("LOCK TABLE MEMBERS IN ACCESS EXCLUSIVE MODE"));
+        QVERIFY(QDir(env.folder()).mkpath(QStringLiteral("Bkp")));
+
+        WriterRun run(QStringLiteral("server backup"), env.folder(), db->settings().databaseName);
+        QVERIFY(run.ready());
+        qint64 dump = 0;
+        QTRY_VERIFY((dump = childNamed(run.processId(), "pg_dump")) > 0);
+        run.end();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QFileInfo::exists(QStringLiteral("/proc/%1").arg(dump)) || processState(dump) == 'Z', 10000);
     }
 
     // Files the program did not write stay, however much they look like its temporary files, and so does
@@ -240,7 +317,7 @@ private Q_SLOTS:
         for (const QString& name : names)
             put(f.env.file(name));
 
-        QVERIFY(MdiMainMenu::load());
+        start();
         const QStringList left = filesIn(f.env.folder());
         for (const QString& name : names)
             QVERIFY2(left.contains(name), qPrintable(name));

@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 #include "printing/DosPrint.h"
 #include "printing/PREVIEWFRM.h"
+#include "printing/PagePrint.h"
 #include "printing/ShellRun.h"
 #include "printing/ShowPreview.h"
 
@@ -14,6 +15,7 @@
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +195,8 @@ private Q_SLOTS:
     void dosPrintShowsTheRefusalOfLp_data();
     void dosPrintShowsTheRefusalOfLp();
     void windowsPrintGivesA4PagesWithMargins();
+    void windowsPrintAsksForAPrinterOnlyWhereNeeded_data();
+    void windowsPrintAsksForAPrinterOnlyWhereNeeded();
     void saveWritesTheText();
     void saveCancelled();
     void escClosesAndDeletesTheFileButFocusLossDoesNot();
@@ -430,6 +434,7 @@ void tst_preview::dosPrintShowsTheRefusalOfLp()
 void tst_preview::windowsPrintGivesA4PagesWithMargins()
 {
     TestEnv env;
+    PagePrint::setDefaultPrinterReady([] { return true; });
     const QString pdf = env.file(QStringLiteral("printed.pdf"));
     QPageLayout usedLayout;
     PREVIEWFRM::setPrinterPreparer([&](QPrinter& printer) {
@@ -448,6 +453,7 @@ void tst_preview::windowsPrintGivesA4PagesWithMargins()
     QTRY_VERIFY(QFile::exists(pdf));
     QTRY_VERIFY(!o.preview->cmdprint->isDown());
     PREVIEWFRM::setPrinterPreparer(nullptr);
+    PagePrint::setDefaultPrinterReady(nullptr);
     QVERIFY(env.messages().isEmpty());
 
     QCOMPARE(usedLayout.pageSize().id(), QPageSize::A4);
@@ -465,6 +471,69 @@ void tst_preview::windowsPrintGivesA4PagesWithMargins()
         QVERIFY2(qAbs(page.originX - 0.8 * 72) < 0.5, qPrintable(QString::number(page.originX)));
         QVERIFY2(qAbs(page.originY - (842 - 0.5 * 72)) < 0.5, qPrintable(QString::number(page.originY)));
     }
+}
+
+void tst_preview::windowsPrintAsksForAPrinterOnlyWhereNeeded_data()
+{
+    QTest::addColumn<bool>("defaultReady");
+    QTest::addColumn<QString>("keys"); // "Print": Alt+W, Alt+P; "Ctrl+P"
+    QTest::addColumn<int>("answer");   // to the print dialog, where it opens
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("default ready: printed at once") << true << "Print" << -1 << false << true;
+    QTest::newRow("no default ready: chosen in the dialog")
+        << false << "Print" << int(QDialog::Accepted) << true << true;
+    QTest::newRow("no default ready: dialog cancelled")
+        << false << "Print" << int(QDialog::Rejected) << true << false;
+    // "DOS" is the way chosen when the preview opens: Ctrl+P prints on paper all the same.
+    QTest::newRow("Ctrl+P, default ready: the dialog all the same")
+        << true << "Ctrl+P" << int(QDialog::Accepted) << true << true;
+    QTest::newRow("Ctrl+P cancelled") << false << "Ctrl+P" << int(QDialog::Rejected) << true << false;
+}
+
+// "Windows" printing goes to the default printer where one is ready, and to the printer chosen in the
+// system's print dialog where none is ready (no "Printer error"), or always for Ctrl+P. A cancelled dialog
+// prints nothing and says nothing.
+void tst_preview::windowsPrintAsksForAPrinterOnlyWhereNeeded()
+{
+    QFETCH(bool, defaultReady);
+    QFETCH(QString, keys);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+    TestEnv env;
+    const QString pdf = env.file(QStringLiteral("printed.pdf"));
+    PagePrint::setDefaultPrinterReady([defaultReady] { return defaultReady; });
+    PREVIEWFRM::setPrinterPreparer([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    });
+    DosPrint::setPrintProgram(recordingPrintProgram(env));
+    Opened o = open(env);
+    bool dialogShown = false;
+    onNextDialog(o.preview.get(), [&](QWidget* dialog) {
+        dialogShown = qobject_cast<QPrintDialog*>(dialog) != nullptr;
+        qobject_cast<QDialog*>(dialog)->done(answer);
+    });
+    if (keys == "Ctrl+P") {
+        QTest::keyClick(o.preview->RTB, Qt::Key_P, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(o.preview.get(), Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(o.preview->Opt[1]->isChecked());
+        QTest::keyClick(o.preview.get(), Qt::Key_P, Qt::AltModifier);
+    }
+    QTRY_VERIFY(!o.preview->cmdprint->isDown());
+    if (printed)
+        QTRY_VERIFY(QFile::exists(pdf));
+    else
+        QTest::qWait(100);
+    PREVIEWFRM::setPrinterPreparer(nullptr);
+    PagePrint::setDefaultPrinterReady(nullptr);
+    DosPrint::setPrintProgram(QString());
+    QCOMPARE(dialogShown, asked);
+    QCOMPARE(QFile::exists(pdf), printed);
+    QVERIFY(!QFile::exists(env.file(QStringLiteral("lp.log")))); // never the DOS printing
+    QVERIFY(env.messages().isEmpty());
 }
 
 void tst_preview::saveWritesTheText()

@@ -42,6 +42,8 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QString BackupDiskFull = QStringLiteral("the backup's disk is full");
+
 QStringList namesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
@@ -161,8 +163,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
 
         QTest::newRow("backup") << Writer([](Connection& db) { return failureOf([&] { TakeBackup(db); }); })
-                                << QStringLiteral("Bkp/KZ415032024.bak")
-                                << DbError(DbErrorNumber::DiskFull, DbError::DiskFullText).numberAndText();
+                                << QStringLiteral("Bkp/KZ415032024.bak") << BackupDiskFull;
         QTest::newRow("report file") << Writer([](Connection&) {
             return failureOf([] {
                 ReportFile file(ProgramFolder::file(ReportName));
@@ -199,7 +200,11 @@ private Q_SLOTS:
         db->execute(QStringLiteral("INSERT INTO MASUSER (FCODE) VALUES ('SECOND')")); // a new backup differs
 
         disk.setFull(true);
-        QCOMPARE(writer(*db), failure);
+        // A backup names the disk it found full: the backup folder's.
+        QCOMPARE(writer(*db),
+                 failure == BackupDiskFull
+                     ? DbError(DbErrorNumber::DiskFull, DatabaseBackup::diskFullText(path)).numberAndText()
+                     : failure);
         QCOMPARE(bytesOf(path), earlier);
         QCOMPARE(namesIn(folder), names);
 

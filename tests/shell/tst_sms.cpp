@@ -94,6 +94,8 @@ private Q_SLOTS:
     void otherProgramsQueueIsLeftAlone();
     void queuesOfEndedRunsAreLoggedAndClearedOnce_data() { TestDatabase::addBackendRows(); }
     void queuesOfEndedRunsAreLoggedAndClearedOnce();
+    void earlierVersionsQueueIsAccountedForAtTheStart_data() { TestDatabase::addBackendRows(); }
+    void earlierVersionsQueueIsAccountedForAtTheStart();
     void numberLongerThanItsColumnIsRefusedAtQueueing_data() { TestDatabase::addBackendRows(); }
     void numberLongerThanItsColumnIsRefusedAtQueueing();
     void replies_data();
@@ -323,6 +325,38 @@ void tst_sms::queuesOfEndedRunsAreLoggedAndClearedOnce()
     RunSmsJob(QStringLiteral("Send"));
     QCOMPARE(f.gateway.requests().size(), 1);
     QCOMPARE(f.gateway.requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543210"));
+}
+
+// Messages queued before the shop's upgrade by a version that marked no owner: no run of this version owns
+// them, so neither its senders nor the start-up touched them, and they stayed queued for ever. Their run is
+// over: the start logs each once as not sent and removes it, as it does a new shop's messages of an ended
+// run; a message logged already is not logged again.
+void tst_sms::earlierVersionsQueueIsAccountedForAtTheStart()
+{
+    QFETCH(Backend, backend);
+    SmsFixture f(backend);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9876543210"), QStringLiteral("ours"));
+    auto other = Connection::open(DbConnection->settings());
+    const auto queueUnowned = [&](const QVariant& owner, const QString& custCode, const QVariant& logged) {
+        other->execute(
+            QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FCUSTNAME, FTAG, FMOBILENO, FMESSAGE, "
+                           "FQUEUEOWNER, FLOGGED) VALUES (?, ?, 'RETURN', '9820000003', ?, ?, ?)"),
+            {custCode, QStringLiteral("Member ") + custCode, QStringLiteral("due back"), owner, logged});
+    };
+    const QVariant none(QMetaType::fromType<QString>());
+    queueUnowned(none, QStringLiteral("O001"), none);
+    queueUnowned(QString(""), QStringLiteral("O002"), none);
+    queueUnowned(none, QStringLiteral("O003"), QStringLiteral("T"));
+
+    QCOMPARE(SmsQueue::clearEndedRuns(*other), 3);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 1); // this run's own
+    Recordset log = f.log();
+    QStringList logged;
+    for (; !log.eof(); log.moveNext())
+        logged << log.text(QStringLiteral("FCUSTCODE")) + '|' + log.text(QStringLiteral("FSTATUS"));
+    logged.sort();
+    QCOMPARE(logged, (QStringList{"O001|NOT SENT", "O002|NOT SENT"}));
+    QCOMPARE(SmsQueue::clearEndedRuns(*other), 0);
 }
 
 // FMOBILENO holds 10 characters: an 11-character number never reaches the queue.

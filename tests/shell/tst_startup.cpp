@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(s.env.messageTexts(), QStringList{Restart});
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Information);
         QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
-        QVERIFY(s.env.programEnded());
+        QVERIFY(s.env.programRestarts());
         QCOMPARE(s.signIns, 0);
         QCOMPARE(s.passwordPrompts, 1);
         if (backend == Backend::Sqlite)
@@ -316,6 +316,7 @@ private Q_SLOTS:
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
         QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
         QVERIFY(s.env.programEnded());
+        QCOMPARE(s.env.exitCode(), 1);
         QCOMPARE(s.dialogs, 0);
         QCOMPARE(s.passwordPrompts, 0);
         QCOMPARE(s.signIns, 0);
@@ -366,13 +367,13 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         Start s;
         s.useFreshDatabase(backend);
-        StartupHooks::setBuilderWindow([](const std::function<void()>& upgrade) {
+        StartupHooks::setBuilderWindow([](const StartupHooks::Upgrade& upgrade) {
             DbConnection->setFailureInjector([](const QString& sql) -> std::optional<DbError> {
                 if (sql.startsWith("CREATE TABLE MASCUST"))
                     return DbError(-2147217887, "Multiple-step operation generated errors.");
                 return std::nullopt;
             });
-            upgrade();
+            upgrade({});
         });
         s.run();
         QCOMPARE(s.env.messageTexts(), QStringList{"-2147217887 Multiple-step operation generated errors."});
@@ -436,7 +437,7 @@ private Q_SLOTS:
             QVERIFY(s.wentThrough());
         } else if (outcome == "builder") {
             QCOMPARE(s.env.messageTexts(), QStringList{Restart});
-            QVERIFY(s.env.programEnded());
+            QVERIFY(s.env.programRestarts());
             QCOMPARE(s.signIns, 0);
             QCOMPARE(control.text("FVERSION"), programVersionText());
             QCOMPARE(control.text("FUNIVNAME"),
@@ -448,6 +449,8 @@ private Q_SLOTS:
             QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Critical);
             QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
             QVERIFY(s.env.programEnded());
+            QVERIFY(!s.env.programRestarts());
+            QCOMPARE(s.env.exitCode(), 1);
             QCOMPARE(s.signIns, 0);
             QCOMPARE(control.text("FVERSION"), stored.toString());
         }
@@ -484,6 +487,7 @@ private Q_SLOTS:
                  qPrintable(s.env.lastMessage()));
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
         QVERIFY(s.env.programEnded());
+        QCOMPARE(s.env.exitCode(), 1);
         QCOMPARE(s.dialogs, 0);
         QCOMPARE(s.signIns, 0);
     }
@@ -517,6 +521,7 @@ private Q_SLOTS:
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Exclamation);
         QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
         QVERIFY(s.env.programEnded());
+        QCOMPARE(s.env.exitCode(), 1);
         QCOMPARE(s.signIns, 0);
         QVERIFY(ServerDate.isEmpty());
     }
@@ -619,30 +624,37 @@ private Q_SLOTS:
         QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
         QVERIFY(!s.env.lastMessage().contains("wrong-password"));
         QVERIFY(s.env.programEnded());
+        QCOMPARE(s.env.exitCode(), 1);
         QCOMPARE(s.dialogs, 0);
     }
 
-    void typesWithoutAConnectionEnd_data()
+    // A type without a driver here (written by hand, or by an earlier version's dialog) says so and offers
+    // the connection dialog again, rather than ending every start; a text that names no type ends.
+    void typesWithoutAConnection_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("dialogs");
         QTest::newRow("ORACLE") << "ORACLE"
                                 << "3706  Provider cannot be found: no database driver is available for the "
-                                   "database type ORACLE.";
+                                   "database type ORACLE."
+                                << 1;
         QTest::newRow("unknown") << " FOXPRO "
-                                 << "3704  Operation is not allowed when the object is closed.";
+                                 << "3704  Operation is not allowed when the object is closed." << 0;
     }
-    void typesWithoutAConnectionEnd()
+    void typesWithoutAConnection()
     {
         QFETCH(QString, type);
         QFETCH(QString, message);
+        QFETCH(int, dialogs);
         Start s;
         s.writeSettings(type, "ORCL");
         s.run();
         QCOMPARE(s.env.messageTexts(), QStringList{message});
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::None);
         QVERIFY(s.env.programEnded());
-        QCOMPARE(s.dialogs, 0);
+        QCOMPARE(s.dialogs, dialogs);
+        QCOMPARE(s.env.exitCode(), dialogs == 0 ? 1 : 0);
         QCOMPARE(DbType, type.trimmed());
     }
 

@@ -12,8 +12,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 class tst_startupwindows : public QObject
 {
@@ -92,7 +95,7 @@ private Q_SLOTS:
         int runs = 0;
         bool shownWhileRunning = false;
         FRMVERSION* window = nullptr;
-        FRMVERSION w([&] {
+        FRMVERSION w([&](const ShopUpgrade::Progress&) {
             ++runs;
             shownWhileRunning = window->isVisible();
         });
@@ -101,6 +104,35 @@ private Q_SLOTS:
         QCOMPARE(w.exec(), int(QDialog::Accepted));
         QCOMPARE(runs, 1);
         QVERIFY(shownWhileRunning);
+    }
+
+    // While the upgrade works, the window shows its step in words and the backup's bytes on its bar (of the
+    // whole where the size is known, else as busy), under the busy cursor, painted as it goes.
+    void builderWindowShowsTheProgress()
+    {
+        FRMVERSION* window = nullptr;
+        QStringList shown;
+        std::optional<Qt::CursorShape> cursor;
+        FRMVERSION w([&](const ShopUpgrade::Progress& progress) {
+            cursor = QApplication::overrideCursor() ? std::optional(QApplication::overrideCursor()->shape())
+                                                    : std::nullopt;
+            progress.step(QStringLiteral("backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak"));
+            progress.backup(3 * 1024 * 1024, 8 * 1024 * 1024);
+            shown << window->stepLabel()->text() + '|' + window->progressBar()->text();
+            progress.step(QStringLiteral("upgrading the table CIRCULATE"));
+            shown << window->stepLabel()->text() + '|' + QString::number(window->progressBar()->maximum());
+            progress.step(QStringLiteral("backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak"));
+            progress.backup(5 * 1024 * 1024, 0);
+            shown << window->stepLabel()->text() + '|' + QString::number(window->progressBar()->maximum());
+        });
+        window = &w;
+        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        QCOMPARE(cursor, std::optional(Qt::WaitCursor));
+        QCOMPARE(
+            shown,
+            (QStringList{"Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak|3 of 8 MB",
+                         "Upgrading the table CIRCULATE|0",
+                         "Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak\n5 MB written|0"}));
     }
 
     void adminPasswordIsTypedTwice_data()

@@ -123,6 +123,40 @@ private Q_SLOTS:
         QVERIFY(!newest.columns.value("CONTROL").contains("FRESLIMIT"));
     }
 
+    // While it runs, the upgrade tells its steps in words, the backup first (with the file it writes), then
+    // the tables and the indexes; and the backup's bytes as they are written, of a size known beforehand
+    // on the embedded database (its pages in use), which the copy reaches.
+    void upgradeTellsItsProgress_data() { TestDatabase::addBackendRows(); }
+    void upgradeTellsItsProgress()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        Shop s(backend, ReferenceShop::names().last(), env);
+        QStringList steps;
+        QList<std::pair<qint64, qint64>> bytes;
+        const ShopUpgrade::Progress progress{[&](const QString& words) { steps << words; },
+                                             [&](qint64 written, qint64 expected) {
+                                                 bytes.append({written, expected});
+                                             }};
+        const ShopUpgrade::Result result = ShopUpgrade::run(*s.connection, {}, progress);
+        QCOMPARE(result.outcome, ShopUpgrade::Outcome::Upgraded);
+
+        QVERIFY(!steps.isEmpty());
+        QCOMPARE(steps.first(), QStringLiteral("backing up the database into ") + s.backupFile());
+        QVERIFY(steps.contains(QStringLiteral("upgrading the table TMPSENDSMS")));
+        QVERIFY(steps.contains(
+            QStringLiteral("making the index IX_CIRCULATE_FEMPCODE_FDOI of the table CIRCULATE")));
+        QCOMPARE(steps.last(), QStringLiteral("committing the upgrade"));
+        QVERIFY(!bytes.isEmpty());
+        if (backend == Backend::Sqlite) {
+            const qint64 expected = bytes.last().second;
+            QVERIFY(expected > 0);
+            QCOMPARE(QFileInfo(s.backupFile()).size(), expected);
+        }
+        for (qsizetype i = 1; i < bytes.size(); ++i)
+            QVERIFY(bytes[i].first >= bytes[i - 1].first);
+    }
+
     // The start-up on a shop of an earlier version: the builder runs, the backup holds the shop as it was,
     // every row is kept, and the shop then has exactly the schema a new shop gets.
     void referenceShopIsUpgradedKeepingEveryRow_data() { addShopRows(); }
@@ -139,7 +173,7 @@ private Q_SLOTS:
         runSchemaUpgrade(*s.connection);
 
         QCOMPARE(env.messageTexts(), QStringList{Restart});
-        QVERIFY(env.programEnded());
+        QVERIFY(env.programRestarts());
         QCOMPARE(s.storedVersion(), programVersionText());
         QCOMPARE(s.changedTables(), QStringList());
         QCOMPARE(schemaDifference(recordedSchema(), describeSchema(*s.connection)), QString());
@@ -194,6 +228,7 @@ private Q_SLOTS:
         s.connection->setFailureInjector(nullptr);
 
         QVERIFY(env.programEnded());
+        QCOMPARE(env.exitCode(), 1); // after a message that tells of a failure
         QCOMPARE(env.messages().size(), 1);
         QCOMPARE(env.messages()[0].icon, Messages::Icon::Exclamation);
         QCOMPARE(
@@ -228,6 +263,7 @@ private Q_SLOTS:
         runSchemaUpgrade(*s.connection);
 
         QVERIFY(env.programEnded());
+        QCOMPARE(env.exitCode(), 1); // after a message that tells of a failure
         QCOMPARE(env.messages().size(), 1);
         QVERIFY2(
             env.lastMessage().endsWith(
@@ -318,6 +354,7 @@ private Q_SLOTS:
 
         QCOMPARE(env.messageTexts(), QStringList{QLatin1String(StartupChecks::VersionMismatchText)});
         QVERIFY(env.programEnded());
+        QCOMPARE(env.exitCode(), 1); // after a message that tells of a failure
         QCOMPARE(signIns, 0);
         s.connection = Connection::open(s.settings);
         QCOMPARE(s.changedTables(), QStringList());

@@ -13,7 +13,10 @@ TestEnv::TestEnv(const QDateTime& now)
     Clock::setFixed(now);
     Delay::setEnabled(false);
     ProgramEnd::reset();
-    ProgramEnd::setObserver([this](int) { m_ended = true; });
+    ProgramEnd::setObserver([this](int exitCode) {
+        m_ended = true;
+        m_exitCode = exitCode;
+    });
     Messages::setHandler([this](const Messages::Message& message) {
         m_messages << message;
         if (!m_answers.isEmpty())
@@ -40,9 +43,15 @@ QStringList TestEnv::messageTexts() const
     return texts;
 }
 
+bool TestEnv::programRestarts() const
+{
+    return m_ended && ProgramEnd::restartRequested();
+}
+
 void TestEnv::clearProgramEnded()
 {
     m_ended = false;
+    m_exitCode = 0;
     ProgramEnd::reset();
 }
 

@@ -34,6 +34,9 @@ public:
 
     // ---- the end of the program
     bool programEnded() const { return m_ended; }
+    // The exit code the program ended with (0 until it ends), and whether it asked to start again.
+    int exitCode() const { return m_exitCode; }
+    bool programRestarts() const;
     void clearProgramEnded();
 
     void setNow(const QDateTime& now);
@@ -43,4 +46,5 @@ private:
     QList<Messages::Message> m_messages;
     QList<Messages::Answer> m_answers;
     bool m_ended = false;
+    int m_exitCode = 0;
 };

@@ -99,7 +99,7 @@ void RESTOREDB::restore()
     m_status->showMessage(CompletedText);
     Messages::show(QStringLiteral("Restored Database Successfully!!. System will restart now!!"), QString(),
                    Messages::Icon::Information);
-    ProgramEnd::request();
+    ProgramEnd::requestRestart();
     accept();
 }
 

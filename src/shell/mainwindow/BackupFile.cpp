@@ -39,10 +39,11 @@ QString UpgradeBackupFilePath(const QString& databaseVersion, const QDate& day)
         QStringLiteral("Bkp/KZ4-%1-%2.bak").arg(version, day.toString(QStringLiteral("ddMMyyyy"))));
 }
 
-QString TakeUpgradeBackup(const ConnectionSettings& settings, const QString& databaseVersion)
+QString TakeUpgradeBackup(const ConnectionSettings& settings, const QString& databaseVersion,
+                          const DatabaseBackup::Progress& progress)
 {
     makeBackupFolder();
     const QString file = UpgradeBackupFilePath(databaseVersion, Clock::today());
-    DatabaseBackup::backup(settings, file);
+    DatabaseBackup::backup(settings, file, progress);
     return file;
 }

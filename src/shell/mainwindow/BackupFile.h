@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "DatabaseBackup.h"
 
 #include <QDate>
 #include <QString>
@@ -20,4 +21,6 @@ QString UpgradeBackupFilePath(const QString& databaseVersion, const QDate& day);
 
 // Writes that backup of the database the settings name, through a session of its own (see
 // DatabaseBackup::backup), creating "Bkp" when it is missing. Returns the file's path. Throws DbError.
-QString TakeUpgradeBackup(const ConnectionSettings& settings, const QString& databaseVersion);
+// The progress is told while the copy is written.
+QString TakeUpgradeBackup(const ConnectionSettings& settings, const QString& databaseVersion,
+                          const DatabaseBackup::Progress& progress = {});

@@ -12,7 +12,6 @@
 #include "MainStatusBar.h"
 #include "MenuShortcutPriority.h"
 #include "Messages.h"
-#include "PartFile.h"
 #include "Printouts.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
@@ -20,6 +19,7 @@
 #include "Reachability.h"
 #include "ScreenRegistry.h"
 #include "ToolbarStates.h"
+#include "WorkArea.h"
 #include "WorkAreaScrolling.h"
 #include "printing/ReportFileName.h"
 #include "sms/SmsQueue.h"
@@ -358,14 +358,12 @@ void clearEndedSmsQueues(Connection& connection)
 bool MdiMainMenu::Form_Load()
 {
     WaitCursor hourglass;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    WorkArea::fill(this);
     m_firstActivation = true;
     setPanelText(5, QStringLiteral("Version:") + programVersionText());
     setPanelText(4, CurrentUser);
     deleteLeftPrintouts(ProgramFolder::path());
     ReportFileName::removeLocksOfEndedRuns(ProgramFolder::path());
-    PartFile::removeLeftByEndedRuns(ProgramFolder::path());
     try {
         if (!DbConnection)
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The connection is not open."));
@@ -380,7 +378,7 @@ bool MdiMainMenu::Form_Load()
         } else {
             Messages::show(e.numberAndText());
         }
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     return true;

@@ -67,13 +67,13 @@ bool ApplyMenuPermissions()
         permission = UserAccounts::permissionOf(*DbConnection, CurrentUser);
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     if (!permission) {
         Messages::show(QStringLiteral("You have no permissions to use the Software, Contact Admin."),
                        QString(), Messages::Icon::Critical);
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return false;
     }
     MenuPermissions::apply(main->menuItems(), CurrentUser, *permission);

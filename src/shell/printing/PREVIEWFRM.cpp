@@ -17,10 +17,12 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -94,6 +96,8 @@ void PREVIEWFRM::buildControls()
     connect(cmdsearch, &QPushButton::clicked, this, &PREVIEWFRM::cmdsearch_Click);
     connect(cmdplus, &QPushButton::clicked, this, &PREVIEWFRM::cmdplus_Click);
     connect(cmdminus, &QPushButton::clicked, this, &PREVIEWFRM::cmdminus_Click);
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
+            &PREVIEWFRM::printOnAChosenPrinter);
 }
 
 void PREVIEWFRM::setPrinterPreparer(PrinterPreparer preparer)
@@ -185,22 +189,42 @@ void PREVIEWFRM::cmdsave_Click()
     }
 }
 
-void PREVIEWFRM::cmdprint_Click()
+void PREVIEWFRM::printShowingErrors(const std::function<void()>& print)
 {
     try {
-        if (Opt[0]->isChecked())
-            DosPrint::print(m_file);
-        else if (Opt[1]->isChecked())
-            printWindows();
+        print();
     } catch (const ReportError& error) {
         showReportWriterError(error.number(), error.text());
     }
 }
 
-void PREVIEWFRM::printWindows()
+void PREVIEWFRM::cmdprint_Click()
+{
+    printShowingErrors([this] {
+        if (Opt[0]->isChecked())
+            DosPrint::print(m_file);
+        else if (Opt[1]->isChecked())
+            printWindows(PrinterChoice::DefaultWhenReady);
+    });
+}
+
+void PREVIEWFRM::printOnAChosenPrinter()
+{
+    printShowingErrors([this] { printWindows(PrinterChoice::Asked); });
+}
+
+void PREVIEWFRM::printWindows(PrinterChoice choice)
 {
     QPrinter printer(QPrinter::HighResolution);
     PagePrint::setUpPage(printer);
+    // A counter prints often: straight to the default printer, unless none is ready (then the operator
+    // chooses one rather than read of a printer error) or the operator asked to choose. Cancelled, nothing
+    // is printed.
+    if (choice == PrinterChoice::Asked || !PagePrint::defaultPrinterReady()) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
     if (printerPreparer())
         printerPreparer()(printer);
     PagePrint::printFile(m_file, printer);

@@ -20,9 +20,11 @@ class LineWindow;
 
 // The modal preview of a text report ("Preview . . ."): shows the file named by PreviewFile read-only and
 // unwrapped in a fixed-pitch font, searches it for whole words, saves it as a text file, prints it ("&DOS":
-// lp, "&Windows": A4 through the printer) and makes the font larger or smaller. Esc closes it; closing
-// deletes the file it showed. A report of any length costs the same: the box holds only the lines on
-// screen, read from the file through an index of its lines, and search, save and print read the file.
+// lp, "&Windows": A4 on the default printer, or where none is ready on the one chosen in the system's
+// print dialog; Ctrl+P: A4 on the printer chosen in that dialog) and makes the font larger or smaller. Esc
+// closes it; closing deletes the file it showed. A report of any length costs the same: the box holds only
+// the lines on screen, read from the file through an index of its lines, and search, save and print read the
+// file.
 class PREVIEWFRM : public QDialog
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
 
 public Q_SLOTS:
     void cmdprint_Click();
+    // Ctrl+P: the system's print dialog, then A4 on the printer chosen there.
+    void printOnAChosenPrinter();
     void cmdsave_Click();
     void cmdsearch_Click();
     void cmdplus_Click();
@@ -66,7 +70,9 @@ private:
     void buildControls();
     void loadFile();
     void changeFontSize(double step);
-    void printWindows();
+    enum class PrinterChoice { DefaultWhenReady, Asked };
+    void printWindows(PrinterChoice choice);
+    void printShowingErrors(const std::function<void()>& print);
 
     QString m_file;
     bool m_loaded = false;

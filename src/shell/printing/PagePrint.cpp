@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <functional>
@@ -83,7 +84,26 @@ private:
     bool m_breakDue = false;
 };
 
+std::function<bool()>& readyAnswer()
+{
+    static std::function<bool()> answer;
+    return answer;
+}
+
 } // namespace
+
+bool defaultPrinterReady()
+{
+    if (readyAnswer())
+        return readyAnswer()();
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    return !printer.isNull() && printer.state() != QPrinter::Error && printer.state() != QPrinter::Aborted;
+}
+
+void setDefaultPrinterReady(std::function<bool()> answer)
+{
+    readyAnswer() = std::move(answer);
+}
 
 void setUpPage(QPrinter& printer)
 {

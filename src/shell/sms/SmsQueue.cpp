@@ -46,17 +46,33 @@ Entry entryOf(const Recordset& row)
                  row.text(QStringLiteral("FMOBILENO")), row.text(QStringLiteral("FMESSAGE"))};
 }
 
-// Logs the messages of the owner not logged yet as not sent, then removes all the owner's messages.
+// The rows of one run's queue, by its mark; with a null mark, the rows queued before the queue kept marks
+// (a shop of an earlier version), which no run of this program owns.
+struct QueueRows {
+    QString condition;
+    QVariantList values;
+};
+QueueRows queueOf(const QString& mark)
+{
+    if (mark.isNull())
+        return {QStringLiteral("(FQUEUEOWNER IS NULL OR FQUEUEOWNER = '')"), {}};
+    return {QStringLiteral("FQUEUEOWNER = ?"), {mark}};
+}
+
+// Logs the messages of the queue not logged yet as not sent, then removes all the queue's messages.
 // Returns the number removed.
 int logAndRemove(Connection& connection, const QString& mark)
 {
+    const QueueRows queue = queueOf(mark);
     for (Recordset rows = connection.query(
              QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
-                            "WHERE FQUEUEOWNER = ? AND FLOGGED IS NULL ORDER BY FQUEUENO"),
-             {mark});
+                            "WHERE %1 AND FLOGGED IS NULL ORDER BY FQUEUENO")
+                 .arg(queue.condition),
+             queue.values);
          !rows.eof(); rows.moveNext())
         SmsLog::add(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
-    return connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {mark});
+    return connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE %1").arg(queue.condition),
+                              queue.values);
 }
 
 } // namespace
@@ -134,7 +150,8 @@ int clearEndedRuns(Connection& connection)
         if (mark != owner() && SmsQueueOwner::isEndedRunHere(mark))
             ended << mark;
     }
-    int removed = 0;
+    // Messages queued before the upgrade to a version that marks them: their run is over too.
+    int removed = logAndRemove(connection, QString());
     for (const QString& mark : ended)
         removed += logAndRemove(connection, mark);
     transaction.commit();

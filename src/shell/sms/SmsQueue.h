@@ -56,8 +56,9 @@ bool logOnce(Connection& connection, qint64 place, const SmsMessage& message, co
 
 // At start-up: the messages that runs of this workstation left queued before they ended are removed from
 // the queue, once (two programs starting together do not both do it), those not logged yet logged in
-// SMSLOG as not sent first. The queues of runs that go on, and every other workstation's, stay as they are.
-// Returns the number of messages removed. Throws DbError.
+// SMSLOG as not sent first; and so are the messages without an owner mark, queued by an earlier version
+// before the shop's upgrade, whose run is over too. The queues of runs that go on, and every other
+// workstation's, stay as they are. Returns the number of messages removed. Throws DbError.
 int clearEndedRuns(Connection& connection);
 
 bool isSendableNumber(const QString& mobileNo);

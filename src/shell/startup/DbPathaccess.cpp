@@ -92,10 +92,12 @@ void DbPathaccess::Form_Activate()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SettingsFile = settingsFilePath();
-    if (txtdbpath->currentIndex() == 0)
+    // The embedded database, which needs nothing more, is the type a new shop starts with.
+    const int embedded = txtdbpath->findText(QLatin1String(SettingsFileFormat::Access));
+    if (txtdbpath->currentIndex() == embedded)
         txtdbpath_Click();
     else
-        txtdbpath->setCurrentIndex(0);
+        txtdbpath->setCurrentIndex(embedded);
     txtdbpath->setFocus();
     QApplication::restoreOverrideCursor();
 }
@@ -219,9 +221,11 @@ void DbPathaccess::CmdOk_Click()
     if (!writeSettings(SettingsFile, {DbTypeRaw, ServerName, ServerPassword})) {
         Messages::show(QStringLiteral("The settings file %1 could not be written").arg(SettingsFile),
                        QString(), Messages::Icon::Exclamation);
-        endProgram(QDialog::Rejected);
+        ProgramEnd::request(ProgramEnd::Failed);
+        done(QDialog::Rejected);
         return;
     }
     Messages::show(QStringLiteral("For the New changes to take Effect Restart the Application"));
-    endProgram(QDialog::Accepted);
+    ProgramEnd::requestRestart();
+    done(QDialog::Accepted);
 }

@@ -7,8 +7,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The connection dialog "Database Path": chooses the database type, the server and the password of the
-// server login, writes them to the settings file and ends the program. Every way out ends the program.
+// The connection dialog "Database Path": chooses the database type (the embedded database preselected),
+// the server and the password of the server login, writes them to the settings file and starts the
+// program again. A type without a driver on this computer is refused before anything is written. Every
+// other way out ends the program.
 class DbPathaccess : public QDialog
 {
     Q_OBJECT

@@ -90,10 +90,8 @@ FrmFlash* FrmFlash::current()
 void FrmFlash::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     cmdOK->setEnabled(false);
     cmdSysInfo->setEnabled(false);
     setWindowTitle(Messages::programTitle());
@@ -129,11 +127,9 @@ void FrmFlash::keepInFront(QWidget* window) const
     for (const QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
         if (owner->window() == this) {
             // Set on the native window, before the window manager sees it mapped; the widget's own flags
-            // are left alone, since setting them would hide the window.
+            // are left alone, since setting them would hide the window. Centred in the work area once its
+            // size is final (WorkArea), unless it places itself.
             native->setFlag(Qt::WindowStaysOnTopHint);
-            // Centred on the screen as it would stand without an owner, unless it places itself.
-            if (const QScreen* screen = native->screen(); screen && !window->testAttribute(Qt::WA_Moved))
-                window->move(screen->geometry().center() - window->rect().center());
             return;
         }
     }

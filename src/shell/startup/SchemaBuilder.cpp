@@ -271,10 +271,28 @@ bool insertFirstRow(Connection& connection, const QString& table, const QString&
     return inserted > 0;
 }
 
+std::function<void(const QString&)>& stepsTold()
+{
+    static std::function<void(const QString&)> told;
+    return told;
+}
+
 } // namespace
+
+BuildSteps::BuildSteps(std::function<void(const QString& words)> told)
+{
+    stepsTold() = std::move(told);
+}
+
+BuildSteps::~BuildSteps()
+{
+    stepsTold() = nullptr;
+}
 
 void inStep(const QString& words, const std::function<void()>& step)
 {
+    if (stepsTold())
+        stepsTold()(words);
     try {
         step();
     } catch (const SchemaBuildError&) {

@@ -24,6 +24,17 @@ private:
 // SchemaBuildError of an inner step keeps its own).
 void inStep(const QString& words, const std::function<void()>& step);
 
+// While it lives, each step of a build is told in its words before it runs (the upgrade's window shows
+// them). One at a time.
+class BuildSteps
+{
+public:
+    explicit BuildSteps(std::function<void(const QString& words)> told);
+    ~BuildSteps();
+    BuildSteps(const BuildSteps&) = delete;
+    BuildSteps& operator=(const BuildSteps&) = delete;
+};
+
 // Builds or upgrades every table of SchemaList on the connection: a missing table is created with all its
 // columns; in an existing one a missing column is added and an existing one redefined to its listed type
 // (SQLite cannot redefine a column in place: there a table whose declared columns differ from the list is

@@ -15,28 +15,31 @@ const QString NoAdministratorMessage =
 
 } // namespace
 
-void runSchemaUpgrade(Connection& connection)
+void runSchemaUpgrade(Connection& connection, const ShopUpgrade::Progress& progress)
 {
     ShopUpgrade::Result result;
     try {
-        result = ShopUpgrade::run(connection, [] { return StartupHooks::askAdminPassword(); });
+        result = ShopUpgrade::run(
+            connection, [] { return StartupHooks::askAdminPassword(); }, progress);
     } catch (const ShopUpgrade::Failure& failure) {
         Messages::show(failure.text(), QString(), Messages::Icon::Exclamation);
-        ProgramEnd::request();
+        ProgramEnd::request(ProgramEnd::Failed);
         return;
     }
     switch (result.outcome) {
     case ShopUpgrade::Outcome::Upgraded:
     case ShopUpgrade::Outcome::AlreadyCurrent:
         Messages::show(RestartMessage, QString(), Messages::Icon::Information);
-        break;
+        ProgramEnd::requestRestart();
+        return;
     case ShopUpgrade::Outcome::NewerDatabase:
         Messages::show(QLatin1String(StartupChecks::VersionMismatchText), QString(),
                        Messages::Icon::Critical);
         break;
     case ShopUpgrade::Outcome::NoAdministrator:
+        // Started again, it would ask again: the operator who cancelled ends here.
         Messages::show(NoAdministratorMessage, QString(), Messages::Icon::Exclamation);
         break;
     }
-    ProgramEnd::request();
+    ProgramEnd::request(ProgramEnd::Failed);
 }

@@ -2,6 +2,7 @@
 
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
+#include "startup/StartupChecks.h"
 
 using namespace SettingsFileFormat;
 
@@ -42,5 +43,10 @@ ConnectionChoiceRefusal refuseConnectionChoice(const QString& dbType, const QStr
         return {QStringLiteral("Server name should be entered"), Box::Server};
     if (dbType == QLatin1String(Oracle) && serverName.isEmpty())
         return {QStringLiteral("Connectiion to the server should be entered"), Box::Server};
+    if (!StartupChecks::driverAvailable(dbType))
+        return {QStringLiteral("No database driver for the type %1 is available on this computer. Choose "
+                               "another database type.")
+                    .arg(dbType),
+                Box::DbType};
     return {};
 }

@@ -39,7 +39,7 @@ StoredSettings readSettings(const QString& path);
 bool writeSettings(const QString& path, const StoredSettings& settings);
 
 // Why the connection dialog refuses its boxes, or nothing when it accepts them (values without surrounding
-// blanks).
+// blanks): no type, a type without a driver on this computer, a server type without its server.
 struct ConnectionChoiceRefusal {
     enum class Box { None, DbType, Server };
     QString message; // empty when accepted

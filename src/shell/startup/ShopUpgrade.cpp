@@ -61,9 +61,10 @@ QString errorLine(const DbError& error)
 
 } // namespace
 
-Result run(Connection& connection, const PasswordPrompt& askPassword)
+Result run(Connection& connection, const PasswordPrompt& askPassword, const Progress& progress)
 {
     const LongerLockWait wait(connection);
+    const BuildSteps told(progress.step);
     Result result;
     QString from;
     try {
@@ -81,8 +82,11 @@ Result run(Connection& connection, const PasswordPrompt& askPassword)
             break;
         }
         if (holdsData(connection)) {
+            if (progress.step)
+                progress.step(QStringLiteral("backing up the database into %1")
+                                  .arg(UpgradeBackupFilePath(from, Clock::today())));
             try {
-                result.backupFile = TakeUpgradeBackup(connection.settings(), from);
+                result.backupFile = TakeUpgradeBackup(connection.settings(), from, progress.backup);
             } catch (const DbError& error) {
                 throw Failure(error, errorLine(error) +
                                          QStringLiteral("\n\nThe database was not changed: the backup to be "

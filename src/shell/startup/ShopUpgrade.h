@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "DatabaseBackup.h"
 
 #include <QString>
 
@@ -57,7 +58,14 @@ private:
 // Asks the operator for the first user's password; nothing when cancelled.
 using PasswordPrompt = std::function<std::optional<QString>()>;
 
+// What the upgrade tells while it runs: each step in words ("backing up the database into ...",
+// "upgrading the table CIRCULATE", "making the index ..."), and how far the backup has come.
+struct Progress {
+    std::function<void(const QString& words)> step;
+    DatabaseBackup::Progress backup;
+};
+
 // Brings the database to the program's version. Throws Failure.
-Result run(Connection& connection, const PasswordPrompt& askPassword);
+Result run(Connection& connection, const PasswordPrompt& askPassword, const Progress& progress = {});
 
 } // namespace ShopUpgrade

@@ -59,6 +59,8 @@ ErrorAction actionFor(long errorNumber)
         return ErrorAction::ChangeConnection;
     case DbErrorNumber::StatementError:
         return ErrorAction::RepairAndRetry;
+    case NoDriverError:
+        return ErrorAction::ShowAndChangeConnection;
     default:
         return ErrorAction::ShowAndEnd;
     }
@@ -112,10 +114,27 @@ std::unique_ptr<Connection> openEmbeddedDatabase(const ConnectionSettings& setti
 
 } // namespace
 
+bool driverAvailable(const QString& dbType)
+{
+    using namespace SettingsFileFormat;
+    if (dbType == QLatin1String(Oracle))
+        return false;
+    if (dbType == QLatin1String(Access))
+        return Connection::driverAvailable(Backend::Sqlite);
+    if (dbType == QLatin1String(SqlServer))
+        return Connection::driverAvailable(Backend::Postgres);
+    return true;
+}
+
 std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
                                            const QString& serverDatabase)
 {
     using namespace SettingsFileFormat;
+    if (!driverAvailable(dbType))
+        throw DbError(NoDriverError,
+                      QStringLiteral("Provider cannot be found: no database driver is available "
+                                     "for the database type %1.")
+                          .arg(dbType));
     if (dbType == QLatin1String(Access))
         return openEmbeddedDatabase(ConnectionSettings::embedded(
             ProgramFolder::file(QLatin1String(ProgramFolder::DatabaseFileName))));
@@ -124,10 +143,6 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
         server.databaseName = serverDatabase;
         return openShopDatabase(server);
     }
-    if (dbType == QLatin1String(Oracle))
-        throw DbError(NoDriverError,
-                      QStringLiteral("Provider cannot be found: no database driver is available "
-                                     "for the database type ORACLE."));
     return nullptr;
 }
 

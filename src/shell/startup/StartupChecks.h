@@ -38,19 +38,26 @@ bool isVersionText(const QString& text);
 
 // What the start-up does with a failure, by its error number.
 enum class ErrorAction {
-    ShowAndEnd,       // number, two blanks and text; the program ends
-    ChangeConnection, // "Change the Connection String", then the connection dialog
-    RepairAndRetry,   // add CONTROL.FVERSION and repeat the statement that failed
+    ShowAndEnd,              // number, two blanks and text; the program ends
+    ChangeConnection,        // "Change the Connection String", then the connection dialog
+    ShowAndChangeConnection, // number, two blanks and text, then the connection dialog
+    RepairAndRetry,          // add CONTROL.FVERSION and repeat the statement that failed
 };
 ErrorAction actionFor(long errorNumber);
 
 // A date as the start-up compares and keeps it: "dd/mm/yyyy".
 QString dateText(const QDate& date);
 
+// Whether this computer has a database driver for the database type: never for "ORACLE"; for "ACCESS"
+// and "SQLSRVR" where the driver of the embedded file or of the server is installed. True for any other
+// text, which is no type the program knows.
+bool driverAvailable(const QString& dbType);
+
 // Opens the connection the settings name, by database type (without surrounding blanks): "ACCESS" the
 // embedded file KZ4.db in the program folder (created when missing); "SQLSRVR" the server SERVERNAME
-// (host or host:port), database serverDatabase, login "SA" with the password; "ORACLE" fails with
-// NoDriverError. Any other type opens nothing and gives null. Failures are thrown as DbError.
+// (host or host:port), database serverDatabase, login "SA" with the password; a type without a driver here
+// ("ORACLE") fails with NoDriverError. Any other type opens nothing and gives null. Failures are thrown
+// as DbError.
 // Only the shop's database is opened: one that holds tables but no CONTROL table is refused before
 // anything is written to it, with MissingObjectError and the database's own words for the control
 // table's query (see refuseForeignDatabase).

@@ -68,7 +68,7 @@ void openConnectionDialog()
     dialog.exec();
 }
 
-void openBuilderWindow(const std::function<void()>& upgrade)
+void openBuilderWindow(const Upgrade& upgrade)
 {
     if (hooks().builderWindow) {
         hooks().builderWindow(upgrade);

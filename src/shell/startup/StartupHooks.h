@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/ShopUpgrade.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,8 +14,10 @@ namespace StartupHooks
 
 // The connection dialog DbPathaccess, modal. It ends the program.
 using ConnectionDialog = std::function<void()>;
-// The schema builder window FRMVERSION, modal: shows itself and runs the upgrade given to it.
-using BuilderWindow = std::function<void(const std::function<void()>& upgrade)>;
+// The schema builder window FRMVERSION, modal: shows itself and runs the upgrade given to it, which tells
+// the window how far it has come.
+using Upgrade = std::function<void(const ShopUpgrade::Progress& progress)>;
+using BuilderWindow = std::function<void(const Upgrade& upgrade)>;
 // Asks for the administrator's password (typed twice); nothing when the operator cancels.
 using AdminPasswordPrompt = std::function<std::optional<QString>()>;
 // The sign-in dialog at the end of the start-up.
@@ -29,7 +33,7 @@ void reset();
 
 // ---- used by the program
 void openConnectionDialog();
-void openBuilderWindow(const std::function<void()>& upgrade);
+void openBuilderWindow(const Upgrade& upgrade);
 std::optional<QString> askAdminPassword();
 void signIn();
 QString serverDatabaseName();

@@ -171,11 +171,11 @@ int main(int argc, char* argv[])
     QString folder;
     if (const std::optional<int> exitCode = answerWithoutWindows(argc, argv, &folder))
         return *exitCode;
-    if (const QString missing = GraphicalDesktop::missing(argumentsOf(argc, argv)); !missing.isEmpty()) {
+    const QStringList commandLine = argumentsOf(argc, argv);
+    if (const QString missing = GraphicalDesktop::missing(commandLine); !missing.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 1;
     }
-    const QStringList commandLine = argumentsOf(argc, argv);
     std::optional<GraphicalDesktop::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
     opening.reset();

@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
 #include <QTest>
 
 #include <functional>
@@ -157,9 +156,7 @@ private Q_SLOTS:
             MemberPhotos::installPlaceholder();
         });
         rows("Shop at a Glance picture", "Glance.png", [](const TestEnv& env) {
-            QLabel view(QStringLiteral("0001"));
-            view.resize(40, 20);
-            QVERIFY(GlanceOutput::savePicture({&view}, env.file("Glance.png")));
+            QCOMPARE(GlanceOutput::write(env.file("Glance.png"), QByteArray("\x89PNG")), QString());
         });
     }
     void everyFileTheProgramWritesIsPrivate()

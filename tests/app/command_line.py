@@ -7,17 +7,23 @@ to that folder even where its user may not write there (it fails there rather th
 data folder); only a folder without a shop that the user may not write gives way to the data folder. Those
 runs are an ordinary user's ("nobody" where the tests run as root), for whom a folder's permissions count.
 Without a graphical desktop (no DISPLAY or WAYLAND_DISPLAY, or one that cannot be opened) the program says
-that it needs one and ends with 1, having made nothing.
+that it needs one and ends with 1, having made nothing. The manual page's EXIT STATUS lists every status
+the program ended with here.
 
     command_line.py --program build/src/app/discovane --version 1.1.1"""
 
 import argparse
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+
+
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "discovane.1")
+statuses = set()  # every exit status the program ended with in this run
 
 
 def run(program, *arguments, env=None, user=None):
@@ -26,8 +32,18 @@ def run(program, *arguments, env=None, user=None):
     if user is not None:
         command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
                    "--inh-caps=-all", "--"] + command
-    return subprocess.run(command, capture_output=True, text=True, timeout=60, env=env,
-                          stdin=subprocess.DEVNULL)
+    result = subprocess.run(command, capture_output=True, text=True, timeout=60, env=env,
+                            stdin=subprocess.DEVNULL)
+    statuses.add(result.returncode)
+    return result
+
+
+def documented_statuses(manual):
+    """The statuses the manual page's EXIT STATUS section lists (each a ".TP" item headed ".B <number>")."""
+    with open(manual) as page:
+        text = page.read()
+    section = re.search(r"^\.SH EXIT STATUS\n(.*?)(?=^\.SH |\Z)", text, re.M | re.S)
+    return {int(code) for code in re.findall(r"^\.TP\n\.B (\d+)$", section.group(1), re.M)} if section else set()
 
 
 def ordinary_user():
@@ -154,6 +170,9 @@ def main():
                       "a read-only folder without a shop gives way to the data folder "
                       f"({done.returncode}, {done.stderr.strip()!r})")
 
+    listed = documented_statuses(MANUAL)
+    check(statuses <= listed, f"the manual page lists every exit status seen: seen {sorted(statuses)}, "
+          f"listed {sorted(listed)}")
     return 1 if failures else 0
 
 

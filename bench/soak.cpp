@@ -411,10 +411,15 @@ int main(int argc, char** argv)
         if (full.stage == (fullFileSystem ? FullDisk::Stage::Killed : FullDisk::Stage::Filled) &&
             (refused - full.refusedBefore >= (fullFileSystem ? 2 : 4) * workers ||
              done >= (refused > 0 ? full.roomBy : full.lastRoomBy))) {
-            if (disk)
+            if (disk) {
                 disk->setFull(false);
-            else
+            } else {
+                // The ballast goes, and the file system grows by its first size: the shop's log may have
+                // filled it before the ballast (no checkpoint passes a counter's reading that has not
+                // ended, and the log grows by each save meanwhile), which then took no room to give back.
                 fileSystem->makeRoom();
+                fileSystem->resize(2 * SmallFileSystemBytes);
+            }
             full.reach(FullDisk::Stage::RoomMade, done, refused);
             full.savedBeforeRoom = counters.tally().savedInAll();
         }

@@ -65,3 +65,10 @@ void SmallFileSystem::makeRoom()
 {
     QFile::remove(ballast());
 }
+
+bool SmallFileSystem::resize(qint64 bytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr,
+                   MS_REMOUNT | MS_NOSUID | MS_NODEV, options.constData()) == 0;
+}

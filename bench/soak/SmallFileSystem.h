@@ -25,6 +25,8 @@ public:
     qint64 fill();
     // Removes the ballast again.
     void makeRoom();
+    // Makes the file system so many bytes large (false where it cannot).
+    bool resize(qint64 bytes);
 
 private:
     explicit SmallFileSystem(QString folder) : m_folder(std::move(folder)) {}

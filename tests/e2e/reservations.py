@@ -18,14 +18,14 @@ class _Module:
 
 e2e = _Module()
 
-# Three members who reserve "SHOLAY" on DVD; its two copies out with BALA (0102) on document 08101; SMS
+# Three members who reserve "MADHUMATI" on DVD; its two copies out with BALA (0102) on document 08101; SMS
 # active with the sender "GALAXY", no return message asked for.
 ROWS = [
     *(f"INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('{code}', '{name}', '98770000{n}')"
       for n, (code, name) in enumerate([("R101", "ANU"), ("R102", "BINA"), ("R103", "CARA")], start=11)),
     *(f"INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('{code}', 'D')" for code in ("R101", "R102", "R103")),
     *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
-      f"VALUES ('D', '{code}', 'SHOLAY', 'HI', '0102')" for code in ("DS00011", "DS00012")),
+      f"VALUES ('D', '{code}', 'MADHUMATI', 'HI', '0102')" for code in ("DS00011", "DS00012")),
     *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
       f"VALUES ('08101', '0102', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')" for code in ("DS00011", "DS00012")),
     "UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'F', FSMSRECHD = 'F', FSMSSENDER = 'GALAXY', "
@@ -55,7 +55,7 @@ def reserve(s, member):
     s.keys("Return")
     s.type("d")  # typed in capitals
     s.keys("Return")
-    s.type("sholay")
+    s.type("madhumati")
     s.keys("Return", "F6")
     s.confirm_user()
     s.answer_box("Return")  # "New Reservation No. is : ..."
@@ -73,7 +73,7 @@ def return_first_copy(s):
 
 
 def scenario_reservations_queue_set_aside_issue_and_expiry(s):
-    """Transactions, Reservations: ANU, BINA and CARA reserve SHOLAY in that order. A copy taken back in the
+    """Transactions, Reservations: ANU, BINA and CARA reserve MADHUMATI in that order. A copy taken back in the
     Return window: the one box "Reserved for R101 ANU since <today>: keep it aside", the copy ready for ANU
     and her message at the gateway. The copy refused to BINA at the issue, issued to ANU (her reservation
     collected). The second copy taken back goes to BINA; her last day to collect set two days back, the
@@ -100,7 +100,7 @@ def scenario_reservations_queue_set_aside_issue_and_expiry(s):
         today = datetime.date.today()
         collect_by = (today + datetime.timedelta(days=3)).strftime("%d/%m/%Y")
         expected = [("R101", "919877000011",
-                     f"Your reserved title SHOLAY is ready. Please collect it by {collect_by}.", "")]
+                     f"Your reserved title MADHUMATI is ready. Please collect it by {collect_by}.", "")]
         s.poll(lambda: messages_logged(s) == expected, "ANU's message in the log")  # accepted: no status
         held = s.rows("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIACODE = 'DS00011' "
                       "AND (FTAKEN IS NULL OR FTAKEN = '')")

@@ -670,7 +670,7 @@ private Q_SLOTS:
         const auto waitingOnTheServer = [&] {
             return w->isDrawn(GlancePage::Takings) && LongStatements::othersActive(f->db()) == 3;
         };
-        QTRY_VERIFY(waitingOnTheServer());
+        QTRY_VERIFY_WITH_TIMEOUT(waitingOnTheServer(), BusyMachineMs);
         QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
         QElapsedTimer took;
         took.start();
@@ -759,7 +759,7 @@ private Q_SLOTS:
         other->execute(QStringLiteral("LOCK TABLE CIRCULATE IN ACCESS EXCLUSIVE MODE"));
         GlanceReader::warmUp(f->db().settings(), Today);
         // The discs out, the money owed and the titles wait.
-        QTRY_COMPARE(LongStatements::othersActive(f->db()), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(LongStatements::othersActive(f->db()), 3, BusyMachineMs);
         QElapsedTimer took;
         took.start();
         // The program's event loop ends.

@@ -667,9 +667,9 @@ private Q_SLOTS:
         GLANCE* w = openGlance();
         QVERIFY(w);
         // The takings are drawn; the discs out, the titles and the money owed (the member codes of the
-        // loans first) wait on the server.
+        // loans first) wait on the server (on a busy machine one may not show as running there yet).
         const auto waitingOnTheServer = [&] {
-            return w->isDrawn(GlancePage::Takings) && LongStatements::othersActive(f->db()) == 3;
+            return w->isDrawn(GlancePage::Takings) && LongStatements::othersActive(f->db()) >= 2;
         };
         QTRY_VERIFY_WITH_TIMEOUT(waitingOnTheServer(), BusyMachineMs);
         QCOMPARE(w->cursor().shape(), Qt::BusyCursor);

@@ -16,7 +16,6 @@ installs the package with no package source at all. Needs root, debootstrap, uns
 skipped (77) without them, where the mounts of a root cannot be made, and where the minimal root cannot be
 made (no mirror)."""
 
-import argparse
 import hashlib
 import os
 import re
@@ -27,8 +26,9 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e  # noqa: E402
+import preflight  # noqa: E402
 
-SKIP = 77
+SKIP = preflight.SKIP
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CACHE = "/var/cache/discovane-tests"
 SUITE = "bookworm"
@@ -204,15 +204,8 @@ def start_there(root, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if missing:
-        print(f"SKIP: not installed: {' '.join(missing)} (scripts/setup installs them)")
-        return SKIP
-    if os.geteuid() != 0:
-        print("SKIP: making a root and its mounts needs root")
+    build_dir = preflight.build_dir_or_skip(TOOLS, "making a root and its mounts")
+    if build_dir is None:
         return SKIP
     if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
         print("SKIP: no mount namespace can be made here")
@@ -221,7 +214,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kz4-clean-root-")
     os.chmod(work, 0o755)
     try:
-        deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", args.build_dir, "--output",
+        deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", build_dir, "--output",
                   work).strip()
         recommends = run("dpkg-deb", "-f", deb, "Recommends")
         for wanted in RECOMMENDED:

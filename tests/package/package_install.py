@@ -14,7 +14,6 @@ data.
 Needs root (it installs the package), the Debian package tools, Xvfb and xdotool; skipped (77) without
 them, and where a package named discovane is installed already (it is left alone)."""
 
-import argparse
 import fcntl
 import os
 import pwd
@@ -27,8 +26,9 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop  # noqa: E402
 import e2e  # noqa: E402
+import preflight  # noqa: E402
 
-SKIP = 77
+SKIP = preflight.SKIP
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 USER = "discovane-e2e"
 TOOLS = ("dpkg-deb", "dpkg-shlibdeps", "apt-get", "lintian", "desktop-file-validate", "appstreamcli",
@@ -201,15 +201,8 @@ def use_installed_program(user, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    args = parser.parse_args()
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if missing:
-        print(f"SKIP: not installed: {' '.join(missing)} (scripts/setup installs them)")
-        return SKIP
-    if os.geteuid() != 0:
-        print("SKIP: installing the package needs root")
+    build_dir = preflight.build_dir_or_skip(TOOLS, "installing the package")
+    if build_dir is None:
         return SKIP
 
     # One installation on the machine at a time.
@@ -223,7 +216,7 @@ def main():
         user, made_user = None, False
         home = None
         try:
-            deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", args.build_dir,
+            deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", build_dir,
                       "--output", work).strip()
             print(f"built {os.path.basename(deb)}")
             check_package(deb, work)

@@ -12,6 +12,8 @@
 #include "IssueScreens.h"
 #include "MastersScreens.h"
 #include "PaymentScreens.h"
+#include "RESERVE.h"
+#include "ReservationScreens.h"
 #include "ReturnScreens.h"
 #include "SpreadGrid.h"
 #include "balance/BALLIST.h"
@@ -29,9 +31,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -323,6 +327,47 @@ private slots:
                                                 .arg(option.rect.width())));
             }
             closeScreen();
+        }
+    }
+
+    // The reservation window's two lists, which take no focus and so cannot be scrolled from the keyboard,
+    // show every column inside the list on a counter's screen: each heading whole and each value of a set
+    // width whole; the free texts (name, title, reason) share what is left.
+    void reservationListsShowEveryColumn()
+    {
+        registerReservationScreens();
+        MdiMainMenu::instance()->setGeometry(0, 0, 1366, 768);
+        auto* w = f->open<RESERVE>(QStringLiteral("N2B"));
+        QVERIFY(w);
+        const QString name(40, u'W');
+        const QString title(100, u'W');
+        const QList<std::pair<QTableWidget*, QStringList>> lists{
+            {w->queueList(),
+             {"99", "99999", "28/12/2026", "999999", name, "collected", "WW00000", "28/12/2026"}},
+            {w->memberList(),
+             {"99999", "28/12/2026", title, "WWWW", "99", "cancelled", "WW00000", "28/12/2026", "28/12/2026",
+              title}}};
+        for (const auto& [list, widest] : lists) {
+            list->setRowCount(1);
+            for (int c = 0; c < widest.size(); ++c)
+                list->setItem(0, c, new QTableWidgetItem(widest.at(c)));
+            QApplication::processEvents();
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const QString heading = list->horizontalHeaderItem(c)->text();
+                const QString where = QStringLiteral("\"%1\": ").arg(heading);
+                const QRect shown = list->visualRect(list->model()->index(0, c));
+                QVERIFY2(shown.right() < list->viewport()->width(),
+                         qPrintable(where + QStringLiteral("ends at %1, the list shows %2")
+                                                .arg(shown.right())
+                                                .arg(list->viewport()->width())));
+                QString cut = headingCut(*list->horizontalHeader(), c, heading);
+                QVERIFY2(cut.isEmpty(), qPrintable(where + cut));
+                if (widest.at(c) == name || widest.at(c) == title)
+                    continue;
+                cut = valueCut(*list, list->font(), list->columnWidth(c), widest.at(c));
+                QVERIFY2(cut.isEmpty(), qPrintable(where + cut));
+            }
         }
     }
 

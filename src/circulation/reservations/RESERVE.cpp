@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -53,7 +54,9 @@ QString collectBy(const ReservationLists::Line& line)
     return line.state == Reservation::Ready ? SqlValue::dayMonthYear(line.collectBy) : QString();
 }
 
-QTableWidget* newList(QWidget* parent, const QStringList& headings)
+// A list takes no focus, so no key could scroll it sideways: every column is as wide as its heading and
+// values, and the free texts share the rest of the width, long ones cut short and whole in their tip.
+QTableWidget* newList(QWidget* parent, const QStringList& headings, std::initializer_list<int> freeTexts)
 {
     auto* list = new QTableWidget(0, int(headings.size()), parent);
     list->setHorizontalHeaderLabels(headings);
@@ -61,7 +64,10 @@ QTableWidget* newList(QWidget* parent, const QStringList& headings)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->verticalHeader()->hide();
-    list->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = list->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (const int column : freeTexts)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
     return list;
 }
 
@@ -69,10 +75,12 @@ void fill(QTableWidget* list, const QList<QStringList>& rows)
 {
     list->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            list->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            auto* cell = new QTableWidgetItem(rows.at(r).at(c));
+            cell->setToolTip(cell->text());
+            list->setItem(r, c, cell);
+        }
     }
-    list->resizeColumnsToContents();
 }
 
 } // namespace
@@ -115,10 +123,10 @@ void RESERVE::buildControls()
     QFrame* lists = addFrame();
     auto* column = new QVBoxLayout(lists);
     column->addWidget(new QLabel(QStringLiteral("Queue of the Title"), lists));
-    m_queue = newList(lists, QueueHeadings);
+    m_queue = newList(lists, QueueHeadings, {4});
     column->addWidget(m_queue);
     column->addWidget(new QLabel(QStringLiteral("Reservations of the Customer"), lists));
-    m_member = newList(lists, MemberHeadings);
+    m_member = newList(lists, MemberHeadings, {2, 9});
     column->addWidget(m_member);
     lists->setMinimumWidth(760);
 }

@@ -2,14 +2,13 @@
 
 #include "KeyBurst.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
+#include <QtGui/private/qwindow_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 // QtGui's own: the shortcut step of a key press, as a key from the window system gets it (the test library
 // uses it as well).
@@ -26,48 +25,31 @@ TypeAheadHold* instance = nullptr;
 // part's: what a person types into a box at speed is not kept from it.
 constexpr qint64 ModalGapMs = 20;
 
-// Keys the window system addressed to a window that a modal window now blocks (typed before the modal window
-// came up, read after) would be dropped; they go to the modal window instead, as typed at it, so that the
-// hold sees them. A menu or list that the modal window opened keeps its keys.
-class BlockedKeysToModal : public QAbstractNativeEventFilter
+// Keys the window system addressed to a window that a modal window blocks are dropped where Qt hands a key
+// of the window system to its window. The window system's keys are read in batches and queued, each for the
+// window it was typed at; a key handled from the queue may bring up a modal window (a refusal's message
+// box), and the keys queued behind it still name the window the box now blocks. Those keys, and any read
+// later for a blocked window, go to the modal window instead, as typed at it, so that the hold sees them. A
+// menu or list that the modal window opened is blocked by none and keeps its keys.
+class BlockedKeysToModal : public QWindowSystemEventHandler
 {
 public:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        QWindow* modal = QGuiApplication::modalWindow();
-        if (!modal || !modal->isVisible())
-            return false;
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        const auto target = xcb_window_t(modal->winId());
-        if (key->event == target)
-            return false;
-        for (QWindow* window : QGuiApplication::allWindows()) {
-            if (window->handle() && xcb_window_t(window->winId()) == key->event) {
-                if (!blockedBy(window, modal))
-                    return false;
-                key->event = target;
-                return false;
-            }
-        }
-        return false;
+        if (event->type == QWindowSystemInterfacePrivate::Key)
+            retarget(static_cast<QWindowSystemInterfacePrivate::KeyEvent&>(*event));
+        return QWindowSystemEventHandler::sendEvent(event);
     }
 
 private:
-    static bool blockedBy(const QWindow* window, const QWindow* modal)
+    static void retarget(QWindowSystemInterfacePrivate::KeyEvent& key)
     {
-        if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
-            return false;
-        for (const QWindow* w = window; w; w = w->transientParent()) {
-            if (w == modal)
-                return false;
-        }
-        return true;
+        QWindow* window = key.nullWindow() ? QGuiApplication::focusWindow() : key.window.data();
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!window || !modal || !QWindowPrivate::get(window)->blockedByModalWindow)
+            return;
+        key.window = modal;
+        key.flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
     }
 };
 
@@ -99,10 +81,8 @@ void TypeAheadHold::install()
         return;
     instance = new TypeAheadHold;
     qApp->installEventFilter(instance);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        static BlockedKeysToModal redirect;
-        qApp->installNativeEventFilter(&redirect);
-    }
+    static BlockedKeysToModal redirect;
+    QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&redirect);
 }
 
 int TypeAheadHold::heldKeys()

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace
 {
@@ -36,6 +37,20 @@ QList<Key> typed(const QString& text, quint64 from, quint64 step)
     }
     keys << Key{Qt::Key_Return, QStringLiteral("\r"), from};
     return keys;
+}
+
+// Codes as a scanner types them that the window system has read for the window but the program has not
+// handled yet: each key with its release queued for the event loop to deliver, as the window system does.
+void queueScans(QWindow* window, const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        for (const Key& k : typed(code, ScannerKeys::clock() + 1, 1)) {
+            ScannerKeys::clock() = k.at;
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    window, ulong(k.at), type, k.key, Qt::NoModifier, k.text);
+        }
+    }
 }
 
 } // namespace
@@ -212,6 +227,45 @@ private Q_SLOTS:
         QCOMPARE(scans, QStringList{"DK00004"});
         QCOMPARE(TypeAheadHold::heldKeys(), 0);
         QCOMPARE(entered.size(), 2);
+    }
+
+    // The scanner types on while the window refuses a code with a message box: the keys already read for
+    // the window, delivered only once the box is open, are not dropped as keys for a window the box blocks
+    // but reach the window when the box has closed, in order.
+    void keysReadBeforeTheBoxOpens()
+    {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(box);
+        QDialog refusal(&window);
+        QStringList entered;
+        int heldWhileOpen = -1;
+        connect(box, &QLineEdit::returnPressed, this, [&] {
+            entered << box->text();
+            box->clear();
+            if (entered.last() != QStringLiteral("DZ99999"))
+                return;
+            QTimer::singleShot(0, &refusal, [&] {
+                QVERIFY(QTest::qWaitForWindowActive(&refusal));
+                QTRY_COMPARE(QGuiApplication::focusWindow(), refusal.windowHandle());
+                QTest::qWait(60);
+                heldWhileOpen = TypeAheadHold::heldKeys();
+                ScannerKeys::slowKey(Qt::Key_Escape); // the person answers the box
+            });
+            refusal.exec();
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+
+        queueScans(window.windowHandle(), {"DZ00004", "DZ99999", "DZ00005", "DZ00006"});
+        QTRY_VERIFY(heldWhileOpen >= 0);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(TypeAheadHold::heldKeys(), 0);
+        QCOMPARE(entered, (QStringList{"DZ00004", "DZ99999", "DZ00005", "DZ00006"}));
+        QVERIFY(heldWhileOpen > 0);
+        QCOMPARE(box->text(), QString());
     }
 };
 

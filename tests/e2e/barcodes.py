@@ -86,15 +86,16 @@ def scan(s, codes):
 
 def scenario_issue_takes_twenty_scans(s):
     """Ctrl+I, F4, the member and the employee; then codes scanned into the grid at a scanner's pace with no
-    other key: four discs, a disc already out, whose refusal is answered with Enter, then sixteen more; F6
-    saves the twenty discs on one document."""
+    other key, the scanner typing on while the window refuses a disc: four discs, a disc already out, then
+    sixteen more, all in one go; the refusal's message is answered with Enter once it shows, and the sixteen
+    codes typed while it came up and stood reach the grid whole; F6 saves the twenty discs on one
+    document."""
     for sql in SCAN_ROWS:
         s.db.execute(sql)
     e2e.open_issue_document(s, "S001", "E1")
-    scan(s, SCAN_CODES[:4] + ["DZ99999"])
+    scan(s, SCAN_CODES[:4] + ["DZ99999"] + SCAN_CODES[4:])
     s.answer_box("Return")  # "This Movie is already Issued to customer ..."
     s.focus_main()
-    scan(s, SCAN_CODES[4:])
     s.keys("F6")
     s.confirm_user()
     s.focus_main()

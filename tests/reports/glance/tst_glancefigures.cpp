@@ -220,6 +220,63 @@ private Q_SLOTS:
         QCOMPARE(leapDay.at(0).firstCode, QStringLiteral("D0001"));
     }
 
+    // A title counts each joined row of the issued list: codes meet their disc, member and language without
+    // regard to case, a member or language entered twice counts twice, and a loan whose disc, member or
+    // language is missing (or null) counts nowhere.
+    void topTitlesCountEveryJoinedRow_data() { TestDatabase::addBackendRows(); }
+    void topTitlesCountEveryJoinedRow()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        masters(*f);
+        insert(*f, "MASLANG", {"FLANGCODE", "FLANGDESC"}, {"hi", "Hindi again"});
+        const QList<QVariantList> media{{"d0005", "D", "en", "THE MATRIX"},
+                                        {"D0006", "d", "EN", "the matrix"},
+                                        {"D0007", "D", "XX", "No such language"},
+                                        {"D0008", "D", QVariant(), "No language"}};
+        for (const QVariantList& m : media)
+            insert(*f, "MASMEDIA", {"FMEDIACODE", "FMEDIATYPE", "FLANGCODE", "FMEDIANAME"}, m);
+        const QList<QStringList> members{{"0002", "Entered twice"}, {"a005", "Lower"}, {"A005", "Upper"}};
+        for (const QStringList& m : members)
+            insert(*f, "MASCUST", {"FCUSTCODE", "FCUSTNAME"}, {m[0], m[1]});
+        // Member, disc, day of March; each line's rows: members x discs x languages.
+        const QList<QVariantList> issued{
+            {"0001", "D0001", 1},      // Sholay, Hindi twice: 2
+            {"0002", "D0001", 2},      // member twice: 4
+            {"0003", "d0001", 3},      // 2
+            {"a005", "V0003", 4},      // a005 and A005, Hindi twice: 4
+            {"0001", "d0002", 5},      // 1
+            {"0004", "D0004", 6},      // 1
+            {"A005", "D0004", 7},      // 2
+            {"0003", "D0005", 8},      // the Matrix: 1
+            {"0002", "d0006", 9},      // 2
+            {"9999", "D0004", 10},     // no such member
+            {"0001", "D9999", 11},     // no such disc
+            {"0001", "D0007", 12},     // no such language
+            {"0001", "D0008", 13},     // no language
+            {QVariant(), "D0004", 14}, // no member
+            {"0001", QVariant(), 15},  // no disc
+            {"0001", "D0004", 0},      // the 29th of February, before the period
+        };
+        int doc = 0;
+        for (const QVariantList& i : issued)
+            insert(*f, "CIRCULATE", {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FEMPCODE", "FDOI"},
+                   {QString::number(++doc), i[0], "D", i[1], "D",
+                    at(QDate(2024, 3, 1).addDays(i[2].toInt() - 1))});
+        const QList<TitleIssues> titles = readTopTitles(
+            f->db(), GlancePeriod::of(GlancePeriod::Choice::Dates, Today, QDate(2024, 3, 1), Today));
+        QStringList got;
+        // Which spelling of a title differing only in case is shown is the database's choice.
+        for (const TitleIssues& t : titles)
+            got << QStringLiteral("%1 (%2) %3 %4")
+                       .arg(t.name.toUpper(), t.category.toUpper(), t.firstCode)
+                       .arg(t.issues);
+        // Ties by code without regard to case: D0004 before d0005.
+        QCOMPARE(got, (QStringList{"SHOLAY: THE 70MM CUT (D) D0001 8", "3 IDIOTS (V) V0003 4",
+                                   "O'NEIL'S HEIST, PART II OF III (D) D0004 3", "THE MATRIX (D) d0005 3",
+                                   "_ALIEN (1979) (D) D0002 1"}));
+    }
+
     void moneyOwedEqualsTheBalanceList_data() { TestDatabase::addBackendRows(); }
     void moneyOwedEqualsTheBalanceList()
     {

@@ -32,6 +32,10 @@ public:
     // A text expression that compares, groups and sorts without regard to case, as text columns do.
     // Needed where an expression is not a plain column (joined texts, COALESCE, TRIM, SUBSTR ...).
     virtual QString caseInsensitive(const QString& expr) const = 0;
+    // A text expression that compares and groups by its characters exactly, a capital apart from its small
+    // letter. The server hashes it without the collator, many times faster than a text column; values
+    // equal under it are equal as the columns compare, so rows grouped by it may be matched as one.
+    virtual QString exactText(const QString& expr) const = 0;
     // Text expressions joined; compares without regard to case. A null part gives null.
     QString concat(const QStringList& parts) const;
     // Case-insensitive pattern match of an expression against a "?" pattern ("%" and "_" wildcards).

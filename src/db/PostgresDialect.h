@@ -15,6 +15,10 @@ public:
     QString addDays(const QString& dateExpr, const QString& daysExpr) const override;
     QString daysBetween(const QString& fromExpr, const QString& toExpr) const override;
     QString caseInsensitive(const QString& expr) const override;
+    QString exactText(const QString& expr) const override
+    {
+        return QStringLiteral("((%1) COLLATE \"C\")").arg(expr);
+    }
     QString like(const QString& expr) const override;
     QString orderNullsLast(const QString& expr, bool descending) const override;
     QString orderNullsFirst(const QString& expr, bool descending) const override;

@@ -386,6 +386,15 @@ const QList<Case>& cases()
                    },
                    {QString("ALPHA")}},
          {{"ab"}}},
+        {"a column compared by its exact text, and without regard to case again",
+         {},
+         Statement{[](const Dialect& d) {
+                       return "SELECT FCODE FROM T WHERE " + d.exactText("FCODE") + " = ? OR " +
+                              d.caseInsensitive(d.exactText("FCODE")) + " = ? ORDER BY " +
+                              d.exactText("FCODE");
+                   },
+                   {QString("ab"), QString("cd")}},
+         {{"CD"}, {"ab"}}},
 
         // ---- ranges of names and codes compare as the embedded database orders them: character codes
         // after folding the ASCII capitals, so digits and some punctuation fall inside a range of digits

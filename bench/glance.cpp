@@ -59,16 +59,42 @@ QString bestDiscsOut(const Dialect&)
         "GROUP BY C.FDOI ORDER BY C.FDOI");
 }
 
-// The loans of the dates counted per disc and member first (one row each instead of every loan), then
+// Where the collator compares the codes (see Dialect::groupsCodesByNumber): the loans of the dates counted
+// per disc code as written, each loan weighted by the members its code meets (each code of the register
+// counted once, in the register's own order; a code written as no member's is looked up), and only then
+// joined to the discs and languages and counted per title (a title's first code among the discs whose
+// loans meet a member): the collator hashes each disc code of the dates once, and no member code of a
+// loan. Elsewhere the loans counted per disc and member first (one row each instead of every loan), then
 // joined to the discs, members and languages and counted per title.
 QString bestTopTitles(const Dialect& d)
 {
-    return QStringLiteral("SELECT M.FMEDIANAME, M.FMEDIATYPE, MIN(M.FMEDIACODE), SUM(P.N) FROM (SELECT "
-                          "FMEDIACODE, FCUSTCODE, COUNT(*) AS N FROM CIRCULATE WHERE FDOI >= ? AND FDOI < ? "
-                          "GROUP BY FMEDIACODE, FCUSTCODE) P JOIN MASMEDIA M ON M.FMEDIACODE = P.FMEDIACODE "
-                          "JOIN MASCUST U ON U.FCUSTCODE = P.FCUSTCODE JOIN MASLANG G ON G.FLANGCODE = "
-                          "M.FLANGCODE GROUP BY M.FMEDIANAME, M.FMEDIATYPE ORDER BY SUM(P.N) DESC, ") +
-           d.textOrderKey(QStringLiteral("MIN(M.FMEDIACODE)")) + d.limit(GlanceFigures::TopTitles);
+    if (!d.groupsCodesByNumber())
+        return QStringLiteral(
+                   "SELECT M.FMEDIANAME, M.FMEDIATYPE, MIN(M.FMEDIACODE), SUM(P.N) FROM (SELECT "
+                   "FMEDIACODE, FCUSTCODE, COUNT(*) AS N FROM CIRCULATE WHERE FDOI >= ? AND FDOI < ? "
+                   "GROUP BY FMEDIACODE, FCUSTCODE) P JOIN MASMEDIA M ON M.FMEDIACODE = P.FMEDIACODE "
+                   "JOIN MASCUST U ON U.FCUSTCODE = P.FCUSTCODE JOIN MASLANG G ON G.FLANGCODE = "
+                   "M.FLANGCODE GROUP BY M.FMEDIANAME, M.FMEDIATYPE ORDER BY SUM(P.N) DESC, ") +
+               d.textOrderKey(QStringLiteral("MIN(M.FMEDIACODE)")) + d.limit(GlanceFigures::TopTitles);
+    const QString members =
+        QStringLiteral("SELECT CC, MAX(K) AS K FROM (SELECT ") + d.exactText(QStringLiteral("FCUSTCODE")) +
+        QStringLiteral(" AS CC, COUNT(*) OVER (PARTITION BY FCUSTCODE) AS K FROM MASCUST) X GROUP BY CC");
+    const QString weight =
+        QStringLiteral("COALESCE(B.K, (SELECT COUNT(*) FROM MASCUST U WHERE U.FCUSTCODE = L.FCUSTCODE))");
+    const QString disc = d.exactText(QStringLiteral("L.FMEDIACODE"));
+    const QString discs = QStringLiteral("SELECT ") + disc + QStringLiteral(" AS MC, SUM(") + weight +
+                          QStringLiteral(") AS N FROM CIRCULATE L LEFT JOIN (") + members +
+                          QStringLiteral(") B ON B.CC = ") + d.exactText(QStringLiteral("L.FCUSTCODE")) +
+                          QStringLiteral(" WHERE L.FDOI >= ? AND L.FDOI < ? GROUP BY ") + disc;
+    const QString first = QStringLiteral("MIN(%1)").arg(
+        d.caseInsensitive(QStringLiteral("CASE WHEN D.N > 0 THEN M.FMEDIACODE END")));
+    return QStringLiteral("SELECT M.FMEDIANAME, M.FMEDIATYPE, ") + first +
+           QStringLiteral(", SUM(D.N) FROM (") + discs +
+           QStringLiteral(") D JOIN MASMEDIA M ON M.FMEDIACODE = ") +
+           d.caseInsensitive(QStringLiteral("D.MC")) +
+           QStringLiteral(" JOIN MASLANG G ON G.FLANGCODE = M.FLANGCODE GROUP BY M.FMEDIANAME, M.FMEDIATYPE "
+                          "HAVING SUM(D.N) > 0 ORDER BY SUM(D.N) DESC, ") +
+           d.textOrderKey(first) + d.limit(GlanceFigures::TopTitles);
 }
 
 // ---- The reports' totals, read from their files.

@@ -21,9 +21,16 @@ namespace
 
 TypeAheadHold* instance = nullptr;
 
+// The time stamp of the last key press that was typed at a window a modal window came up over.
+quint64 lastTurnedPress = 0;
+
 // Keys typed into a modal window count as a scan only at a scanner's own pace, stricter than a watched
 // part's: what a person types into a box at speed is not kept from it.
 constexpr qint64 ModalGapMs = 20;
+// Characters that came at that pace this many times in a row are a scanner's, which a busy machine may see
+// later now and then: the next ones may come as late as a watched part allows (KeyBurst::MaxGapMs). The
+// Enter that makes them a scan still comes at the scanner's own pace.
+constexpr int ScannerPaceCharacters = 3;
 
 // Keys the window system addressed to a window that a modal window blocks are dropped where Qt hands a key
 // of the window system to its window. The window system's keys are read in batches and queued, each for the
@@ -50,6 +57,8 @@ private:
             return;
         key.window = modal;
         key.flags &= ~QWindowSystemInterfacePrivate::WindowSystemEvent::NullWindow;
+        if (key.keyType == QEvent::KeyPress)
+            lastTurnedPress = key.timestamp;
     }
 };
 
@@ -139,14 +148,22 @@ bool TypeAheadHold::modalKeyPress(const QKeyEvent& key)
         m_tentative << held(key);
         return true;
     }
-    const bool fast = KeyBurst::follows(m_lastPress, key.timestamp(), ModalGapMs);
+    // A key typed at the window before the modal window came up over it was not typed at the box: the
+    // scanner was typing on, and its keys are a scanner's until a pause no scanner makes.
+    const bool turned = key.timestamp() != 0 && key.timestamp() == lastTurnedPress;
+    const bool scannerPace = m_scannerTypingOn || m_tentativeCharacters >= ScannerPaceCharacters;
+    const bool printable = KeyBurst::isPrintable(key) && key.timestamp() != 0;
+    const qint64 gap = m_scannerTypingOn || (printable && scannerPace) ? KeyBurst::MaxGapMs : ModalGapMs;
+    const bool fast = turned || KeyBurst::follows(m_lastPress, key.timestamp(), gap);
     m_lastPress = key.timestamp();
-    if (KeyBurst::isPrintable(key) && key.timestamp() != 0) {
+    m_scannerTypingOn = turned || (m_scannerTypingOn && fast);
+    if (printable) {
         if (!fast)
             giveTentative(); // a new run of characters begins
         m_tentative << held(key);
         ++m_tentativeCharacters;
-        m_tentativeTimer.start();
+        const bool waitLonger = m_scannerTypingOn || m_tentativeCharacters >= ScannerPaceCharacters;
+        m_tentativeTimer.start(int(waitLonger ? KeyBurst::MaxGapMs : ModalGapMs) + 5);
         return true;
     }
     if (KeyBurst::isEnter(key) && fast && m_tentativeCharacters >= KeyBurst::MinLength) {
@@ -203,8 +220,10 @@ void TypeAheadHold::giveTentative()
 
 void TypeAheadHold::focusMoved()
 {
-    if (!guarded())
+    if (!guarded()) {
         giveTentative();
+        m_scannerTypingOn = false;
+    }
     scheduleGiving();
 }
 
@@ -221,11 +240,13 @@ void TypeAheadHold::scheduleGiving()
 
 void TypeAheadHold::giveHeldKeys()
 {
-    if (m_giving)
+    if (m_giving || m_held.isEmpty() || guarded())
         return;
-    m_giving = true;
-    // A key given may open a modal window: the next keys wait until it has closed.
-    while (!m_held.isEmpty() && !guarded() && keyTarget()) {
+    // One key a turn of the event loop, as typed keys come: what a window does after a key (a line
+    // loaded, the cursor moved on) is done before the next. A key given may open a modal window: the next
+    // keys wait until it has closed.
+    if (keyTarget()) {
+        m_giving = true;
         const HeldKey key = m_held.takeFirst();
         if (key.type == QEvent::KeyPress && !KeyBurst::isModifierKey(key.key))
             m_lastPress = key.timestamp;
@@ -236,11 +257,12 @@ void TypeAheadHold::giveHeldKeys()
         m_overriding = false;
         if (!shortcut)
             give(key);
+        m_giving = false;
+        scheduleGiving();
+        return;
     }
-    m_giving = false;
     // The focus has not settled yet: a look again shortly, should no focus change say so.
-    if (!m_held.isEmpty() && !guarded())
-        QTimer::singleShot(20, this, &TypeAheadHold::scheduleGiving);
+    QTimer::singleShot(20, this, &TypeAheadHold::scheduleGiving);
 }
 
 void TypeAheadHold::give(const HeldKey& key)

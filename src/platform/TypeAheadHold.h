@@ -56,6 +56,8 @@ private:
     int m_tentativeCharacters = 0;
     QTimer m_tentativeTimer;
     quint64 m_lastPress = 0;
+    // Keys typed at the window under the modal window reached it: the scanner is still typing.
+    bool m_scannerTypingOn = false;
     bool m_giving = false;
     bool m_overriding = false;
     bool m_scheduled = false;

@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <qpa/qwindowsysteminterface.h>
+#include <utility>
 
 namespace
 {
@@ -194,6 +196,11 @@ private Q_SLOTS:
             ScannerKeys::typeSlowly(QStringLiteral("Y"));
             QTest::qWait(60);
             ScannerKeys::scan(QStringLiteral("DK00003"));
+            // A busy machine sees a key of a scan late.
+            for (const auto& [c, step] :
+                 {std::pair{u'D', 1}, {u'K', 1}, {u'0', 1}, {u'0', 1}, {u'0', 60}, {u'0', 1}, {u'5', 1}})
+                ScannerKeys::character(QChar(c), quint64(step));
+            ScannerKeys::key(Qt::Key_Return, QStringLiteral("\r"), 1);
             QTest::qWait(60);
             heldWhileOpen = TypeAheadHold::heldKeys();
             answered = answer->text();
@@ -206,7 +213,7 @@ private Q_SLOTS:
         QTRY_COMPARE(TypeAheadHold::heldKeys(), 0);
         QCOMPARE(answered, QStringLiteral("Y"));
         QVERIFY(heldWhileOpen > 0);
-        QCOMPARE(entered, (QStringList{"DK00002", "DK00003"}));
+        QCOMPARE(entered, (QStringList{"DK00002", "DK00003", "DK00005"}));
         QCOMPARE(box->text(), QStringLiteral("AB"));
 
         // A dialog that takes scans gets them while it is open.
@@ -226,12 +233,45 @@ private Q_SLOTS:
         search.exec();
         QCOMPARE(scans, QStringList{"DK00004"});
         QCOMPARE(TypeAheadHold::heldKeys(), 0);
-        QCOMPARE(entered.size(), 2);
+        QCOMPARE(entered.size(), 3);
+    }
+
+    // Held keys are given one a turn of the event loop, as typed keys come: what the window does after a
+    // code's Enter (here the cursor moved on, later) is done before the next code's keys.
+    void heldKeysAreGivenAsTyped()
+    {
+        QWidget window;
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        connect(first, &QLineEdit::returnPressed, second,
+                [second] { QTimer::singleShot(0, second, [second] { second->setFocus(); }); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+
+        QDialog box(&window);
+        QTimer::singleShot(0, &box, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), box.windowHandle());
+            ScannerKeys::scan(QStringLiteral("DK00010"));
+            ScannerKeys::scan(QStringLiteral("DK00011"));
+            ScannerKeys::slowKey(Qt::Key_Escape);
+        });
+        box.exec();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(TypeAheadHold::heldKeys(), 0);
+        QCOMPARE(first->text(), QStringLiteral("DK00010"));
+        QCOMPARE(second->text(), QStringLiteral("DK00011"));
     }
 
     // The scanner types on while the window refuses a code with a message box: the keys already read for
     // the window, delivered only once the box is open, are not dropped as keys for a window the box blocks
-    // but reach the window when the box has closed, in order.
+    // but reach the window when the box has closed, in order; and so do the keys the scanner goes on typing
+    // at the open box, though a busy machine sees them slower than a scanner's pace alone into a box.
     void keysReadBeforeTheBoxOpens()
     {
         QWidget window;
@@ -248,6 +288,9 @@ private Q_SLOTS:
             QTimer::singleShot(0, &refusal, [&] {
                 QVERIFY(QTest::qWaitForWindowActive(&refusal));
                 QTRY_COMPARE(QGuiApplication::focusWindow(), refusal.windowHandle());
+                for (const QChar c : QStringLiteral("DZ00007"))
+                    ScannerKeys::character(c, 50);
+                ScannerKeys::key(Qt::Key_Return, QStringLiteral("\r"), 50);
                 QTest::qWait(60);
                 heldWhileOpen = TypeAheadHold::heldKeys();
                 ScannerKeys::slowKey(Qt::Key_Escape); // the person answers the box
@@ -263,7 +306,7 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE(TypeAheadHold::heldKeys(), 0);
-        QCOMPARE(entered, (QStringList{"DZ00004", "DZ99999", "DZ00005", "DZ00006"}));
+        QCOMPARE(entered, (QStringList{"DZ00004", "DZ99999", "DZ00005", "DZ00006", "DZ00007"}));
         QVERIFY(heldWhileOpen > 0);
         QCOMPARE(box->text(), QString());
     }

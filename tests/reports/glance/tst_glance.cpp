@@ -761,12 +761,13 @@ private Q_SLOTS:
         GlanceReader::warmUp(f->db().settings(), Today);
         // The read is under way on the server: its statements wait for the table (on a busy machine one of
         // the three may not have reached the server yet; the end must stop it all the same).
+        // Counted once a look: a lane whose statement needs no loans moves on to its next one meanwhile.
         QElapsedTimer started;
         started.start();
-        while (LongStatements::othersActive(f->db()) < 2 && started.elapsed() < BusyMachineMs)
+        int active = 0;
+        while ((active = LongStatements::othersActive(f->db())) < 2 && started.elapsed() < BusyMachineMs)
             QThread::msleep(20);
-        QVERIFY2(LongStatements::othersActive(f->db()) >= 2,
-                 qPrintable(QString::number(LongStatements::othersActive(f->db()))));
+        QVERIFY2(active >= 2, qPrintable(QString::number(active)));
         QElapsedTimer took;
         took.start();
         // The program's event loop ends.

@@ -732,13 +732,15 @@ private Q_SLOTS:
         SignedInTasks::run();
         GlanceReader::waitForWarmUp(f->db().settings());
         // Each lane's session is open (waiting opens it too); where the figures were read, the session
-        // each lane streams them on as well.
-        const int sessions =
-            f->scalar(
-                 QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                "AND pid <> pg_backend_pid()"))
+        // each lane streams them on as well. A session an earlier case closed may still be ending on the
+        // server for a moment.
+        const auto sessions = [this] {
+            return f
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                        "current_database() AND pid <> pg_backend_pid()"))
                 .toInt();
-        QCOMPARE(sessions, warmed);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sessions(), warmed, BusyMachineMs);
         if (permission.contains(QStringLiteral("N3G"))) {
             GLANCE* w = f->open<GLANCE>(QStringLiteral("N3G"));
             QVERIFY(w);

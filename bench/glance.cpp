@@ -233,8 +233,10 @@ int main(int argc, char** argv)
               false});
         time({QStringLiteral("glance titles issued most, ") + name,
               5,
-              {{GlanceFigures::topTitlesStatement(d), GlanceFigures::topTitlesParams(p)}},
+              {{GlanceFigures::topTitlesStatement(d), GlanceFigures::topTitlesParams(p),
+                GlanceFigures::TopTitlesMemory}},
               {},
+              // The best statement counts before it joins: the server's workers only slow it down.
               {{bestTopTitles(d), GlanceFigures::topTitlesParams(p)}},
               [&db, p] { GlanceFigures::readTopTitles(db, p); },
               false});

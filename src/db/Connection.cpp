@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QThread>
 
 #include <chrono>
@@ -602,7 +603,12 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
     // read when another statement runs on the same session: the stream gets a session of its own. A
     // stream that finds it dropped begins once more on a new one.
-    const QString memorySetup = memory == StreamMemory::LargeSorts ? dialect().largeSortsSetup() : QString();
+    QStringList memorySetup;
+    if (memory != StreamMemory::Session)
+        memorySetup << dialect().largeSortsSetup();
+    if (memory == StreamMemory::LargeSortsInParallel)
+        memorySetup << dialect().parallelWorkersSetup();
+    memorySetup.removeAll(QString());
     const QString memoryAgain = memorySetup.isEmpty() ? QString() : dialect().sessionMemoryAgain();
     // The session has its own memory again when the stream ends or its statement fails; one the server
     // dropped meanwhile opens with it at the next stream.
@@ -614,8 +620,8 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
         const QSqlDatabase db = streamDatabase();
         source->query = std::make_unique<QSqlQuery>(db);
         try {
-            if (!memorySetup.isEmpty())
-                prepareStatement(*source->query, memorySetup, {});
+            for (const QString& setup : memorySetup)
+                prepareStatement(*source->query, setup, {});
             prepareStatement(*source->query, sql, params);
             break;
         } catch (const DbError& e) {

@@ -80,9 +80,10 @@ public:
     // stream at a time: opening a second while one is open throws DbError.
     //
     // With StreamMemory::LargeSorts the statement sorts and joins in more memory than the session's own
-    // where the backend has such a setting (the server), from its plan on; the session has its own again
-    // when the stream ends.
-    enum class StreamMemory { Session, LargeSorts };
+    // where the backend has such a setting (the server), from its plan on; with LargeSortsInParallel the
+    // server's parallel workers also share its scans and joins, however small its tables look to the
+    // planner. The session has its own settings again when the stream ends.
+    enum class StreamMemory { Session, LargeSorts, LargeSortsInParallel };
     RowStream stream(const QString& sql, const QVariantList& params = {},
                      StreamMemory memory = StreamMemory::Session);
 

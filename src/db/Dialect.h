@@ -114,9 +114,11 @@ public:
     // Statements run once on every new connection before anything else.
     virtual QStringList sessionSetup() const = 0;
     // The statement that gives the session's next statements more memory for each sort and join (a report
-    // that sorts millions of rows), and the one that gives it back its own. Empty where there is no such
-    // setting.
+    // that sorts millions of rows), the one that lets them use parallel workers wherever the planner finds
+    // them worth it, and the one that gives the session back its own settings. Empty where there are no
+    // such settings.
     virtual QString largeSortsSetup() const { return {}; }
+    virtual QString parallelWorkersSetup() const { return {}; }
     virtual QString sessionMemoryAgain() const { return {}; }
     // A column in CREATE TABLE or ADD COLUMN form, with its width enforced.
     virtual QString columnDdl(const ColumnDef& column) const = 0;

@@ -146,6 +146,34 @@ QString PostgresDialect::largeSortsSetup() const
         "< pg_size_bytes('32MB') THEN '32MB' ELSE current_setting('work_mem') END, false)");
 }
 
+namespace
+{
+// The planner's costs of starting parallel workers and of handing rows over to the leader, and the sizes of
+// table and index below which it plans no worker.
+const QString ParallelSettings =
+    QStringLiteral("'parallel_setup_cost', 'parallel_tuple_cost', 'min_parallel_table_scan_size', "
+                   "'min_parallel_index_scan_size'");
+} // namespace
+
+QString PostgresDialect::parallelWorkersSetup() const
+{
+    // A statement that joins a few hundred thousand loans to the discs and members and groups them by
+    // texts in the case-insensitive collation spends its time hashing those texts; the planner, costing a
+    // worker's start and its rows' hand-over as for a much larger table, gives it one worker or none, and it
+    // takes close to twice the time. A server that allows no workers (max_parallel_workers_per_gather 0)
+    // still plans none.
+    return QStringLiteral("SELECT set_config(name, '0', false) FROM pg_settings WHERE name IN (%1)")
+        .arg(ParallelSettings);
+}
+
+QString PostgresDialect::sessionMemoryAgain() const
+{
+    // Each setting as the session began with it (the server's, the role's or the connection's).
+    return QStringLiteral("SELECT set_config(name, reset_val, false) FROM pg_settings WHERE name IN "
+                          "('work_mem', %1)")
+        .arg(ParallelSettings);
+}
+
 QString PostgresDialect::typeOf(const ColumnDef& c) const
 {
     switch (c.kind) {

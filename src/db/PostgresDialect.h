@@ -44,7 +44,8 @@ public:
     }
     QStringList sessionSetup() const override;
     QString largeSortsSetup() const override;
-    QString sessionMemoryAgain() const override { return QStringLiteral("RESET work_mem"); }
+    QString parallelWorkersSetup() const override;
+    QString sessionMemoryAgain() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;

@@ -436,6 +436,40 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(memory).toString(), sessionMemory);
     }
 
+    // The owner's charts group a few hundred thousand loans by title: their stream lets the server's
+    // parallel workers share the work however small the tables look, in the large sorts' memory. Every other
+    // statement keeps the session's own settings, whatever they were: after the stream, and after a
+    // statement that failed.
+    void parallelStreamLetsWorkersShareTheWork()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL server for the tests");
+        // The library passes these options to every session it opens, as the server's settings would.
+        const QByteArray options = qgetenv("PGOPTIONS");
+        qputenv("PGOPTIONS", "-c parallel_setup_cost=500 -c min_parallel_table_scan_size=16MB");
+        const auto restore = qScopeGuard([&options] { qputenv("PGOPTIONS", options); });
+        TestEnv env;
+        auto db = open(Backend::Postgres, env);
+        const QString settings = QStringLiteral(
+            "SELECT current_setting('work_mem') || ' ' || current_setting('parallel_setup_cost') || ' ' || "
+            "current_setting('parallel_tuple_cost') || ' ' || "
+            "current_setting('min_parallel_table_scan_size') "
+            "|| ' ' || current_setting('min_parallel_index_scan_size')");
+        const auto streamed = [&db, &settings](Connection::StreamMemory kind) {
+            RowStream rows = db->stream(settings, {}, kind);
+            return rows.next() ? rows.text(0) : QString();
+        };
+        const QString session = QStringLiteral("4MB 500 0.1 16MB 512kB");
+        QCOMPARE(db->scalar(settings).toString(), session);
+        QCOMPARE(streamed(Connection::StreamMemory::LargeSortsInParallel), QStringLiteral("32MB 0 0 0 0"));
+        QCOMPARE(streamed(Connection::StreamMemory::Session), session);
+        QCOMPARE(streamed(Connection::StreamMemory::LargeSorts), QStringLiteral("32MB 500 0.1 16MB 512kB"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->stream(QStringLiteral("SELECT NOCOLUMN"), {},
+                                                     Connection::StreamMemory::LargeSortsInParallel));
+        QCOMPARE(streamed(Connection::StreamMemory::Session), session);
+        QCOMPARE(db->scalar(settings).toString(), session);
+    }
+
     // Inside a transaction the stream sees the transaction's own rows.
     void seesItsTransaction_data() { TestDatabase::addBackendRows(); }
     void seesItsTransaction()

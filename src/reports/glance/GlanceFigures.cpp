@@ -168,7 +168,8 @@ QList<TitleIssues> readTopTitles(Connection& connection, const GlancePeriod& per
 {
     QList<TitleIssues> titles;
     {
-        RowStream rows = connection.stream(topTitlesStatement(connection.dialect()), topTitlesParams(period));
+        RowStream rows = connection.stream(topTitlesStatement(connection.dialect()), topTitlesParams(period),
+                                           TopTitlesMemory);
         while (rows.next())
             titles << TitleIssues{rows.text(0), rows.text(1), rows.text(2), rows.value(3).toLongLong()};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Connection.h"
 #include "GlancePeriod.h"
 #include "Money.h"
 #include "balance/BalanceItems.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <optional>
 
-class Connection;
 class Dialect;
 
 // The figures of the four shop-at-a-glance charts, each read by a few set-based statements and each equal
@@ -65,6 +65,8 @@ struct TitleIssues {
 };
 static constexpr int TopTitles = 10;
 QString topTitlesStatement(const Dialect& dialect);
+// A year's loans grouped by title: on the server, parallel workers share it.
+constexpr Connection::StreamMemory TopTitlesMemory = Connection::StreamMemory::LargeSortsInParallel;
 QVariantList topTitlesParams(const GlancePeriod& period);
 // The reservations waiting for one title (its category and name bound, as the columns compare).
 QString waitingReservationsStatement();

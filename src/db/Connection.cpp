@@ -603,31 +603,31 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
     // The server's driver hands the rows of a forward-only query over one by one, and drops those not yet
     // read when another statement runs on the same session: the stream gets a session of its own. A
     // stream that finds it dropped begins once more on a new one.
-    QStringList memorySetup;
+    QStringList streamSetup;
     if (memory != StreamMemory::Session)
-        memorySetup << dialect().largeSortsSetup();
+        streamSetup << dialect().largeSortsSetup();
     if (memory == StreamMemory::LargeSortsInParallel)
-        memorySetup << dialect().parallelWorkersSetup();
-    memorySetup.removeAll(QString());
-    const QString memoryAgain = memorySetup.isEmpty() ? QString() : dialect().sessionMemoryAgain();
-    // The session has its own memory again when the stream ends or its statement fails; one the server
+        streamSetup << dialect().parallelWorkersSetup();
+    streamSetup.removeAll(QString());
+    const QString settingsAgain = streamSetup.isEmpty() ? QString() : dialect().sessionSettingsAgain();
+    // The session has its own settings again when the stream ends or its statement fails; one the server
     // dropped meanwhile opens with it at the next stream.
-    const auto giveMemoryBack = [this, memoryAgain] {
-        if (!memoryAgain.isEmpty())
-            QSqlQuery(memoryAgain, QSqlDatabase::database(streamSessionName(), false));
+    const auto giveSettingsBack = [this, settingsAgain] {
+        if (!settingsAgain.isEmpty())
+            QSqlQuery(settingsAgain, QSqlDatabase::database(streamSessionName(), false));
     };
     for (int attempt = 1;; ++attempt) {
         const QSqlDatabase db = streamDatabase();
         source->query = std::make_unique<QSqlQuery>(db);
         try {
-            for (const QString& setup : memorySetup)
+            for (const QString& setup : streamSetup)
                 prepareStatement(*source->query, setup, {});
             prepareStatement(*source->query, sql, params);
             break;
         } catch (const DbError& e) {
             source->query.reset();
             if (!closeIfLost(db, e)) {
-                giveMemoryBack();
+                giveSettingsBack();
                 throw;
             }
             if (attempt > 1)
@@ -635,9 +635,9 @@ RowStream Connection::stream(const QString& sql, const QVariantList& params, Str
         }
     }
     m_streamOpen = true;
-    source->release = [this, giveMemoryBack] {
+    source->release = [this, giveSettingsBack] {
         m_streamOpen = false;
-        giveMemoryBack();
+        giveSettingsBack();
     };
     source->rowRead = [this, query = source->query.get()] { rowRead(query); };
     return RowStream(std::move(source));

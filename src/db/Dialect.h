@@ -119,7 +119,7 @@ public:
     // such settings.
     virtual QString largeSortsSetup() const { return {}; }
     virtual QString parallelWorkersSetup() const { return {}; }
-    virtual QString sessionMemoryAgain() const { return {}; }
+    virtual QString sessionSettingsAgain() const { return {}; }
     // A column in CREATE TABLE or ADD COLUMN form, with its width enforced.
     virtual QString columnDdl(const ColumnDef& column) const = 0;
     virtual QString createTable(const QString& table, const QList<ColumnDef>& columns) const;

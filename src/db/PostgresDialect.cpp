@@ -166,7 +166,7 @@ QString PostgresDialect::parallelWorkersSetup() const
         .arg(ParallelSettings);
 }
 
-QString PostgresDialect::sessionMemoryAgain() const
+QString PostgresDialect::sessionSettingsAgain() const
 {
     // Each setting as the session began with it (the server's, the role's or the connection's).
     return QStringLiteral("SELECT set_config(name, reset_val, false) FROM pg_settings WHERE name IN "

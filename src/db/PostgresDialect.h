@@ -45,7 +45,7 @@ public:
     QStringList sessionSetup() const override;
     QString largeSortsSetup() const override;
     QString parallelWorkersSetup() const override;
-    QString sessionMemoryAgain() const override;
+    QString sessionSettingsAgain() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ImportTable.h"
+
+#include <QString>
+
+// The readers' refusals, thrown as ImportFileError with the message in UTF-8.
+namespace ImportRefusal
+{
+
+[[noreturn]] inline void refuse(const QString& message)
+{
+    throw ImportFileError(message.toStdString());
+}
+
+// A cell placed where no sheet has one (`place` as the file names it).
+[[noreturn]] inline void refuseCellPlace(const QString& place)
+{
+    refuse(
+        QStringLiteral("The file is damaged: its sheet places a cell at \"%1\", which is no cell of a sheet.")
+            .arg(place));
+}
+
+// A file encrypted with a password, whichever way it says so.
+[[noreturn]] inline void refusePassword()
+{
+    refuse(QStringLiteral("The file is protected by a password; save it without one and import that."));
+}
+
+} // namespace ImportRefusal

@@ -1,0 +1,290 @@
+#include "OdsReader.h"
+
+#include "CellName.h"
+#include "ImportLimits.h"
+#include "ImportRefusal.h"
+#include "ReadProgress.h"
+#include "SpreadsheetText.h"
+#include "TableBuilder.h"
+#include "XmlPart.h"
+#include "ZipParts.h"
+
+#include <algorithm>
+
+using ImportRefusal::refuse;
+
+namespace
+{
+
+const QString Kind = QStringLiteral("an .ods spreadsheet");
+const QString Content = QStringLiteral("content.xml");
+
+constexpr QStringView OfficeNs = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr QStringView TableNs = u"urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr QStringView TextNs = u"urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr QStringView DrawNs = u"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+constexpr QStringView CalcExtNs = u"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+
+// A count the file repeats a row or cell by: at least 1, and never past what a sheet can hold.
+qint64 repeats(QStringView count)
+{
+    bool ok = false;
+    const qint64 n = count.toLongLong(&ok);
+    return ok && n > 1 ? std::min(n, ImportLimits::SheetRows + 1) : 1;
+}
+
+// A password-protected file says so in its manifest; its content cannot be unpacked.
+void checkNotEncrypted(ZipParts& zip)
+{
+    const QString manifest = QStringLiteral("META-INF/manifest.xml");
+    if (!zip.contains(manifest))
+        return;
+    XmlPart xml(zip, manifest);
+    for (auto token = xml.next(); token != QXmlStreamReader::EndDocument; token = xml.next()) {
+        if (token == QXmlStreamReader::StartElement && xml.name() == u"encryption-data")
+            ImportRefusal::refusePassword();
+    }
+}
+
+// One cell's value attributes and text, as it is read.
+class Cell
+{
+public:
+    void start(const XmlPart& xml, bool covered)
+    {
+        m_covered = covered;
+        m_type = xml.attribute(OfficeNs, u"value-type").toString();
+        m_calcType = xml.attribute(CalcExtNs, u"value-type").toString();
+        m_value = xml.attribute(OfficeNs, u"value").toString();
+        m_dateValue = xml.attribute(OfficeNs, u"date-value").toString();
+        m_booleanValue = xml.attribute(OfficeNs, u"boolean-value").toString();
+        m_stringValue = xml.attribute(OfficeNs, u"string-value").toString();
+        m_hasStringValue = !xml.attribute(OfficeNs, u"string-value").isNull();
+        m_text.clear();
+        m_paragraphs = 0;
+        m_inParagraph = 0;
+        m_skipping = 0;
+    }
+
+    // Takes a token inside the cell (its own start and end excluded).
+    void take(const XmlPart& xml, QXmlStreamReader::TokenType token)
+    {
+        if (token == QXmlStreamReader::StartElement) {
+            if (m_skipping > 0 || xml.is(OfficeNs, u"annotation") || xml.xml().namespaceUri() == DrawNs ||
+                xml.is(TableNs, u"table")) { // a comment, a drawing or a table within the cell
+                ++m_skipping;
+            } else if (xml.is(TextNs, u"p") || xml.is(TextNs, u"h")) {
+                if (m_inParagraph++ == 0 && m_paragraphs++ > 0)
+                    append(u"\n");
+            } else if (m_inParagraph > 0 && xml.is(TextNs, u"s")) {
+                const QStringView count = xml.attribute(TextNs, u"c");
+                const qint64 spaces = count.isEmpty() ? 1
+                                                      : std::clamp(count.toLongLong(), qint64(1),
+                                                                   ImportLimits::CellCharacters + 1);
+                append(QString(qsizetype(std::min(spaces, room())), QLatin1Char(' ')));
+            } else if (m_inParagraph > 0 && xml.is(TextNs, u"tab")) {
+                append(u"\t");
+            } else if (m_inParagraph > 0 && xml.is(TextNs, u"line-break")) {
+                append(u"\n");
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (m_skipping > 0)
+                --m_skipping;
+            else if (xml.is(TextNs, u"p") || xml.is(TextNs, u"h"))
+                --m_inParagraph;
+        } else if (token == QXmlStreamReader::Characters && m_inParagraph > 0 && m_skipping == 0) {
+            append(xml.xml().text());
+        }
+    }
+
+    ImportCell value(qint64 column, qint64 row) const
+    {
+        if (m_covered)
+            return {};
+        TableBuilder::checkLength(m_text.size(), column, row);
+        if (m_calcType == u"error")
+            return text(m_text);
+        if (m_type == u"float" || m_type == u"percentage" || m_type == u"currency")
+            return m_value.isEmpty() ? text(m_text) : ImportCell{ImportCell::Kind::Number, m_value, {}};
+        if (m_type == u"date") {
+            const QDate date = QDate::fromString(m_dateValue.left(10), Qt::ISODate);
+            return date.isValid() ? ImportCell{ImportCell::Kind::Date, date.toString(Qt::ISODate), date}
+                                  : text(m_text);
+        }
+        if (m_type == u"boolean")
+            return {ImportCell::Kind::Boolean,
+                    m_booleanValue == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                    {}};
+        if (m_type == u"string" && m_hasStringValue) {
+            TableBuilder::checkLength(m_stringValue.size(), column, row);
+            return text(m_stringValue);
+        }
+        return text(m_text);
+    }
+
+private:
+    static ImportCell text(const QString& text)
+    {
+        return text.isEmpty() ? ImportCell{}
+                              : ImportCell{ImportCell::Kind::Text, SpreadsheetText::withLineFeeds(text), {}};
+    }
+
+    // Room for characters up to one past the longest text a cell may hold (enough to refuse the cell).
+    qint64 room() const { return ImportLimits::CellCharacters + 1 - m_text.size(); }
+
+    void append(QStringView characters)
+    {
+        if (room() > 0)
+            m_text += characters.left(qsizetype(room()));
+    }
+
+    bool m_covered = false;
+    QString m_type;
+    QString m_calcType;
+    QString m_value;
+    QString m_dateValue;
+    QString m_booleanValue;
+    QString m_stringValue;
+    bool m_hasStringValue = false;
+    QString m_text;
+    int m_paragraphs = 0;
+    int m_inParagraph = 0;
+    int m_skipping = 0;
+};
+
+// The tables of content.xml in their order; `sheet`, when not negative, is read into a table.
+class ContentReader
+{
+public:
+    explicit ContentReader(int sheet) : m_sheet(sheet) {}
+
+    void read(XmlPart& xml)
+    {
+        int spreadsheetDepth = -1;
+        for (auto token = xml.next(); token != QXmlStreamReader::EndDocument; token = xml.next()) {
+            if (m_inSheet) {
+                if (takeInSheet(xml, token))
+                    return; // the sheet asked for is read
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (xml.is(OfficeNs, u"spreadsheet")) {
+                    spreadsheetDepth = xml.depth();
+                } else if (spreadsheetDepth >= 0 && xml.depth() == spreadsheetDepth + 1 &&
+                           xml.is(TableNs, u"table")) {
+                    m_names << xml.attribute(TableNs, u"name").toString();
+                    m_inSheet = m_names.size() - 1 == m_sheet;
+                    m_sheetDepth = xml.depth();
+                }
+            }
+        }
+    }
+
+    const QStringList& names() const { return m_names; }
+    ImportTable take() { return m_table.take(); }
+
+private:
+    // Takes a token of the sheet being read; true at its end.
+    bool takeInSheet(const XmlPart& xml, QXmlStreamReader::TokenType token)
+    {
+        if (m_inCell) {
+            if (token == QXmlStreamReader::EndElement && xml.depth() == m_cellDepth)
+                endCell();
+            else
+                m_cell.take(xml, token);
+            return false;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.is(TableNs, u"table-row"))
+                startRow(xml);
+            else if (xml.is(TableNs, u"table-cell") || xml.is(TableNs, u"covered-table-cell"))
+                startCell(xml);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.is(TableNs, u"table-row"))
+                endRow();
+            else if (xml.depth() == m_sheetDepth)
+                return true;
+        }
+        return false;
+    }
+
+    void startRow(const XmlPart& xml)
+    {
+        m_rowRepeats = repeats(xml.attribute(TableNs, u"number-rows-repeated"));
+        m_column = 0;
+        m_table.startRow(m_row + 1);
+    }
+
+    void endRow()
+    {
+        if (!m_table.rowIsBlank() && m_row + m_rowRepeats > ImportLimits::SheetRows)
+            ImportRefusal::refuseCellPlace(
+                CellName::of(0, std::min(m_row + m_rowRepeats, ImportLimits::SheetRows + 1)));
+        m_table.endRow(m_rowRepeats);
+        m_row += m_rowRepeats;
+    }
+
+    void startCell(const XmlPart& xml)
+    {
+        m_cellRepeats = repeats(xml.attribute(TableNs, u"number-columns-repeated"));
+        m_cell.start(xml, xml.name() == u"covered-table-cell");
+        m_cellDepth = xml.depth();
+        m_inCell = true;
+    }
+
+    void endCell()
+    {
+        m_inCell = false;
+        ImportCell cell = m_cell.value(m_column, m_row + 1);
+        if (cell.kind != ImportCell::Kind::Empty) {
+            const qint64 end = std::min(m_column + m_cellRepeats, m_table.columnLimit());
+            if (m_column >= ImportLimits::SheetColumns || end > ImportLimits::SheetColumns)
+                ImportRefusal::refuseCellPlace(
+                    CellName::of(std::min(m_column, ImportLimits::SheetColumns), m_row + 1));
+            for (qint64 column = m_column; column < end; ++column)
+                m_table.addCell(column, cell);
+        }
+        m_column = std::min(m_column + m_cellRepeats, ImportLimits::SheetColumns + 1);
+    }
+
+    const int m_sheet;
+    QStringList m_names;
+    bool m_inSheet = false;
+    int m_sheetDepth = 0;
+    TableBuilder m_table;
+    qint64 m_row = 0; // the rows before the one being read
+    qint64 m_rowRepeats = 1;
+    qint64 m_column = 0;
+    bool m_inCell = false;
+    int m_cellDepth = 0;
+    qint64 m_cellRepeats = 1;
+    Cell m_cell;
+};
+
+} // namespace
+
+namespace OdsReader
+{
+
+QStringList sheetNames(const QString& path)
+{
+    ZipParts zip(path, Kind);
+    checkNotEncrypted(zip);
+    XmlPart xml(zip, Content);
+    ContentReader content(-1);
+    content.read(xml);
+    return content.names();
+}
+
+ImportTable read(const QString& path, int sheet, const ImportProgress& progress)
+{
+    ZipParts zip(path, Kind);
+    checkNotEncrypted(zip);
+    ReadProgress meter(progress, zip.packedSize(Content));
+    XmlPart xml(zip, Content, &meter);
+    ContentReader content(sheet);
+    content.read(xml);
+    if (sheet < 0 || sheet >= content.names().size())
+        refuse(QStringLiteral("The file has no sheet %1.").arg(sheet + 1));
+    return content.take();
+}
+
+} // namespace OdsReader

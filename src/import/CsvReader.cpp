@@ -5,6 +5,7 @@
 #include "ReadProgress.h"
 #include "TableBuilder.h"
 #include "TextEncodings.h"
+#include "ZipParts.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -22,10 +23,17 @@ constexpr int GuessRecords = 20;
 
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// A file that is no text is refused, in words on what it is where its first bytes say.
-void checkText(const QByteArray& chunk, bool first)
+// A file that is no text is refused, in words on what it is where its first bytes say. An archive is
+// opened for what may be wrong with it, and refused for that or for holding no spreadsheet.
+void checkText(const QString& path, const QByteArray& chunk, bool first)
 {
     if (first) {
+        if (chunk.startsWith("PK\x03\x04")) {
+            ZipParts(path, QStringLiteral("a spreadsheet"));
+            refuse(
+                QStringLiteral("The file is a zip archive but no .xlsx or .ods spreadsheet this program can "
+                               "read, or it is cut short."));
+        }
         if (chunk.startsWith("\xFF\xFE") || chunk.startsWith("\xFE\xFF"))
             refuse(QStringLiteral("The file is written in UTF-16; save it as CSV in UTF-8 and import that."));
         if (chunk.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
@@ -45,8 +53,14 @@ public:
 
     void add(QStringView text)
     {
-        for (const QChar c : text)
-            take(c);
+        for (qsizetype i = 0; i < text.size();) {
+            if (const qsizetype run = plainRun(text, i); run > 0) {
+                append(text.mid(i, run));
+                i += run;
+            } else {
+                take(text.at(i++));
+            }
+        }
     }
 
     void finish()
@@ -81,11 +95,11 @@ private:
             else if (c == QLatin1Char('\n') && m_field.endsWith(QLatin1Char('\r')))
                 m_field.back() = QLatin1Char('\n');
             else
-                append(c);
+                append(QStringView(&c, 1));
             return;
         case State::QuoteInQuoted:
             if (c == QLatin1Char('"')) {
-                append(c);
+                append(QStringView(&c, 1));
                 m_state = State::Quoted;
                 return;
             }
@@ -106,14 +120,33 @@ private:
             endRecord();
             m_afterCr = c == QLatin1Char('\r');
         } else {
-            append(c);
+            append(QStringView(&c, 1));
             m_state = State::Unquoted;
         }
     }
 
-    void append(QChar c)
+    // The characters from `from` on that take() would only append to the field, for them to be appended at
+    // once: inside quotes all but a quote and LF (which may end a CR LF), in an unquoted field all but the
+    // separator and line breaks.
+    qsizetype plainRun(QStringView text, qsizetype from) const
     {
-        m_field.append(c);
+        if (m_afterCr || !m_inRecord || (m_state != State::Quoted && m_state != State::Unquoted))
+            return 0;
+        qsizetype end = from;
+        if (m_state == State::Quoted) {
+            while (end < text.size() && text.at(end) != QLatin1Char('"') && text.at(end) != QLatin1Char('\n'))
+                ++end;
+        } else {
+            while (end < text.size() && text.at(end) != m_separator && text.at(end) != QLatin1Char('\n') &&
+                   text.at(end) != QLatin1Char('\r'))
+                ++end;
+        }
+        return end - from;
+    }
+
+    void append(QStringView characters)
+    {
+        m_field.append(characters);
         TableBuilder::checkLength(m_field.size(), m_column, m_record);
     }
 
@@ -236,7 +269,7 @@ ImportTable read(const QString& path, const CsvOptions& options, const ImportPro
         QByteArray chunk = file.read(Chunk);
         if (chunk.isEmpty() && file.error() != QFile::NoError)
             refuse(QStringLiteral("The file could not be read: %1.").arg(file.errorString()));
-        checkText(chunk, first);
+        checkText(path, chunk, first);
         meter.advance(chunk.size());
         if (first && chunk.startsWith(Utf8Bom)) // whichever encoding the bytes after it are read in
             chunk.remove(0, Utf8Bom.size());

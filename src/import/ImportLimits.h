@@ -16,12 +16,13 @@ constexpr qint64 TableCells = 5'000'000;
 // The characters of one cell, as a spreadsheet cell holds at most.
 constexpr qint64 CellCharacters = 32'767;
 
-// The parts of a zip archive, what one part unpacks to, what the parts read unpack to together, and how
-// many times its packed size a part may unpack to once it is past the first few megabytes (XML packs ten
-// to thirty times; only a bomb packs a thousand times).
+// The parts of a zip archive, what one part unpacks to (an .ods sheet of TableCells cells takes about
+// 600 MB of XML), what the parts read unpack to together, and how many times its packed size a part may
+// unpack to once it is past the first few megabytes (a sheet packs ten to thirty times; only a bomb packs
+// a thousand times). The parts are unpacked and read as they stream, never held whole.
 constexpr qint64 ZipEntries = 10'000;
-constexpr qint64 PartBytes = 256LL * 1024 * 1024;
-constexpr qint64 UnpackedBytes = 512LL * 1024 * 1024;
+constexpr qint64 PartBytes = 1024LL * 1024 * 1024;
+constexpr qint64 UnpackedBytes = 1536LL * 1024 * 1024;
 constexpr qint64 PackingRatio = 100;
 constexpr qint64 RatioGraceBytes = 4LL * 1024 * 1024;
 

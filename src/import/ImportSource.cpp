@@ -12,7 +12,7 @@ ImportFormat formatOf(const QString& path)
     if (!ZipParts::looksLikeZip(path))
         return ImportFormat::Csv;
     try {
-        ZipParts zip(path, QString(), ZipParts::Entries::Unbounded);
+        ZipParts zip(path, QString());
         if (zip.contains(QStringLiteral("xl/workbook.xml")))
             return ImportFormat::Xlsx;
         if (zip.contains(QStringLiteral("content.xml"))) {
@@ -23,7 +23,7 @@ ImportFormat formatOf(const QString& path)
                 return ImportFormat::Ods;
         }
     } catch (const ImportFileError&) {
-        // a damaged archive: the CSV reader says what the file is not
+        // a damaged or outsized archive: the CSV reader, which reads no archive, says what is wrong with it
     }
     return ImportFormat::Csv;
 }

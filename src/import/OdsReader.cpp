@@ -53,13 +53,21 @@ public:
     void start(const XmlPart& xml, bool covered)
     {
         m_covered = covered;
-        m_type = xml.attribute(OfficeNs, u"value-type").toString();
-        m_calcType = xml.attribute(CalcExtNs, u"value-type").toString();
-        m_value = xml.attribute(OfficeNs, u"value").toString();
-        m_dateValue = xml.attribute(OfficeNs, u"date-value").toString();
-        m_booleanValue = xml.attribute(OfficeNs, u"boolean-value").toString();
-        m_stringValue = xml.attribute(OfficeNs, u"string-value").toString();
-        m_hasStringValue = !xml.attribute(OfficeNs, u"string-value").isNull();
+        const QStringView type = xml.attribute(OfficeNs, u"value-type");
+        m_value.clear();
+        m_hasValue = false;
+        if (xml.attribute(CalcExtNs, u"value-type") == u"error")
+            m_type = Type::Error;
+        else if (type == u"float" || type == u"percentage" || type == u"currency")
+            takeValue(Type::Number, xml.attribute(OfficeNs, u"value"));
+        else if (type == u"date")
+            takeValue(Type::Date, xml.attribute(OfficeNs, u"date-value"));
+        else if (type == u"boolean")
+            takeValue(Type::Boolean, xml.attribute(OfficeNs, u"boolean-value"));
+        else if (type == u"string")
+            takeValue(Type::String, xml.attribute(OfficeNs, u"string-value"));
+        else
+            m_type = Type::Other;
         m_text.clear();
         m_paragraphs = 0;
         m_inParagraph = 0;
@@ -102,22 +110,28 @@ public:
         if (m_covered)
             return {};
         TableBuilder::checkLength(m_text.size(), column, row);
-        if (m_calcType == u"error")
-            return text(m_text);
-        if (m_type == u"float" || m_type == u"percentage" || m_type == u"currency")
-            return m_value.isEmpty() ? text(m_text) : ImportCell{ImportCell::Kind::Number, m_value, {}};
-        if (m_type == u"date") {
-            const QDate date = QDate::fromString(m_dateValue.left(10), Qt::ISODate);
-            return date.isValid() ? ImportCell{ImportCell::Kind::Date, date.toString(Qt::ISODate), date}
-                                  : text(m_text);
-        }
-        if (m_type == u"boolean")
+        switch (m_type) {
+        case Type::Number:
+            if (m_hasValue)
+                return {ImportCell::Kind::Number, m_value, {}};
+            break;
+        case Type::Date:
+            if (const QDate date = QDate::fromString(m_value.left(10), Qt::ISODate); date.isValid())
+                return {ImportCell::Kind::Date, date.toString(Qt::ISODate), date};
+            break;
+        case Type::Boolean:
             return {ImportCell::Kind::Boolean,
-                    m_booleanValue == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                    m_value == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
                     {}};
-        if (m_type == u"string" && m_hasStringValue) {
-            TableBuilder::checkLength(m_stringValue.size(), column, row);
-            return text(m_stringValue);
+        case Type::String:
+            if (m_hasValue) {
+                TableBuilder::checkLength(m_value.size(), column, row);
+                return text(m_value);
+            }
+            break;
+        case Type::Error: // the error's text ("#DIV/0!")
+        case Type::Other: // a time, or a cell of text with no type
+            break;
         }
         return text(m_text);
     }
@@ -138,14 +152,19 @@ private:
             m_text += characters.left(qsizetype(room()));
     }
 
+    enum class Type { Number, Date, Boolean, String, Error, Other };
+
+    void takeValue(Type type, QStringView value)
+    {
+        m_type = type;
+        m_hasValue = !value.isNull();
+        m_value = value.toString();
+    }
+
     bool m_covered = false;
-    QString m_type;
-    QString m_calcType;
-    QString m_value;
-    QString m_dateValue;
-    QString m_booleanValue;
-    QString m_stringValue;
-    bool m_hasStringValue = false;
+    Type m_type = Type::Other;
+    QString m_value; // the value attribute of the type
+    bool m_hasValue = false;
     QString m_text;
     int m_paragraphs = 0;
     int m_inParagraph = 0;

@@ -202,7 +202,8 @@ private:
         bool ok = true;
         m_row = number.isEmpty() ? m_row + 1 : number.toLongLong(&ok);
         if (!ok || m_row < 1 || m_row > ImportLimits::SheetRows)
-            ImportRefusal::refuseCellPlace(number.isEmpty() ? QString::number(m_row) : number.toString());
+            ImportRefusal::refuseCellPlace(QStringLiteral("row ") +
+                                           (number.isEmpty() ? QString::number(m_row) : number.toString()));
         m_column = -1;
         m_table.startRow(m_row);
     }
@@ -221,9 +222,15 @@ private:
         if (m_column >= ImportLimits::SheetColumns)
             ImportRefusal::refuseCellPlace(reference.isEmpty() ? CellName::of(m_column, m_row)
                                                                : reference.toString());
-        m_type = xml.attribute(u"t").toString();
+        const QStringView type = xml.attribute(u"t");
+        m_type = type == u"s"                     ? Type::Shared
+                 : type == u"inlineStr"           ? Type::Inline
+                 : type == u"str" || type == u"e" ? Type::Text // a formula's text, an error value
+                 : type == u"b"                   ? Type::Boolean
+                 : type == u"d"                   ? Type::IsoDate
+                                                  : Type::Number;
         m_style = xml.attribute(u"s").toInt();
-        m_value.clear();
+        m_value.resize(0); // its room kept for the next cell
         m_inValue = false;
         m_hasFormula = false;
         m_inCell = true;
@@ -260,32 +267,42 @@ private:
         m_inCell = false;
         const QString inlineText = m_inline.take();
         ImportCell cell;
-        if (m_type == u"s") {
+        switch (m_type) {
+        case Type::Shared: {
             bool ok = false;
-            const qsizetype index = m_value.trimmed().toLongLong(&ok);
+            const qsizetype index = QStringView(m_value).trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= m_sharedStrings.size())
                 refuse(QStringLiteral("The file is damaged: its cell %1 refers to a text the file does not "
                                       "hold.")
                            .arg(CellName::of(m_column, m_row)));
             cell = text(m_sharedStrings.at(index));
-        } else if (m_type == u"inlineStr") {
+            break;
+        }
+        case Type::Inline:
             cell = text(inlineText);
-        } else if (m_type == u"str" || m_type == u"e") {
+            break;
+        case Type::Text:
             cell = text(SpreadsheetText::fromOfficeXml(m_value));
-        } else if (m_type == u"b") {
-            const QString value = m_value.trimmed();
+            break;
+        case Type::Boolean: {
+            const QStringView value = QStringView(m_value).trimmed();
             if (!value.isEmpty()) {
                 const bool isTrue = value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
                 cell = {
                     ImportCell::Kind::Boolean, isTrue ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
             }
-        } else if (m_type == u"d") {
+            break;
+        }
+        case Type::IsoDate: {
             const QString value = m_value.trimmed();
             const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
             cell = date.isValid() ? ImportCell{ImportCell::Kind::Date, date.toString(Qt::ISODate), date}
                                   : text(value);
-        } else {
+            break;
+        }
+        case Type::Number:
             cell = number(m_value.trimmed());
+            break;
         }
         m_table.addCell(m_column, std::move(cell));
     }
@@ -306,13 +323,10 @@ private:
                         .arg(CellName::of(m_column, m_row)));
             return {};
         }
-        bool ok = false;
-        const double serial = value.toDouble(&ok);
-        if (!ok)
-            return text(value);
         if (m_styles.isDate(m_style)) {
-            const QDate date = serialDate(serial, m_date1904);
-            if (date.isValid())
+            bool ok = false;
+            const QDate date = serialDate(value.toDouble(&ok), m_date1904);
+            if (ok && date.isValid())
                 return {ImportCell::Kind::Date, date.toString(Qt::ISODate), date};
         }
         return {ImportCell::Kind::Number, value, {}};
@@ -326,7 +340,8 @@ private:
     qint64 m_column = -1;
     // the cell being read
     bool m_inCell = false;
-    QString m_type;
+    enum class Type { Number, Shared, Inline, Text, Boolean, IsoDate };
+    Type m_type = Type::Number;
     int m_style = 0;
     QString m_value;
     bool m_inValue = false;

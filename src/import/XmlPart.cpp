@@ -53,7 +53,6 @@ QXmlStreamReader::TokenType XmlPart::next()
                     .arg(m_name));
         case QXmlStreamReader::StartElement:
             m_rootSeen = true;
-            m_attributes = m_xml.attributes();
             if (++m_depth > ImportLimits::XmlDepth)
                 refuse(QStringLiteral("The file's part \"%1\" nests its elements more than %2 deep, which no "
                                       "spreadsheet does; the file is not read.")
@@ -72,9 +71,12 @@ QXmlStreamReader::TokenType XmlPart::next()
     }
 }
 
+// The attributes are looked at in the reader's own list (a copy shares it), which stays as it is until the
+// next token; holding a copy longer would make the reader copy its list for the next element.
 QStringView XmlPart::attribute(QStringView name) const
 {
-    for (const QXmlStreamAttribute& attribute : m_attributes) {
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    for (const QXmlStreamAttribute& attribute : attributes) {
         if (attribute.namespaceUri().isEmpty() && attribute.name() == name)
             return attribute.value();
     }
@@ -83,7 +85,8 @@ QStringView XmlPart::attribute(QStringView name) const
 
 QStringView XmlPart::attribute(QStringView namespaceUri, QStringView name) const
 {
-    for (const QXmlStreamAttribute& attribute : m_attributes) {
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    for (const QXmlStreamAttribute& attribute : attributes) {
         if (attribute.name() == name && attribute.namespaceUri() == namespaceUri)
             return attribute.value();
     }

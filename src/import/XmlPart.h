@@ -25,8 +25,8 @@ public:
     // The current token's element or characters.
     const QXmlStreamReader& xml() const { return m_xml; }
     QStringView name() const { return m_xml.name(); }
-    // The last element's attribute of that name in no namespace, or in `namespaceUri` (valid until the next
-    // element starts).
+    // The current element's attribute of that name in no namespace, or in `namespaceUri` (valid until the
+    // next token).
     QStringView attribute(QStringView name) const;
     QStringView attribute(QStringView namespaceUri, QStringView name) const;
     // Whether the current element is `name` in `namespaceUri`.
@@ -42,7 +42,6 @@ private:
     std::unique_ptr<ZipParts::Part> m_part;
     ReadProgress* m_progress = nullptr;
     QXmlStreamReader m_xml;
-    QXmlStreamAttributes m_attributes; // the current element's, held while its values are looked at
     int m_depth = 0;
     bool m_rootSeen = false;
     bool m_endElementPending = false;

@@ -24,6 +24,44 @@ QString megabytes(qint64 bytes)
     return QString::number(bytes / (1024 * 1024));
 }
 
+quint64 littleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The number of entries the archive's end record states, read before libzip reads the whole index of them;
+// -1 where no end record is found (libzip then says what is wrong).
+qint64 statedEntries(QFile& file)
+{
+    const qint64 tail = std::min<qint64>(file.size(), 22 + 65535); // the end record and its longest comment
+    if (!file.seek(file.size() - tail))
+        return -1;
+    const QByteArray bytes = file.read(tail);
+    const qsizetype end = bytes.lastIndexOf("PK\x05\x06");
+    if (end < 0 || end + 22 > bytes.size())
+        return -1;
+    const quint64 entries = littleEndian(bytes, end + 10, 2);
+    const qsizetype locator = end - 20; // a zip64 archive's locator of its own end record
+    if (entries != 0xFFFF || locator < 0 || !bytes.mid(locator, 4).startsWith("PK\x06\x07"))
+        return qint64(entries);
+    if (!file.seek(qint64(littleEndian(bytes, locator + 8, 8))))
+        return -1;
+    const QByteArray zip64End = file.read(56);
+    return zip64End.size() == 56 && zip64End.startsWith("PK\x06\x06")
+               ? qint64(std::min<quint64>(littleEndian(zip64End, 32, 8), quint64(1) << 62))
+               : -1;
+}
+
+[[noreturn]] void refuseTooManyEntries(qint64 count, const QString& kind)
+{
+    refuse(QStringLiteral("The file holds %1 parts, far more than %2 has; it is not read.")
+               .arg(count)
+               .arg(kind));
+}
+
 [[noreturn]] void refuseTooLarge(const QString& part, qint64 limit)
 {
     refuse(QStringLiteral("The file's part \"%1\" unpacks to more than %2 MB, far more than a spreadsheet's "
@@ -35,11 +73,13 @@ QString megabytes(qint64 bytes)
 
 // ---- the archive
 
-ZipParts::ZipParts(const QString& path, const QString& kind, Entries entries) : m_kind(kind)
+ZipParts::ZipParts(const QString& path, const QString& kind) : m_kind(kind)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
+    if (const qint64 stated = statedEntries(file); stated > ImportLimits::ZipEntries)
+        refuseTooManyEntries(stated, kind);
     file.close();
     int error = 0;
     m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
@@ -50,11 +90,8 @@ ZipParts::ZipParts(const QString& path, const QString& kind, Entries entries) : 
                        .arg(kind));
         refuse(QStringLiteral("The file is not %1.").arg(kind));
     }
-    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
-    if (entries == Entries::Bounded && count > ImportLimits::ZipEntries)
-        refuse(QStringLiteral("The file holds %1 parts, far more than %2 has; it is not read.")
-                   .arg(count)
-                   .arg(kind));
+    if (const zip_int64_t count = zip_get_num_entries(m_archive, 0); count > ImportLimits::ZipEntries)
+        refuseTooManyEntries(count, kind);
 }
 
 ZipParts::~ZipParts()

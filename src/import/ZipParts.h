@@ -14,11 +14,8 @@ struct zip;
 class ZipParts
 {
 public:
-    // Whether the number of entries is held to the bound (formatOf only looks at the names).
-    enum class Entries { Bounded, Unbounded };
-
     // Opens the archive; `kind` is what the file was taken for ("an .xlsx workbook"), for the messages.
-    ZipParts(const QString& path, const QString& kind, Entries entries = Entries::Bounded);
+    ZipParts(const QString& path, const QString& kind);
     ~ZipParts();
     ZipParts(const ZipParts&) = delete;
     ZipParts& operator=(const ZipParts&) = delete;

@@ -1,7 +1,11 @@
 // The import's readers on files written by programs of others (tests/import/fixtures, made by
-// make-fixtures.py with LibreOffice Calc and openpyxl): each cell as the file holds it.
+// make-fixtures.py with LibreOffice Calc and openpyxl): each cell as the file holds it. Then the rules of
+// each format on small files made here, where a case needs what those programs do not write.
 #include "ImportCells.h"
 #include "ImportTable.h"
+#include "SpreadsheetText.h"
+#include "TestArchives.h"
+#include "XlsxStyles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +62,13 @@ QList<Row> csvDiscs(const QString& rtlTitle)
         {6, {"T:D0006", "T:" + rtlTitle, "T:HINDI", "T:199.99", "", "", "T:  padded  ", "T:Tom & Jerry <3"}},
         {7, {"T:D0007", "T:Twin", "T:Twin", "T:1.50", "T:5", "", "T:Bold part here", "T:last"}},
     };
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 ImportTable readSheet(const QString& path, ImportFormat format, int sheet)
@@ -198,6 +209,228 @@ private Q_SLOTS:
                 QStringLiteral("The file's cell B2 holds a formula whose value the file does not store; open "
                                "the file in a spreadsheet program, save it and import it again."));
         }
+    }
+
+    // CSV as files of every kind write it: each row's cells, row numbers counted in records (a quoted
+    // line break stays in its field), blank records left out, values to the right of the last heading
+    // passed over, short records filled with empty cells, everything else kept as it stands.
+    void csvRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<CsvEncoding>("encoding");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QList<Row>>("rows");
+        const QStringList codeTitle{"Code", "Title"};
+        QTest::newRow("RFC 4180: CR LF, doubled quotes, a separator and a line break in quotes")
+            << QByteArray("Code,Title\r\nD1,\"a \"\"b\"\", c\"\r\nD2,\"line1\r\nline2\"\r\nD3,x\r\n")
+            << QChar(',') << CsvEncoding::Utf8 << codeTitle
+            << QList<Row>{
+                   {2, {"T:D1", "T:a \"b\", c"}}, {3, {"T:D2", "T:line1\nline2"}}, {4, {"T:D3", "T:x"}}};
+        QTest::newRow("semicolons, LF")
+            << QByteArray("Code;Title\nD1;x,y\n") << QChar(';') << CsvEncoding::Utf8 << codeTitle
+            << QList<Row>{{2, {"T:D1", "T:x,y"}}};
+        QTest::newRow("tabs") << QByteArray("Code\tTitle\nD1\tx;y\n") << QChar('\t') << CsvEncoding::Utf8
+                              << codeTitle << QList<Row>{{2, {"T:D1", "T:x;y"}}};
+        QTest::newRow("CR alone") << QByteArray("Code,Title\rD1,x\rD2,y") << QChar(',') << CsvEncoding::Utf8
+                                  << codeTitle << QList<Row>{{2, {"T:D1", "T:x"}}, {3, {"T:D2", "T:y"}}};
+        QTest::newRow("blank records counted and left out, no last line break")
+            << QByteArray("\n\nCode,Title\n\nD1,x\n,\nD2,y") << QChar(',') << CsvEncoding::Utf8 << codeTitle
+            << QList<Row>{{5, {"T:D1", "T:x"}}, {7, {"T:D2", "T:y"}}};
+        QTest::newRow("short and long records, an empty heading")
+            << QByteArray("Code,,Price\nD1\nD2,x,1,extra,\"more\"\n,,,only past the headings\n") << QChar(',')
+            << CsvEncoding::Utf8 << QStringList{"Code", "", "Price"}
+            << QList<Row>{{2, {"T:D1", "", ""}}, {3, {"T:D2", "T:x", "T:1"}}};
+        QTest::newRow("texts kept literally")
+            << QByteArray("Code,Title\n=SUM(A1),  spaced  \n'quote,a\"b\n\"x\"y,z\n\"\",\"\"\"\"\n")
+            << QChar(',') << CsvEncoding::Utf8 << codeTitle
+            << QList<Row>{{2, {"T:=SUM(A1)", "T:  spaced  "}},
+                          {3, {"T:'quote", "T:a\"b"}},
+                          {4, {"T:xy", "T:z"}},
+                          {5, {"", "T:\""}}};
+        QTest::newRow("control characters passed on, a lone CR in quotes kept")
+            << QByteArray("Code,Title\nD1,a\x01"
+                          "b\x1b"
+                          "c\x7f\td\nD2,\"e\rf\"\n")
+            << QChar(',') << CsvEncoding::Utf8 << codeTitle
+            << QList<Row>{{2,
+                           {"T:D1", QStringLiteral("T:a\x01"
+                                                   "b\x1b"
+                                                   "c\x7f\td")}},
+                          {3, {"T:D2", "T:e\rf"}}};
+        QTest::newRow("Windows-1252") << QByteArray("Code;Title\nD1;\x80 \x93q\x94 caf\xe9 \x81\n")
+                                      << QChar(';') << CsvEncoding::Windows1252 << codeTitle
+                                      << QList<Row>{{2, {"T:D1", QStringLiteral("T:€ “q” café \u0081")}}};
+        QTest::newRow("UTF-8 read as chosen, a byte order mark passed over")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Code,Title\nD1,caf\xC3\xA9\n")
+            << QChar(',') << CsvEncoding::Utf8 << codeTitle << QList<Row>{{2, {"T:D1", "T:café"}}};
+        QTest::newRow("a byte order mark passed over in Windows-1252 too")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Code,Title\nD1,x\n")
+            << QChar(',') << CsvEncoding::Windows1252 << codeTitle << QList<Row>{{2, {"T:D1", "T:x"}}};
+    }
+    void csvRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QChar, separator);
+        QFETCH(CsvEncoding, encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rules.csv"));
+        writeFile(path, bytes);
+        ImportReadOptions options;
+        options.csv = {separator, encoding};
+        const ImportTable table = ImportSource::read(path, options);
+        QTEST(table.headings, "headings");
+        QTEST(ImportCells::rows(table), "rows");
+    }
+
+    // The separator most steady over the first records outside quotes, and the encoding the whole file's
+    // bytes allow.
+    void csvGuess_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<CsvEncoding>("encoding");
+        QTest::newRow("semicolons, amounts with commas")
+            << QByteArray("Code;Title;Price\nD1;\"a, b\";12,50\nD2;c;1,5\n") << QChar(';')
+            << CsvEncoding::Utf8;
+        QTest::newRow("tabs") << QByteArray("Code\tTitle\nD1\tx, y\n") << QChar('\t') << CsvEncoding::Utf8;
+        QTest::newRow("commas, semicolons only in quotes")
+            << QByteArray("\"a;b\",c\n\"d;e\",f\n") << QChar(',') << CsvEncoding::Utf8;
+        QTest::newRow("one column") << QByteArray("Code\nD1\n") << QChar(',') << CsvEncoding::Utf8;
+        QTest::newRow("UTF-8") << QByteArray("Code,Title\nD1,caf\xC3\xA9\n") << QChar(',')
+                               << CsvEncoding::Utf8;
+        QTest::newRow("Windows-1252")
+            << QByteArray("Code,Title\nD1,caf\xE9\n") << QChar(',') << CsvEncoding::Windows1252;
+        QTest::newRow("Windows-1252 after 200 KB of ASCII")
+            << QByteArray("Code,Title\n") + QByteArray("D1,x\n").repeated(40'000) + "D2,caf\xE9\n"
+            << QChar(',') << CsvEncoding::Windows1252;
+        QTest::newRow("UTF-8 with a character across 1 MB")
+            << QByteArray("Code,Title\nD1,") + QByteArray(1024 * 1024 - 15, 'x') + "\xC3\xA9\n"
+            << QChar(',') << CsvEncoding::Utf8;
+        QTest::newRow("UTF-8 cut inside its last character")
+            << QByteArray("Code,Title\nD1,caf\xC3") << QChar(',') << CsvEncoding::Windows1252;
+    }
+    void csvGuess()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("guess.csv"));
+        writeFile(path, bytes);
+        const CsvOptions options = ImportSource::guessCsv(path);
+        QTEST(options.separator, "separator");
+        QTEST(options.encoding, "encoding");
+    }
+
+    // What the programs of the fixtures do not write in .xlsx: rich inline text with a phonetic guide left
+    // out, a formula's text result, an ISO date cell, the escapes of characters XML cannot hold, cells and
+    // rows without references (each after the one before), a workbook found through its relationships
+    // under another name.
+    void xlsxDetails()
+    {
+        const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+        QList<TestArchives::Part> parts = TestArchives::xlsx(
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Code</t></is></c><c r=\"B1\" "
+            "t=\"inlineStr\"><is><t>Note</t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><r><t>Ri</t></r><r><t xml:space=\"preserve\">ch "
+            "</t></r>"
+            "<rPh sb=\"0\" eb=\"1\"><t>guide</t></rPh></is></c><c r=\"B2\" "
+            "t=\"str\"><f>A2</f><v>Rich</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\" t=\"d\"><v>2024-03-05T10:30:00</v></c><c r=\"B3\" "
+            "t=\"s\"><v>0</v></c></row>"
+            "<row><c t=\"inlineStr\"><is><t>x</t></is></c><c><v>2</v></c></row>"
+            "<row r=\"6\"><c r=\"B6\" t=\"b\"><v>0</v></c></row></sheetData>",
+            "<sst xmlns=\"" + main + "\"><si><t>a_x000D__x000A_b_x005F_x0041_ _x0001_</t></si></sst>");
+        for (TestArchives::Part& part : parts) {
+            if (part.name == "_rels/.rels")
+                part.bytes.replace("xl/workbook.xml", "xl/book.xml");
+            if (part.name == "xl/workbook.xml")
+                part.name = "xl/book.xml";
+            if (part.name == "xl/_rels/workbook.xml.rels")
+                part.name = "xl/_rels/book.xml.rels";
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.xlsx"));
+        TestArchives::writeZip(path, parts);
+        QCOMPARE(ImportSource::sheetNames(path, ImportFormat::Xlsx), QStringList{"Sheet1"});
+        const ImportTable table = readSheet(path, ImportFormat::Xlsx, 0);
+        QCOMPARE(table.headings, (QStringList{"Code", "Note"}));
+        const QList<Row> expected{
+            {2, {"T:Rich ", "T:Rich"}},
+            {3, {"D:2024-03-05", QStringLiteral("T:a\nb_x0041_ \x01")}},
+            {4, {"T:x", "N:2"}},
+            {6, {"", "B:FALSE"}},
+        };
+        QCOMPARE(ImportCells::rows(table), expected);
+    }
+
+    // What LibreOffice does not write in .ods: rows in groups and header rows, a comment in a cell left out,
+    // a text value given as an attribute, a time as the text shown, blanks, tabs and line breaks written as
+    // elements, an empty sheet before the one read.
+    void odsDetails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.ods"));
+        TestArchives::writeZip(
+            path,
+            TestArchives::ods(
+                "<table:table table:name=\"Empty\"/><table:table "
+                "table:name=\"Discs\"><table:table-header-rows>"
+                "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Code</text:p>"
+                "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Note</text:p>"
+                "</table:table-cell></table:table-row></table:table-header-rows><table:table-row-group>"
+                "<table:table-row><table:table-cell office:value-type=\"string\" office:string-value=\"D1\">"
+                "<office:annotation><text:p>a comment</text:p></office:annotation><text:p>shown</text:p>"
+                "</table:table-cell><table:table-cell office:value-type=\"time\" "
+                "office:time-value=\"PT10H30M00S\">"
+                "<text:p>10:30</text:p></table:table-cell></"
+                "table:table-row><table:table-row><table:table-cell>"
+                "<text:p>D2</text:p></table:table-cell><table:table-cell "
+                "office:value-type=\"string\"><text:p>a<text:s/>"
+                "<text:s text:c=\"2\"/>b<text:tab/>c<text:line-break/>d</text:p><text:p/><text:p>e</text:p>"
+                "</table:table-cell></table:table-row></table:table-row-group></table:table>"));
+        QCOMPARE(ImportSource::sheetNames(path, ImportFormat::Ods), (QStringList{"Empty", "Discs"}));
+        QCOMPARE(readSheet(path, ImportFormat::Ods, 0).headings, QStringList{});
+        const ImportTable table = readSheet(path, ImportFormat::Ods, 1);
+        QCOMPARE(table.headings, (QStringList{"Code", "Note"}));
+        const QList<Row> expected{{2, {"T:D1", "T:10:30"}}, {3, {"T:D2", "T:a   b\tc\nd\n\ne"}}};
+        QCOMPARE(ImportCells::rows(table), expected);
+    }
+
+    // The number formats that show a date: the built-in ones of a date, custom ones with a day, month or
+    // year; not those of a time alone, nor letters in quotes, escapes, colours or locales.
+    void xlsxDateFormats_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("date");
+        QTest::newRow("14, m/d/yyyy") << 14 << QString() << true;
+        QTest::newRow("22, m/d/yy h:mm") << 22 << QString() << true;
+        QTest::newRow("20, h:mm") << 20 << QString() << false;
+        QTest::newRow("46, [h]:mm:ss") << 46 << QString() << false;
+        QTest::newRow("2, 0.00") << 2 << QString() << false;
+        QTest::newRow("dd/mm/yyyy") << 164 << "dd/mm/yyyy" << true;
+        QTest::newRow("DD/MM/YYYY") << 164 << "DD/MM/YYYY" << true;
+        QTest::newRow("mmm-yy") << 164 << "mmm-yy" << true;
+        QTest::newRow("mmmm alone") << 164 << "mmmm" << true;
+        QTest::newRow("locale and text section") << 164 << "[$-409]d-mmm-yy;@" << true;
+        QTest::newRow("yyyy-mm-dd hh:mm") << 164 << "yyyy-mm-dd hh:mm" << true;
+        QTest::newRow("mm:ss") << 164 << "mm:ss" << false;
+        QTest::newRow("[mm]:ss elapsed") << 164 << "[mm]:ss" << false;
+        QTest::newRow("h:mm AM/PM") << 164 << "h:mm AM/PM" << false;
+        QTest::newRow("General") << 164 << "General" << false;
+        QTest::newRow("money with a locale") << 164 << "[$₹-4009]#,##0.00" << false;
+        QTest::newRow("colour") << 164 << "[Red]0.00" << false;
+        QTest::newRow("quoted letters") << 164 << "0.00\" days\"" << false;
+        QTest::newRow("escaped letters") << 164 << "0\\d" << false;
+        QTest::newRow("custom code overrides the built-in id") << 14 << "0.00" << false;
+    }
+    void xlsxDateFormats()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, code);
+        QTEST(XlsxStyles::isDateFormat(id, code), "date");
     }
 };
 

@@ -242,11 +242,11 @@ CsvOptions guess(const QString& path)
         return options;
     const QByteArray head = file.read(64 * 1024);
     options.separator = SeparatorCounts(head).best();
-    if (head.startsWith(Utf8Bom))
+    if (head.startsWith(Utf8Bom) || file.size() > ImportLimits::CsvBytes) // the latter is not read at all
         return options;
     TextEncodings::Utf8Check utf8;
     utf8.add(head);
-    while (utf8.valid(false) && file.pos() < ImportLimits::CsvBytes && !file.atEnd())
+    while (utf8.valid(false) && !file.atEnd())
         utf8.add(file.read(Chunk));
     if (!utf8.valid(file.atEnd()))
         options.encoding = CsvEncoding::Windows1252;

@@ -303,6 +303,7 @@ ImportTable read(const QString& path, int sheet, const ImportProgress& progress)
     content.read(xml);
     if (sheet < 0 || sheet >= content.names().size())
         refuse(QStringLiteral("The file has no sheet %1.").arg(sheet + 1));
+    meter.finish();
     return content.take();
 }
 

@@ -16,6 +16,9 @@ public:
             throw ImportCancelled();
     }
 
+    // Tells the caller the read is done, whatever of the file it did not need to read.
+    void finish() { advance(m_total - m_done); }
+
 private:
     ImportProgress m_progress;
     qint64 m_total = 0;

@@ -387,7 +387,9 @@ ImportTable read(const QString& path, int sheet, const ImportProgress& progress)
         sharedStrings = readSharedStrings(xml);
     }
     XmlPart xml(zip, sheetPart, &meter);
-    return SheetReader(workbook, styles, sharedStrings).read(xml);
+    ImportTable table = SheetReader(workbook, styles, sharedStrings).read(xml);
+    meter.finish();
+    return table;
 }
 
 } // namespace XlsxReader

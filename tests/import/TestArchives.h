@@ -91,33 +91,55 @@ inline QList<Part> ods(const QByteArray& tablesXml)
     };
 }
 
+// A raw deflate stream (as a zip archive holds one) packed piece by piece.
+class RawDeflate
+{
+public:
+    RawDeflate()
+    {
+        if (deflateInit2(&m_stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("deflateInit2");
+    }
+    ~RawDeflate() { deflateEnd(&m_stream); }
+    RawDeflate(const RawDeflate&) = delete;
+    RawDeflate& operator=(const RawDeflate&) = delete;
+
+    // The bytes packed, flushed as zlib's `flush` says (Z_FINISH ends the stream).
+    QByteArray pack(const QByteArray& in, int flush)
+    {
+        QByteArray out(int(deflateBound(&m_stream, uLong(in.size()))) + 64, '\0');
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        m_stream.avail_in = uInt(in.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        deflate(&m_stream, flush);
+        out.truncate(out.size() - m_stream.avail_out);
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+};
+
+inline QByteArray deflated(const QByteArray& bytes)
+{
+    return RawDeflate().pack(bytes, Z_FINISH);
+}
+
 // A raw deflate stream that unpacks to `prefix` and then `megabytes` MiB of blanks, built without
 // packing them: a block of a MiB of blanks packs to the same bytes each time, so it is repeated.
 inline QByteArray deflatedBomb(const QByteArray& prefix, qint64 megabytes)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
+    RawDeflate stream;
     const QByteArray blanks(1024 * 1024, ' ');
-    const auto pack = [&](const QByteArray& in, int flush) {
-        QByteArray out(int(deflateBound(&stream, uLong(in.size()))) + 64, '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        stream.avail_in = uInt(in.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream.avail_out = uInt(out.size());
-        deflate(&stream, flush);
-        out.truncate(out.size() - stream.avail_out);
-        return out;
-    };
-    QByteArray bomb = pack(prefix + blanks, Z_SYNC_FLUSH);
-    const QByteArray block = pack(blanks, Z_SYNC_FLUSH);
-    if (pack(blanks, Z_SYNC_FLUSH) != block)
+    QByteArray bomb = stream.pack(prefix + blanks, Z_SYNC_FLUSH);
+    const QByteArray block = stream.pack(blanks, Z_SYNC_FLUSH);
+    if (stream.pack(blanks, Z_SYNC_FLUSH) != block)
         throw std::runtime_error("the blocks differ");
     bomb.reserve(bomb.size() + block.size() * (megabytes - 1) + 16);
     for (qint64 i = 2; i < megabytes; ++i)
         bomb += block;
-    bomb += pack(blanks, Z_FINISH);
-    deflateEnd(&stream);
+    bomb += stream.pack(blanks, Z_FINISH);
     return bomb;
 }
 

@@ -41,21 +41,6 @@ void writeHalf(const QString& path, const char* fixtureName)
     writeFile(path, source.read(source.size() / 2));
 }
 
-QByteArray deflated(const QByteArray& bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 quint32 crcOf(const QByteArray& bytes)
 {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
@@ -241,8 +226,9 @@ QList<BadFile> badFiles()
         {"a part whose checksum is wrong",
          [](const QString& path) {
              const QByteArray workbook = WorkbookStart + "</workbook>";
-             TestArchives::writeOnePart(path, QStringLiteral("xl/workbook.xml"), deflated(workbook),
-                                        quint64(workbook.size()), crcOf(workbook) ^ 1);
+             TestArchives::writeOnePart(path, QStringLiteral("xl/workbook.xml"),
+                                        TestArchives::deflated(workbook), quint64(workbook.size()),
+                                        crcOf(workbook) ^ 1);
          },
          std::nullopt, "The file is damaged: its part \"xl/workbook.xml\" cannot be unpacked."},
         {"an .ods row past 1,048,576",

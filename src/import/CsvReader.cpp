@@ -256,8 +256,7 @@ CsvOptions guess(const QString& path)
 ImportTable read(const QString& path, const CsvOptions& options, const ImportProgress& progress)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
+    ImportRefusal::open(file);
     if (file.size() > ImportLimits::CsvBytes)
         refuse(QStringLiteral("The file is larger than %1 MB, far larger than a shop's list; it is not read.")
                    .arg(ImportLimits::CsvBytes / (1024 * 1024)));

@@ -2,6 +2,7 @@
 
 #include "ImportTable.h"
 
+#include <QFile>
 #include <QString>
 
 // The readers' refusals, thrown as ImportFileError with the message in UTF-8.
@@ -11,6 +12,13 @@ namespace ImportRefusal
 [[noreturn]] inline void refuse(const QString& message)
 {
     throw ImportFileError(message.toStdString());
+}
+
+// Opens the file to be read, or refuses it with the system's reason.
+inline void open(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
 }
 
 // A cell placed where no sheet has one (`place` as the file names it).

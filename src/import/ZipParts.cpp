@@ -76,8 +76,7 @@ qint64 statedEntries(QFile& file)
 ZipParts::ZipParts(const QString& path, const QString& kind) : m_kind(kind)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
+    ImportRefusal::open(file);
     if (const qint64 stated = statedEntries(file); stated > ImportLimits::ZipEntries)
         refuseTooManyEntries(stated, kind);
     file.close();

@@ -111,6 +111,9 @@ QList<BadFile> badFiles()
     return {
         {"a renamed picture, as formatOf() finds it", picture, std::nullopt,
          "The file is neither a spreadsheet this program reads (.xlsx, .ods) nor a CSV text file."},
+        {"a file that is not there", [](const QString&) {}, std::nullopt, "The file could not be opened: "},
+        {"a file that is not there taken for .ods", [](const QString&) {}, ImportFormat::Ods,
+         "The file could not be opened: "},
         {"a renamed picture taken for .xlsx", picture, ImportFormat::Xlsx,
          "The file is not an .xlsx workbook."},
         {"a renamed picture taken for .ods", picture, ImportFormat::Ods,

@@ -2,11 +2,13 @@
 // by libxlsxwriter, texts shared as spreadsheets write them), .ods and CSV. Each file is read in a process
 // of its own, which reports the rows, the time of the read and its peak memory. The time is set beside
 // the least any reader does with the same file (its parts unpacked and split into XML tokens, or the CSV
-// text decoded), held to twice that; the memory to what the whole import of the discs may take.
+// text decoded and split, the texts kept), held to twice that; the memory to what the whole import of the
+// discs may take.
 // Run by hand: bench_import_read [--rows N] [--folder DIR (writes the files there and keeps them)]
 //                                [--file PATH (reads that file alone and says what it gave)]
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "FreedMemory.h"
 #include "ImportTable.h"
 
 #include <QCoreApplication>
@@ -180,12 +182,13 @@ int measure(const QString& path)
 
 // The least any reader does with the file, timed for comparison: the parts a reader needs unpacked by
 // libzip and split into XML tokens by QXmlStreamReader, or the CSV file decoded and split into texts at
-// every line break and comma; prints the milliseconds.
+// every line break and comma; the texts kept, as a table keeps them. Prints the milliseconds.
 int bare(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
     qint64 tokens = 0;
+    QList<QStringList> texts;
     if (ImportSource::formatOf(path) == ImportFormat::Csv) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
@@ -195,7 +198,7 @@ int bare(const QString& path)
             const QString text = rest + utf8.decode(file.read(1024 * 1024));
             const qsizetype lastLine = text.lastIndexOf(QLatin1Char('\n'));
             for (const QStringView line : QStringView(text).left(lastLine + 1).split(u'\n'))
-                tokens += line.toString().split(QLatin1Char(',')).size();
+                texts.append(line.toString().split(QLatin1Char(',')));
             rest = text.mid(lastLine + 1);
         }
     } else {
@@ -219,12 +222,18 @@ int bare(const QString& path)
                 if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
                     break;
                 ++tokens;
+                if (token == QXmlStreamReader::Characters) {
+                    if (texts.isEmpty() || texts.last().size() == 1000)
+                        texts.append(QStringList());
+                    texts.last().append(xml.text().toString());
+                }
             }
             zip_fclose(part);
         }
         zip_discard(archive);
     }
-    std::printf("%lld %.1f\n", tokens, double(timer.nsecsElapsed()) / 1e6);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%lld %.1f\n", tokens + texts.size(), ms);
     return 0;
 }
 
@@ -232,6 +241,7 @@ int bare(const QString& path)
 
 int main(int argc, char** argv)
 {
+    FreedMemory::keepForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const auto option = [&](const char* name) {

@@ -21,6 +21,12 @@ inline void open(QFile& file)
         refuse(QStringLiteral("The file could not be opened: %1.").arg(file.errorString()));
 }
 
+// A sheet asked for by its index (from 0) that the file does not have.
+[[noreturn]] inline void refuseNoSheet(int sheet)
+{
+    refuse(QStringLiteral("The file has no sheet %1.").arg(sheet + 1));
+}
+
 // A cell placed where no sheet has one (`place` as the file names it).
 [[noreturn]] inline void refuseCellPlace(const QString& place)
 {

@@ -302,7 +302,7 @@ ImportTable read(const QString& path, int sheet, const ImportProgress& progress)
     ContentReader content(sheet);
     content.read(xml);
     if (sheet < 0 || sheet >= content.names().size())
-        refuse(QStringLiteral("The file has no sheet %1.").arg(sheet + 1));
+        ImportRefusal::refuseNoSheet(sheet);
     meter.finish();
     return content.take();
 }

@@ -368,7 +368,7 @@ ImportTable read(const QString& path, int sheet, const ImportProgress& progress)
     ZipParts zip(path, Kind);
     const Workbook workbook = readWorkbook(zip);
     if (sheet < 0 || sheet >= workbook.sheets.size())
-        refuse(QStringLiteral("The file has no sheet %1.").arg(sheet + 1));
+        ImportRefusal::refuseNoSheet(sheet);
     const QString& sheetPart = workbook.sheets.at(sheet).part;
     if (sheetPart.isEmpty())
         refuse(QStringLiteral("The file is damaged: it names the sheet \"%1\" but does not hold it.")

@@ -26,11 +26,14 @@
 //   without writing) needs room. A write over bytes the file has, or into the rest of its last block,
 //   still succeeds, and so does lengthening a file without writing to it, which takes no room. A write
 //   that begins where there is room and runs on past it writes what fits and returns the shorter count.
-//   Room being taken as the bytes are written, a sync never fails for the lack of it.
+//   Room being taken as the bytes are written, a sync never fails for the lack of it. A new folder needs
+//   a block for its entries, as on ext4: a full disk refuses mkdir with ENOSPC (tmpfs, which keeps
+//   folders in memory alone, would take it).
 //
 // The calls it stands in: open, open64, openat, openat64 (and their checked forms) to know which
-// descriptors are files or folders of the folder; close; write, pwrite and pwrite64 for the full disk;
-// fsync and fdatasync, which for a descriptor of the folder do the disk's sync instead of the kernel's.
+// descriptors are files or folders of the folder; close; write, pwrite, pwrite64, mkdir and mkdirat for
+// the full disk; fsync and fdatasync, which for a descriptor of the folder do the disk's sync instead of
+// the kernel's.
 // These are all the calls SQLite's unix file system and Qt's files write with; everything that writes into
 // the folder must run with the layer and write through them. Descriptors above 65,535 are not followed.
 #include "SimulatedDisk.h"
@@ -58,9 +61,18 @@ std::array<std::atomic<unsigned char>, 1 << 16> kinds;
 // (POSIX record locks belong to the process and the file, not to the descriptor), and a sync must not.
 std::array<std::atomic<int>, 1 << 16> readers;
 
+// Set while the disk of the process is being found: the calls it makes itself (it makes the image's
+// folders) go through unchanged.
+thread_local bool findingDisk = false;
+
 const std::optional<SimulatedDisk>& disk()
 {
-    static const std::optional<SimulatedDisk> ofProcess = SimulatedDisk::ofThisProcess();
+    static const std::optional<SimulatedDisk> ofProcess = [] {
+        findingDisk = true;
+        std::optional<SimulatedDisk> found = SimulatedDisk::ofThisProcess();
+        findingDisk = false;
+        return found;
+    }();
     return ofProcess;
 }
 
@@ -100,13 +112,10 @@ void forgetReader(int descriptor)
     }
 }
 
-// Follows a descriptor just opened: a file or folder of the modelled folder, or anything else (the number
-// may have served one of the folder's files before).
-int opened(int descriptor, int folder, const char* path)
+// A path as given to a call, made absolute from the folder it is relative to (the current one for
+// AT_FDCWD).
+std::string absoluteOf(int folder, const char* path)
 {
-    if (descriptor < 0 || !disk())
-        return descriptor;
-    forgetReader(descriptor);
     std::string absolute = path ? path : "";
     if (absolute.empty() || absolute[0] != '/') {
         std::string base;
@@ -118,6 +127,27 @@ int opened(int descriptor, int folder, const char* path)
         }
         absolute = base + '/' + absolute;
     }
+    return absolute;
+}
+
+// A new folder takes a block for its entries: a full disk has none (ext4 refuses so; tmpfs takes no room
+// for a folder, and the model follows the disk that refuses).
+bool folderRefused(int folder, const char* path)
+{
+    if (findingDisk || !disk() || !disk()->isFull() || !disk()->holds(absoluteOf(folder, path)))
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
+// Follows a descriptor just opened: a file or folder of the modelled folder, or anything else (the number
+// may have served one of the folder's files before).
+int opened(int descriptor, int folder, const char* path)
+{
+    if (descriptor < 0 || !disk())
+        return descriptor;
+    forgetReader(descriptor);
+    const std::string absolute = absoluteOf(folder, path);
     Kind kind = Untracked;
     struct stat status;
     if (disk()->holds(absolute) && ::fstat(descriptor, &status) == 0)
@@ -264,6 +294,18 @@ int __openat64_2(int folder, const char* path, int flags)
 {
     static const auto real = next<int (*)(int, const char*, int)>("__openat64_2");
     return opened(real(folder, path, flags), folder, path);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    return folderRefused(AT_FDCWD, path) ? -1 : real(path, mode);
+}
+
+int mkdirat(int folder, const char* path, mode_t mode)
+{
+    static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
+    return folderRefused(folder, path) ? -1 : real(folder, path, mode);
 }
 
 int close(int descriptor)

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileSync
@@ -46,13 +47,15 @@ bool makeFolder(const QString& path)
         missing.prepend(folder);
     if (missing.isEmpty())
         return QFileInfo(path).isDir();
-    if (!QDir().mkpath(path))
-        return false;
+    for (const QString& made : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(made).constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
     for (const QString& made : std::as_const(missing)) {
         if (!folderOf(made))
             return false;
     }
-    return true;
+    return QFileInfo(path).isDir();
 }
 
 } // namespace FileSync

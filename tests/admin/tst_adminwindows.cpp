@@ -22,7 +22,10 @@
 #include "sms/SmsGateway.h"
 #include "users/users.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -30,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 class tst_adminwindows : public QObject
@@ -421,6 +425,42 @@ private Q_SLOTS:
                  QStringLiteral("Restored Database Successfully!!. System will restart now!!"));
         QVERIFY(f->env.programEnded());
         QCOMPARE(snapshot(), backedUp);
+    }
+
+    // "..." lists the backups where they are: the shop's Bkp folder, or the shop's folder before the
+    // first backup; never the folder the program happens to work in. The file chosen goes into the box.
+    void restoreBrowsesTheShopsBackups()
+    {
+        QVERIFY(start());
+        const QString working = QDir::currentPath();
+        QDir::setCurrent(QDir::tempPath());
+        const auto backToWorking = qScopeGuard([&working] { QDir::setCurrent(working); });
+        RESTOREDB w(MdiMainMenu::instance());
+        const auto browse = [&w](const QString& choose) {
+            QString shown;
+            QTimer::singleShot(0, [&shown, &choose] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                shown = dialog->directory().absolutePath();
+                if (choose.isEmpty())
+                    dialog->reject();
+                else {
+                    dialog->selectFile(choose);
+                    static_cast<QDialog*>(dialog)->accept(); // as Open does
+                }
+            });
+            w.cmd(0)->click();
+            return shown;
+        };
+        QCOMPARE(browse(QString()), QDir(f->env.folder()).absolutePath());
+        QVERIFY(QDir(f->env.folder()).mkdir(QStringLiteral("Bkp")));
+        const QString backup = f->env.file(QStringLiteral("Bkp/KZ415032024.bak"));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(browse(backup), QDir(f->env.file(QStringLiteral("Bkp"))).absolutePath());
+        QCOMPARE(w.text(0)->text(), backup);
     }
 
     void restoreRefusedLeavesTheProgramWorking_data() { TestDatabase::addBackendRows(); }

@@ -21,6 +21,7 @@
 #include "mainwindow/BackupFile.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFile.h"
+#include "printing/ReportFileName.h"
 #include "soak/SimulatedDisk.h"
 #include "startup/SchemaBuilder.h"
 #include "startup/StartupHooks.h"
@@ -212,6 +213,48 @@ private Q_SLOTS:
         QCOMPARE(writer(*db), Written);
         QVERIFY(bytesOf(path) != earlier);
         QCOMPARE(onDisk(path), bytesOf(path));
+    }
+
+    void fullDiskIsToldAsFull_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<QString>("failure");
+
+        // A report window's file name is held by a lock file beside it: on a full disk that file cannot be
+        // written, and the report is refused for the full disk, not for a name it could not find.
+        QTest::newRow("report name") << Writer([](Connection&) {
+            return failureOf([] {
+                ReportFileName window;
+                window.path();
+            });
+        }) << "61  Disk full";
+        // The first backup makes the folder "Bkp", which a full disk has no room for.
+        QTest::newRow("backup, Bkp not made yet")
+            << Writer([](Connection& db) { return failureOf([&] { TakeBackup(db); }); }) << BackupDiskFull;
+    }
+
+    // The disk full before the write begins: the refusal names the full disk; nothing is left behind,
+    // and once room is made the same write succeeds.
+    void fullDiskIsToldAsFull()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(QString, failure);
+        TestEnv env;
+        auto db = smallDatabase(env);
+        disk.syncEverything();
+        const QStringList names = namesIn(env.folder());
+
+        disk.setFull(true);
+        QCOMPARE(writer(*db), failure == BackupDiskFull
+                                  ? DbError(DbErrorNumber::DiskFull,
+                                            DatabaseBackup::diskFullText(BackupFilePath(Clock::today())))
+                                        .numberAndText()
+                                  : failure);
+        QCOMPARE(namesIn(env.folder()), names);
+        QVERIFY(!QFileInfo::exists(ProgramFolder::file(QStringLiteral("Bkp"))));
+
+        disk.setFull(false);
+        QCOMPARE(writer(*db), Written);
     }
 
     // A start on a disk without room, the shop's database closed as the last run left it: the

@@ -5,6 +5,7 @@
 
 #include "Messages.h"
 #include "ProgramEnd.h"
+#include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "StatusBarFit.h"
 #include "WaitCursor.h"
@@ -12,6 +13,7 @@
 #include "fields/FieldHint.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +64,13 @@ QString RESTOREDB::statusText() const
     return m_status->currentMessage();
 }
 
+// The list opens where the backups are: the shop's "Bkp" folder, or the shop's folder before the first
+// backup made it.
 void RESTOREDB::browse()
 {
-    const QString file =
-        FileDialog::openFileName(this, QString(), QString(), QStringLiteral("*.bak (*.bak)"));
+    const QString backups = ProgramFolder::file(QStringLiteral("Bkp"));
+    const QString folder = QFileInfo(backups).isDir() ? backups : ProgramFolder::path();
+    const QString file = FileDialog::openFileName(this, QString(), folder, QStringLiteral("*.bak (*.bak)"));
     if (!file.isEmpty())
         m_path->setText(file);
 }

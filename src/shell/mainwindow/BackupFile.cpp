@@ -6,6 +6,8 @@
 #include "ProgramFolder.h"
 #include "startup/StartupChecks.h"
 
+#include <cerrno>
+
 QString BackupFilePath(const QDate& day)
 {
     return ProgramFolder::file(QStringLiteral("Bkp/KZ4%1.bak").arg(day.toString(QStringLiteral("ddMMyyyy"))));
@@ -14,20 +16,24 @@ QString BackupFilePath(const QDate& day)
 namespace
 {
 
-void makeBackupFolder()
+// A disk without room for the folder is told as the backup's full disk, naming it.
+void makeBackupFolder(const QString& file)
 {
     const QString folder = ProgramFolder::file(QStringLiteral("Bkp"));
-    if (!FileSync::makeFolder(folder))
-        throw DbError(DbErrorNumber::GeneralFailure,
-                      QStringLiteral("Cannot create the folder %1.").arg(folder));
+    if (FileSync::makeFolder(folder))
+        return;
+    if (errno == ENOSPC || errno == EDQUOT)
+        throw DbError(DbErrorNumber::DiskFull, DatabaseBackup::diskFullText(file));
+    throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("Cannot create the folder %1.").arg(folder));
 }
 
 } // namespace
 
 void TakeBackup(Connection& connection)
 {
-    makeBackupFolder();
-    DatabaseBackup::backup(connection, BackupFilePath(Clock::today()));
+    const QString file = BackupFilePath(Clock::today());
+    makeBackupFolder(file);
+    DatabaseBackup::backup(connection, file);
 }
 
 QString UpgradeBackupFilePath(const QString& databaseVersion, const QDate& day)
@@ -42,8 +48,8 @@ QString UpgradeBackupFilePath(const QString& databaseVersion, const QDate& day)
 QString TakeUpgradeBackup(const ConnectionSettings& settings, const QString& databaseVersion,
                           const DatabaseBackup::Progress& progress)
 {
-    makeBackupFolder();
     const QString file = UpgradeBackupFilePath(databaseVersion, Clock::today());
+    makeBackupFolder(file);
     DatabaseBackup::backup(settings, file, progress);
     return file;
 }

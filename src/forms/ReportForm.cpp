@@ -177,7 +177,7 @@ void ReportForm::setStatusPanelText(const QString& text)
 
 QString ReportForm::reportFile() const
 {
-    return m_fileName->chosen() ? m_fileName->path() : QString();
+    return m_fileName->held() ? m_fileName->path() : QString();
 }
 
 // The key and focus handlers and the leave checks reach every control built by the time the window is
@@ -274,7 +274,7 @@ void ReportForm::VPSproc(QString& operation)
         generate();
         setStatusPanelText(QString());
         if (ReportWritten)
-            ShowPreview(reportFile());
+            ShowPreview(*m_fileName);
     } catch (const std::exception& e) {
         Messages::show(QStringLiteral("Unspecified Error : %1 : %2").arg(errorNumber(e)).arg(errorText(e)));
         unsetCursor();
@@ -336,8 +336,10 @@ bool ReportForm::runExport(const QString& path, const ReportWriter& write, const
 bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWriter& write,
                            const EmptyData& empty, FailureMessage failure)
 {
-    // A cancelled run leaves the window as it was: a report number this run chose is given back.
+    // A cancelled run leaves the window as it was: a report number this run chose or took again is given
+    // back.
     const bool named = m_fileName->chosen();
+    const bool held = m_fileName->held();
     WaitCursor hourglass;
     try {
         bool written = false;
@@ -356,6 +358,8 @@ bool ReportForm::runWriter(const std::function<QString()>& path, const ReportWri
         if (isCancellation(e)) {
             if (!named && m_fileName->chosen())
                 m_fileName = std::make_unique<ReportFileName>();
+            else if (!held)
+                m_fileName->release();
         } else if (failure == FailureMessage::TextAlone) {
             Messages::show(errorText(e));
         } else {

@@ -17,6 +17,7 @@
 #include "mainwindow/CommandWords.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "printing/ReportError.h"
+#include "printing/ShowDocument.h"
 #include "printing/ShowPreview.h"
 
 #include <QCloseEvent>
@@ -141,7 +142,7 @@ QString GridMasterForm::statusPanel(int panel) const
 
 QString GridMasterForm::reportFile()
 {
-    return m_reportFileName.chosen() ? m_reportFileName.path() : QString();
+    return m_reportFileName.held() ? m_reportFileName.path() : QString();
 }
 
 void GridMasterForm::setStatus(int panel, const QString& text)
@@ -598,7 +599,7 @@ void GridMasterForm::VPSproc(QString& operation)
         Gen_Report_Data();
         setStatus(1, QString());
         if (m_reportWritten)
-            ShowPreview(m_reportFileName.path());
+            ShowPreview(m_reportFileName);
     } catch (const std::exception& e) {
         Messages::show(QStringLiteral("Unspecified Error : %1 : %2").arg(errorNumber(e)).arg(errorText(e)));
     }
@@ -626,7 +627,7 @@ void GridMasterForm::listAsSpreadsheet()
                                Messages::Icon::Exclamation);
                 return;
             }
-            path = OfficeDocument::newDocumentPath(m_definition.table + QStringLiteral(".xlsx"));
+            path = OfficeDocument::documentPath(m_definition.table + QStringLiteral(".xlsx"));
             CodeTableLists::writeSpreadsheet(*DbConnection, m_definition, rows, path);
         } catch (const std::exception& e) {
             hourglass.restore();
@@ -634,7 +635,7 @@ void GridMasterForm::listAsSpreadsheet()
             return;
         }
     }
-    OfficeDocument::show(path, QStringLiteral("spreadsheet"));
+    ShowDocument(path, QStringLiteral("spreadsheet"));
 }
 
 void GridMasterForm::listAsText()

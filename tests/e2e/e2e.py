@@ -427,14 +427,6 @@ class Session:
         except FileNotFoundError:
             return []
 
-    def remove_documents(self):
-        """Removes the documents handed to the opener, each with the folder of its own that the program
-        made for it in the temporary folder (KZ4-...): the desktop's program would have read them there."""
-        for path in self.opened():
-            folder = os.path.dirname(path)
-            if os.path.basename(folder).startswith("KZ4-"):
-                shutil.rmtree(folder, ignore_errors=True)
-
 
 # ---- the two backends: the settings file's lines and reading rows with the same SQL
 
@@ -1650,8 +1642,10 @@ def scenario_closing_the_front_window_brings_back_the_one_used_last(s):
 
 
 def scenario_member_list_spreadsheet(s):
-    """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is
-    handed to the desktop's opener and "Generated Successfully" is shown."""
+    """Masters, Master Listing, Customer: category "D", range "0" (the whole range), Ctrl+W: the sheet is kept
+    in the shop's folder, handed to the desktop's opener (here one that ends at once, as a text browser
+    would) and the clerk told where it is ("The spreadsheet was saved as ..."), then "Generated
+    Successfully" is shown; the sheet is still there after the opener ended."""
     # Master Listing, the item above Barcode Labels, the last; then the submenu's last item.
     s.keys("alt+m", "Up", "Up", "Right", "Up", "Return")
     s.wait_main_title(r"\[Customers List \. \. \.\]$")
@@ -1659,10 +1653,11 @@ def scenario_member_list_spreadsheet(s):
     s.keys("Return")
     s.type("0")
     s.keys("Return", "ctrl+w")
+    s.answer_box("Return")  # "The spreadsheet was saved as <folder>/MASCUSTLIST.xlsx."
     s.answer_box("Return")  # "Generated Successfully"
     books = s.poll(lambda: s.opened(), "the spreadsheet to be opened")
-    if len(books) != 1 or not books[0].endswith(".xlsx"):
-        raise Failure(f"documents opened: {books}")
+    if books != [s.file("MASCUSTLIST.xlsx")] or not os.path.isfile(books[0]):
+        raise Failure(f"documents opened: {books}, kept: {os.path.isfile(books[0])}")
     with zipfile.ZipFile(books[0]) as book:
         strings = book.read("xl/sharedStrings.xml").decode()
     for text in ("Sl.No.", "9001", "KAVYA RAO", "0982000001"):
@@ -1834,8 +1829,6 @@ def main():
         if args.keep:
             print(f"program folder kept: {folder}")
         else:
-            if session is not None:
-                session.remove_documents()
             shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -180,14 +180,16 @@ private Q_SLOTS:
             QCOMPARE(LongStatements::othersActive(f->db()), 0);
         }
 
-        // The window works as before; a number it already holds stays held through a cancelled run.
+        // The window works as before; its number, given back with the file once the preview closed, is
+        // given back again by a cancelled run, and taken again by the next.
         w->sql = CountTo;
         w->upTo = 3;
         preview();
         QCOMPARE(previews.count(), 1);
         QCOMPARE(previews.lastLines(), QStringList({"1", "2", "3"}));
-        const QString held = w->reportFile();
-        QVERIFY(held.endsWith(QStringLiteral("REP001.Prn")));
+        QVERIFY(previews.lastFile().endsWith(QStringLiteral("REP001.Prn")));
+        QCOMPARE(w->reportFile(), QString());
+        QCOMPARE(reportFiles(f->env.folder()), QStringList());
         w->sql = CountTo;
         w->upTo = AmongTheRows;
         {
@@ -195,9 +197,13 @@ private Q_SLOTS:
             preview();
         }
         QCOMPARE(previews.count(), 1);
-        QCOMPARE(w->reportFile(), held);
-        QCOMPARE(reportFiles(f->env.folder()), QStringList{QStringLiteral("REP001.Prn.lock")});
+        QCOMPARE(w->reportFile(), QString());
+        QCOMPARE(reportFiles(f->env.folder()), QStringList());
         QCOMPARE(f->env.messageTexts(), QStringList());
+        w->upTo = 3;
+        preview();
+        QCOMPARE(previews.count(), 2);
+        QCOMPARE(previews.lastFile(), previews.previews().at(0).file);
     }
 };
 

@@ -6,7 +6,6 @@
 #include "PreviewRecorder.h"
 #include "ZipMember.h"
 
-#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
@@ -92,7 +91,7 @@ private Q_SLOTS:
     {
         f.reset();
         OfficeDocument::setOpener(nullptr);
-        DocumentFolders::remove(opened);
+        opened.clear();
     }
 
     // 45 employees fill one page; the 46th begins page 2.
@@ -239,11 +238,15 @@ private Q_SLOTS:
         f->execute(insert, {QStringLiteral("Z9"), QStringLiteral("assamese")});
         f->execute(QStringLiteral("UPDATE CONTROL SET FUNIVADD2 = NULL"));
         f->press(Qt::Key_W, Qt::ControlModifier);
-        QVERIFY2(f->env.messages().isEmpty(), qPrintable(f->env.lastMessage()));
         QCOMPARE(opened.size(), 1);
+        // Kept in the shop's folder before it is opened, and named.
+        const QString book = opened[0];
+        QCOMPARE(QFileInfo(book).absolutePath(), QFileInfo(f->env.folder()).absoluteFilePath());
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QStringLiteral("The spreadsheet was saved as %1.").arg(book)});
+        QCOMPARE(f->env.messages()[0].icon, Messages::Icon::Information);
         QCOMPARE(form->statusPanel(1), QString());
 
-        const QString book = opened[0];
         QCOMPARE(elements(zipMember(book, QStringLiteral("xl/sharedStrings.xml")), QStringLiteral("t")).texts,
                  strings);
         const QByteArray sheet = zipMember(book, QStringLiteral("xl/worksheets/sheet1.xml"));
@@ -314,7 +317,7 @@ private Q_SLOTS:
         const QByteArray sheet = zipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
         QCOMPARE(elements(sheet, QStringLiteral("oddHeader")).texts, QStringList({"&L&D&R&T"}));
         QCOMPARE(opened.size(), 4);
-        QVERIFY(f->env.messages().isEmpty());
+        QCOMPARE(f->env.messageTexts().filter(QStringLiteral("The spreadsheet was saved as ")).size(), 4);
     }
 };
 

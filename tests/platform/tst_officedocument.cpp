@@ -1,39 +1,15 @@
-// A finished document handed to the desktop's program; where no program opens it, it is kept in the
-// program folder and named, never lost with its temporary folder.
+// A document the program makes for the user is kept in the program folder before it is handed to the
+// desktop's program, and the clerk is told where it is, whether a program took it or none could be
+// started: an opener that shows nothing (a text browser that ends at once) loses nothing.
 
 #include "FileBytes.h"
 #include "OfficeDocument.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <stdexcept>
-
-namespace
-{
-
-// A new document of these bytes in its own temporary folder, as the windows make one.
-QString newDocument(const QString& name, const QByteArray& bytes)
-{
-    return FileBytes::write(OfficeDocument::newDocumentPath(name), bytes);
-}
-
-// The error text of show(), or empty when it threw nothing.
-QString shown(const QString& path, const QString& kind)
-{
-    try {
-        OfficeDocument::show(path, kind);
-    } catch (const std::runtime_error& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
-
-} // namespace
 
 class tst_officedocument : public QObject
 {
@@ -50,51 +26,34 @@ private Q_SLOTS:
     }
     void cleanup() { OfficeDocument::setOpener({}); }
 
-    void anOpenedDocumentStaysWhereItIs()
+    void aDocumentIsKeptInTheShopsFolder_data()
     {
-        OfficeDocument::setOpener([this](const QString& path) {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("a program takes it") << true << ".";
+        QTest::newRow("no program") << false << "; no program to open it was found.";
+    }
+
+    // In place of an earlier one of its name; the opener reads it there, and it stays there after.
+    void aDocumentIsKeptInTheShopsFolder()
+    {
+        QFETCH(bool, opens);
+        QFETCH(QString, ending);
+        OfficeDocument::setOpener([this, opens](const QString& path) {
             m_opened << path;
-            return true;
+            return opens;
         });
-        const QString path = newDocument(QStringLiteral("LIST.xlsx"), "sheet");
-        QCOMPARE(shown(path, QStringLiteral("spreadsheet")), QString());
-        QCOMPARE(m_opened, QStringList{path});
-        QCOMPARE(FileBytes::read(path), QByteArray("sheet"));
-        QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("LIST.xlsx"))));
-        QFile::remove(path);
-        QDir().rmdir(QFileInfo(path).absolutePath());
-    }
-
-    // Kept under its own name in the program folder, in place of an earlier one; its temporary folder goes.
-    void aDocumentNoProgramOpensIsKept()
-    {
-        OfficeDocument::setOpener([](const QString&) { return false; });
-        const QString kept = m_folder.filePath(QStringLiteral("AddressLabels.odt"));
+        const QString kept = m_folder.filePath(QStringLiteral("MASCUSTLIST.xlsx"));
+        QCOMPARE(OfficeDocument::documentPath(QStringLiteral("MASCUSTLIST.xlsx")), kept);
         for (const QByteArray& bytes : {QByteArray("first"), QByteArray("second")}) {
-            const QString path = newDocument(QStringLiteral("AddressLabels.odt"), bytes);
-            QCOMPARE(
-                shown(path, QStringLiteral("document")),
-                QStringLiteral("The document was saved as %1; no program to open it was found.").arg(kept));
+            FileBytes::write(OfficeDocument::documentPath(QStringLiteral("MASCUSTLIST.xlsx")), bytes);
+            const OfficeDocument::Shown shown = OfficeDocument::show(kept, QStringLiteral("spreadsheet"));
+            QCOMPARE(shown.opened, opens);
+            QCOMPARE(shown.message, QStringLiteral("The spreadsheet was saved as %1%2").arg(kept, ending));
+            QCOMPARE(m_opened.constLast(), kept);
             QCOMPARE(FileBytes::read(kept), bytes);
-            QVERIFY(!QFile::exists(path));
-            QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath()));
         }
-    }
-
-    // A program folder that cannot take it: the document stays where it was made, and the error says
-    // only that no program could be started.
-    void aDocumentThatCannotBeKeptStays()
-    {
-        OfficeDocument::setOpener([](const QString&) { return false; });
-        QFile blocker(m_folder.filePath(QStringLiteral("afile")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        ProgramFolder::set(blocker.fileName() + QStringLiteral("/sub"));
-        const QString path = newDocument(QStringLiteral("LIST.xlsx"), "sheet");
-        QCOMPARE(shown(path, QStringLiteral("spreadsheet")),
-                 QStringLiteral("No program to open the spreadsheet could be started."));
-        QCOMPARE(FileBytes::read(path), QByteArray("sheet"));
-        QFile::remove(path);
-        QDir().rmdir(QFileInfo(path).absolutePath());
+        QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"MASCUSTLIST.xlsx"});
     }
 };
 

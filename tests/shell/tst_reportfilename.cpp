@@ -1,4 +1,5 @@
 #include "PreviewRecorder.h"
+#include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "TestEnv.h"
 #include "printing/ReportError.h"
@@ -29,7 +30,12 @@ void writeAndPreview(ReportFileName& name, const QString& line)
     TextReport report(name.path(), layout);
     report.addDetail({line});
     report.commit();
-    ShowPreview(report.path());
+    ShowPreview(name);
+}
+
+QStringList locksIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -40,6 +46,7 @@ class tst_reportfilename : public QObject
 private Q_SLOTS:
     void firstFreeNumberIsKeptAfterThePreviewDeletedIt();
     void twoWindowsNeverShareANumber();
+    void aFullDiskOrAFolderThatCannotBeWrittenIsNoNameTaken();
     void numberOfADeadProgramIsTakenOver();
     void allNumbersTaken();
     void locksOfEndedRunsAreRemovedAtStart();
@@ -61,28 +68,57 @@ void tst_reportfilename::firstFreeNumberIsKeptAfterThePreviewDeletedIt()
     QVERIFY(!QFile::exists(env.file(QStringLiteral("REP003.Prn")))); // the preview deleted it
     QCOMPARE(PreviewFile, QString());
 
+    QCOMPARE(locksIn(env.folder()), QStringList()); // the lock went with the file
+    QVERIFY(window.chosen());
+    QVERIFY(!window.held());
+
     writeAndPreview(window, QStringLiteral("second list"));
     QCOMPARE(preview.lastFile(), env.file(QStringLiteral("REP003.Prn")));
     QCOMPARE(preview.lastLines(), QStringList{"second list"});
 }
 
+// A number is held from its choice until its preview closed: two windows never write one file, and the
+// window whose number another took meanwhile takes the next free one.
 void tst_reportfilename::twoWindowsNeverShareANumber()
 {
     TestEnv env;
     PreviewRecorder preview;
     {
         ReportFileName first;
-        writeAndPreview(first, QStringLiteral("A"));
         QCOMPARE(first.path(), env.file(QStringLiteral("REP001.Prn")));
-        QVERIFY(!QFile::exists(first.path()));
-
-        // REP001.Prn is gone, but the first window still holds its number.
         ReportFileName second;
-        QCOMPARE(second.path(), env.file(QStringLiteral("REP002.Prn")));
+        QCOMPARE(second.path(), env.file(QStringLiteral("REP002.Prn"))); // held by the first, no file yet
+        writeAndPreview(first, QStringLiteral("A"));
+        QVERIFY(!QFile::exists(env.file(QStringLiteral("REP001.Prn"))));
+        QCOMPARE(locksIn(env.folder()), QStringList{"REP002.Prn.lock"});
+
+        // REP001.Prn and its lock are gone: another window may take the number, and the first window's
+        // next list then takes another.
+        ReportFileName third;
+        QCOMPARE(third.path(), env.file(QStringLiteral("REP001.Prn")));
+        writeAndPreview(first, QStringLiteral("B"));
+        QCOMPARE(preview.lastFile(), env.file(QStringLiteral("REP003.Prn")));
+        QCOMPARE(preview.lastLines(), QStringList{"B"});
     }
-    // Both windows closed: their numbers are free again.
-    ReportFileName third;
-    QCOMPARE(third.path(), env.file(QStringLiteral("REP001.Prn")));
+    // Every window closed: no lock is left.
+    QCOMPARE(locksIn(env.folder()), QStringList());
+}
+
+// The lock file cannot be made for a reason other than another window's hold: the refusal is told at
+// once, in the report writers' words, rather than as all names taken after trying every one.
+void tst_reportfilename::aFullDiskOrAFolderThatCannotBeWrittenIsNoNameTaken()
+{
+    TestEnv env;
+    ProgramFolder::set(env.file(QStringLiteral("missing")));
+    ReportFileName window;
+    try {
+        window.path();
+        QFAIL("a name was chosen in a folder that is not there");
+    } catch (const ReportError& error) {
+        QCOMPARE(error.number(), 75L);
+        QCOMPARE(error.text(), QStringLiteral("Path/File access error"));
+    }
+    QVERIFY(!window.chosen());
 }
 
 // The hold of a program that ended without releasing it: a process number that is not running.

@@ -21,7 +21,7 @@ void CategoryListCommand::VPSproc(const QString& operation, const QString& categ
         Gen_Report_Data(categoryBox);
         m_statusPanel(QString());
         if (m_reportWritten)
-            ShowPreview(m_chosenPath);
+            ShowPreview(m_reportFileName);
     } catch (const std::exception& e) {
         Messages::show(QStringLiteral("Unspecified Error : %1 : %2").arg(errorNumber(e)).arg(errorText(e)));
     }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace
 {
 constexpr int LastNumber = 999;
@@ -32,23 +34,43 @@ void ReportFileName::removeLocksOfEndedRuns(const QString& folder)
     }
 }
 
+// A lock file that cannot be written (its pid written into it on a full disk, or made in a folder that
+// may not be written) is no number taken by another window: the refusal is the disk's, told as such.
+ReportFileName::Taken ReportFileName::take(const QString& candidate, bool ownFileMayExist)
+{
+    if (!ownFileMayExist && QFileInfo::exists(candidate))
+        return Taken::ByAnother;
+    auto hold = std::make_unique<QLockFile>(candidate + QStringLiteral(".lock"));
+    hold->setStaleLockTime(0); // held as long as its holder runs, however long that is
+    if (!hold->tryLock(0)) {
+        const int refusal = errno;
+        if (hold->error() == QLockFile::LockFailedError)
+            return Taken::ByAnother;
+        throw ReportError::ofFile(refusal);
+    }
+    if (!ownFileMayExist && QFileInfo::exists(candidate))
+        return Taken::ByAnother; // written by a window that took the number just before us
+    m_hold = std::move(hold);
+    m_path = candidate;
+    return Taken::Yes;
+}
+
 QString ReportFileName::path()
 {
-    if (chosen())
+    if (held())
+        return m_path;
+    // The window's own number again, when no other window took it meanwhile; a file of that name is the
+    // window's own, left by a preview that could not delete it.
+    if (chosen() && take(m_path, true) == Taken::Yes)
         return m_path;
     for (int number = 1; number <= LastNumber; ++number) {
-        const QString candidate = pathForNumber(number);
-        if (QFileInfo::exists(candidate))
-            continue;
-        auto hold = std::make_unique<QLockFile>(candidate + QStringLiteral(".lock"));
-        hold->setStaleLockTime(0); // held as long as its holder runs, however long that is
-        if (!hold->tryLock(0))
-            continue;
-        if (QFileInfo::exists(candidate))
-            continue; // written by a window that took the number just before us
-        m_hold = std::move(hold);
-        m_path = candidate;
-        return m_path;
+        if (take(pathForNumber(number), false) == Taken::Yes)
+            return m_path;
     }
     throw ReportError::badFileName();
+}
+
+void ReportFileName::release()
+{
+    m_hold.reset();
 }

@@ -3,6 +3,7 @@
 #include "DialogOwner.h"
 #include "PREVIEWFRM.h"
 #include "ProgramState.h"
+#include "ReportFileName.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,4 +44,10 @@ void ShowPreview(const QString& file)
         preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
+}
+
+void ShowPreview(ReportFileName& report)
+{
+    ShowPreview(report.path());
+    report.release();
 }

@@ -5,13 +5,13 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
-#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "fields/CodedComboItem.h"
 #include "pending/CUSTWISEPEND.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
 using namespace MemberFixture;
@@ -72,7 +72,6 @@ private Q_SLOTS:
     {
         OfficeDocument::setOpener({});
         f.reset();
-        DocumentFolders::remove(opened);
     }
 
     // The list: nothing in the range gives the message alone; "0" runs to the end of the member codes.
@@ -101,8 +100,8 @@ private Q_SLOTS:
         QVERIFY(opened.isEmpty());
     }
 
-    // "&Address Label": the labels of the queue range are opened, with no message and no preview; an
-    // empty range says so and puts the focus into the From box.
+    // "&Address Label": the labels of the queue range are kept in the shop's folder and opened, the clerk
+    // told where they are, with no preview; an empty range says so and puts the focus into the From box.
     void addressLabels_data() { TestDatabase::addBackendRows(); }
     void addressLabels()
     {
@@ -124,12 +123,14 @@ private Q_SLOTS:
         f->env.clearMessages();
         enterRange(QStringLiteral("0"), QString());
         f->press(Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(f->env.messageTexts(), QStringList());
+        const QString kept = f->env.file(QStringLiteral("AddressLabels.odt"));
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QStringLiteral("The document was saved as %1.").arg(kept)});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Information);
         QCOMPARE(previews.count(), 0);
         QCOMPARE(w->statusPanelText(), QString());
         QCOMPARE(QApplication::focusWidget(), w->mskdt(0)); // the keys go on as after a report
-        QCOMPARE(opened.size(), 1);
-        QVERIFY(opened.first().endsWith(QStringLiteral("/AddressLabels.odt")));
+        QCOMPARE(opened, QStringList{kept});
         const OdtReadBack odt = OdtReadBack::read(opened.first());
         QVERIFY(odt.ok);
         const auto& cells = odt.tables.value(0).rows.value(0).cells;
@@ -140,24 +141,55 @@ private Q_SLOTS:
         QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST WHERE FPRINTADD IS NOT NULL")).toInt(), 2);
 
-        // No program to open the document with: it is kept in the program folder, named in the labels'
-        // own error message.
+        // No program to open the document with: it is told as kept, where it is, not as an error.
         OfficeDocument::setOpener([this](const QString& path) {
             opened << path;
             return false;
         });
+        f->env.clearMessages();
         w->text(1)->setFocus();
         f->press(Qt::Key_W, Qt::ControlModifier);
-        const QString kept = f->env.file(QStringLiteral("AddressLabels.odt"));
         QCOMPARE(
             f->env.messageTexts(),
-            QStringList{QStringLiteral("Un Anticipated Error 0. The document was saved as %1; no program "
-                                       "to open it was found.")
-                            .arg(kept)});
+            QStringList{
+                QStringLiteral("The document was saved as %1; no program to open it was found.").arg(kept)});
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Exclamation);
         QCOMPARE(previews.count(), 0);
-        QVERIFY(!QFile::exists(opened.last()));
+        QCOMPARE(opened.last(), kept);
         QVERIFY(OdtReadBack::read(kept).ok);
         QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+    }
+
+    // The list previewed and its preview closed, then "&Address Label" ticked: only the labels follow, no
+    // preview of the list's file, which the preview deleted; and no lock file is left beside it.
+    void labelsAfterAPreview_data() { TestDatabase::addBackendRows(); }
+    void labelsAfterAPreview()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        rows();
+        PreviewRecorder previews;
+        enterRange(QStringLiteral("0"), QString());
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(previews.count(), 1);
+        QCOMPARE(QDir(f->env.folder()).entryList({QStringLiteral("REP*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        w->chk(1)->setChecked(true);
+        enterRange(QStringLiteral("0"), QString());
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(previews.count(), 1);
+        QCOMPARE(opened, QStringList{f->env.file(QStringLiteral("AddressLabels.odt"))});
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QStringLiteral("The document was saved as %1.").arg(opened.last())});
+
+        // Unticked again, the list is previewed as before, under the number it had.
+        w->chk(1)->setChecked(false);
+        enterRange(QStringLiteral("0"), QString());
+        f->press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(previews.count(), 2);
+        QCOMPARE(previews.previews().at(1).file, previews.previews().at(0).file);
+        QVERIFY(previews.lastLines().contains(QStringLiteral(" 1 0001 - Asha Rao")));
     }
 
     // "All" heads the category list even when there is no category.

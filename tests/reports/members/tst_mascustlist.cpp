@@ -5,7 +5,6 @@
 #include "MemberFixture.h"
 #include "ZipMember.h"
 
-#include "DocumentFolders.h"
 #include "OfficeDocument.h"
 #include "memberlist/MASCUSTLIST.h"
 #include "memberlist/MemberListSheet.h"
@@ -193,7 +192,7 @@ private Q_SLOTS:
     {
         f.reset();
         OfficeDocument::setOpener(nullptr);
-        DocumentFolders::remove(opened);
+        opened.clear();
     }
 
     // "&All": every member of the range with its categories, the layout and page set-up as designed; a
@@ -395,9 +394,15 @@ private Q_SLOTS:
         f->press(Qt::Key_Return); // the last box: the focus stays
         QCOMPARE(QApplication::focusWidget(), w->text(3));
 
+        // The sheet is kept in the shop's folder before any opener has it, and the clerk is told where: an
+        // opener that shows nothing (a text browser that ends at once) loses nothing.
         f->press(Qt::Key_W, Qt::ControlModifier);
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(f->env.messageTexts(), QStringList{"Generated Successfully"});
+        const QString kept = f->env.file(QStringLiteral("MASCUSTLIST.xlsx"));
+        QCOMPARE(opened, QStringList{kept});
+        QCOMPARE(f->env.messageTexts(),
+                 (QStringList{QStringLiteral("The spreadsheet was saved as %1.").arg(kept),
+                              QStringLiteral("Generated Successfully")}));
+        QCOMPARE(f->env.messages().first().icon, Messages::Icon::Information);
         QCOMPARE(f->env.messages().last().icon, Messages::Icon::Information);
         QCOMPARE(w->statusPanelText(), QString());
         Workbook book = readWorkbook(opened.last());
@@ -458,8 +463,8 @@ private Q_SLOTS:
         QCOMPARE(lookups.requests().last().table, QStringLiteral("MASCAT"));
     }
 
-    // No program to open the sheet with: the sheet is kept in the program folder, not lost with its
-    // temporary folder, and the message names it; the next run keeps the new sheet in its place.
+    // No program to open the sheet with: the sheet is kept in the program folder and the message names it,
+    // as a warning in place of "Generated Successfully"; the next run keeps the new sheet in its place.
     void aSheetNoProgramOpensIsKept()
     {
         QVERIFY(start(Backend::Sqlite));
@@ -469,17 +474,15 @@ private Q_SLOTS:
             return false;
         });
         const QString kept = f->env.file(QStringLiteral("MASCUSTLIST.xlsx"));
-        const QString message = QStringLiteral("Unspecified Error : 0 : The spreadsheet was saved as %1; no "
-                                               "program to open it was found.")
-                                    .arg(kept);
+        const QString message =
+            QStringLiteral("The spreadsheet was saved as %1; no program to open it was found.").arg(kept);
         w->text(0)->setText(QStringLiteral("D"));
         w->text(2)->setText(QStringLiteral("0000000"));
         w->text(3)->setText(QStringLiteral("ZZZZZZZ"));
         f->press(Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(f->env.messageTexts(), QStringList{message});
-        QCOMPARE(opened.size(), 1);
-        QVERIFY(!QFile::exists(opened.last()));
-        QVERIFY(!QFileInfo::exists(QFileInfo(opened.last()).absolutePath()));
+        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Exclamation);
+        QCOMPARE(opened, QStringList{kept});
         QCOMPARE(readWorkbook(kept).rows, 4);
 
         f->env.clearMessages();

@@ -5,14 +5,11 @@
 #include "Messages.h"
 #include "OfficeDocument.h"
 #include "ProgramState.h"
+#include "printing/ShowDocument.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLineEdit>
-
-#include <stdexcept>
 
 namespace
 {
@@ -50,16 +47,14 @@ void MASCUSTLIST::Gen_Report_Data()
         setStatusPanelText(QStringLiteral("Generating, Please Wait ...") + code);
         repaint();
     };
-    const QString path = OfficeDocument::newDocumentPath(FileName);
+    const QString path = OfficeDocument::documentPath(FileName);
     const bool written = runExport(
         path, [&sheet, &progress](const QString& file) { return sheet.write(file, progress); },
         EmptyData{QStringLiteral("No Records found for the given range"), Messages::Icon::Exclamation, false},
         FailureMessage::TextAlone);
-    if (!written) {
-        // The run's own folder goes with it; it is empty, since a failed sheet leaves no file.
-        QDir().rmdir(QFileInfo(path).absolutePath());
+    if (!written)
         return;
-    }
-    OfficeDocument::show(path, QStringLiteral("spreadsheet"));
-    Messages::show(QStringLiteral("Generated Successfully"), QString(), Messages::Icon::Information);
+    // Where no program took it, the words that say where it is kept take the place of the success.
+    if (ShowDocument(path, QStringLiteral("spreadsheet")))
+        Messages::show(QStringLiteral("Generated Successfully"), QString(), Messages::Icon::Information);
 }

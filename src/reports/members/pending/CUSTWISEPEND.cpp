@@ -8,14 +8,13 @@
 #include "ProgramState.h"
 #include "WaitCursor.h"
 #include "fields/CodedComboItem.h"
+#include "printing/ShowDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 
-#include <stdexcept>
+#include <exception>
 
 CUSTWISEPEND::CUSTWISEPEND(QWidget* parent)
     : ReportForm(QStringLiteral("CUSTWISEPEND"), QStringLiteral("Customerwise Pending List . . ."), parent)
@@ -42,12 +41,15 @@ void CUSTWISEPEND::resetBoxes()
     fillCategoryList(cmb(0), true, ReportLists::WithoutCategories::AllAlone);
 }
 
+// The labels are no report: nothing is previewed after them, whatever an earlier list left written.
 void CUSTWISEPEND::generate()
 {
-    if (chk(1)->isChecked())
+    if (chk(1)->isChecked()) {
+        ReportWritten = false;
         Gen_Report_Data_Address();
-    else
+    } else {
         Gen_Report_Data();
+    }
 }
 
 void CUSTWISEPEND::Gen_Report_Data()
@@ -64,17 +66,17 @@ void CUSTWISEPEND::Gen_Report_Data_Address()
     QString path;
     try {
         const AddressLabelDocument labels(*DbConnection, text(0)->text(), text(1)->text());
-        path = OfficeDocument::newDocumentPath(LabelFileName);
+        path = OfficeDocument::documentPath(LabelFileName);
         if (!labels.write(path)) {
-            QDir().rmdir(QFileInfo(path).path());
             hourglass.restore();
             Messages::show(QStringLiteral("No records found"), QString(), Messages::Icon::Exclamation);
             text(0)->setFocus(Qt::OtherFocusReason);
             setStatusPanelText(QString());
             return;
         }
-        OfficeDocument::show(path, QStringLiteral("document"));
+        hourglass.restore();
         setStatusPanelText(QString());
+        ShowDocument(path, QStringLiteral("document"));
     } catch (const std::exception& e) {
         hourglass.restore();
         Messages::show(QStringLiteral("Un Anticipated Error %1. %2").arg(errorNumber(e)).arg(errorText(e)));

@@ -210,7 +210,8 @@ std::optional<FieldLookup> RESERVE::lookupFor(int textIndex) const
         return std::nullopt;
     case 3:
         if (adding)
-            return FieldLookup{ReservationLists::titleLookup(text(2)->text()), text(3), nullptr};
+            return FieldLookup{ReservationLists::titleLookup(*DbConnection, text(2)->text()), text(3),
+                               nullptr};
         return std::nullopt;
     case 4:
         if (adding)
@@ -316,14 +317,14 @@ void RESERVE::showLoaded(const ReservationLists::Line& line)
 
 void RESERVE::checkMember()
 {
-    const std::optional<QString> name = ReservationRules::memberWhoMayReserve(*DbConnection, text(1)->text());
-    if (!name) {
+    const ReservationRules::MemberVerdict member = ReservationRules::member(*DbConnection, text(1)->text());
+    if (!member.verdict.allowed()) {
         text(50)->clear();
         m_member->setRowCount(0);
-        refuse(text(1), QStringLiteral("Invalid Customer Id."));
+        refuse(text(1), member.verdict.message());
         return;
     }
-    text(50)->setText(*name);
+    text(50)->setText(member.name);
     showMemberReservations();
 }
 
@@ -340,6 +341,10 @@ void RESERVE::checkTitle(QWidget* box)
 {
     if (trimBlanks(text(3)->text()).isEmpty())
         return;
+    // The title as the media register stores it, as a title chosen under F1 shows.
+    const QString stored = ReservationRules::storedTitle(*DbConnection, text(2)->text(), text(3)->text());
+    if (stored.compare(trimBlanks(text(3)->text()), Qt::CaseInsensitive) != 0)
+        text(3)->setText(stored);
     showQueue();
     const ReservationVerdict verdict = ReservationRules::check(*DbConnection, request());
     if (verdict.allowed())
@@ -401,8 +406,7 @@ bool RESERVE::beforeSaveTransaction()
     if (FormMode == QLatin1String("A")) {
         const ReservationVerdict verdict = ReservationRules::check(*DbConnection, request());
         if (!verdict.allowed()) {
-            refuse(verdict.kind == ReservationVerdict::Kind::MemberRefused ? text(1) : text(3),
-                   verdict.message());
+            refuse(verdict.refusesMember() ? text(1) : text(3), verdict.message());
             return false;
         }
     } else if (!m_loaded) {

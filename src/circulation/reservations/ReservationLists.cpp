@@ -108,11 +108,15 @@ LookupRequest categoryLookup()
                              QStringLiteral("FCATDESC"));
 }
 
-LookupRequest titleLookup(const QString& mediaType)
+LookupRequest titleLookup(Connection& connection, const QString& mediaType)
 {
-    return LookupRequest::of(QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIANAME"),
-                             QStringLiteral("FMEDIATYPE"),
-                             {QStringLiteral("FMEDIATYPE = ?"), {trimBlanks(mediaType)}});
+    const Dialect& d = connection.dialect();
+    return LookupRequest{QStringLiteral("MASMEDIA"),
+                         {QStringLiteral("FMEDIANAME"), QStringLiteral("FMEDIANAME")},
+                         {d.concat({QStringLiteral("FMEDIANAME"), QStringLiteral("' ['"),
+                                    QStringLiteral("FMEDIATYPE"), QStringLiteral("']'")}),
+                          QStringLiteral("FTITLE")},
+                         {QStringLiteral("FMEDIATYPE = ?"), {trimBlanks(mediaType)}}};
 }
 
 LookupRequest discLookup(Connection& connection, const QString& mediaType, const QString& mediaName)

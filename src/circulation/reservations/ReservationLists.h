@@ -49,11 +49,11 @@ QList<Line> where(Connection& connection, const QString& conditionAndOrder, cons
 bool categoryExists(Connection& connection, const QString& category);
 
 // F1 in the boxes: the open reservations (number, title and member), the members who may reserve, the
-// categories, the titles of a category (each name once), the discs of a title.
+// categories, the titles of a category (each name once, with its category), the discs of a title.
 LookupRequest openReservationLookup(Connection& connection);
 LookupRequest memberLookup();
 LookupRequest categoryLookup();
-LookupRequest titleLookup(const QString& mediaType);
+LookupRequest titleLookup(Connection& connection, const QString& mediaType);
 LookupRequest discLookup(Connection& connection, const QString& mediaType, const QString& mediaName);
 
 } // namespace ReservationLists

@@ -5,6 +5,7 @@
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
+#include "fields/FieldChecks.h"
 
 #include <algorithm>
 
@@ -53,11 +54,12 @@ ControlRules readControl(Connection& connection, const QString& forUpdate)
     return rules;
 }
 
-ReservationRequest trimmed(ReservationRequest request)
+// The request trimmed, its title as the media register stores it.
+ReservationRequest asStored(Connection& connection, ReservationRequest request)
 {
     request.custCode = trimBlanks(request.custCode);
     request.mediaType = trimBlanks(request.mediaType);
-    request.mediaName = trimBlanks(request.mediaName);
+    request.mediaName = ReservationRules::storedTitle(connection, request.mediaType, request.mediaName);
     request.discCode = trimBlanks(request.discCode);
     return request;
 }
@@ -73,8 +75,9 @@ ReservationVerdict checked(Connection& connection, const ReservationRequest& req
 {
     using Kind = ReservationVerdict::Kind;
     const Dialect& d = connection.dialect();
-    if (!ReservationRules::memberWhoMayReserve(connection, request.custCode))
-        return refused(Kind::MemberRefused);
+    const ReservationVerdict memberVerdict = ReservationRules::member(connection, request.custCode).verdict;
+    if (!memberVerdict.allowed())
+        return memberVerdict;
     const QVariantList title{request.mediaType, request.mediaName};
     if (connection
             .query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ?") +
@@ -172,6 +175,10 @@ QString ReservationVerdict::message() const
         return QString();
     case Kind::MemberRefused:
         return QStringLiteral("Invalid Customer Id.");
+    case Kind::MemberSuspended:
+        return QStringLiteral("This Customer is suspended");
+    case Kind::MemberCancelled:
+        return QStringLiteral("This Customer's membership is cancelled");
     case Kind::NoSuchTitle:
         return QStringLiteral("No Movie of this Title in this Category");
     case Kind::DiscNotOfTitle:
@@ -214,19 +221,50 @@ QString ReservationRules::memberMayReserve()
     return QStringLiteral("(FSUSPEND IS NULL OR FSUSPEND <> 'T') AND (FCANCEL IS NULL OR FCANCEL = '')");
 }
 
-std::optional<QString> ReservationRules::memberWhoMayReserve(Connection& connection, const QString& custCode)
+ReservationRules::MemberVerdict ReservationRules::member(Connection& connection, const QString& custCode)
 {
     const Recordset member = connection.query(
-        QStringLiteral("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = ? AND ") + memberMayReserve(),
+        QStringLiteral("SELECT FCUSTNAME, CASE WHEN ") + memberMayReserve() +
+            QStringLiteral(" THEN 'Y' ELSE 'N' END AS FMAY, FCANCEL FROM MASCUST WHERE FCUSTCODE = ?"),
         {trimBlanks(custCode)});
+    MemberVerdict judged;
     if (member.isEmpty())
-        return std::nullopt;
-    return member.text(QStringLiteral("FCUSTNAME"));
+        judged.verdict = refused(ReservationVerdict::Kind::MemberRefused);
+    else if (member.text(QStringLiteral("FMAY")) == QLatin1String("Y"))
+        judged.name = member.text(QStringLiteral("FCUSTNAME"));
+    else if (!trimBlanks(member.text(QStringLiteral("FCANCEL"))).isEmpty())
+        judged.verdict = refused(ReservationVerdict::Kind::MemberCancelled);
+    else
+        judged.verdict = refused(ReservationVerdict::Kind::MemberSuspended);
+    return judged;
+}
+
+QString ReservationRules::storedTitle(Connection& connection, const QString& mediaType,
+                                      const QString& typedName)
+{
+    const QString typed = trimBlanks(typedName);
+    const QString asTyped = SqlSafeText(typed);
+    const Dialect& d = connection.dialect();
+    const auto first = [&](const QString& name, const QString& value) {
+        return connection.query(QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND ") +
+                                    name + QStringLiteral(" = ? ORDER BY ") +
+                                    d.textOrderKey(QStringLiteral("FMEDIANAME")) + d.limit(1),
+                                {trimBlanks(mediaType), value});
+    };
+    // A name spelt as stored is found by the index; one with an apostrophe or a backquote is compared as
+    // the register stores a typed one.
+    Recordset title = first(QStringLiteral("FMEDIANAME"), typed);
+    if (title.isEmpty() && asTyped.contains(QLatin1Char('`')))
+        title =
+            first(d.caseInsensitive(QStringLiteral("REPLACE(") + d.exactText(QStringLiteral("FMEDIANAME")) +
+                                    QStringLiteral(", '''', '`')")),
+                  asTyped);
+    return title.isEmpty() ? typed : title.text(QStringLiteral("FMEDIANAME"));
 }
 
 ReservationVerdict ReservationRules::check(Connection& connection, const ReservationRequest& request)
 {
-    return checked(connection, trimmed(request), settings(connection).limit);
+    return checked(connection, asStored(connection, request), settings(connection).limit);
 }
 
 std::optional<ReservationRules::HeldFor> ReservationRules::heldFor(Connection& connection,
@@ -256,7 +294,7 @@ ReservationRules::ReservationRules(Transaction& transaction, QDate today)
 
 ReservationRules::Reserved ReservationRules::reserve(const ReservationRequest& asked, const QString& user)
 {
-    const ReservationRequest request = trimmed(asked);
+    const ReservationRequest request = asStored(m_connection, asked);
     Reserved reserved;
     reserved.verdict = checked(m_connection, request, m_settings.limit);
     if (!reserved.verdict.allowed())

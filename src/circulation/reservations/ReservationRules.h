@@ -24,7 +24,9 @@ struct ReservationRequest {
 struct ReservationVerdict {
     enum class Kind {
         Allowed,
-        MemberRefused,   // no such member, or suspended or cancelled
+        MemberRefused,   // no such member
+        MemberSuspended, // the member is suspended
+        MemberCancelled, // the member's membership is cancelled
         NoSuchTitle,     // no disc of that name in that category
         DiscNotOfTitle,  // the one disc asked for is not a disc of the title
         HasTitleOut,     // the member has a disc of the title out
@@ -38,6 +40,11 @@ struct ReservationVerdict {
     QString discCode;
 
     bool allowed() const { return kind == Kind::Allowed; }
+    // Refused for the member rather than for the title or the disc.
+    bool refusesMember() const
+    {
+        return kind == Kind::MemberRefused || kind == Kind::MemberSuspended || kind == Kind::MemberCancelled;
+    }
     // The words the windows show for a refusal (empty when allowed).
     QString message() const;
 };
@@ -80,13 +87,24 @@ public:
     static Reservation::Settings settings(Connection& connection);
 
     // A member who may borrow may reserve: a condition on MASCUST (present, neither suspended nor
-    // cancelled; the blacklist is not read); and the name of such a member by code, none for any other.
+    // cancelled; the blacklist is not read); and a member by code, judged by it: his name when he may
+    // reserve, else the refusal that names why (no such member, suspended, cancelled).
     static QString memberMayReserve();
-    static std::optional<QString> memberWhoMayReserve(Connection& connection, const QString& custCode);
+    struct MemberVerdict {
+        ReservationVerdict verdict;
+        QString name;
+    };
+    static MemberVerdict member(Connection& connection, const QString& custCode);
+
+    // A title as the media register stores it: the one of the category that the typed name names when
+    // both are compared as the register stores a typed name (an apostrophe as a backquote, without regard
+    // to case), or the typed name trimmed where none does.
+    static QString storedTitle(Connection& connection, const QString& mediaType, const QString& typedName);
 
     // The checks of a reservation, in this order: the member (present, neither suspended nor cancelled),
-    // the title, the one disc, the member's own discs out and open reservations, the shop's limit, a copy
-    // in the shop (for one disc: that disc). Made again under the lock by reserve().
+    // the title (storedTitle), the one disc, the member's own discs out and open reservations, the shop's
+    // limit, a copy in the shop (for one disc: that disc). Made again under the lock by reserve(), which
+    // stores the title as the register stores it.
     static ReservationVerdict check(Connection& connection, const ReservationRequest& request);
 
     // Whom a disc in the shop is set aside for: its ready reservation.

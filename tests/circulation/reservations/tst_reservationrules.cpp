@@ -57,6 +57,8 @@ class tst_reservationrules : public QObject
 private Q_SLOTS:
     void checks_data();
     void checks();
+    void titlesCompareAsTheRegisterStoresThem_data();
+    void titlesCompareAsTheRegisterStoresThem();
     void queueOrderAcrossTwoCategories_data() { TestDatabase::addBackendRows(); }
     void queueOrderAcrossTwoCategories();
     void reservationOfOneDisc_data() { TestDatabase::addBackendRows(); }
@@ -107,10 +109,13 @@ void tst_reservationrules::checks_data()
         *row("allowed") << b << QStringList() << 1 << Title << "D" << none << Kind::Allowed << none;
         *row("unknown member") << b << QStringList() << 99 << Title << "D" << none << Kind::MemberRefused
                                << "Invalid Customer Id.";
-        *row("suspended member") << b << QStringList() << 7 << Title << "D" << none << Kind::MemberRefused
-                                 << "Invalid Customer Id.";
-        *row("cancelled member") << b << QStringList() << 8 << Title << "D" << none << Kind::MemberRefused
-                                 << "Invalid Customer Id.";
+        *row("suspended member") << b << QStringList() << 7 << Title << "D" << none << Kind::MemberSuspended
+                                 << "This Customer is suspended";
+        *row("cancelled member") << b << QStringList() << 8 << Title << "D" << none << Kind::MemberCancelled
+                                 << "This Customer's membership is cancelled";
+        *row("suspended and cancelled member")
+            << b << QStringList{"UPDATE MASCUST SET FSUSPEND = 'T' WHERE FCUSTCODE = '0008'"} << 8 << Title
+            << "D" << none << Kind::MemberCancelled << "This Customer's membership is cancelled";
         *row("blacklisted member")
             << b << QStringList{"UPDATE MASCUST SET FDELETED = 'B' WHERE FCUSTCODE = '0001'"} << 1 << Title
             << "D" << none << Kind::Allowed << none;
@@ -205,6 +210,66 @@ void tst_reservationrules::checks()
     QCOMPARE(row.text("FREQCODE"), disc);
     QVERIFY(row.isNull("FMEDIACODE"));
     QCOMPARE(reservations(*db).size(), before.size() + 1);
+}
+
+void tst_reservationrules::titlesCompareAsTheRegisterStoresThem_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QString>("stored"); // the title of disc DQ1, out with 0006
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    const QString neil = QStringLiteral("O'NEIL'S HEIST");
+    const QString injection = QStringLiteral("x' OR '1'='1");
+    for (Backend b : TestDatabase::availableBackends()) {
+        const QString p = QString::fromLatin1(TestDatabase::backendName(b)) + QLatin1Char(':');
+        const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(p + name)); };
+        *row("stored with apostrophes, typed") << b << neil << "O`NEIL`S HEIST" << true;
+        *row("stored with apostrophes, typed in small letters") << b << neil << "o`neil`s heist" << true;
+        *row("stored with apostrophes, pasted") << b << neil << neil << true;
+        *row("stored with backquotes, pasted with apostrophes") << b << "O`NEIL`S HEIST" << neil << true;
+        *row("stored with both, typed") << b << "O'NEIL`S HEIST"
+                                        << "O`NEIL`S HEIST" << true;
+        *row("another title") << b << neil << "O`NEIL`S" << false;
+        *row("quotes stay text, typed") << b << injection << "x` OR `1`=`1" << true;
+        *row("quotes stay text, another title") << b << injection << "x` OR `x`=`x" << false;
+    }
+}
+
+// A title typed into the reservation window follows the window's typing rule (an apostrophe becomes a
+// backquote); it names the register's title that reads the same once the register's rule is applied to
+// both, and the reservation keeps the title as the register stores it, so the copy taken back is set aside
+// for it.
+void tst_reservationrules::titlesCompareAsTheRegisterStoresThem()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    TestEnv env;
+    auto db = ReservationShop::open(backend, env.folder());
+    db->execute(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME, FLANGCODE, FTAKEN) "
+                               "VALUES ('DQ1', 'D', ?, 'EN', '0006')"),
+                {stored});
+    db->execute(
+        QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, "
+                       "FEMPCODE) VALUES ('00005', '0006', 'D', 'DQ1', ?, 10, 'D')"),
+        {QDate(2024, 3, 10)});
+
+    QCOMPARE(ReservationRules::storedTitle(*db, QStringLiteral("D"), typed), found ? stored : typed);
+    const ReservationRules::Reserved saved = reserve(*db, request(1, typed), Today);
+    if (!found) {
+        QCOMPARE(saved.verdict.kind, Kind::NoSuchTitle);
+        QCOMPARE(reservations(*db), QStringList());
+        return;
+    }
+    QCOMPARE(saved.verdict.kind, Kind::Allowed);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT FMEDIANAME FROM RESERVE WHERE FRESNO = ?"), {saved.number})
+                 .toString(),
+             stored);
+    QCOMPARE(ReservationRules::check(*db, request(1, typed)).kind, Kind::AlreadyReserved);
+    const ReturnReceiptSave::Outcome back = returnDisc(*db, QStringLiteral("DQ1"), Today);
+    QCOMPARE(back.setAside.size(), 1);
+    QCOMPARE(back.setAside[0].custCode, code(1));
 }
 
 // First come, first served per title; a name with copies on DVD and VCD is two titles with a queue each.

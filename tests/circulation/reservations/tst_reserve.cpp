@@ -20,6 +20,7 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -137,10 +138,17 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         f->press(Qt::Key_F4);
-        f->type("0007");
-        f->press(Qt::Key_Return);
-        QCOMPARE(f->env.lastMessage(), QStringLiteral("Invalid Customer Id."));
-        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        // The member refused names why: suspended, cancelled, or no such member.
+        for (const auto& [member, words] : {std::pair{"0007", "This Customer is suspended"},
+                                            std::pair{"0008", "This Customer's membership is cancelled"},
+                                            std::pair{"0099", "Invalid Customer Id."}}) {
+            w->text(1)->clear();
+            f->type(QString::fromLatin1(member));
+            f->press(Qt::Key_Return);
+            QCOMPARE(f->env.lastMessage(), QString::fromLatin1(words));
+            QCOMPARE(QApplication::focusWidget(), w->text(1));
+            QCOMPARE(w->text(50)->text(), QString());
+        }
         w->text(1)->clear();
         f->type("0001");
         f->press(Qt::Key_Return);
@@ -178,6 +186,38 @@ private Q_SLOTS:
         f->press(Qt::Key_F11);
     }
 
+    // A title with an apostrophe, typed as the clerk types it (the apostrophe shows as a backquote): the box
+    // then shows the title as the register stores it, its queue is shown, and the reservation is saved
+    // under that title.
+    void aTitleWithAnApostropheIsReservedByTyping_data() { TestDatabase::addBackendRows(); }
+    void aTitleWithAnApostropheIsReservedByTyping()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME, FLANGCODE, FTAKEN) VALUES "
+                "('DQ1', 'D', 'O''Neil''s Heist', 'EN', '0006')");
+        f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
+                "(3, ?, '0002', 'D', 'O''Neil''s Heist', 'W')",
+                {QDate(2024, 3, 14)});
+        f->press(Qt::Key_F4);
+        for (const char* value : {"0001", "d"}) {
+            f->type(QString::fromLatin1(value));
+            f->press(Qt::Key_Return);
+        }
+        f->type("o'neil's heist");
+        QCOMPARE(w->text(3)->text(), QStringLiteral("O`NEIL`S HEIST")); // the window's typing rule
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->text(3)->text(), QStringLiteral("O'Neil's Heist"));
+        QCOMPARE(rowsOf(w->queueList()), QStringList{"1|00003|14/03/2024|0002|Bala|waiting||"});
+        QCOMPARE(QApplication::focusWidget(), w->text(4));
+        save();
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"New Reservation No. is : 00004\nPlace in the queue : 2"});
+        QCOMPARE(f->scalar("SELECT FMEDIANAME FROM RESERVE WHERE FRESNO = 4").toString(),
+                 QStringLiteral("O'Neil's Heist"));
+    }
+
     void pickLists_data() { TestDatabase::addBackendRows(); }
     void pickLists()
     {
@@ -200,9 +240,13 @@ private Q_SLOTS:
         QCOMPARE(lookup.requests().at(0).filter.text, ReservationRules::memberMayReserve());
         QCOMPARE(lookup.requests().at(2).table, QStringLiteral("MASMEDIA"));
         QCOMPARE(lookup.requests().at(2).filter.params, QVariantList{"V"});
-        // The titles of a category, each once.
-        const QList<LookupRow> titles = runLookup(f->db(), ReservationLists::titleLookup("D"));
-        QCOMPARE(titles.size(), 3);
+        // The titles of a category, each once, each line showing its title and category (not the
+        // category alone), the title going into the box.
+        QStringList titles;
+        for (const LookupRow& row : runLookup(f->db(), ReservationLists::titleLookup(f->db(), "d")))
+            titles << row.name + QLatin1Char('|') + row.code;
+        QCOMPARE(titles, (QStringList{"LOST [D]|LOST", "NEW RELEASE [D]|NEW RELEASE",
+                                      "OLD FAVOURITE [D]|OLD FAVOURITE"}));
         f->press(Qt::Key_Return);
         save();
         QCOMPARE(reservations(), QStringList{"1:0003:W:"});

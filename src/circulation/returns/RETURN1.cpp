@@ -341,7 +341,7 @@ bool RETURN1::acceptMember()
         member = holderOfDisc(receiptDate, discCode);
     if (!member) {
         clearMemberShown();
-        refuse(QStringLiteral("Invalid Customer Id."));
+        refuse(memberRefusal(adding));
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -377,6 +377,17 @@ std::optional<ReturnMember> RETURN1::holderOfDisc(const QDate& receiptDate, QStr
         discCode = code;
     }
     return member;
+}
+
+QString RETURN1::memberRefusal(bool adding) const
+{
+    const QString code = trimBlanks(text(0)->text());
+    if (adding && !code.isEmpty() && ReturnReceipts::holderOf(*DbConnection, code).isEmpty()) {
+        if (const std::optional<QString> title = ReturnReceipts::discTitle(*DbConnection, code))
+            return QStringLiteral("Movie Id. %1 (%2) is not out with any customer")
+                .arg(code, trimBlanks(*title));
+    }
+    return QStringLiteral("Invalid Customer Id.");
 }
 
 // The disc's line ticked as coming back, its "Rec?" cell current.

@@ -93,6 +93,8 @@ private:
     // The member box holds a disc's code, not a member's, while adding: the member who has that disc out,
     // or nothing (the box then keeps the code).
     std::optional<ReturnMember> holderOfDisc(const QDate& receiptDate, QString& discCode);
+    // Why the member box's code was refused: a disc's on the shelf is named as not out.
+    QString memberRefusal(bool adding) const;
     void tickLine(const QString& mediaCode);
     void showBalances(const ReturnMember& member);
     void clearMemberShown();

@@ -43,6 +43,15 @@ std::optional<QString> discTitle(Connection& connection, const QString& mediaTyp
     return disc.text(QStringLiteral("FMEDIANAME"));
 }
 
+std::optional<QString> discTitle(Connection& connection, const QString& mediaCode)
+{
+    const Recordset disc = connection.query(
+        QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIACODE = ?"), {trimBlanks(mediaCode)});
+    if (disc.isEmpty())
+        return std::nullopt;
+    return disc.text(QStringLiteral("FMEDIANAME"));
+}
+
 LookupRequest memberLookup(bool adding)
 {
     const QString returned = adding ? QStringLiteral("FDOR IS NULL") : QStringLiteral("FDOR IS NOT NULL");

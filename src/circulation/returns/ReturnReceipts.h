@@ -27,6 +27,8 @@ bool receiptExists(Connection& connection, const QString& receiptNo);
 // The title of the disc with this category and media code (empty when it has none); nothing when no such
 // disc is registered.
 std::optional<QString> discTitle(Connection& connection, const QString& mediaType, const QString& mediaCode);
+// The same by the media code alone.
+std::optional<QString> discTitle(Connection& connection, const QString& mediaCode);
 
 // F1 in the member-code box: members who are not suspended with a disc out (adding), or with a disc
 // returned (changing and calling up).

@@ -142,6 +142,28 @@ private Q_SLOTS:
         QCOMPARE(ticked(), QStringList{"DX00001"});
     }
 
+    // A disc of the shop that is on the shelf, scanned or typed into the member box: the refusal names the
+    // disc and says it is not out, the box keeps the code and the focus.
+    void aDiscOnTheShelfIsToldAsNotOut_data() { TestDatabase::addBackendRows(); }
+    void aDiscOnTheShelfIsToldAsNotOut()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME) "
+                               "VALUES ('D', 'DS00099', 'MADHUMATI')"));
+        const QString notOut = QStringLiteral("Movie Id. DS00099 (MADHUMATI) is not out with any customer");
+        ScannerKeys::scan(QStringLiteral("DS00099"));
+        QCOMPARE(f->env.messageTexts(), QStringList{notOut});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(w->text(0)->text(), QStringLiteral("DS00099"));
+        QCOMPARE(w->text(1)->text(), QString());
+        w->text(0)->clear();
+        f->type(QStringLiteral("ds00099"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), (QStringList{notOut, notOut}));
+        QCOMPARE(ticked(), QStringList());
+    }
+
     // A disc that is not among the member's lines is refused with the window's message and ticks nothing; a
     // code neither a member's nor a disc's out is an invalid member, as before; the next scan goes on.
     void refusals()

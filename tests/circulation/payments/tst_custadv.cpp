@@ -237,6 +237,40 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FCUSTCODE = '0002'")), 1);
     }
 
+    // An unknown member left upward, unchecked, with no amount typed yet: F6 tells the unknown member first,
+    // the focus back in his box, rather than the empty amount; nothing is saved. Once he is known, the empty
+    // amount is told.
+    void anUnknownMemberIsToldBeforeAnEmptyAmount_data() { TestDatabase::addBackendRows(); }
+    void anUnknownMemberIsToldBeforeAnEmptyAmount()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("ZZZ9"));
+        f->press(Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w->mskdt(0));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        QCOMPARE(confirm->calls(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        f->env.clearMessages();
+        w->text(1)->selectAll();
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Up);
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts().size(), 1);
+        QVERIFY(f->env.lastMessage().startsWith(
+            QStringLiteral("Values of the following field(s) are missing or invalid")));
+        QVERIFY(f->env.lastMessage().contains(QStringLiteral("Advance amount")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+    }
+
     // A code refused after a member was shown takes his name away: when the box is left, and at the save
     // when the box was left upward, unchecked.
     void aRefusedMemberLeavesNoNameBehind()

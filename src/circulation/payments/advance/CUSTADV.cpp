@@ -255,14 +255,22 @@ Money CUSTADV::amount() const
     return Money::leadingNumber(text(2)->text());
 }
 
-bool CUSTADV::beforeSaveTransaction()
+// A member code typed while adding is checked first, as when its box is left, also when the box was left
+// upward unchecked: an unknown member is told before any empty box, the focus back in his box.
+bool CUSTADV::requiredFieldsFilled()
 {
-    if (FormMode == QLatin1String("A") && AdvanceReceipts::member(*DbConnection, text(1)->text()).isEmpty()) {
+    if (FormMode == QLatin1String("A") && !trimBlanks(text(1)->text()).isEmpty() &&
+        AdvanceReceipts::member(*DbConnection, text(1)->text()).isEmpty()) {
         text(50)->clear();
         Messages::show(QStringLiteral("Invalid Customer code"), QString(), Messages::Icon::Information);
         text(1)->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    return DataEntryForm::requiredFieldsFilled();
+}
+
+bool CUSTADV::beforeSaveTransaction()
+{
     return SaveConfirmation();
 }
 

@@ -35,6 +35,7 @@ protected:
     std::optional<FieldLookup> lookupFor(int textIndex) const override;
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
+    bool requiredFieldsFilled() override;
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;

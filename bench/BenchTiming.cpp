@@ -77,11 +77,17 @@ void printGrowthLine(const QString& name, const QList<double>& doubleMs, const Q
     std::fflush(stdout);
 }
 
-void printLimitLine(const QString& name, double value, double limit, const char* unit)
+QString limitLine(const QString& name, double value, double limit, const char* unit, bool measured)
 {
     const QString target = QStringLiteral("<%1%2").arg(limit).arg(QLatin1String(unit));
-    std::printf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s\n", qPrintable(name), value, "-", "-", "-", "-",
-                qPrintable(target), value < limit ? "ok" : "SLOW", "-");
+    const char* met = !measured ? "EMPTY" : value < limit ? "ok" : "SLOW";
+    return QString::asprintf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s", qPrintable(name), value, "-", "-",
+                             "-", "-", qPrintable(target), met, "-");
+}
+
+void printLimitLine(const QString& name, double value, double limit, const char* unit, bool measured)
+{
+    std::printf("%s\n", qPrintable(limitLine(name, value, limit, unit, measured)));
     std::fflush(stdout);
 }
 

@@ -50,7 +50,12 @@ constexpr double GrowthTarget = 2.2;
 // ratio follows on a line of its own.
 void printGrowthLine(const QString& name, const QList<double>& doubleMs, const QList<double>& baseMs);
 // One line in the same columns for a figure held to a fixed limit rather than to a bare statement: the
-// value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it.
-void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms");
+// value, "-" for the bare time and the ratio, the limit as "<100ms" and "ok" when the value is below it;
+// "EMPTY" when the work it timed did not do what it is there for (`measured` false: a read that brought
+// nothing is quick, and says nothing of the work).
+QString limitLine(const QString& name, double value, double limit, const char* unit = "ms",
+                  bool measured = true);
+void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms",
+                    bool measured = true);
 
 } // namespace BenchTiming

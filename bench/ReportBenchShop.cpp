@@ -3,18 +3,31 @@
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ResidentFile.h"
-#include "ShopGenerator.h"
 
 #include <cstdio>
 
-ReportBenchShop::ReportBenchShop(const QStringList& arguments, QStringList* rest, Residence residence)
+namespace
+{
+
+ShopGenerator::Usage withGrowth(ShopGenerator::Usage usage)
+{
+    usage.options << QStringLiteral("--growth  on the shop twice the size (members, discs, loans and ledger "
+                                    "rows doubled), the heavy reports timed on both in turns for their "
+                                    "growth lines");
+    return usage;
+}
+
+} // namespace
+
+ReportBenchShop::ReportBenchShop(const QStringList& arguments, const ShopGenerator::Usage& usage,
+                                 QStringList* rest, Residence residence)
+    : m_options(ShopGenerator::parseArguments(arguments, withGrowth(usage), &m_rest))
 {
     ProgramFolder::set(m_folder.path());
-    QStringList unknown;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(arguments, &unknown);
-    const bool growth = unknown.removeAll(QStringLiteral("--growth")) > 0;
+    const ShopGenerator::Options& options = m_options;
+    const bool growth = m_rest.removeAll(QStringLiteral("--growth")) > 0;
     if (rest)
-        *rest = unknown;
+        *rest = m_rest;
     if (!growth) {
         ownDbConnection(ShopGenerator::openShop(options));
         holdInMemory(*DbConnection, residence);

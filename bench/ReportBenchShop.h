@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportDates.h"
+#include "ShopGenerator.h"
 
 #include <QDate>
 #include <QString>
@@ -30,9 +31,11 @@ public:
     // the program takes, which the held file would be counted in.
     enum class Residence { Held, NotHeld };
 
-    // The arguments the shop generator does not know are left in `rest`. Throws DbError.
-    explicit ReportBenchShop(const QStringList& arguments, QStringList* rest = nullptr,
-                             Residence residence = Residence::Held);
+    // The arguments the shop generator does not know are left in `rest`; --help prints the benchmark's
+    // usage, --growth among its options, and ends the program (ShopGenerator::parseArguments). Throws
+    // DbError.
+    ReportBenchShop(const QStringList& arguments, const ShopGenerator::Usage& usage,
+                    QStringList* rest = nullptr, Residence residence = Residence::Held);
     ~ReportBenchShop();
 
     Connection& db() const;
@@ -54,6 +57,9 @@ public:
 private:
     void holdInMemory(const Connection& shop, Residence residence);
 
+    // Read first, before anything is made.
+    QStringList m_rest;
+    const ShopGenerator::Options m_options;
     QTemporaryDir m_folder;
     std::unique_ptr<Connection> m_base;
     std::vector<std::unique_ptr<ResidentFile>> m_residentShops;

@@ -50,10 +50,25 @@ struct Options {
     bool fresh = false; // generate again even when a finished shop of these sizes and seed exists
 };
 
+// What a benchmark says of itself for --help: what follows its name besides the shop options, and its own
+// options, one line each ("--plans  the plans of ..."); a note may follow them.
+struct Usage {
+    Usage(QString synopsis = {}, QStringList options = {}, QString note = {})
+        : synopsis(std::move(synopsis)), options(std::move(options)), note(std::move(note))
+    {
+    }
+
+    QString synopsis;
+    QStringList options;
+    QString note;
+};
+
 // Reads "--members N --discs N --loans N --ledger N --years N --out-percent N --seed N --file PATH
 // --postgres --server HOST[:PORT] --password P --fresh" from the arguments; the arguments it does not know
-// are left in `rest` for the benchmark. Prints the usage and exits on a malformed number.
-Options parseArguments(const QStringList& arguments, QStringList* rest = nullptr);
+// are left in `rest` for the benchmark. With --help (or -h) among them it prints the benchmark's usage and
+// the shop options and exits with status 0, before anything is made; on a malformed number it says so and
+// exits with status 2.
+Options parseArguments(const QStringList& arguments, const Usage& usage, QStringList* rest = nullptr);
 
 // Opens the shop of the options: a finished one of the same sizes and seed is used as it is (unless
 // `fresh`); otherwise the database is made anew (the SQLite file deleted, the server database dropped and

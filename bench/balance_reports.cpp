@@ -258,7 +258,12 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const ReportBenchShop shop(
+        app.arguments().mid(1),
+        {QStringLiteral("[--plans] [--growth]"),
+         {QStringLiteral("--plans  the plans of the report's statements and of the best "
+                         "ones, after their lines")}},
+        &rest);
     const bool plans = rest.contains(QStringLiteral("--plans"));
     Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), {});
     QTemporaryDir folder;
     ProgramFolder::set(folder.path());
     int messages = 0;

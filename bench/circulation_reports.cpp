@@ -236,7 +236,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);
-    const ReportBenchShop shop(arguments, &rest);
+    // --peak: the child that measures the peak memory, started by the benchmark itself.
+    const ReportBenchShop shop(arguments, {QStringLiteral("[--growth]"), {}}, &rest);
     Connection& db = shop.db();
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
 

@@ -13,22 +13,20 @@
 #include "Dialect.h"
 #include "FreedMemory.h"
 #include "GlanceFigures.h"
-#include "GlanceReader.h"
+#include "GlanceWindowRead.h"
 #include "ReportBenchShop.h"
 #include "ShopGenerator.h"
-#include "SpareConnection.h"
 #include "balance/BalanceItems.h"
 #include "balance/BalanceListReport.h"
 #include "daily/DailyCollectionReport.h"
 #include "issued/PendingSummaryReport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace
 {
@@ -158,38 +156,6 @@ bool moneyOwedEqualsTheBalanceList(Connection& db, const QString& path)
     return GlanceFigures::readMoneyOwed(db).total.plainText() == total;
 }
 
-// The window's own read of the four charts, on the program's spare connections, until the last chart's
-// figures have arrived on the window's thread: at the window's first opening and at a later one (the
-// connections kept). At the first the program has just signed in: its connections are new, their server
-// processes have touched none of the shared buffers yet, and the sign-in's warming up of them (see
-// GlanceReader::warmUp) has run by the time the owner has the window open. The median of five.
-double windowReadMs(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today,
-                    bool firstOpening)
-{
-    const auto read = [&] {
-        GlanceReader reader;
-        QEventLoop loop;
-        QObject::connect(&reader, &GlanceReader::finished, &loop, &QEventLoop::quit);
-        reader.start(settings, period, today);
-        loop.exec();
-    };
-    read();
-    QList<double> times;
-    for (int run = 0; run < 5; ++run) {
-        if (firstOpening) {
-            SpareConnection::drop();
-            GlanceReader::warmUp(settings, today);
-            GlanceReader::waitForWarmUp(settings);
-        }
-        QElapsedTimer timer;
-        timer.start();
-        read();
-        times << double(timer.nsecsElapsed()) / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,7 +164,11 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const ReportBenchShop shop(
+        app.arguments().mid(1),
+        {QStringLiteral("[--plans]"),
+         {QStringLiteral("--plans  the plans of the statements and of the best ones, before their lines")}},
+        &rest);
     const bool plans = rest.contains(QStringLiteral("--plans"));
     Connection& db = shop.db();
     const Dialect& d = db.dialect();
@@ -266,10 +236,16 @@ int main(int argc, char** argv)
     // What the owner waits for: every chart of the default period within 1 s, of 12 months within 2 s.
     for (const bool first : {true, false}) {
         const QString opening = first ? QStringLiteral(", first opening") : QStringLiteral(", later opening");
-        BenchTiming::printLimitLine(QStringLiteral("glance window, last 30 days, every chart") + opening,
-                                    windowReadMs(db.settings(), days30, today, first), 1000);
-        BenchTiming::printLimitLine(QStringLiteral("glance window, 12 months, every chart") + opening,
-                                    windowReadMs(db.settings(), months12, today, first), 2000);
+        // A read that brought no chart, or failed, measured nothing: its line fails.
+        for (const auto& [name, period, limit] :
+             {std::tuple{QStringLiteral("last 30 days"), days30, 1000.0},
+              std::tuple{QStringLiteral("12 months"), months12, 2000.0}}) {
+            const GlanceWindowRead::Timed read =
+                GlanceWindowRead::median(db.settings(), period, today, first);
+            BenchTiming::printLimitLine(QStringLiteral("glance window, ") + name +
+                                            QStringLiteral(", every chart") + opening,
+                                        read.ms, limit, "ms", read.whole);
+        }
     }
 
     const QString path = shop.file(QStringLiteral("REP001.Prn"));

@@ -68,7 +68,9 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     QStringList rest;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QStringLiteral("[saves]"), {QStringLiteral("saves  how many documents (200)")}}, &rest);
     const int saves = rest.isEmpty() ? 200 : std::max(1, rest.constFirst().toInt());
     QTemporaryDir folder;
     ProgramFolder::set(folder.path());

@@ -90,7 +90,12 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QStringLiteral("[--plans]"),
+         {QStringLiteral(
+             "--plans  the plans of the searches and of the best statements, before their lines")}},
+        &rest);
     const bool plans = rest.contains(QStringLiteral("--plans"));
     auto db = ShopGenerator::openShop(options);
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(*db)));

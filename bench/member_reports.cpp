@@ -316,7 +316,13 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const ReportBenchShop shop(
+        app.arguments().mid(1),
+        {QStringLiteral("[--plans] [--only TEXT] [--growth]"),
+         {QStringLiteral(
+              "--plans  the plans of the report's statements and of the best ones, before each line"),
+          QStringLiteral("--only TEXT  only the lines whose name holds TEXT")}},
+        &rest);
     const bool plans = rest.contains(QStringLiteral("--plans"));
     const qsizetype only = rest.indexOf(QStringLiteral("--only"));
     const QString wantedText = only >= 0 ? rest.value(only + 1) : QString();

@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), {});
     ownDbConnection(ShopGenerator::openShop(options));
     Connection& db = *DbConnection;
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));

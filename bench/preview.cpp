@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
-    const ReportBenchShop shop(app.arguments().mid(1));
+    const ReportBenchShop shop(app.arguments().mid(1), {});
     Connection& db = shop.db();
     std::printf("%s\n\n", qPrintable(ShopGenerator::describe(db)));
 

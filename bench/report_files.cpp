@@ -67,7 +67,12 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ReportBenchShop shop(app.arguments().mid(1), &rest);
+    const ReportBenchShop shop(app.arguments().mid(1),
+                               {QStringLiteral("[--only TEXT] [--bare] [--keep FOLDER]"),
+                                {QStringLiteral("--only TEXT  only the reports whose name holds TEXT"),
+                                 QStringLiteral("--bare  also the report's own statements read to their end"),
+                                 QStringLiteral("--keep FOLDER  the files written are kept there")}},
+                               &rest);
     const qsizetype only = rest.indexOf(QStringLiteral("--only"));
     const QString wanted = only >= 0 ? rest.value(only + 1) : QString();
     const bool bare = rest.contains(QStringLiteral("--bare"));

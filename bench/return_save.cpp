@@ -238,7 +238,9 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QStringLiteral("[--runs N]"), {QStringLiteral("--runs N  the runs of each line (51)")}}, &rest);
     const qsizetype runsAt = rest.indexOf(QStringLiteral("--runs"));
     const int runs = runsAt >= 0 && runsAt + 1 < rest.size() ? rest.at(runsAt + 1).toInt() : 51;
     try {

@@ -89,7 +89,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList rest;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QStringLiteral("[runs]"), {QStringLiteral("runs  the draws of each line (200)")}}, &rest);
     const int runs = rest.isEmpty() ? 200 : std::max(1, rest.constFirst().toInt());
     try {
         const auto shop = ShopGenerator::openShop(options);

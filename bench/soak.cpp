@@ -222,6 +222,19 @@ struct FullDisk {
 
 } // namespace
 
+const ShopGenerator::Usage SoakUsage{
+    QStringLiteral("[--workers N] [--operations M] "
+                   "[--kill | --power-cut | --full-disk | --full-file-system | --drop-connections]"),
+    {QStringLiteral("--workers N  worker processes (4)"),
+     QStringLiteral("--operations M  operations of each worker (1000)"),
+     QStringLiteral("--kill  a worker killed about every 50 operations and started again"),
+     QStringLiteral("--power-cut  on a simulated disk that loses its power about every 50 operations"),
+     QStringLiteral("--full-disk  on a simulated disk that fills up early in the run, room made later"),
+     QStringLiteral("--full-file-system  the same on a small file system of its own (root only)"),
+     QStringLiteral("--drop-connections  the workers' server sessions ended now and then (--postgres)")},
+    QStringLiteral("The shop is made afresh on every run: 200 members, 400 discs, 4000 loans and ledger rows "
+                   "over 2 years, unless --members is given.")};
+
 int main(int argc, char** argv)
 {
     Clock::cacheLocalTimeZone();
@@ -248,7 +261,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool ownSizes = arguments.contains(QStringLiteral("--members"));
-    ShopGenerator::Options shop = ShopGenerator::parseArguments(arguments);
+    ShopGenerator::Options shop = ShopGenerator::parseArguments(arguments, SoakUsage);
     if (!ownSizes)
         shop.sizes = ShopGenerator::Sizes{200, 400, 4'000, 4'000, 2, 5, {}};
     shop.fresh = true;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Connection.h"
+#include "GlanceFigures.h"
+
+#include <QDate>
+
+// The shop-at-a-glance window's own read of its four charts, on the program's spare connections, until the
+// last chart's figures have arrived on the window's thread (GlanceReader), as the owner waits for it.
+namespace GlanceWindowRead
+{
+
+struct Timed {
+    double ms = 0;
+    // Every read brought the figures of every chart and none failed: the time measured the window's work,
+    // not a failure's.
+    bool whole = false;
+};
+
+// The median of five reads, after one read that is not timed: at the window's first opening (each read on
+// new connections warmed up as the sign-in warms them, GlanceReader::warmUp) or at a later one (the
+// connections kept).
+Timed median(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today,
+             bool firstOpening);
+
+} // namespace GlanceWindowRead

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "ReportFileName.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -48,6 +49,8 @@ void ShowPreview(const QString& file)
 
 void ShowPreview(ReportFileName& report)
 {
-    ShowPreview(report.path());
-    report.release();
+    const QString file = report.path();
+    ShowPreview(file);
+    if (!QFileInfo::exists(file))
+        report.release();
 }

@@ -11,6 +11,8 @@ namespace
 
 ShopGenerator::Usage withGrowth(ShopGenerator::Usage usage)
 {
+    usage.synopsis +=
+        (usage.synopsis.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("[--growth]");
     usage.options << QStringLiteral("--growth  on the shop twice the size (members, discs, loans and ledger "
                                     "rows doubled), the heavy reports timed on both in turns for their "
                                     "growth lines");

@@ -4,7 +4,6 @@
 #include "startup/SchemaBuilder.h"
 #include "startup/SchemaList.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -526,29 +525,11 @@ void generateShop(Connection& db, const Sizes& sizes, quint32 seed)
 namespace
 {
 
-void printUsage(const Usage& usage)
+BenchUsage::Section shopOptions()
 {
     const Sizes sizes;
-    const QString program = QCoreApplication::applicationName();
-    std::printf("Usage: %s %s%s[shop options]\n", qPrintable(program), qPrintable(usage.synopsis),
-                usage.synopsis.isEmpty() ? "" : " ");
-    const auto line = [](const QString& option, const QString& meaning) {
-        std::printf("  %-22s %s\n", qPrintable(option), qPrintable(meaning));
-    };
-    const auto options = [&line](const QStringList& lines) {
-        for (const QString& text : lines) {
-            const qsizetype gap = text.indexOf(QLatin1String("  "));
-            line(text.left(gap), gap < 0 ? QString() : text.mid(gap).trimmed());
-        }
-    };
-    if (!usage.options.isEmpty()) {
-        std::printf("\nOptions:\n");
-        options(usage.options);
-    }
-    if (!usage.note.isEmpty())
-        std::printf("\n%s\n", qPrintable(usage.note));
-    std::printf("\nShop options (a finished shop of the same sizes and seed is used again):\n");
-    options({QStringLiteral("--members N  members (%1)").arg(sizes.members),
+    return {QStringLiteral("Shop options (a finished shop of the same sizes and seed is used again)"),
+            {QStringLiteral("--members N  members (%1)").arg(sizes.members),
              QStringLiteral("--discs N  discs (%1)").arg(sizes.discs),
              QStringLiteral("--loans N  loans, two discs to an issue document (%1)").arg(sizes.loans),
              QStringLiteral("--ledger N  receipt ledger rows (%1)").arg(sizes.ledgerRows),
@@ -561,18 +542,17 @@ void printUsage(const Usage& usage)
              QStringLiteral("--server HOST[:PORT]  the server (KZ4_TEST_PG_SERVER)"),
              QStringLiteral("--password P  the server's password (KZ4_TEST_PG_PASSWORD)"),
              QStringLiteral("--fresh  the shop made anew even where a finished one is there"),
-             QStringLiteral("--help, -h  this text")});
+             QStringLiteral("--help, -h  this text")}};
 }
 
 } // namespace
 
 Options parseArguments(const QStringList& arguments, const Usage& usage, QStringList* rest)
 {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        printUsage(usage);
-        std::fflush(stdout);
-        std::exit(0);
-    }
+    BenchUsage withShop = usage;
+    withShop.synopsis +=
+        (usage.synopsis.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("[shop options]");
+    withShop.answerHelp(arguments, {shopOptions()});
     Options o;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];

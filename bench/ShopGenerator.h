@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchUsage.h"
 #include "Connection.h"
 
 #include <QDate>
@@ -50,18 +51,8 @@ struct Options {
     bool fresh = false; // generate again even when a finished shop of these sizes and seed exists
 };
 
-// What a benchmark says of itself for --help: what follows its name besides the shop options, and its own
-// options, one line each ("--plans  the plans of ..."); a note may follow them.
-struct Usage {
-    Usage(QString synopsis = {}, QStringList options = {}, QString note = {})
-        : synopsis(std::move(synopsis)), options(std::move(options)), note(std::move(note))
-    {
-    }
-
-    QString synopsis;
-    QStringList options;
-    QString note;
-};
+// What a benchmark on the shop says of itself for --help, besides the shop options (BenchUsage.h).
+using Usage = BenchUsage;
 
 // Reads "--members N --discs N --loans N --ledger N --years N --out-percent N --seed N --file PATH
 // --postgres --server HOST[:PORT] --password P --fresh" from the arguments; the arguments it does not know

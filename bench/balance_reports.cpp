@@ -260,7 +260,7 @@ int main(int argc, char** argv)
     QStringList rest;
     const ReportBenchShop shop(
         app.arguments().mid(1),
-        {QStringLiteral("[--plans] [--growth]"),
+        {QStringLiteral("[--plans]"),
          {QStringLiteral("--plans  the plans of the report's statements and of the best "
                          "ones, after their lines")}},
         &rest);

@@ -237,7 +237,7 @@ int main(int argc, char** argv)
     QStringList rest;
     const QStringList arguments = app.arguments().mid(1);
     // --peak: the child that measures the peak memory, started by the benchmark itself.
-    const ReportBenchShop shop(arguments, {QStringLiteral("[--growth]"), {}}, &rest);
+    const ReportBenchShop shop(arguments, {}, &rest);
     Connection& db = shop.db();
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
 

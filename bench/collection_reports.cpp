@@ -147,9 +147,8 @@ int main(int argc, char** argv)
     // The child that measures one report's peak memory: --peak N. It does not hold the shop's file in
     // memory, which would count in its peak.
     const bool child = arguments.contains(QStringLiteral("--peak"));
-    const ReportBenchShop shop(arguments, {QStringLiteral("[--growth]"), {}}, &rest,
-                               child ? ReportBenchShop::Residence::NotHeld
-                                     : ReportBenchShop::Residence::Held);
+    const ReportBenchShop shop(
+        arguments, {}, &rest, child ? ReportBenchShop::Residence::NotHeld : ReportBenchShop::Residence::Held);
     Connection& db = shop.db();
     const QString path = shop.file(QStringLiteral("REP001.Prn"));
     const QList<Case> all = cases(db);

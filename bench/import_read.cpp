@@ -8,6 +8,7 @@
 //                                [--file PATH (reads that file alone and says what it gave)]
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "BenchUsage.h"
 #include "FreedMemory.h"
 #include "ImportTable.h"
 
@@ -244,6 +245,13 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
+    // --measure FILE and --bare FILE: the process of one read, started by the benchmark itself.
+    BenchUsage(QStringLiteral("[--rows N] [--folder DIR] [--file PATH]"),
+               {QStringLiteral("--rows N  discs in each file written (100000)"),
+                QStringLiteral("--folder DIR  the files written there and kept"),
+                QStringLiteral("--file PATH  that file read alone, and what it gave told"),
+                QStringLiteral("--help, -h  this text")})
+        .answerHelp(arguments);
     const auto option = [&](const char* name) {
         const qsizetype at = arguments.indexOf(QLatin1String(name));
         return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();

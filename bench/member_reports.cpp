@@ -318,7 +318,7 @@ int main(int argc, char** argv)
     QStringList rest;
     const ReportBenchShop shop(
         app.arguments().mid(1),
-        {QStringLiteral("[--plans] [--only TEXT] [--growth]"),
+        {QStringLiteral("[--plans] [--only TEXT]"),
          {QStringLiteral(
               "--plans  the plans of the report's statements and of the best ones, before each line"),
           QStringLiteral("--only TEXT  only the lines whose name holds TEXT")}},

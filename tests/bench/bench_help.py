@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every benchmark program answers --help (and -h) with its usage and ends at once with status 0: a line
 "Usage: <program> ...", each option its synopsis names described on a line of its own, and the shop
-options; it makes nothing (no shop, no folder, no file in the temporary folder) and reads no database.
+options where it runs on the generated shop; it makes nothing (no shop, no folder, no file in the
+temporary folder) and reads no database.
 
     bench_help.py build/bench/bench_glance build/bench/bench_soak ..."""
 
@@ -35,7 +36,8 @@ def check(program, flag):
         failures.append(f"{name} {flag}: no usage line first: {result.stdout[:200]!r}")
         return failures
     described = {line.split()[0].rstrip(",") for line in lines[1:] if line.startswith("  ")}
-    for option in re.findall(r"--[a-z-]+", lines[0]) + ["--members", "--postgres", "--help"]:
+    shop = ["--members", "--postgres"] if "[shop options]" in lines[0] else []
+    for option in re.findall(r"--[a-z-]+", lines[0]) + shop + ["--help"]:
         if option not in described:
             failures.append(f"{name} {flag}: {option} is not described")
     if made:

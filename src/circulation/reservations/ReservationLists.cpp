@@ -17,6 +17,12 @@ const QString Lines = QStringLiteral(
     "AND Q.FMEDIATYPE = R.FMEDIATYPE AND Q.FMEDIANAME = R.FMEDIANAME AND Q.FRESNO <= R.FRESNO) ELSE 0 END "
     "AS FPLACE FROM RESERVE R LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE ");
 
+// A text with a second one in square brackets after it, as the pick-lists show their lines.
+QString bracketed(const Dialect& d, const QString& text, const QString& inBrackets)
+{
+    return d.concat({text, QStringLiteral("' ['"), inBrackets, QStringLiteral("']'")});
+}
+
 QList<ReservationLists::Line> linesOf(Recordset rows)
 {
     QList<ReservationLists::Line> lines;
@@ -90,8 +96,7 @@ LookupRequest openReservationLookup(Connection& connection)
     const Dialect& d = connection.dialect();
     return LookupRequest{QStringLiteral("RESERVE"),
                          {QStringLiteral("FRESNO"), QStringLiteral("FRESNO")},
-                         {d.concat({QStringLiteral("FMEDIANAME"), QStringLiteral("' ['"),
-                                    QStringLiteral("FCUSTCODE"), QStringLiteral("']'")}),
+                         {bracketed(d, QStringLiteral("FMEDIANAME"), QStringLiteral("FCUSTCODE")),
                           QStringLiteral("FMEDIANAME")},
                          {QStringLiteral("FSTATUS IN ('W', 'R')"), {}}};
 }
@@ -111,24 +116,23 @@ LookupRequest categoryLookup()
 LookupRequest titleLookup(Connection& connection, const QString& mediaType)
 {
     const Dialect& d = connection.dialect();
-    return LookupRequest{QStringLiteral("MASMEDIA"),
-                         {QStringLiteral("FMEDIANAME"), QStringLiteral("FMEDIANAME")},
-                         {d.concat({QStringLiteral("FMEDIANAME"), QStringLiteral("' ['"),
-                                    QStringLiteral("FMEDIATYPE"), QStringLiteral("']'")}),
-                          QStringLiteral("FTITLE")},
-                         {QStringLiteral("FMEDIATYPE = ?"), {trimBlanks(mediaType)}}};
+    return LookupRequest{
+        QStringLiteral("MASMEDIA"),
+        {QStringLiteral("FMEDIANAME"), QStringLiteral("FMEDIANAME")},
+        {bracketed(d, QStringLiteral("FMEDIANAME"), QStringLiteral("FMEDIATYPE")), QStringLiteral("FTITLE")},
+        {QStringLiteral("FMEDIATYPE = ?"), {trimBlanks(mediaType)}}};
 }
 
 LookupRequest discLookup(Connection& connection, const QString& mediaType, const QString& mediaName)
 {
     const Dialect& d = connection.dialect();
-    return LookupRequest{QStringLiteral("MASMEDIA"),
-                         {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIACODE")},
-                         {d.concat({QStringLiteral("FMEDIANAME"), QStringLiteral("' ['"),
-                                    QStringLiteral("COALESCE(FLOCATION, '')"), QStringLiteral("']'")}),
-                          QStringLiteral("FMEDIANAME")},
-                         {QStringLiteral("FMEDIATYPE = ? AND FMEDIANAME = ?"),
-                          {trimBlanks(mediaType), trimBlanks(mediaName)}}};
+    return LookupRequest{
+        QStringLiteral("MASMEDIA"),
+        {QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIACODE")},
+        {bracketed(d, QStringLiteral("FMEDIANAME"), QStringLiteral("COALESCE(FLOCATION, '')")),
+         QStringLiteral("FMEDIANAME")},
+        {QStringLiteral("FMEDIATYPE = ? AND FMEDIANAME = ?"),
+         {trimBlanks(mediaType), trimBlanks(mediaName)}}};
 }
 
 } // namespace ReservationLists

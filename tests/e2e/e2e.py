@@ -995,6 +995,34 @@ def scenario_report_windows_preview(s):
             raise Failure(f"{title}: {failure}")
 
 
+def scenario_address_labels_after_a_preview(s):
+    """Customerwise Pending List: the list previewed and the preview closed with Esc leaves no lock file;
+    then "&Address Label" ticked (Alt+A) and Ctrl+W: the labels are kept in the shop's folder, handed to
+    the desktop's opener and told as kept ("The document was saved as ..."), and no preview opens."""
+    s.db.execute("UPDATE MASCUST SET FPRINTADD = '0001' WHERE FCUSTCODE = '0101'")
+    before = s.report_files()
+    s.menu("alt+r", 2)
+    s.wait_main_title(r"\[Customerwise Pending List( \. \. \.)?\]$")
+    s.keys(*FROM_2024, *EVERY_MEMBER, "ctrl+w")
+    preview, name, _ = s.wait_preview(before)
+    s.close_preview(preview)
+    s.poll(lambda: not os.path.exists(s.file(name)), "the report file to be deleted")
+    locks = [n for n in os.listdir(s.folder) if re.fullmatch(r"REP\d{3}\.Prn\.lock", n)]
+    if locks:
+        raise Failure(f"lock files left after the preview closed: {locks}")
+    s.focus_main()
+    s.keys("alt+a", "ctrl+w")
+    s.answer_box("Return")  # "The document was saved as <folder>/AddressLabels.odt."
+    s.expect_no_window(r"^Preview \. \. \.$", 1)
+    labels = s.file("AddressLabels.odt")
+    if labels not in s.opened() or not os.path.isfile(labels):
+        raise Failure(f"documents opened: {s.opened()}")
+    s.focus_main()
+    s.keys("ctrl+t")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
+    s.db.execute("UPDATE MASCUST SET FPRINTADD = NULL WHERE FCUSTCODE = '0101'")
+
+
 def scenario_second_report_window_takes_the_typing(s):
     """Daily Collection stays open while the Advance received list opens: the date typed at once lands in
     the second window's first box, and its report carries it."""
@@ -1655,7 +1683,7 @@ def scenario_member_list_spreadsheet(s):
     s.keys("Return", "ctrl+w")
     s.answer_box("Return")  # "The spreadsheet was saved as <folder>/MASCUSTLIST.xlsx."
     s.answer_box("Return")  # "Generated Successfully"
-    books = s.poll(lambda: s.opened(), "the spreadsheet to be opened")
+    books = s.poll(lambda: [d for d in s.opened() if d.endswith(".xlsx")], "the spreadsheet to be opened")
     if books != [s.file("MASCUSTLIST.xlsx")] or not os.path.isfile(books[0]):
         raise Failure(f"documents opened: {books}, kept: {os.path.isfile(books[0])}")
     with zipfile.ZipFile(books[0]) as book:
@@ -1750,6 +1778,7 @@ SCENARIOS = [
     scenario_closing_the_front_window_brings_back_the_one_used_last,
     scenario_membership_is_cancelled,
     scenario_report_windows_preview,
+    scenario_address_labels_after_a_preview,
     scenario_second_report_window_takes_the_typing,
     scenario_long_report_is_cancelled,
     scenario_web_export_writes_its_file,

@@ -85,25 +85,26 @@ QSize framed(const QSize& size, const QMargins& frame)
     return size.grownBy(frame);
 }
 
-// Puts the window's frame where the rule wants it; false when it stood there already.
-bool place(QWindow* window)
+// Puts the window's frame where the rule wants it: one request for the window inside the frame, its place
+// and size together, by the frame as it is known. (A request for the new size followed by one for the
+// frame's corner, each under its own rule of placing, left the main window's title bar above the screen
+// now and then under openbox on a machine under load: the window manager placed the window itself at
+// the frame's corner.)
+void place(QWindow* window)
 {
     const QRect area = areaOf(window);
     if (area.isEmpty())
-        return false;
+        return;
     const QMargins frame = frameOf(window);
     const QRect now = window->geometry().marginsAdded(frame);
     const QRect wanted = placedFrame(now, framed(window->minimumSize(), frame), area, placementOf(window));
     if (wanted == now)
-        return false;
-    const QSize client = wanted.size().shrunkBy(frame);
+        return;
+    const QRect client = wanted.marginsRemoved(frame);
     if (QWidget* widget = widgetOf(window))
-        widget->resize(client);
+        widget->setGeometry(client);
     else
-        window->resize(client);
-    // The frame's corner itself: the window manager puts it there whatever the frame it draws.
-    window->setFramePosition(wanted.topLeft());
-    return true;
+        window->setGeometry(client);
 }
 
 // Places each window as it is shown, and once more when it is on the screen with its own frame.

@@ -401,6 +401,23 @@ def start_without_overrides(s, arguments=(), env=None):
                                      stderr=subprocess.STDOUT)
 
 
+def database_chosen_by_enter(s):
+    """The very first start, without a settings file: the connection dialog in front of the splash, the
+    embedded database chosen already; Enter takes Ok, "For the New changes to take Effect Restart the
+    Application" stands in front, and the program starts again by itself with the settings file written
+    for the embedded database."""
+    os.remove(s.file("Quellbar.INI"))
+    splash(s)
+    connection = dialog(s, r"^Database Path$", "the connection dialog")
+    s.keys("Return")
+    answer(s, PROGRAM_TITLE, '"For the New changes to take Effect Restart the Application"', "Return")
+    s.wait_gone(connection)
+    s.wait_restart()
+    with open(s.file("Quellbar.INI"), newline="") as settings:
+        if "DBASEPATH=ACCESS" not in settings.read():
+            raise Failure("the settings file does not name the embedded database")
+
+
 def first_start(s):
     """A new shop: the administrator's password dialog in front of the splash, typed twice; the builder's
     "Database modified successfully. Restart the Application" in front; the program starts again by
@@ -570,7 +587,8 @@ def upgrade_in_front(s):
 
 
 def steps(backend):
-    start = [foreign_database] + ([unreachable_server] if backend == "postgres" else [read_only_folder])
+    start = [foreign_database] + ([unreachable_server] if backend == "postgres"
+                                  else [read_only_folder, database_chosen_by_enter])
     return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview,
                     glance_save, quit_question, upgrade_in_front]
 

@@ -132,6 +132,38 @@ private Q_SLOTS:
         QVERIFY(env.programRestarts());
     }
 
+    // Enter takes the default button, Ok, wherever a box does not use it itself: on the first start the
+    // embedded database, chosen already, is taken with one key. On the focused Cancel, Enter is Cancel.
+    void enterTakesTheDefaultButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus"); // "list" or "cancel"
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("Return in the list") << int(Qt::Key_Return) << "list" << true;
+        QTest::newRow("keypad Enter in the list") << int(Qt::Key_Enter) << "list" << true;
+        QTest::newRow("Return on Cancel") << int(Qt::Key_Return) << "cancel" << false;
+    }
+    void enterTakesTheDefaultButton()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(bool, restarts);
+        TestEnv env;
+        ShownDialog d;
+        QVERIFY(d.dialog.CmdOk->isDefault());
+        QWidget* focused = focus == "list" ? static_cast<QWidget*>(d.dialog.txtdbpath) : d.dialog.CmdCancel;
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key(key));
+        QVERIFY(env.programEnded());
+        QCOMPARE(env.programRestarts(), restarts);
+        QCOMPARE(env.messageTexts(),
+                 QStringList{restarts ? "For the New changes to take Effect Restart the Application"
+                                      : "Application Terminated."});
+        QCOMPARE(QFile::exists(env.file("Quellbar.INI")), restarts);
+        if (restarts)
+            QCOMPARE(ProfileFile(env.file("Quellbar.INI")).read("APATH", "DBASEPATH"), QString("ACCESS"));
+    }
+
     void everyWayOutEndsTheProgram_data()
     {
         QTest::addColumn<QString>("way");

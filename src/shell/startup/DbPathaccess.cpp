@@ -52,6 +52,8 @@ DbPathaccess::DbPathaccess(QWidget* parent)
     txtPassword->setEchoMode(QLineEdit::Password);
     CmdCancel = new QPushButton(QStringLiteral("&Cancel"), frame);
     CmdOk = new QPushButton(QStringLiteral("&Ok"), frame);
+    // Enter takes Ok wherever a box does not use the key itself.
+    CmdOk->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1[0], 0, 0);
@@ -175,11 +177,6 @@ void DbPathaccess::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         CmdCancel_Click();
-        return;
-    }
-    // Enter clicks a button only when the button has the focus (the dialog has no default button).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -10,7 +10,8 @@ class QPushButton;
 // The connection dialog "Database Path": chooses the database type (the embedded database preselected),
 // the server and the password of the server login, writes them to the settings file and starts the
 // program again. A type without a driver on this computer is refused before anything is written. Every
-// other way out ends the program.
+// other way out ends the program. Ok is the default button: Enter takes it wherever a box does not use the
+// key itself.
 class DbPathaccess : public QDialog
 {
     Q_OBJECT

@@ -37,12 +37,17 @@ namespace
 {
 
 // What the program keeps in a shop's folder (the settings file, the embedded database and its side files,
-// the folders of backups, photos, printouts and the help page, the main window's picture).
-const QStringList ShopEntries = {QStringLiteral("Quellbar.INI"),   QStringLiteral("KZ4.db"),
-                                 QStringLiteral("KZ4.db-wal"),     QStringLiteral("KZ4.db-shm"),
-                                 QStringLiteral("KZ4.db-journal"), QStringLiteral("Bkp"),
-                                 QStringLiteral("Photos"),         QStringLiteral("KZ4Tmp"),
-                                 QStringLiteral("help"),           QStringLiteral("backpic.jpg")};
+// the folders of backups, photos, printouts and the help page, the main window's picture), and the files
+// it writes there: report and receipt files ("REP001.Prn", "Recpt.prn", ...) with the lock files of the
+// report files, the web export, spreadsheets and label documents, the charts and labels saved under the
+// names it proposes.
+const QStringList ShopEntries = {
+    QStringLiteral("Quellbar.INI"),  QStringLiteral("KZ4.db"),         QStringLiteral("KZ4.db-wal"),
+    QStringLiteral("KZ4.db-shm"),    QStringLiteral("KZ4.db-journal"), QStringLiteral("Bkp"),
+    QStringLiteral("Photos"),        QStringLiteral("KZ4Tmp"),         QStringLiteral("help"),
+    QStringLiteral("backpic.jpg"),   QStringLiteral("*.prn"),          QStringLiteral("REP???.Prn.lock"),
+    QStringLiteral("WEBEXPORT.csv"), QStringLiteral("*.xlsx"),         QStringLiteral("*.odt"),
+    QStringLiteral("Glance_*"),      QStringLiteral("Labels_*")};
 
 QString dataHome()
 {

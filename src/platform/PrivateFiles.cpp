@@ -1,5 +1,6 @@
 #include "PrivateFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <filesystem>
@@ -80,7 +81,9 @@ void tightenFolder(const QString& folder)
 
 void tightenEntries(const QString& folder, const QStringList& names)
 {
-    for (const QString& name : names) {
+    const QStringList found =
+        QDir(folder).entryList(names, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : found) {
         const std::string path = QFile::encodeName(folder + QLatin1Char('/') + name).toStdString();
         struct stat status = {};
         if (!lookAt(path, status) || !isOwn(status))

@@ -25,7 +25,8 @@ void keep();
 // that is in it; a program (a file with a right to execute it) keeps its rights.
 void tightenFolder(const QString& folder);
 // In a folder that may hold other things too (one the user named, or the folder of a copy of the
-// program), only the files and folders of those names.
+// program), only the files and folders of those names; a name may hold the wildcards "*" and "?", and
+// names match without regard to case.
 void tightenEntries(const QString& folder, const QStringList& names);
 
 } // namespace PrivateFiles

@@ -114,6 +114,19 @@ def main():
               and not os.path.exists(data_home),
               "--install beside a writable executable writes there (the portable layout)")
 
+        # Files an older version left readable by others in the shop's folder are made its user's alone at
+        # the next start; what is not the shop's keeps its rights.
+        older = {"REP001.Prn": 0o600, "Recpt.prn": 0o600, "REP002.Prn.lock": 0o600, "MASCUSTLIST.xlsx": 0o600,
+                 "notes.txt": 0o644}
+        for name in older:
+            with open(os.path.join(given, name), "w") as left:
+                left.write("older")
+            os.chmod(os.path.join(given, name), 0o644)
+        done = run(program, "--folder", given, "--install", env=env_data)
+        modes = {name: os.stat(os.path.join(given, name)).st_mode & 0o777 for name in older}
+        check(done.returncode == 0 and modes == older,
+              f"report files an older version left readable by others are made private: {modes}")
+
         made = os.path.join(work, "given")
         check(os.stat(made).st_mode & 0o777 == 0o700 and os.stat(given).st_mode & 0o777 == 0o700,
               "the folders --install makes are its user's alone")

@@ -200,18 +200,19 @@ private Q_SLOTS:
     }
 
     // A folder that holds other things too (one given with --folder, or a copy of the program's own):
-    // only the shop's files and folders are made private; the folder and the rest keep their rights.
+    // only the shop's files and folders are made private, by name or by a pattern of names in any case;
+    // the folder and the rest keep their rights.
     void sharedFolderKeepsWhatIsNotTheShops()
     {
         TestEnv env;
         makeFolder(env.folder(), 0755);
-        for (const char* name :
-             {"KZ4.db", "KZ4.db-wal", "Bkp/KZ415032024.bak", "notes.txt", "other/file.txt"})
+        for (const char* name : {"KZ4.db", "KZ4.db-wal", "Bkp/KZ415032024.bak", "REP001.Prn", "Recpt.prn",
+                                 "notes.txt", "other/file.txt"})
             put(env.file(name), 0644);
         makeFolder(env.file("Bkp"), 0755);
         makeFolder(env.file("other"), 0755);
 
-        PrivateFiles::tightenEntries(env.folder(), {"KZ4.db", "KZ4.db-wal", "KZ4.db-shm", "Bkp"});
+        PrivateFiles::tightenEntries(env.folder(), {"KZ4.db", "KZ4.db-wal", "KZ4.db-shm", "Bkp", "*.PRN"});
 
         QCOMPARE(openToOthers(env.folder()),
                  QStringList({"notes.txt 644", "other 755", "other/file.txt 644"}));

@@ -92,6 +92,13 @@ bool readSettingsFile()
 {
     SettingsFile = settingsFilePath();
     if (!ProfileFile(SettingsFile).exists()) {
+        // The connection dialog writes the settings file: a folder that cannot take it (one that holds
+        // the shop's database, made read-only) is named instead.
+        if (!programFolderWritable()) {
+            showStartupError(readOnlyProgramFolderError(ProgramFolder::path()));
+            ProgramEnd::request(ProgramEnd::Failed);
+            return false;
+        }
         StartupHooks::openConnectionDialog();
         return false;
     }

@@ -24,7 +24,9 @@ PostgreSQL without the suite's test server, as e2e.py is.
 """
 
 import argparse
+import contextlib
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -388,6 +390,55 @@ def read_only_folder(s):
         shutil.rmtree(data_home, ignore_errors=True)
 
 
+def read_only_folder_holding_part_of_a_shop(s):
+    """A folder of a copy of the program that its user may not write, holding only the shop's settings file
+    or only its database, run by an ordinary user ("nobody" where the run is root's): named on the command
+    line or as the program's own folder, it is named in the start-up's message ("-2147024891  The program
+    folder must be writable ...") in front of the splash, and the program ends with 1; no dialog of a new
+    shop ("Database Path", "Change the Connection String") comes first, and no shop is set up in the
+    desktop's data folder."""
+    user = pwd.getpwnam("nobody") if os.geteuid() == 0 else None
+    for holding in ("Quellbar.INI", "KZ4.db"):
+        shop = tempfile.mkdtemp(prefix="kz4-read-only-shop-")
+        data_home = tempfile.mkdtemp(prefix="kz4-data-")
+        runtime = tempfile.mkdtemp(prefix="kz4-runtime-")
+        try:
+            program = os.path.join(shop, "discovane")
+            shutil.copy2(s.program, program)
+            if holding == "Quellbar.INI":
+                with open(os.path.join(shop, holding), "w", newline="") as ini:
+                    ini.write("[APATH]\r\nDBASEPATH=ACCESS\r\n")
+            else:
+                with contextlib.closing(sqlite3.connect(os.path.join(shop, holding))) as db:
+                    db.execute("PRAGMA journal_mode=WAL")
+                    db.execute("CREATE TABLE CONTROL (FUNIVNAME VARCHAR(50), FVERSION VARCHAR(20))")
+                    db.commit()
+            for path in (shop, data_home, runtime, program, os.path.join(shop, holding)):
+                if user is not None:
+                    os.chown(path, user.pw_uid, user.pw_gid)
+            os.chmod(os.path.join(shop, holding), 0o600)
+            os.chmod(shop, 0o555)
+            for arguments in (["--folder", shop], []):
+                s.seen = set(s.visible(PROGRAM_TITLE))
+                s.arguments = arguments
+                as_user = {} if user is None else dict(user=user.pw_uid, group=user.pw_gid, extra_groups=[])
+                with open(os.path.join(s.folder, "program.log"), "ab") as log:
+                    s.process = subprocess.Popen(
+                        [program, *arguments], cwd=shop, stdout=log, stderr=subprocess.STDOUT,
+                        env=dict(s.env, XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=runtime), **as_user)
+                s.wait_window(PROGRAM_TITLE)
+                answer(s, PROGRAM_TITLE, f"the read-only folder's message ({holding} only)", "Return")
+                wait_code(s, 1)
+            if os.listdir(data_home):
+                raise Failure(f"a shop was set up in the data folder: {os.listdir(data_home)}")
+            if sorted(os.listdir(shop)) != sorted(["discovane", holding]):
+                raise Failure(f"the read-only folder holds {sorted(os.listdir(shop))}")
+        finally:
+            os.chmod(shop, 0o755)
+            for folder in (shop, data_home, runtime):
+                shutil.rmtree(folder, ignore_errors=True)
+
+
 def start_without_overrides(s, arguments=(), env=None):
     """Starts the program refused what the files' permissions refuse, also when the run is root's."""
     s.seen = set()
@@ -588,7 +639,8 @@ def upgrade_in_front(s):
 
 def steps(backend):
     start = [foreign_database] + ([unreachable_server] if backend == "postgres"
-                                  else [read_only_folder, database_chosen_by_enter])
+                                  else [read_only_folder, read_only_folder_holding_part_of_a_shop,
+                                        database_chosen_by_enter])
     return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview,
                     glance_save, quit_question, upgrade_in_front]
 

@@ -1,3 +1,4 @@
+#include "OrdinaryUser.h"
 #include "Passwords.h"
 #include "PermissionsEnforced.h"
 #include "ProfileFile.h"
@@ -607,6 +608,65 @@ private Q_SLOTS:
         ownDbConnection(nullptr);
         s.run();
         QVERIFY(s.wentThrough());
+    }
+
+    // A shop's folder that its user may not write, holding the shop's settings file, its database or both:
+    // the program names the folder as what must be writable and ends, before any dialog of a new shop. On
+    // the server the folder holds the settings file alone and the shop starts. Run as an ordinary user.
+    void aReadOnlyShopFolderIsNamedBeforeAnyDialog_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("settingsFile");
+        QTest::addColumn<bool>("database");
+        QTest::newRow("settings file and database") << int(Backend::Sqlite) << true << true;
+        QTest::newRow("settings file only") << int(Backend::Sqlite) << true << false;
+        QTest::newRow("database only") << int(Backend::Sqlite) << false << true;
+        QTest::newRow("server: settings file only") << int(Backend::Postgres) << true << false;
+    }
+    void aReadOnlyShopFolderIsNamedBeforeAnyDialog()
+    {
+        QFETCH(int, backend);
+        QFETCH(bool, settingsFile);
+        QFETCH(bool, database);
+        if (!OrdinaryUser::available())
+            QSKIP("needs root, to run as an ordinary user");
+        if (Backend(backend) == Backend::Postgres && !TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        Start s;
+        s.useBuiltDatabase(Backend(backend));
+        s.closeDb();
+        if (!settingsFile)
+            QVERIFY(QFile::remove(s.env.file("Quellbar.INI")));
+        if (Backend(backend) == Backend::Sqlite && !database)
+            QVERIFY(QFile::remove(s.env.file("KZ4.db")));
+        for (const QString& name : QDir(s.env.folder()).entryList(QDir::Files))
+            QVERIFY(OrdinaryUser::give(s.env.file(name)));
+        QVERIFY(OrdinaryUser::give(s.env.folder()));
+        QVERIFY(QFile::setPermissions(s.env.folder(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            const OrdinaryUser clerk;
+            QVERIFY(clerk.active());
+            s.run();
+            ownDbConnection(nullptr);
+        }
+        QVERIFY(
+            QFile::setPermissions(s.env.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(s.dialogs, 0);
+        QCOMPARE(s.passwordPrompts, 0);
+        if (Backend(backend) == Backend::Postgres) {
+            QVERIFY(s.wentThrough());
+            return;
+        }
+        QCOMPARE(
+            s.env.messageTexts(),
+            QStringList{QStringLiteral("-2147024891  The program folder must be writable: %1 cannot be "
+                                       "written (it is read-only). Make it writable and start the program "
+                                       "again.")
+                            .arg(s.env.folder())});
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.env.exitCode(), 1);
+        QCOMPARE(s.signIns, 0);
+        QCOMPARE(QDir(s.env.folder()).entryList(QDir::Files).size(), int(settingsFile) + int(database));
     }
 
     void wrongServerPasswordEnds()

@@ -94,19 +94,15 @@ std::unique_ptr<Connection> openShopDatabase(const ConnectionSettings& settings)
     return Connection::open(settings);
 }
 
-// Whether this program, as it runs, may create files in the folder.
-bool mayWriteIn(const QString& folder)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
-}
-
-// A database that cannot be written because its folder cannot is told as the folder's fault.
+// A database that cannot be written, or made, because its folder cannot is told as the folder's fault.
 std::unique_ptr<Connection> openEmbeddedDatabase(const ConnectionSettings& settings)
 {
+    if (!QFile::exists(settings.sqliteFile) && !programFolderWritable())
+        throw readOnlyProgramFolderError(ProgramFolder::path());
     try {
         return openShopDatabase(settings);
     } catch (const DbError& error) {
-        if (error.number() == DbErrorNumber::ReadOnly && !mayWriteIn(ProgramFolder::path()))
+        if (error.number() == DbErrorNumber::ReadOnly && !programFolderWritable())
             throw readOnlyProgramFolderError(ProgramFolder::path());
         throw;
     }
@@ -144,6 +140,11 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
         return openShopDatabase(server);
     }
     return nullptr;
+}
+
+bool programFolderWritable()
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(ProgramFolder::path()).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 DbError closedConnectionError()

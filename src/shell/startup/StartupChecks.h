@@ -78,5 +78,7 @@ DbError closedConnectionError();
 // The embedded database writes its log and shared memory beside its file: a program folder that cannot be
 // written refuses it (ReadOnly), named in the words of a read-only database.
 DbError readOnlyProgramFolderError(const QString& folder);
+// Whether this program, as it runs, may create files in the program folder.
+bool programFolderWritable();
 
 } // namespace StartupChecks

@@ -317,6 +317,8 @@ void Connection::reopenIfReadOnly()
     if (!handle || (sqlite3_db_readonly(handle, "main") != 1 && !m_writeRefused))
         return;
     m_writeRefused = false;
+    if (m_reopenHook)
+        m_reopenHook();
     db.close();
     SqliteSideFiles::matchDatabasePermissions(m_settings.sqliteFile);
     if (!db.open())

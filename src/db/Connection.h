@@ -103,6 +103,11 @@ public:
     // database (the program keeps its windows painted). It must not use the connection.
     static constexpr int LockWaitStepMs = 20;
     void setLockWaitHook(std::function<void()> hook) { m_lockWaitHook = std::move(hook); }
+    // What runs before the embedded database is opened anew for a write (reopenIfReadOnly): the program's
+    // other connections to the file are closed there. The library shares a file's shared memory among the
+    // connections of a process, so one that opened it read-only keeps it read-only for all of them, the
+    // new one too, until every one has closed.
+    void setReopenHook(std::function<void()> hook) { m_reopenHook = std::move(hook); }
 
     // Tests make chosen statements fail: the injector sees each statement text before it runs and may
     // answer with the error to throw instead.
@@ -180,6 +185,7 @@ private:
     qint64 m_rowsRead = 0;
     int m_lockWaitMs = DefaultLockWaitMs;
     std::function<void()> m_lockWaitHook;
+    std::function<void()> m_reopenHook;
     QElapsedTimer m_lockWaitClock;
 };
 

@@ -12,8 +12,9 @@
 // of thousands of page faults that can take longer than the read itself. A kept session pays that once.
 //
 // There are `Lanes` of them, so that a window can read three things at once; the jobs of one lane run one
-// after another. They are closed when the program's own connection closes or is replaced (a restore drops
-// and remakes the database under them), and when the program ends.
+// after another. They are closed when the program's own connection closes, is replaced (a restore drops
+// and remakes the database under them) or is opened anew (its files had refused it a write), and when the
+// program ends.
 namespace SpareConnection
 {
 

@@ -18,8 +18,12 @@ void ownDbConnection(std::unique_ptr<Connection> connection)
     SpareConnection::drop();
     ownedConnection() = std::move(connection);
     DbConnection = ownedConnection().get();
-    if (DbConnection)
+    if (DbConnection) {
         keepPaintedDuringLockWaits(*DbConnection);
+        // Opened anew for a write its files refused (another user's side files, given back meanwhile),
+        // it is opened alone: the spare connections follow.
+        DbConnection->setReopenHook([] { SpareConnection::drop(); });
+    }
 }
 
 void resetProgramState()

@@ -12,6 +12,7 @@
 
 #include "DateBox.h"
 #include "PaymentScreens.h"
+#include "SpareConnection.h"
 #include "advance/CUSTADV.h"
 #include "sms/SmsQueue.h"
 
@@ -580,9 +581,18 @@ private Q_SLOTS:
 
     // The database's side files are another user's and read-only (his run left them): F6 is refused in
     // words with the typed data left on screen and the side files as they were; once they are given back
-    // to the clerk, the same F6 saves, on the connection the program has. Run as an ordinary user.
+    // to the clerk, the same F6 saves, on the connection the program has, also where the program's spare
+    // connections (warmed up at the sign-in) opened the side files read-only as well. Run as an ordinary
+    // user.
+    void sideFilesOfAnotherUserRefuseTheSaveUntilGivenBack_data()
+    {
+        QTest::addColumn<bool>("spareConnections");
+        QTest::newRow("the program's connection alone") << false;
+        QTest::newRow("with the spare connections") << true;
+    }
     void sideFilesOfAnotherUserRefuseTheSaveUntilGivenBack()
     {
+        QFETCH(bool, spareConnections);
         if (!OrdinaryUser::available())
             QSKIP("needs root, to run as an ordinary user beside another user's files");
         QVERIFY(start(Backend::Sqlite, QStringLiteral("F")));
@@ -594,6 +604,15 @@ private Q_SLOTS:
             const OrdinaryUser clerk;
             QVERIFY(clerk.active());
             ownDbConnection(Connection::open(ConnectionSettings::embedded(file)));
+            QString spareFailure;
+            for (int lane = 0; spareConnections && lane < SpareConnection::Lanes; ++lane) {
+                SpareConnection::run(
+                    lane, DbConnection->settings(),
+                    [](Connection& spare) { spare.scalar(QStringLiteral("SELECT COUNT(*) FROM RECDETL")); },
+                    [&spareFailure](const std::exception& e) { spareFailure = QString::fromUtf8(e.what()); })
+                    .wait();
+            }
+            QCOMPARE(spareFailure, QString());
             addByKeys(QStringLiteral("0001"), QStringLiteral("300"));
             QCOMPARE(f->env.messageTexts(),
                      QStringList{"The database cannot be written (it is read-only). Nothing was saved; make "

@@ -128,11 +128,58 @@ private Q_SLOTS:
         window = &w;
         QCOMPARE(w.exec(), int(QDialog::Accepted));
         QCOMPARE(cursor, std::optional(Qt::WaitCursor));
-        QCOMPARE(
-            shown,
-            (QStringList{"Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak|3 of 8 MB",
-                         "Upgrading the table CIRCULATE|0",
-                         "Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak\n5 MB written|0"}));
+        QCOMPARE(shown,
+                 (QStringList{
+                     "Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak\n3 MB written|3 of 8 MB",
+                     "Upgrading the table CIRCULATE|0",
+                     "Backing up the database into /shop/Bkp/KZ4-1.1.1-15032024.bak\n5 MB written|0"}));
+    }
+
+    // The backup's figure, told before the copy's size is known and then as the bar moves: the words and
+    // the bar tell the same figure at each step, and every line of the words shows whole, the window
+    // growing where a long folder needs more lines than it has, its middle where it was.
+    void builderWindowTellsTheBackupWhole()
+    {
+        FRMVERSION* window = nullptr;
+        QStringList shown;
+        bool whole = true;
+        QRect before;
+        QRect after;
+        FRMVERSION w([&](const ShopUpgrade::Progress& progress) {
+            const auto look = [&] {
+                QCoreApplication::processEvents();
+                const QLabel* words = window->stepLabel();
+                shown << words->text() + '|' + window->progressBar()->text();
+                whole = whole && words->height() >= words->heightForWidth(words->width()) &&
+                        window->progressBar()->geometry().top() >= words->geometry().bottom() &&
+                        window->rect().contains(window->progressBar()->geometry());
+            };
+            before = window->geometry();
+            const QString folder = QStringLiteral("/home/counter-one/.local/share/discovane/Bkp/");
+            progress.step("backing up the database into " + folder + "KZ4-1.1.1-15032024.bak");
+            progress.backup(0, 0);
+            look();
+            progress.backup(218 * 1024 * 1024, 686 * 1024 * 1024);
+            look();
+            progress.backup(640 * 1024 * 1024, 686 * 1024 * 1024);
+            look();
+            progress.step("backing up the database into " + folder.repeated(4) + "KZ4-1.1.1-15032024.bak");
+            look();
+            after = window->geometry();
+        });
+        window = &w;
+        w.show();
+        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        const QString words =
+            QStringLiteral("Backing up the database into "
+                           "/home/counter-one/.local/share/discovane/Bkp/KZ4-1.1.1-15032024.bak");
+        QCOMPARE(shown.mid(0, 3),
+                 (QStringList{words + "\n0 MB written|", words + "\n218 MB written|218 of 686 MB",
+                              words + "\n640 MB written|640 of 686 MB"}));
+        QVERIFY(whole);
+        QVERIFY(after.height() > before.height());
+        QCOMPARE(after.center().y(), before.center().y());
+        QCOMPARE(after.width(), before.width());
     }
 
     void adminPasswordIsTypedTwice_data()

@@ -73,9 +73,11 @@ FRMVERSION::FRMVERSION(Upgrade upgrade, QWidget* parent)
     layout->addWidget(m_label);
     layout->addWidget(m_step);
     layout->addWidget(m_bar);
-    // The designed window is 4650 twips wide; the step's words need more room than its one line.
+    // The designed window is 4650 twips wide; the step's words need more room than its one line: room for
+    // a step of three lines (a backup's folder) and the figure under it, more where the words need it.
+    m_step->setMinimumHeight(4 * m_step->fontMetrics().lineSpacing());
     setFixedWidth(420);
-    setFixedHeight(sizeHint().height() + m_step->fontMetrics().lineSpacing());
+    setFixedHeight(layout->totalHeightForWidth(420));
 }
 
 void FRMVERSION::showEvent(QShowEvent* event)
@@ -108,7 +110,7 @@ void FRMVERSION::activate()
 void FRMVERSION::showStep(const QString& words)
 {
     m_words = sentence(words);
-    m_step->setText(m_words);
+    showWords(m_words);
     m_bar->setRange(0, 0);
     m_bar->resetFormat();
     keepPainted(true);
@@ -116,17 +118,36 @@ void FRMVERSION::showStep(const QString& words)
 
 void FRMVERSION::showBytes(qint64 written, qint64 expected)
 {
+    // The bytes go under the step's words, and on the bar of the whole copy where its size is known (a
+    // busy bar shows no text): the same figure in both.
+    showWords(m_words + QStringLiteral("\n%1 MB written").arg(written / MegaByte));
     if (expected > 0) {
         // In kilobytes, which a progress bar's whole numbers hold for any database.
         m_bar->setRange(0, int(expected / 1024));
         m_bar->setValue(int(std::min(written, expected) / 1024));
         m_bar->setFormat(QStringLiteral("%1 of %2 MB").arg(written / MegaByte).arg(expected / MegaByte));
     } else {
-        // A busy bar shows no text: the bytes go under the step's words.
         m_bar->setRange(0, 0);
-        m_step->setText(m_words + QStringLiteral("\n%1 MB written").arg(written / MegaByte));
     }
     keepPainted();
+}
+
+void FRMVERSION::showWords(const QString& words)
+{
+    if (m_step->text() == words)
+        return;
+    m_step->setText(words);
+    // Words longer than the room kept for them (a deep folder) make the window taller, in one step of
+    // place and size that keeps its middle where it was.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed <= height())
+        return;
+    QRect grown = geometry();
+    grown.setHeight(needed);
+    grown.moveCenter(geometry().center());
+    setMaximumHeight(needed);
+    setGeometry(grown);
+    setMinimumHeight(needed);
 }
 
 bool FRMVERSION::keepGoing(qint64)

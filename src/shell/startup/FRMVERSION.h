@@ -14,7 +14,8 @@ class QProgressBar;
 // The schema builder window: "Configuring Database Please wait . . ." while the upgrade it was given runs.
 // The upgrade starts once the window is shown; the window closes when it is done. Meanwhile it stands in
 // front under the busy cursor, shows the upgrade's step in words and, for the backup, the bytes written
-// on a progress bar (of the whole copy where its size is known), and is painted again as the work goes on.
+// under them and on a progress bar (of the whole copy where its size is known), every line whole, and is
+// painted again as the work goes on.
 class FRMVERSION : public QDialog, private StatementWatch
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ private:
     void activate();
     void showStep(const QString& words);
     void showBytes(qint64 written, qint64 expected);
+    void showWords(const QString& words);
     bool keepGoing(qint64 rowsRead) override;
     // Paints what changed, every so often; what the operator types waits.
     void keepPainted(bool now = false);

@@ -163,7 +163,7 @@ private Q_SLOTS:
             look();
             progress.backup(640 * 1024 * 1024, 686 * 1024 * 1024);
             look();
-            progress.step("backing up the database into " + folder.repeated(4) + "KZ4-1.1.1-15032024.bak");
+            progress.step("backing up the database into " + folder.repeated(8) + "KZ4-1.1.1-15032024.bak");
             look();
             after = window->geometry();
         });

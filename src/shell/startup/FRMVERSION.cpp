@@ -77,7 +77,7 @@ FRMVERSION::FRMVERSION(Upgrade upgrade, QWidget* parent)
     // a step of three lines (a backup's folder) and the figure under it, more where the words need it.
     m_step->setMinimumHeight(4 * m_step->fontMetrics().lineSpacing());
     setFixedWidth(420);
-    setFixedHeight(layout->totalHeightForWidth(420));
+    setFixedHeight(sizeHint().height());
 }
 
 void FRMVERSION::showEvent(QShowEvent* event)
@@ -139,7 +139,7 @@ void FRMVERSION::showWords(const QString& words)
     m_step->setText(words);
     // Words longer than the room kept for them (a deep folder) make the window taller, in one step of
     // place and size that keeps its middle where it was.
-    const int needed = layout()->totalHeightForWidth(width());
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0;
     if (needed <= height())
         return;
     QRect grown = geometry();

@@ -93,9 +93,9 @@ bool readSettingsFile()
     SettingsFile = settingsFilePath();
     if (!ProfileFile(SettingsFile).exists()) {
         // The connection dialog writes the settings file: a folder that cannot take it (one that holds
-        // the shop's database, made read-only) is named instead.
-        if (!programFolderWritable()) {
-            showStartupError(readOnlyProgramFolderError(ProgramFolder::path()));
+        // the shop's database, made read-only, or on a full disk) is named instead.
+        if (const std::optional<DbError> refusal = programFolderRefusal()) {
+            showStartupError(*refusal);
             ProgramEnd::request(ProgramEnd::Failed);
             return false;
         }

@@ -489,6 +489,41 @@ def first_start(s):
         s.db.execute(row)
 
 
+def full_disk_at_start(s):
+    """The shop closed cleanly (no side files) on a disk with no room left: a small file system of its own
+    holding the shop's folder, filled to its last byte. The start-up's message that the disk holding the
+    shop's folder is full stands in front of the splash and the program ends with 1, before any dialog
+    (neither "Change the Connection String" nor a new shop's "Database Path"). Mounting the file system
+    needs root: elsewhere the step passes without it."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print("  (a small file system needs root: not tried)")
+        return
+    s.kill()  # at the sign-in, where the first start left it
+    with contextlib.closing(sqlite3.connect(s.db.path, timeout=10)) as db:
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    left = [side for side in ("KZ4.db-wal", "KZ4.db-shm") if os.path.exists(s.file(side))]
+    if left:
+        raise Failure(f"the shop closed with side files: {left}")
+    shop = tempfile.mkdtemp(prefix="kz4-full-disk-")
+    size = os.path.getsize(s.db.path) + 1024 * 1024
+    # The file system lives in a mount namespace of the program's own: it goes with the program.
+    script = (f'mount -t tmpfs -o size={size},mode=0700 kz4-full-disk "{shop}" && '
+              f'cp "{s.db.path}" "{s.file("Quellbar.INI")}" "{shop}/" && '
+              f'{{ cat /dev/zero > "{shop}/ballast" 2>/dev/null; true; }} && exec "{s.program}" --folder "{shop}"')
+    try:
+        s.seen = set()
+        s.arguments = ["--folder", shop]
+        with open(os.path.join(s.folder, "program.log"), "ab") as log:
+            s.process = subprocess.Popen(["unshare", "--mount", "--propagation", "private", "sh", "-c", script],
+                                         cwd=s.folder, env=s.env, stdout=log, stderr=subprocess.STDOUT)
+        s.wait_window(PROGRAM_TITLE)  # the splash
+        answer(s, PROGRAM_TITLE, "the full disk's message", "Return")
+        wait_code(s, 1)
+    finally:
+        s.kill()
+        shutil.rmtree(shop, ignore_errors=True)
+
+
 def sign_in(s):
     """The sign-in in front of the splash; a wrong password's "Invalid Password" in front; the right one
     signs in."""
@@ -641,8 +676,9 @@ def steps(backend):
     start = [foreign_database] + ([unreachable_server] if backend == "postgres"
                                   else [read_only_folder, read_only_folder_holding_part_of_a_shop,
                                         database_chosen_by_enter])
-    return start + [first_start, sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview,
-                    glance_save, quit_question, upgrade_in_front]
+    return start + [first_start] + ([full_disk_at_start] if backend == "sqlite" else []) + \
+        [sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview, glance_save, quit_question,
+         upgrade_in_front]
 
 
 # ---- the run

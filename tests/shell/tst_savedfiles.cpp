@@ -257,18 +257,42 @@ private Q_SLOTS:
         QCOMPARE(writer(*db), Written);
     }
 
-    // A start on a disk without room, the shop's database closed as the last run left it: the
-    // connection cannot be opened, and the start-up asks for the connection string as it does when the
-    // server cannot be reached. The database stays as it was.
-    void startupOnAFullDiskAsksForTheConnection()
+    // A start on a disk without room, the shop's database closed as the last run left it (no side files):
+    // the start-up says that the disk holding the shop's folder is full, naming the folder, and ends with
+    // 1, before any dialog (the connection string's, a new shop's), the database as it was and nothing
+    // left in the folder. Without its settings file alike: the dialog could not write one. On the server
+    // the folder's disk holds no database, and the shop starts.
+    void startupOnAFullDiskNamesTheDisk_data()
     {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<bool>("settingsFile");
+        QTest::newRow("settings file and database") << int(Backend::Sqlite) << true;
+        QTest::newRow("database without its settings file") << int(Backend::Sqlite) << false;
+        QTest::newRow("server") << int(Backend::Postgres) << true;
+    }
+    void startupOnAFullDiskNamesTheDisk()
+    {
+        QFETCH(int, backend);
+        QFETCH(bool, settingsFile);
+        if (Backend(backend) == Backend::Postgres && !TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
         TestEnv env(QDateTime::currentDateTime());
-        QVERIFY(ProfileFile(env.file(QStringLiteral("Quellbar.INI"))).write("APATH", "DBASEPATH", "ACCESS"));
+        const ConnectionSettings settings = TestDatabase::freshSettings(Backend(backend), env.folder());
         {
-            auto db = TestDatabase::fresh(Backend::Sqlite, env.folder());
+            auto db = Connection::open(settings);
             buildSchema(*db);
             insertDefaultControlRow(*db);
             QVERIFY(createAdminUser(*db, QStringLiteral("secret1")));
+        }
+        if (settingsFile) {
+            ProfileFile ini(env.file(QStringLiteral("Quellbar.INI")));
+            QVERIFY(
+                ini.write("APATH", "DBASEPATH", Backend(backend) == Backend::Sqlite ? "ACCESS" : "SQLSRVR"));
+            if (Backend(backend) == Backend::Postgres) {
+                QVERIFY(ini.write("APATH", "SERVERNAME", qEnvironmentVariable("KZ4_TEST_PG_SERVER")));
+                QVERIFY(ini.write("APATH", "PASSWORD", qEnvironmentVariable("KZ4_TEST_PG_PASSWORD")));
+                StartupHooks::setServerDatabaseName(settings.databaseName);
+            }
         }
         const QString database = env.file(QStringLiteral("KZ4.db"));
         const QByteArray before = bytesOf(database);
@@ -288,12 +312,26 @@ private Q_SLOTS:
         StartupHooks::reset();
         ownDbConnection(nullptr);
 
-        QCOMPARE(env.messageTexts(), QStringList{QStringLiteral("Change the Connection String")});
-        QCOMPARE(env.messages()[0].icon, Messages::Icon::Information);
-        QCOMPARE(dialogs, 1);
+        QCOMPARE(dialogs, 0);
+        if (Backend(backend) == Backend::Postgres) {
+            QCOMPARE(env.messageTexts(), QStringList());
+            QCOMPARE(signIns, 1);
+            return;
+        }
+        QCOMPARE(env.messageTexts(),
+                 QStringList{QStringLiteral("-2147024784  The disk holding the shop's folder %1 is full. The "
+                                            "program cannot start; free some space and start it again.")
+                                 .arg(env.folder())});
+        QCOMPARE(env.messages()[0].caption, Messages::programTitle());
         QCOMPARE(signIns, 0);
         QVERIFY(env.programEnded());
+        QCOMPARE(env.exitCode(), 1);
         QCOMPARE(bytesOf(database), before);
+        // Nothing else is left than the database's side files, which its opening made.
+        QStringList left = namesIn(env.folder());
+        left.removeOne(QStringLiteral("KZ4.db-wal"));
+        left.removeOne(QStringLiteral("KZ4.db-shm"));
+        QCOMPARE(left, names);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "StartupChecks.h"
 
+#include "DiskRoom.h"
 #include "ProgramFolder.h"
 #include "RawSession.h"
 #include "startup/SettingsFile.h"
@@ -94,16 +95,35 @@ std::unique_ptr<Connection> openShopDatabase(const ConnectionSettings& settings)
     return Connection::open(settings);
 }
 
-// A database that cannot be written, or made, because its folder cannot is told as the folder's fault.
+// Whether this program, as it runs, may create files in the program folder.
+bool programFolderWritable()
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(ProgramFolder::path()).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether the disk holding the program folder has no room for what opening the embedded database writes
+// beside it: its shared memory (32 KB) and the start of its log.
+bool programFolderDiskFull()
+{
+    constexpr qint64 RoomToOpen = 64 * 1024;
+    return !DiskRoom::takes(ProgramFolder::path(), RoomToOpen);
+}
+
+// A database that cannot be written, or made, because its folder cannot is told as the folder's fault; one
+// that cannot be opened, or made, because the disk holding it has no room, as the disk's.
 std::unique_ptr<Connection> openEmbeddedDatabase(const ConnectionSettings& settings)
 {
-    if (!QFile::exists(settings.sqliteFile) && !programFolderWritable())
-        throw readOnlyProgramFolderError(ProgramFolder::path());
+    if (!QFile::exists(settings.sqliteFile)) {
+        if (const std::optional<DbError> refusal = programFolderRefusal())
+            throw *refusal;
+    }
     try {
         return openShopDatabase(settings);
     } catch (const DbError& error) {
         if (error.number() == DbErrorNumber::ReadOnly && !programFolderWritable())
             throw readOnlyProgramFolderError(ProgramFolder::path());
+        if (programFolderDiskFull())
+            throw fullProgramFolderDiskError(ProgramFolder::path());
         throw;
     }
 }
@@ -142,9 +162,21 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
     return nullptr;
 }
 
-bool programFolderWritable()
+std::optional<DbError> programFolderRefusal()
 {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(ProgramFolder::path()).constData(), W_OK, AT_EACCESS) == 0;
+    if (!programFolderWritable())
+        return readOnlyProgramFolderError(ProgramFolder::path());
+    if (programFolderDiskFull())
+        return fullProgramFolderDiskError(ProgramFolder::path());
+    return std::nullopt;
+}
+
+DbError fullProgramFolderDiskError(const QString& folder)
+{
+    return DbError(DbErrorNumber::DiskFull,
+                   QStringLiteral("The disk holding the shop's folder %1 is full. The program cannot start; "
+                                  "free some space and start it again.")
+                       .arg(QDir::toNativeSeparators(folder)));
 }
 
 DbError closedConnectionError()

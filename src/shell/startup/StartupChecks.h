@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct StoredSettings;
 
@@ -78,7 +79,12 @@ DbError closedConnectionError();
 // The embedded database writes its log and shared memory beside its file: a program folder that cannot be
 // written refuses it (ReadOnly), named in the words of a read-only database.
 DbError readOnlyProgramFolderError(const QString& folder);
-// Whether this program, as it runs, may create files in the program folder.
-bool programFolderWritable();
+// The disk holding the program folder has no room: named, full, in the words of a full disk.
+DbError fullProgramFolderDiskError(const QString& folder);
+// Why the program folder cannot take the files the start writes there now (the settings file, the
+// embedded database with its log and shared memory): this program may not write in it
+// (readOnlyProgramFolderError), or the disk holding it has no room (fullProgramFolderDiskError). Nothing
+// where it can.
+std::optional<DbError> programFolderRefusal();
 
 } // namespace StartupChecks

@@ -85,6 +85,8 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         if (settings.backend == Backend::Sqlite) {
             db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
             db.setDatabaseName(settings.sqliteFile);
+            if (settings.readOnly)
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             SqliteSideFiles::matchDatabasePermissions(settings.sqliteFile);
         } else {
             db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);

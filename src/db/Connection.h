@@ -26,6 +26,8 @@ struct ConnectionSettings {
     QString databaseName = QStringLiteral("KZ4");
     QString user = QStringLiteral("SA");
     QString password;
+    // The embedded database opened for reading only (a reader beside the counters, which never writes).
+    bool readOnly = false;
 
     static ConnectionSettings embedded(const QString& file);
     // "host" or "host:port".

@@ -1,7 +1,9 @@
 #include "DatabaseBackup.h"
 
+#include "CatalogueSchema.h"
 #include "FileSync.h"
 #include "PartFile.h"
+#include "PostgresDialect.h"
 #include "RawSession.h"
 
 #include <QDateTime>
@@ -339,11 +341,13 @@ ConnectionSettings onDatabase(ConnectionSettings settings, const QString& databa
     return settings;
 }
 
-// The restored database, read through its own session before it takes the old one's place.
+// The restored database, read through its own session before it takes the old one's place. A backup is
+// restored without the rights it held: the catalogue's login is given its own again.
 void checkRestoredDatabase(const ConnectionSettings& settings, const QString& database, const QString& file)
 {
     RawSession session(onDatabase(settings, database));
     checkProgramTables(session, file);
+    session.exec(CatalogueSchema::grantReading(PostgresDialect()));
 }
 
 // The backup is restored into a new database and checked; then the old database is renamed aside, the

@@ -37,3 +37,15 @@ QString Dialect::addColumn(const QString& table, const ColumnDef& column) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnDdl(column));
 }
+
+QString Dialect::partPattern(const QString& part)
+{
+    QString escaped;
+    escaped.reserve(part.size() + 2);
+    for (const QChar c : part) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}

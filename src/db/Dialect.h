@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -94,6 +95,48 @@ public:
     virtual QString digitsOnly(const QString& expr) const = 0;
     // A text expression as a report prints it: each CR LF pair, lone CR, lone LF and TAB one blank.
     virtual QString printedText(const QString& expr) const = 0;
+
+    // ---- a search by any part of a text
+    // A condition with its one "?" and the value bound to it.
+    struct BoundCondition {
+        QString sql;
+        QVariant value;
+    };
+    // True when a text expression holds the part, in any case, its characters taken literally (a "%" or "_"
+    // in it is no wildcard).
+    virtual BoundCondition holdsPart(const QString& expr, const QString& part) const = 0;
+    // An index of the parts of one text column of a table, for a search by any part of it; the table's key
+    // column names the rows it finds.
+    struct PartsIndex {
+        QString name;
+        QString table;
+        QString column;
+        QString key;
+    };
+    // The statements that make the index, which keeps in step with the table's rows from then on: on the
+    // server a trigram index (of the extension pg_trgm, which the database's owner may add, added first);
+    // on the embedded database a full-text table of the column's trigrams beside the table, kept in step by
+    // triggers, made anew with them and filled from the table (a table the builder rebuilds keeps neither).
+    virtual QStringList createPartsIndex(const PartsIndex& index) const = 0;
+    // holdsPart of the index's column, found through the index where the part is long enough for it (three
+    // characters: the server's index takes shorter ones too, but reads the whole of itself for them).
+    // `column` and `key` name the indexed column and the key column in the rows the condition is on (the
+    // table's, or a view's that holds both as they are).
+    virtual BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column,
+                                            const QString& key, const QString& part) const = 0;
+    // The pattern for a LIKE with the escape character "\" that finds the part anywhere in a text.
+    static QString partPattern(const QString& part);
+
+    // ---- views and rights
+    // A view; one with `barrier` set keeps the conditions of a statement that reads it from being judged,
+    // on the server, before its own conditions and its grouping (a function of those conditions could
+    // otherwise see rows the view leaves out). The embedded database has no logins to keep out.
+    virtual QString createView(const QString& view, const QString& select, bool barrier) const = 0;
+    // Where the database has logins: when the login `role` exists, it may read the views and connect to the
+    // database, and no login but the database's owner may make temporary tables or functions in it (a
+    // function of a login's own could read what a view's conditions hold back). Empty where there are no
+    // logins.
+    virtual QString grantReadOnly(const QString& role, const QStringList& views) const = 0;
 
     // ---- transactions
     virtual QString beginTransaction() const = 0;

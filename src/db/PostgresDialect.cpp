@@ -97,6 +97,66 @@ QString PostgresDialect::printedText(const QString& expr) const
         .arg(expr);
 }
 
+Dialect::BoundCondition PostgresDialect::holdsPart(const QString& expr, const QString& part) const
+{
+    // Patterns need a deterministic collation; the text columns compare without regard to case. ILIKE
+    // folds the letters of every alphabet, as the database's default collation knows them.
+    return {QStringLiteral("((%1) COLLATE \"default\" ILIKE ? ESCAPE '\\')").arg(expr), partPattern(part)};
+}
+
+QStringList PostgresDialect::createPartsIndex(const PartsIndex& index) const
+{
+    // The index holds the column under the collation holdsPart matches it in, so that the planner sees
+    // the one serve the other. The extension is a trusted one: the database's owner may add it.
+    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3 COLLATE \"default\") "
+                           "gin_trgm_ops)")
+                .arg(index.name, index.table, index.column)};
+}
+
+Dialect::BoundCondition PostgresDialect::holdsPartIndexed(const PartsIndex&, const QString& column,
+                                                          const QString&, const QString& part) const
+{
+    // The trigram index serves the pattern itself; the planner reads the table whole where the part is
+    // too short for the index to narrow it.
+    return holdsPart(column, part);
+}
+
+QString PostgresDialect::createView(const QString& view, const QString& select, bool barrier) const
+{
+    return QStringLiteral("CREATE VIEW %1%2 AS %3")
+        .arg(view, barrier ? QStringLiteral(" WITH (security_barrier)") : QString(), select);
+}
+
+namespace
+{
+// A name as an SQL literal (the names are the program's constants).
+QString literal(QString name)
+{
+    return QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+} // namespace
+
+QString PostgresDialect::grantReadOnly(const QString& role, const QStringList& views) const
+{
+    // Rights on the database are its owner's to give; a database made by the program is its login's. The
+    // rights on a view go with the view, made anew by every build; a view not made yet (a backup of an
+    // earlier version restored) gets them when it is. Temporary objects are refused to every login but the
+    // owner's (who keeps all rights on the database): a function in a login's temporary schema could
+    // otherwise be handed the rows a view holds back.
+    QStringList names;
+    for (const QString& view : views)
+        names << literal(view);
+    return QStringLiteral(
+               "DO $$ DECLARE v text; BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = %1) THEN "
+               "EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()); "
+               "EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), %1); "
+               "FOREACH v IN ARRAY ARRAY[%2] LOOP IF to_regclass(v) IS NOT NULL THEN "
+               "EXECUTE format('GRANT SELECT ON %s TO %I', to_regclass(v), %1); END IF; END LOOP; "
+               "END IF; END $$")
+        .arg(literal(role), names.join(QLatin1String(", ")));
+}
+
 QString PostgresDialect::wholeNumberText(const QString& expr) const
 {
     // Cut towards zero as on the embedded database (a plain cast would round).

@@ -83,6 +83,86 @@ QString SqliteDialect::printedText(const QString& expr) const
         .arg(expr);
 }
 
+Dialect::BoundCondition SqliteDialect::holdsPart(const QString& expr, const QString& part) const
+{
+    // LIKE folds the capitals of the ASCII letters.
+    return {QStringLiteral("((%1) LIKE ? ESCAPE '\\')").arg(expr), partPattern(part)};
+}
+
+namespace
+{
+// The triggers that keep a parts index in step with its table.
+QString partsTrigger(const Dialect::PartsIndex& index, const char* suffix)
+{
+    return index.name + QLatin1String(suffix);
+}
+
+QString partsRow(const Dialect::PartsIndex& index, const QString& row)
+{
+    return QStringLiteral("INSERT INTO %1 (rowid, %2, %3) VALUES (%4.rowid, %4.%2, %4.%3);")
+        .arg(index.name, index.column, index.key, row);
+}
+
+QString partsRowGone(const Dialect::PartsIndex& index, const QString& row)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, rowid, %2, %3) VALUES ('delete', %4.rowid, %4.%2, %4.%3);")
+        .arg(index.name, index.column, index.key, row);
+}
+
+// The characters of a text (not its UTF-16 units).
+qsizetype characters(const QString& text)
+{
+    return text.toUcs4().size();
+}
+} // namespace
+
+QStringList SqliteDialect::createPartsIndex(const PartsIndex& index) const
+{
+    // A full-text table whose content is the table's own (it keeps only the trigrams, each row's by the
+    // table's row number), the key column carried for the statements and not indexed. A table the builder
+    // rebuilt has new row numbers and lost its triggers: the index is made anew at every build. Only a
+    // change of the indexed column moves the index: the issue and return saves, which change a disc's
+    // holder, leave it alone.
+    const QString newRow = QStringLiteral("new");
+    const QString oldRow = QStringLiteral("old");
+    return {
+        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(partsTrigger(index, "_I")),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(partsTrigger(index, "_D")),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(partsTrigger(index, "_U")),
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.name),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, %3 UNINDEXED, content='%4', "
+                       "content_rowid='rowid', tokenize='trigram')")
+            .arg(index.name, index.column, index.key, index.table),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+            .arg(partsTrigger(index, "_I"), index.table, partsRow(index, newRow)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+            .arg(partsTrigger(index, "_D"), index.table, partsRowGone(index, oldRow)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+            .arg(partsTrigger(index, "_U"), index.column, index.table, partsRowGone(index, oldRow),
+                 partsRow(index, newRow)),
+        QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(index.name),
+    };
+}
+
+Dialect::BoundCondition SqliteDialect::holdsPartIndexed(const PartsIndex& index, const QString& column,
+                                                        const QString& key, const QString& part) const
+{
+    // The trigram table finds a part of three characters or more, as a phrase of its trigrams: in
+    // double quotes, a double quote in it doubled, every other character is taken as it is. It folds the
+    // capitals of every alphabet; a shorter part, looked for in every row, those of the ASCII letters only.
+    if (characters(part) < 3)
+        return holdsPart(column, part);
+    QString phrase = part;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return {QStringLiteral("(%1 IN (SELECT %2 FROM %3 WHERE %3 MATCH ?))").arg(key, index.key, index.name),
+            QString(QLatin1Char('"') + phrase + QLatin1Char('"'))};
+}
+
+QString SqliteDialect::createView(const QString& view, const QString& select, bool) const
+{
+    return QStringLiteral("CREATE VIEW %1 AS %2").arg(view, select);
+}
+
 QString SqliteDialect::wholeNumberText(const QString& expr) const
 {
     return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);
@@ -158,8 +238,11 @@ QString SqliteDialect::tableExists() const
 
 QString SqliteDialect::userTables() const
 {
-    return QStringLiteral("SELECT upper(name) AS NAME FROM sqlite_master WHERE type = 'table' "
-                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY upper(name)");
+    // A full-text table and the tables that hold its index are the workings of an index (virtual and shadow
+    // tables), not tables of the shop.
+    return QStringLiteral(
+        "SELECT upper(name) AS NAME FROM pragma_table_list WHERE schema = 'main' "
+        "AND type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY upper(name)");
 }
 
 QStringList SqliteDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const

@@ -40,6 +40,12 @@ public:
     QString wholeNumberText(const QString& expr) const override;
     QString digitsOnly(const QString& expr) const override;
     QString printedText(const QString& expr) const override;
+    BoundCondition holdsPart(const QString& expr, const QString& part) const override;
+    QStringList createPartsIndex(const PartsIndex& index) const override;
+    BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& key,
+                                    const QString& part) const override;
+    QString createView(const QString& view, const QString& select, bool barrier) const override;
+    QString grantReadOnly(const QString&, const QStringList&) const override { return QString(); }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;

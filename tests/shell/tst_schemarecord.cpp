@@ -8,7 +8,7 @@
 #include <QTest>
 
 // The builder's schema is held to the one recorded for the program's version: a change to what the builder
-// makes (a table, a column, its type, an index, the view) fails here until the version is raised
+// makes (a table, a column, its type, an index, a parts index, a view) fails here until the version is raised
 // (CMakeLists.txt) and the new version's schema recorded (scripts/record-schema). A recorded version's
 // file is never recorded over.
 namespace
@@ -97,6 +97,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(p + "column")) << b << "ALTER TABLE MASCAT ADD FEXTRA VARCHAR(3)";
             QTest::newRow(qPrintable(p + "index")) << b << "CREATE INDEX IX_EXTRA ON MASCAT (FCATDESC)";
             QTest::newRow(qPrintable(p + "view")) << b << "CREATE VIEW EXTRAV AS SELECT FCATCODE FROM MASCAT";
+            QTest::newRow(qPrintable(p + "parts index"))
+                << b
+                << (b == Backend::Sqlite ? "DROP TABLE IX_MASMEDIA_FMEDIANAME_PARTS"
+                                         : "DROP INDEX IX_MASMEDIA_FMEDIANAME_PARTS");
         }
     }
     void descriptionShowsEveryChange()

@@ -74,17 +74,55 @@ QStringList sqliteIndexes(Connection& c)
     return lines;
 }
 
+// An index of the parts of a text column (Dialect::createPartsIndex), the same line on both backends.
+QString partsIndexLine(const QString& name, const QString& table, const QString& column)
+{
+    return QStringLiteral("parts index %1 on %2 (%3)").arg(name.toUpper(), table.toUpper(), column.toUpper());
+}
+
+// The embedded database's parts indexes: its full-text tables, each with the table it indexes and its first
+// column.
+QStringList sqliteFullTextTables(Connection& c)
+{
+    QStringList lines;
+    static const QRegularExpression content(QStringLiteral("content\\s*=\\s*'([^']+)'"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    Recordset table = c.query(QStringLiteral(
+        "SELECT l.name, m.sql FROM pragma_table_list l JOIN sqlite_master m ON m.name = l.name "
+        "WHERE l.schema = 'main' AND l.type = 'virtual' ORDER BY upper(l.name)"));
+    for (; !table.eof(); table.moveNext()) {
+        const QString name = table.value(0).toString();
+        const QString column =
+            c.scalar(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid LIMIT 1"), {name})
+                .toString();
+        lines << partsIndexLine(name, content.match(table.value(1).toString()).captured(1), column);
+    }
+    return lines;
+}
+
+// The server's indexes, its parts indexes (trigram indexes) after the others as on the embedded database.
 QStringList postgresIndexes(Connection& c)
 {
     QStringList lines;
+    QStringList parts;
     Recordset index = c.query(QStringLiteral(
         "SELECT i.relname, t.relname, x.indisunique, COALESCE(pg_get_expr(x.indpred, x.indrelid), ''), "
-        "x.indexrelid::bigint, x.indnkeyatts FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-        "JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = current_schema()::regnamespace "
-        "ORDER BY upper(i.relname)"));
+        "x.indexrelid::bigint, x.indnkeyatts, a.amname FROM pg_index x JOIN pg_class i ON i.oid = "
+        "x.indexrelid "
+        "JOIN pg_class t ON t.oid = x.indrelid JOIN pg_am a ON a.oid = i.relam "
+        "WHERE t.relnamespace = current_schema()::regnamespace ORDER BY upper(i.relname)"));
     static const QRegularExpression extras(QStringLiteral("\\s+(COLLATE\\s+\\S+|NULLS\\s+(FIRST|LAST))"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression firstName(QStringLiteral("[A-Za-z_][A-Za-z_0-9]*"));
     for (; !index.eof(); index.moveNext()) {
+        if (index.value(6).toString() == QLatin1String("gin")) {
+            const QString key =
+                c.scalar(QStringLiteral("SELECT pg_get_indexdef(?::bigint::oid, 1, true)"), {index.value(4)})
+                    .toString();
+            parts << partsIndexLine(index.value(0).toString(), index.value(1).toString(),
+                                    firstName.match(key).captured(0));
+            continue;
+        }
         QStringList columns;
         for (int k = 1; k <= index.value(5).toInt(); ++k) {
             // The column alone; its order is in the index's options (bit 1: descending).
@@ -101,7 +139,7 @@ QStringList postgresIndexes(Connection& c)
         lines << indexLine(index.value(0).toString(), index.value(1).toString(), index.value(2).toBool(),
                            columns, index.value(3).toString());
     }
-    return lines;
+    return lines + parts;
 }
 
 QStringList views(Connection& c)
@@ -133,8 +171,9 @@ QStringList views(Connection& c)
 QString describeSchema(Connection& connection)
 {
     QStringList lines = tables(connection);
-    lines +=
-        connection.backend() == Backend::Sqlite ? sqliteIndexes(connection) : postgresIndexes(connection);
+    lines += connection.backend() == Backend::Sqlite
+                 ? sqliteIndexes(connection) + sqliteFullTextTables(connection)
+                 : postgresIndexes(connection);
     lines += views(connection);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -1,5 +1,6 @@
 #include "GlanceFigures.h"
 
+#include "CatalogueSchema.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "SqlValue.h"
@@ -10,11 +11,9 @@
 namespace
 {
 
-// The rows of the issued lists: an issue row whose disc, member and disc language exist.
-const QString IssuedRows =
-    QStringLiteral(" FROM CIRCULATE JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
-                   "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
-                   "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
+// The rows of the issued lists: an issue row whose disc, member and disc language exist. The catalogue on
+// the web counts its most asked for titles from the same rows.
+const QString IssuedRows = CatalogueSchema::issuedRows();
 
 // A sum of whole paise as the statements hand it over (a whole number, as text or as a number).
 Money paiseOf(const QVariant& value)

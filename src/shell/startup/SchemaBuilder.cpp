@@ -1,5 +1,6 @@
 #include "SchemaBuilder.h"
 
+#include "CatalogueSchema.h"
 #include "Passwords.h"
 #include "ProgramState.h"
 #include "SchemaList.h"
@@ -277,6 +278,33 @@ std::function<void(const QString&)>& stepsTold()
     return told;
 }
 
+QString viewStep(const QString& view)
+{
+    return QStringLiteral("making the view %1").arg(view);
+}
+
+// The web catalogue's views, its index of the parts of the disc names and its login's rights. A failure
+// of any stops the build: a catalogue that could not find a title, or a login left with rights it should
+// not have, is not a shop upgraded.
+void buildCatalogue(Connection& connection)
+{
+    const QStringList views = CatalogueSchema::viewNames();
+    const QStringList made = CatalogueSchema::createViews(connection.dialect());
+    for (qsizetype i = 0; i < views.size(); ++i)
+        inStep(viewStep(views[i]), [&] { connection.execute(made[i]); });
+    const Dialect::PartsIndex& parts = CatalogueSchema::DiscNameParts();
+    inStep(QStringLiteral("making the index %1 of the table %2").arg(parts.name, parts.table), [&] {
+        for (const QString& statement : connection.dialect().createPartsIndex(parts))
+            connection.execute(statement);
+    });
+    const QString grant = CatalogueSchema::grantReading(connection.dialect());
+    if (!grant.isEmpty()) {
+        inStep(QStringLiteral("giving the login %1 the right to read the catalogue's views")
+                   .arg(QLatin1String(CatalogueSchema::Login)),
+               [&] { connection.execute(grant); });
+    }
+}
+
 } // namespace
 
 BuildSteps::BuildSteps(std::function<void(const QString& words)> told)
@@ -304,16 +332,20 @@ void inStep(const QString& words, const std::function<void()>& step)
 
 void buildSchema(Connection& connection)
 {
-    // The view is made anew after the columns it reads are redefined (the server refuses to redefine a
+    // The views are made anew after the columns they read are redefined (the server refuses to redefine a
     // column a view reads).
     const QString view = QLatin1String(FeeBalanceView);
-    const QString viewStep = QStringLiteral("making the view %1").arg(view);
-    inStep(viewStep,
+    inStep(viewStep(view),
            [&] { runSkippingExpected(connection, QStringLiteral("DROP VIEW IF EXISTS %1").arg(view)); });
+    const QStringList catalogueViews = CatalogueSchema::viewNames();
+    const QStringList dropped = CatalogueSchema::dropViews();
+    for (qsizetype i = 0; i < catalogueViews.size(); ++i)
+        inStep(viewStep(catalogueViews[i]), [&] { connection.execute(dropped[i]); });
     buildListedTables(connection);
     buildPrerequisiteColumns(connection);
-    inStep(viewStep, [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });
+    inStep(viewStep(view), [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });
     buildIndexes(connection);
+    buildCatalogue(connection);
 }
 
 bool createControlTableIfMissing(Connection& connection)

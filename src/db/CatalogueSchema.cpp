@@ -1,0 +1,77 @@
+#include "CatalogueSchema.h"
+
+#include "StoredValues.h"
+
+namespace CatalogueSchema
+{
+
+QString issuedRows()
+{
+    return QStringLiteral(" FROM CIRCULATE JOIN MASMEDIA ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE "
+                          "JOIN MASCUST ON MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE "
+                          "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
+}
+
+QList<View> views()
+{
+    const QString in = StoredValues::discInShop(QStringLiteral("FTAKEN"));
+    return {
+        {QLatin1String(DiscView), false,
+         QStringLiteral(
+             "SELECT FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FMOVIETYPE, FACTOR, FLOCATION, "
+             "FDOP, FSUSPEND, CASE WHEN ") +
+             in + QStringLiteral(" THEN 'T' ELSE 'F' END AS FIN FROM MASMEDIA")},
+        {QLatin1String(LanguageView), false, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG")},
+        {QLatin1String(CategoryView), false, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT")},
+        {QLatin1String(MovieTypeView), false, QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE")},
+        // Open: waiting ("W") or ready ("R"), as the reservations' rules say.
+        {QLatin1String(WaitingView), true,
+         QStringLiteral("SELECT FMEDIATYPE, FMEDIANAME, COUNT(*) AS FWAITING FROM RESERVE "
+                        "WHERE FSTATUS IN ('W', 'R') GROUP BY FMEDIATYPE, FMEDIANAME")},
+        {QLatin1String(IssueView), true,
+         QStringLiteral(
+             "SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, CIRCULATE.FDOI, COUNT(*) AS FISSUES, "
+             "MIN(MASMEDIA.FMEDIACODE) AS FFIRSTCODE") +
+             issuedRows() +
+             QStringLiteral(" GROUP BY MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, CIRCULATE.FDOI")},
+    };
+}
+
+QStringList viewNames()
+{
+    QStringList names;
+    for (const View& view : views())
+        names << view.name;
+    return names;
+}
+
+QStringList dropViews()
+{
+    QStringList statements;
+    for (const QString& name : viewNames())
+        statements << QStringLiteral("DROP VIEW IF EXISTS %1").arg(name);
+    return statements;
+}
+
+QStringList createViews(const Dialect& dialect)
+{
+    QStringList statements;
+    for (const View& view : views())
+        statements << dialect.createView(view.name, view.select, view.barrier);
+    return statements;
+}
+
+QString grantReading(const Dialect& dialect)
+{
+    return dialect.grantReadOnly(QLatin1String(Login), viewNames());
+}
+
+const Dialect::PartsIndex& DiscNameParts()
+{
+    static const Dialect::PartsIndex index{QStringLiteral("IX_MASMEDIA_FMEDIANAME_PARTS"),
+                                           QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIANAME"),
+                                           QStringLiteral("FMEDIACODE")};
+    return index;
+}
+
+} // namespace CatalogueSchema

@@ -1,0 +1,187 @@
+#include "CatalogueStatements.h"
+
+#include "CatalogueSchema.h"
+#include "Dialect.h"
+#include "Recordset.h"
+#include "SqlValue.h"
+
+namespace CatalogueStatements
+{
+
+namespace
+{
+
+using namespace CatalogueSchema;
+
+QString view(const char* name)
+{
+    return QLatin1String(name);
+}
+
+// A disc the catalogue lists, under the alias: named, in a category, not suspended.
+QString listed(const QString& d)
+{
+    return QStringLiteral("%1.FMEDIANAME IS NOT NULL AND %1.FMEDIATYPE IS NOT NULL AND "
+                          "COALESCE(%1.FSUSPEND, 'F') <> 'T'")
+        .arg(d);
+}
+
+// A title's place in the catalogue's order: by name, then by category.
+QString titleOrder(const Dialect& dialect, const QString& alias)
+{
+    return dialect.textOrderKey(alias + QStringLiteral(".FMEDIANAME")) + QStringLiteral(", ") +
+           dialect.textOrderKey(alias + QStringLiteral(".FMEDIATYPE"));
+}
+
+// The titles of a page, each with its figures, in the page's order. The page (alias X) gives the titles'
+// FMEDIANAME and FMEDIATYPE in its order and at most its rows; `order` orders them again by X's columns. A
+// title whose discs spell its name in more than one way shows the least spelling by character codes
+// (capitals first), whichever of its discs a page took.
+QString titlesOf(const Dialect& dialect, const QString& page, const QString& order)
+{
+    return QStringLiteral(
+               "SELECT T.FSPELTNAME AS FMEDIANAME, T.FSPELTTYPE AS FMEDIATYPE, T.FKEY, "
+               "(SELECT MIN(C.FCATDESC) FROM %1 C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
+               "(SELECT MIN(Y.FTYPEDESC) FROM %2 Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
+               "(SELECT MIN(L.FLANGDESC) FROM %3 L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC, "
+               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, T.FNEWEST "
+               "FROM (SELECT P.FMEDIANAME, P.FMEDIATYPE, P.FRANK, MIN(%9) AS FSPELTNAME, MIN(%10) AS "
+               "FSPELTTYPE, "
+               "MIN(D.FMEDIACODE) AS FKEY, "
+               "MIN(D.FMOVIETYPE) AS FMOVIETYPE, MIN(D.FLANGCODE) AS FLANGCODE, MIN(D.FACTOR) AS FACTOR, "
+               "SUM(CASE WHEN D.FIN = 'T' THEN 1 ELSE 0 END) AS FCOPIESIN, "
+               "SUM(CASE WHEN D.FIN = 'T' THEN 0 ELSE 1 END) AS FCOPIESOUT, MAX(D.FDOP) AS FNEWEST "
+               "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %4) AS FRANK "
+               "FROM (%5) X) P "
+               "JOIN %6 D ON D.FMEDIANAME = P.FMEDIANAME AND D.FMEDIATYPE = P.FMEDIATYPE WHERE %7 "
+               "GROUP BY P.FMEDIANAME, P.FMEDIATYPE, P.FRANK) T "
+               "LEFT JOIN %8 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME "
+               "ORDER BY T.FRANK")
+        .arg(view(CategoryView), view(MovieTypeView), view(LanguageView), order, page, view(DiscView),
+             listed(QStringLiteral("D")), view(WaitingView),
+             dialect.exactText(QStringLiteral("D.FMEDIANAME")))
+        .arg(dialect.exactText(QStringLiteral("D.FMEDIATYPE")));
+}
+
+// The first day of a span of `days` days ending on `today`, and the day after it, as bound values.
+QVariantList lastDays(const QDate& today, int days)
+{
+    return {SqlValue::date(today.addDays(1 - qint64(days))), SqlValue::date(today.addDays(1))};
+}
+
+} // namespace
+
+Statement search(const Dialect& dialect, const CatalogueSearch& search)
+{
+    QString where = listed(QStringLiteral("D"));
+    QVariantList values;
+    const auto add = [&](const Dialect::BoundCondition& condition) {
+        where += QStringLiteral(" AND ") + condition.sql;
+        values << condition.value;
+    };
+    const QString title = search.title.trimmed();
+    if (!title.isEmpty())
+        add(dialect.holdsPartIndexed(DiscNameParts(), QStringLiteral("D.FMEDIANAME"),
+                                     QStringLiteral("D.FMEDIACODE"), title));
+    const QString actor = search.actor.trimmed();
+    if (!actor.isEmpty())
+        add(dialect.holdsPart(QStringLiteral("D.FACTOR"), actor));
+    if (!search.language.trimmed().isEmpty())
+        add({QStringLiteral("D.FLANGCODE = ?"), search.language.trimmed()});
+    if (!search.category.trimmed().isEmpty())
+        add({QStringLiteral("D.FMEDIATYPE = ?"), search.category.trimmed()});
+    values << search.limit << search.offset;
+    const QString page = QStringLiteral("SELECT D.FMEDIANAME, D.FMEDIATYPE FROM %1 D WHERE %2 "
+                                        "GROUP BY D.FMEDIANAME, D.FMEDIATYPE ORDER BY %3 LIMIT ? OFFSET ?")
+                             .arg(view(DiscView), where, titleOrder(dialect, QStringLiteral("D")));
+    return {titlesOf(dialect, page, titleOrder(dialect, QStringLiteral("X"))), values};
+}
+
+Statement newOnShelf(const Dialect& dialect, const QDate& today, int days, int limit)
+{
+    const QString page =
+        QStringLiteral("SELECT D.FMEDIANAME, D.FMEDIATYPE, MAX(D.FDOP) AS FBOUGHT FROM %1 D "
+                       "WHERE %2 AND D.FDOP >= ? AND D.FDOP < ? GROUP BY D.FMEDIANAME, D.FMEDIATYPE "
+                       "ORDER BY MAX(D.FDOP) DESC, %3 LIMIT ?")
+            .arg(view(DiscView), listed(QStringLiteral("D")), titleOrder(dialect, QStringLiteral("D")));
+    return {titlesOf(dialect, page,
+                     QStringLiteral("X.FBOUGHT DESC, ") + titleOrder(dialect, QStringLiteral("X"))),
+            lastDays(today, days) << limit};
+}
+
+Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int limit)
+{
+    const QString page =
+        QStringLiteral("SELECT I.FMEDIANAME, I.FMEDIATYPE, SUM(I.FISSUES) AS FISSUES, "
+                       "MIN(I.FFIRSTCODE) AS FFIRSTCODE FROM %1 I WHERE I.FDOI >= ? AND I.FDOI < ? "
+                       "GROUP BY I.FMEDIANAME, I.FMEDIATYPE ORDER BY SUM(I.FISSUES) DESC, %2 LIMIT ?")
+            .arg(view(IssueView), dialect.textOrderKey(QStringLiteral("MIN(I.FFIRSTCODE)")));
+    return {
+        titlesOf(dialect, page,
+                 QStringLiteral("X.FISSUES DESC, ") + dialect.textOrderKey(QStringLiteral("X.FFIRSTCODE"))),
+        lastDays(today, days) << limit};
+}
+
+namespace
+{
+// The title of a disc code, as a page of one row.
+QString titleOfKey(const Dialect& dialect)
+{
+    return QStringLiteral("SELECT K.FMEDIANAME, K.FMEDIATYPE FROM %1 K WHERE K.FMEDIACODE = ? AND %2 "
+                          "ORDER BY %3 LIMIT 1")
+        .arg(view(DiscView), listed(QStringLiteral("K")), titleOrder(dialect, QStringLiteral("K")));
+}
+} // namespace
+
+Statement title(const Dialect& dialect, const QString& key)
+{
+    return {titlesOf(dialect, titleOfKey(dialect), titleOrder(dialect, QStringLiteral("X"))), {key}};
+}
+
+Statement copies(const Dialect& dialect, const QString& key)
+{
+    return {QStringLiteral("SELECT D.FMEDIACODE, D.FLOCATION, D.FIN FROM (%1) P JOIN %2 D "
+                           "ON D.FMEDIANAME = P.FMEDIANAME AND D.FMEDIATYPE = P.FMEDIATYPE WHERE %3 "
+                           "ORDER BY %4")
+                .arg(titleOfKey(dialect), view(DiscView), listed(QStringLiteral("D")),
+                     dialect.textOrderKey(QStringLiteral("D.FMEDIACODE"))),
+            {key}};
+}
+
+QString languages(const Dialect& dialect)
+{
+    return QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM %1 WHERE FLANGCODE IS NOT NULL ORDER BY %2, %3")
+        .arg(view(LanguageView), dialect.textKeyNullsFirst(QStringLiteral("FLANGDESC")),
+             dialect.textOrderKey(QStringLiteral("FLANGCODE")));
+}
+
+QString categories(const Dialect& dialect)
+{
+    return QStringLiteral("SELECT FCATCODE, FCATDESC FROM %1 WHERE FCATCODE IS NOT NULL ORDER BY %2")
+        .arg(view(CategoryView), dialect.textOrderKey(QStringLiteral("FCATCODE")));
+}
+
+CatalogueTitle readTitle(const Recordset& row)
+{
+    CatalogueTitle title;
+    title.key = row.text(QStringLiteral("FKEY"));
+    title.name = row.text(QStringLiteral("FMEDIANAME"));
+    title.category = row.text(QStringLiteral("FMEDIATYPE"));
+    title.categoryName = row.text(QStringLiteral("FCATDESC"));
+    title.type = row.text(QStringLiteral("FTYPEDESC"));
+    title.language = row.text(QStringLiteral("FLANGDESC"));
+    title.actors = row.text(QStringLiteral("FACTOR"));
+    title.copiesIn = int(row.integer(QStringLiteral("FCOPIESIN")));
+    title.copiesOut = int(row.integer(QStringLiteral("FCOPIESOUT")));
+    title.waiting = int(row.integer(QStringLiteral("FWAITING")));
+    title.newest = row.date(QStringLiteral("FNEWEST"));
+    return title;
+}
+
+CatalogueCopy readCopy(const Recordset& row)
+{
+    return {row.text(QStringLiteral("FMEDIACODE")), row.text(QStringLiteral("FLOCATION")),
+            row.text(QStringLiteral("FIN")) == QLatin1String("T")};
+}
+
+} // namespace CatalogueStatements

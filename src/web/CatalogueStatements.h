@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CatalogueReader.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+class Dialect;
+class Recordset;
+
+// The catalogue's statements, one text for both databases (the differences in the Dialect), reading the
+// views of CatalogueSchema only. A title is the discs of one name and category (compared as the columns
+// compare) that the catalogue lists: those with a name and a category that are not suspended. Its copies
+// in and out are its discs in the shop and out of it; its type, language and actors are the least of its
+// discs' (one title's discs hardly ever differ in them); its key is its lowest disc code, and any of its
+// disc codes finds it.
+namespace CatalogueStatements
+{
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
+// Each gives title rows (readTitle) in its order.
+Statement search(const Dialect& dialect, const CatalogueSearch& search);
+// Titles with a copy bought from `days` days before `today` (today the last of them), newest first.
+Statement newOnShelf(const Dialect& dialect, const QDate& today, int days, int limit);
+// The titles issued most in the `days` days up to `today`, counted and ordered as the owner's charts
+// count them (most first, then by the lowest disc code of the issues).
+Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int limit);
+// The title of a disc code (no row: none listed has it).
+Statement title(const Dialect& dialect, const QString& key);
+// The copies of that title: FMEDIACODE, FLOCATION and FIN ("T" in the shop), by code.
+Statement copies(const Dialect& dialect, const QString& key);
+// The choices: FLANGCODE and FLANGDESC by description; FCATCODE and FCATDESC by code.
+QString languages(const Dialect& dialect);
+QString categories(const Dialect& dialect);
+
+CatalogueTitle readTitle(const Recordset& row);
+CatalogueCopy readCopy(const Recordset& row);
+
+} // namespace CatalogueStatements

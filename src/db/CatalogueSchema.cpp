@@ -12,7 +12,7 @@ QString issuedRows()
                           "JOIN MASLANG ON MASLANG.FLANGCODE = MASMEDIA.FLANGCODE");
 }
 
-QList<View> views()
+QList<View> views(const Dialect& dialect)
 {
     const QString in = StoredValues::discInShop(QStringLiteral("FTAKEN"));
     return {
@@ -20,7 +20,8 @@ QList<View> views()
          QStringLiteral(
              "SELECT FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FMOVIETYPE, FACTOR, FLOCATION, "
              "FDOP, FSUSPEND, CASE WHEN ") +
-             in + QStringLiteral(" THEN 'T' ELSE 'F' END AS FIN FROM MASMEDIA")},
+             in + QStringLiteral(" THEN 'T' ELSE 'F' END AS FIN, ") +
+             dialect.rowNumber(QStringLiteral("MASMEDIA")) + QStringLiteral(" AS FROWNO FROM MASMEDIA")},
         {QLatin1String(LanguageView), false, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG")},
         {QLatin1String(CategoryView), false, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT")},
         {QLatin1String(MovieTypeView), false, QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE")},
@@ -39,10 +40,8 @@ QList<View> views()
 
 QStringList viewNames()
 {
-    QStringList names;
-    for (const View& view : views())
-        names << view.name;
-    return names;
+    return {QLatin1String(DiscView),      QLatin1String(LanguageView), QLatin1String(CategoryView),
+            QLatin1String(MovieTypeView), QLatin1String(WaitingView),  QLatin1String(IssueView)};
 }
 
 QStringList dropViews()
@@ -56,7 +55,7 @@ QStringList dropViews()
 QStringList createViews(const Dialect& dialect)
 {
     QStringList statements;
-    for (const View& view : views())
+    for (const View& view : views(dialect))
         statements << dialect.createView(view.name, view.select, view.barrier);
     return statements;
 }
@@ -69,8 +68,7 @@ QString grantReading(const Dialect& dialect)
 const Dialect::PartsIndex& DiscNameParts()
 {
     static const Dialect::PartsIndex index{QStringLiteral("IX_MASMEDIA_FMEDIANAME_PARTS"),
-                                           QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIANAME"),
-                                           QStringLiteral("FMEDIACODE")};
+                                           QStringLiteral("MASMEDIA"), QStringLiteral("FMEDIANAME")};
     return index;
 }
 

@@ -22,7 +22,8 @@ namespace CatalogueSchema
 inline constexpr const char* Login = "CATALOGUE";
 
 // Every disc: code, name, category (FMEDIATYPE), language, movie type, actors, location, purchase date,
-// the suspension flag as stored and whether it is in the shop (FIN "T") or out ("F"). Not who holds it.
+// the suspension flag as stored, whether it is in the shop (FIN "T") or out ("F") and the number the
+// embedded database keeps its row by (FROWNO, Dialect::rowNumber). Not who holds it.
 inline constexpr const char* DiscView = "WEBDISCV";
 // The code tables' codes and descriptions.
 inline constexpr const char* LanguageView = "WEBLANGV";
@@ -39,8 +40,8 @@ struct View {
     bool barrier = false;
     QString select;
 };
-// The views in the order they are made.
-QList<View> views();
+// The views in the order they are made, and their names.
+QList<View> views(const Dialect& dialect);
 QStringList viewNames();
 
 // The statements the builder runs: the views made anew (each dropped first, so a column they read may be

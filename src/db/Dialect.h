@@ -105,25 +105,27 @@ public:
     // True when a text expression holds the part, in any case, its characters taken literally (a "%" or "_"
     // in it is no wildcard).
     virtual BoundCondition holdsPart(const QString& expr, const QString& part) const = 0;
-    // An index of the parts of one text column of a table, for a search by any part of it; the table's key
-    // column names the rows it finds.
+    // An index of the parts of one text column of a table, for a search by any part of it.
     struct PartsIndex {
         QString name;
         QString table;
         QString column;
-        QString key;
     };
     // The statements that make the index, which keeps in step with the table's rows from then on: on the
     // server a trigram index (of the extension pg_trgm, which the database's owner may add, added first);
-    // on the embedded database a full-text table of the column's trigrams beside the table, kept in step by
-    // triggers, made anew with them and filled from the table (a table the builder rebuilds keeps neither).
+    // on the embedded database a full-text table of the column's trigrams beside the table, its rows named
+    // by the table's row numbers (rowNumber), kept in step by triggers, made anew with them and filled from
+    // the table (a table the builder rebuilds keeps neither).
     virtual QStringList createPartsIndex(const PartsIndex& index) const = 0;
     // holdsPart of the index's column, found through the index where the part is long enough for it (three
     // characters: the server's index takes shorter ones too, but reads the whole of itself for them).
-    // `column` and `key` name the indexed column and the key column in the rows the condition is on (the
-    // table's, or a view's that holds both as they are).
+    // `column` and `row` are the indexed column and its row's rowNumber in the rows the condition is on
+    // (the table's, or a view's that carries both as they are).
     virtual BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column,
-                                            const QString& key, const QString& part) const = 0;
+                                            const QString& row, const QString& part) const = 0;
+    // The number the embedded database keeps a row of the table by, as a column of a statement reading the
+    // table; null on the server, whose search by parts needs none.
+    virtual QString rowNumber(const QString& table) const = 0;
     // The pattern for a LIKE with the escape character "\" that finds the part anywhere in a text.
     static QString partPattern(const QString& part);
 

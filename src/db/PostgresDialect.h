@@ -38,8 +38,9 @@ public:
     QString printedText(const QString& expr) const override;
     BoundCondition holdsPart(const QString& expr, const QString& part) const override;
     QStringList createPartsIndex(const PartsIndex& index) const override;
-    BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& key,
+    BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& row,
                                     const QString& part) const override;
+    QString rowNumber(const QString&) const override { return QStringLiteral("CAST(NULL AS BIGINT)"); }
     QString createView(const QString& view, const QString& select, bool barrier) const override;
     QString grantReadOnly(const QString& role, const QStringList& views) const override;
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }

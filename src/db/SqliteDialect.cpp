@@ -99,14 +99,14 @@ QString partsTrigger(const Dialect::PartsIndex& index, const char* suffix)
 
 QString partsRow(const Dialect::PartsIndex& index, const QString& row)
 {
-    return QStringLiteral("INSERT INTO %1 (rowid, %2, %3) VALUES (%4.rowid, %4.%2, %4.%3);")
-        .arg(index.name, index.column, index.key, row);
+    return QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3.rowid, %3.%2);")
+        .arg(index.name, index.column, row);
 }
 
 QString partsRowGone(const Dialect::PartsIndex& index, const QString& row)
 {
-    return QStringLiteral("INSERT INTO %1 (%1, rowid, %2, %3) VALUES ('delete', %4.rowid, %4.%2, %4.%3);")
-        .arg(index.name, index.column, index.key, row);
+    return QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', %3.rowid, %3.%2);")
+        .arg(index.name, index.column, row);
 }
 
 // The characters of a text (not its UTF-16 units).
@@ -119,7 +119,7 @@ qsizetype characters(const QString& text)
 QStringList SqliteDialect::createPartsIndex(const PartsIndex& index) const
 {
     // A full-text table whose content is the table's own (it keeps only the trigrams, each row's by the
-    // table's row number), the key column carried for the statements and not indexed. A table the builder
+    // table's row number). A table the builder
     // rebuilt has new row numbers and lost its triggers: the index is made anew at every build. Only a
     // change of the indexed column moves the index: the issue and return saves, which change a disc's
     // holder, leave it alone.
@@ -130,9 +130,9 @@ QStringList SqliteDialect::createPartsIndex(const PartsIndex& index) const
         QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(partsTrigger(index, "_D")),
         QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(partsTrigger(index, "_U")),
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(index.name),
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, %3 UNINDEXED, content='%4', "
-                       "content_rowid='rowid', tokenize='trigram')")
-            .arg(index.name, index.column, index.key, index.table),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', "
+                       "tokenize='trigram')")
+            .arg(index.name, index.column, index.table),
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
             .arg(partsTrigger(index, "_I"), index.table, partsRow(index, newRow)),
         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
@@ -145,7 +145,7 @@ QStringList SqliteDialect::createPartsIndex(const PartsIndex& index) const
 }
 
 Dialect::BoundCondition SqliteDialect::holdsPartIndexed(const PartsIndex& index, const QString& column,
-                                                        const QString& key, const QString& part) const
+                                                        const QString& row, const QString& part) const
 {
     // The trigram table finds a part of three characters or more, as a phrase of its trigrams: in
     // double quotes, a double quote in it doubled, every other character is taken as it is. It folds the
@@ -154,7 +154,7 @@ Dialect::BoundCondition SqliteDialect::holdsPartIndexed(const PartsIndex& index,
         return holdsPart(column, part);
     QString phrase = part;
     phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return {QStringLiteral("(%1 IN (SELECT %2 FROM %3 WHERE %3 MATCH ?))").arg(key, index.key, index.name),
+    return {QStringLiteral("(%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?))").arg(row, index.name),
             QString(QLatin1Char('"') + phrase + QLatin1Char('"'))};
 }
 

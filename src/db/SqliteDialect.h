@@ -42,8 +42,9 @@ public:
     QString printedText(const QString& expr) const override;
     BoundCondition holdsPart(const QString& expr, const QString& part) const override;
     QStringList createPartsIndex(const PartsIndex& index) const override;
-    BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& key,
+    BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& row,
                                     const QString& part) const override;
+    QString rowNumber(const QString& table) const override { return table + QStringLiteral(".rowid"); }
     QString createView(const QString& view, const QString& select, bool barrier) const override;
     QString grantReadOnly(const QString&, const QStringList&) const override { return QString(); }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -26,6 +26,14 @@ QString listed(const QString& d)
         .arg(d);
 }
 
+// The discs (alias D) of the titles of a page (alias P), found by their name: the embedded database,
+// planning without statistics, would otherwise look them up by their category, every disc of it.
+QString discsOfPage(const Dialect& dialect)
+{
+    return QStringLiteral("D.FMEDIANAME = P.FMEDIANAME AND %1 = P.FMEDIATYPE")
+        .arg(dialect.notIndexed(QStringLiteral("D.FMEDIATYPE")));
+}
+
 // A title's place in the catalogue's order: by name, then by category.
 QString titleOrder(const Dialect& dialect, const QString& alias)
 {
@@ -53,14 +61,14 @@ QString titlesOf(const Dialect& dialect, const QString& page, const QString& ord
                "SUM(CASE WHEN D.FIN = 'T' THEN 0 ELSE 1 END) AS FCOPIESOUT, MAX(D.FDOP) AS FNEWEST "
                "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %4) AS FRANK "
                "FROM (%5) X) P "
-               "JOIN %6 D ON D.FMEDIANAME = P.FMEDIANAME AND D.FMEDIATYPE = P.FMEDIATYPE WHERE %7 "
+               "JOIN %6 D ON %11 WHERE %7 "
                "GROUP BY P.FMEDIANAME, P.FMEDIATYPE, P.FRANK) T "
                "LEFT JOIN %8 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME "
                "ORDER BY T.FRANK")
         .arg(view(CategoryView), view(MovieTypeView), view(LanguageView), order, page, view(DiscView),
              listed(QStringLiteral("D")), view(WaitingView),
              dialect.exactText(QStringLiteral("D.FMEDIANAME")))
-        .arg(dialect.exactText(QStringLiteral("D.FMEDIATYPE")));
+        .arg(dialect.exactText(QStringLiteral("D.FMEDIATYPE")), discsOfPage(dialect));
 }
 
 // The first day of a span of `days` days ending on `today`, and the day after it, as bound values.
@@ -82,7 +90,7 @@ Statement search(const Dialect& dialect, const CatalogueSearch& search)
     const QString title = search.title.trimmed();
     if (!title.isEmpty())
         add(dialect.holdsPartIndexed(DiscNameParts(), QStringLiteral("D.FMEDIANAME"),
-                                     QStringLiteral("D.FMEDIACODE"), title));
+                                     QStringLiteral("D.FROWNO"), title));
     const QString actor = search.actor.trimmed();
     if (!actor.isEmpty())
         add(dialect.holdsPart(QStringLiteral("D.FACTOR"), actor));
@@ -140,10 +148,9 @@ Statement title(const Dialect& dialect, const QString& key)
 
 Statement copies(const Dialect& dialect, const QString& key)
 {
-    return {QStringLiteral("SELECT D.FMEDIACODE, D.FLOCATION, D.FIN FROM (%1) P JOIN %2 D "
-                           "ON D.FMEDIANAME = P.FMEDIANAME AND D.FMEDIATYPE = P.FMEDIATYPE WHERE %3 "
-                           "ORDER BY %4")
-                .arg(titleOfKey(dialect), view(DiscView), listed(QStringLiteral("D")),
+    return {QStringLiteral("SELECT D.FMEDIACODE, D.FLOCATION, D.FIN FROM (%1) P JOIN %2 D ON %3 WHERE %4 "
+                           "ORDER BY %5")
+                .arg(titleOfKey(dialect), view(DiscView), discsOfPage(dialect), listed(QStringLiteral("D")),
                      dialect.textOrderKey(QStringLiteral("D.FMEDIACODE"))),
             {key}};
 }

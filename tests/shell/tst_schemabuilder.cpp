@@ -1,3 +1,4 @@
+#include "CatalogueSchema.h"
 #include "Passwords.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
@@ -301,6 +302,9 @@ private Q_SLOTS:
         TestEnv env;
         auto c = TestDatabase::fresh(backend, env.folder());
         buildSchema(*c);
+        // A shop of a version before the web catalogue's views, which read the table.
+        for (const QString& drop : CatalogueSchema::dropViews())
+            c->execute(drop);
         c->execute("DROP TABLE MASMEDIA");
         QList<ColumnDef> narrow;
         for (const DesignedTable& t : designedTables()) {
@@ -356,8 +360,12 @@ private Q_SLOTS:
         TestEnv env;
         auto c = TestDatabase::fresh(backend, env.folder());
         buildSchema(*c);
-        if (backend == Backend::Postgres)
+        if (backend == Backend::Postgres) {
+            // As a shop of a version before the web catalogue's views, one of which reads the column.
+            for (const QString& drop : CatalogueSchema::dropViews())
+                c->execute(drop);
             c->execute("ALTER TABLE MASCAT ALTER COLUMN FCATDESC TYPE VARCHAR(100) COLLATE \"C\"");
+        }
         QStringList statements;
         c->setFailureInjector([&statements](const QString& sql) -> std::optional<DbError> {
             statements << sql;

@@ -118,7 +118,7 @@ private Q_SLOTS:
         RawSession login(shop.catalogue());
         const QStringList forbidden{"FCUSTCODE", "FCUSTNAME", "FTAKEN",  "FISSUED",  "FPRICE",  "FPASSWD",
                                     "FUSERNAME", "FREMARKS",  "FAMOUNT", "FRENTDVD", "FRENTVCD"};
-        for (const CatalogueSchema::View& view : CatalogueSchema::views()) {
+        for (const CatalogueSchema::View& view : CatalogueSchema::views(shop.counter->dialect())) {
             login.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(view.name));
             Recordset columns = shop.counter->query(
                 QStringLiteral("SELECT upper(column_name) FROM information_schema.columns WHERE table_name = "

@@ -283,15 +283,15 @@ QString viewStep(const QString& view)
     return QStringLiteral("making the view %1").arg(view);
 }
 
-// The web catalogue's views, its index of the parts of the disc names and its login's rights. A failure
-// of any stops the build: a catalogue that could not find a title, or a login left with rights it should
-// not have, is not a shop upgraded.
+// The web catalogue's views (made as FEEBALV is), its index of the parts of the disc names and its login's
+// rights. A failure of the index or of the rights stops the build: a catalogue that could not find a title,
+// or triggers left behind that fail every save of a disc, is not a shop upgraded.
 void buildCatalogue(Connection& connection)
 {
     const QStringList views = CatalogueSchema::viewNames();
     const QStringList made = CatalogueSchema::createViews(connection.dialect());
     for (qsizetype i = 0; i < views.size(); ++i)
-        inStep(viewStep(views[i]), [&] { connection.execute(made[i]); });
+        inStep(viewStep(views[i]), [&] { runSkippingExpected(connection, made[i]); });
     const Dialect::PartsIndex& parts = CatalogueSchema::DiscNameParts();
     inStep(QStringLiteral("making the index %1 of the table %2").arg(parts.name, parts.table), [&] {
         for (const QString& statement : connection.dialect().createPartsIndex(parts))
@@ -340,7 +340,7 @@ void buildSchema(Connection& connection)
     const QStringList catalogueViews = CatalogueSchema::viewNames();
     const QStringList dropped = CatalogueSchema::dropViews();
     for (qsizetype i = 0; i < catalogueViews.size(); ++i)
-        inStep(viewStep(catalogueViews[i]), [&] { connection.execute(dropped[i]); });
+        inStep(viewStep(catalogueViews[i]), [&] { runSkippingExpected(connection, dropped[i]); });
     buildListedTables(connection);
     buildPrerequisiteColumns(connection);
     inStep(viewStep(view), [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });

@@ -40,8 +40,8 @@ public:
 // (SQLite cannot redefine a column in place: there a table whose declared columns differ from the list is
 // rebuilt with the listed definitions, its rows and indexes kept). Then the columns of
 // PrerequisiteColumns, the view FEEBALV and the search indexes; last the web catalogue's views, the index
-// of the parts of the disc names and the catalogue's login's rights (CatalogueSchema), each of which stops
-// the build when it fails. A statement that fails because the object
+// of the parts of the disc names and the catalogue's login's rights (CatalogueSchema); the index and the
+// rights stop the build when they fail. A statement that fails because the object
 // already exists or because stored values would be truncated is skipped; any other failure stops the build
 // and is thrown as a SchemaBuildError. Never drops a table or a column and never changes data. Runs in the
 // connection's open transaction when there is one (every statement of it can be rolled back on both

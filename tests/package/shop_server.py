@@ -5,7 +5,10 @@ password full of quotes and backslashes, it changes the password (the old one no
 writes a counter's settings file readable by its owner only, also onto a file that was there readable by
 all (made private before the password goes in); with --owner it writes the file as the counter's user, who
 owns it, in a folder of that user's made for it, and follows no link that user planted to another's file;
-an empty password is refused.
+an empty password is refused. With --catalogue-login it makes the login "CATALOGUE" of the web catalogue: an
+ordinary login that inherits nothing, reads only and holds few connections, which may read the views of "SA"
+named WEB...V and no table nor any other view, nor make a temporary object; it writes the catalogue's
+settings file readable by its owner only, leaves "SA" as it was, and run again changes its password.
 
 A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
 PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
@@ -135,6 +138,46 @@ def main():
             check(followed.returncode != 0 and kept.read() == "root's\n" and
                   stat.S_IMODE(os.stat(target).st_mode) == 0o600 and os.stat(target).st_uid == 0,
                   "a link in the file's place leads nowhere the counter's user may not write")
+
+        # The web catalogue's login, on a database holding a members' table, a view of it and a view of the
+        # catalogue's.
+        made = psql("CREATE TABLE mascust (fcustname text); INSERT INTO mascust VALUES ('ANITA'); "
+                    "CREATE VIEW feebalv AS SELECT fcustname FROM mascust; "
+                    "CREATE VIEW webdiscv AS SELECT 'D0001' AS fmediacode", secret=NEW_PASSWORD)
+        check(made.returncode == 0, f"a shop's tables and views: {made.stderr.strip()}")
+        catalogue_file = os.path.join(work, "catalogue.ini")
+        for attempt, catalogue_password in enumerate(["catalogue's \"first\"", "catalogue-second"]):
+            with open(secret_file, "w") as secret:
+                secret.write(catalogue_password + "\n")
+            login = subprocess.run(setup + ["--catalogue-login", "--password-file", secret_file, "--settings-file",
+                                            catalogue_file], capture_output=True, text=True, timeout=60)
+            check(login.returncode == 0, f"--catalogue-login, run {attempt + 1}: {login.stderr.strip()}")
+            check(catalogue_password not in login.stdout + login.stderr, "the catalogue's password is not shown")
+        role = psql("SELECT rolsuper, rolcreaterole, rolcreatedb, rolreplication, rolbypassrls, rolinherit, "
+                    "rolconnlimit FROM pg_roles WHERE rolname = 'CATALOGUE'", secret=NEW_PASSWORD).stdout.strip()
+        check(role == "f|f|f|f|f|f|32", f'"CATALOGUE" is an ordinary login that inherits nothing: {role!r}')
+
+        def as_catalogue(sql, secret="catalogue-second"):
+            return psql(sql, user="CATALOGUE", secret=secret)
+
+        check(as_catalogue("SELECT fmediacode FROM webdiscv").stdout.strip() == "D0001",
+              "the catalogue's login reads the catalogue's view")
+        check(as_catalogue("SELECT 1", secret="catalogue's \"first\"").returncode != 0,
+              "its earlier password no longer signs in")
+        check(as_catalogue("SHOW default_transaction_read_only").stdout.strip() == "on", "its sessions read only")
+        for what, sql in [("a table", "SELECT * FROM mascust"), ("another view", "SELECT * FROM feebalv"),
+                          ("a temporary table", "BEGIN READ WRITE; CREATE TEMP TABLE t (a int); COMMIT"),
+                          ("a table of its own", "BEGIN READ WRITE; CREATE TABLE t (a int); COMMIT")]:
+            refused = as_catalogue(sql)
+            check(refused.returncode != 0 and "permission denied" in refused.stderr,
+                  f"the catalogue's login is refused {what}: {refused.stderr.strip()}")
+        check(psql("SELECT 1", secret=NEW_PASSWORD).stdout.strip() == "1", '"SA" keeps its password')
+        check(stat.S_IMODE(os.stat(catalogue_file).st_mode) == 0o600,
+              "the catalogue's settings file is readable by its owner only")
+        with open(catalogue_file, newline="") as ini:
+            check(ini.read() == f"[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:{port}\r\n"
+                                f"LOGIN=CATALOGUE\r\nPASSWORD=catalogue-second\r\n",
+                  "the catalogue's settings file holds its lines")
 
         empty = subprocess.run(setup + ["--password-file", "-"], input="\n", capture_output=True, text=True,
                                timeout=60)

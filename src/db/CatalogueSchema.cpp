@@ -31,10 +31,8 @@ QList<View> views(const Dialect& dialect)
                         "WHERE FSTATUS IN ('W', 'R') GROUP BY FMEDIATYPE, FMEDIANAME")},
         {QLatin1String(IssueView), true,
          QStringLiteral(
-             "SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, CIRCULATE.FDOI, COUNT(*) AS FISSUES, "
-             "MIN(MASMEDIA.FMEDIACODE) AS FFIRSTCODE") +
-             issuedRows() +
-             QStringLiteral(" GROUP BY MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, CIRCULATE.FDOI")},
+             "SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, MASMEDIA.FMEDIACODE, CIRCULATE.FDOI") +
+             issuedRows()},
     };
 }
 

@@ -31,8 +31,8 @@ inline constexpr const char* CategoryView = "WEBCATV";
 inline constexpr const char* MovieTypeView = "WEBTYPEV";
 // The open reservations (waiting or ready) of each title, counted: FMEDIATYPE, FMEDIANAME, FWAITING.
 inline constexpr const char* WaitingView = "WEBWAITV";
-// The issues the owner's charts count, per title and issue date: FMEDIANAME, FMEDIATYPE, FDOI, FISSUES
-// and the title's lowest disc code among them (FFIRSTCODE).
+// The issues the owner's charts count, each its disc's name, category and code and its date (FDOI); not
+// its member.
 inline constexpr const char* IssueView = "WEBISSUEV";
 
 struct View {

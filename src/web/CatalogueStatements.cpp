@@ -120,10 +120,11 @@ Statement newOnShelf(const Dialect& dialect, const QDate& today, int days, int l
 Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int limit)
 {
     const QString page =
-        QStringLiteral("SELECT I.FMEDIANAME, I.FMEDIATYPE, SUM(I.FISSUES) AS FISSUES, "
-                       "MIN(I.FFIRSTCODE) AS FFIRSTCODE FROM %1 I WHERE I.FDOI >= ? AND I.FDOI < ? "
-                       "GROUP BY I.FMEDIANAME, I.FMEDIATYPE ORDER BY SUM(I.FISSUES) DESC, %2 LIMIT ?")
-            .arg(view(IssueView), dialect.textOrderKey(QStringLiteral("MIN(I.FFIRSTCODE)")));
+        QStringLiteral(
+            "SELECT I.FMEDIANAME, I.FMEDIATYPE, COUNT(*) AS FISSUES, MIN(I.FMEDIACODE) AS FFIRSTCODE "
+            "FROM %1 I WHERE I.FDOI >= ? AND I.FDOI < ? GROUP BY I.FMEDIANAME, I.FMEDIATYPE "
+            "ORDER BY COUNT(*) DESC, %2 LIMIT ?")
+            .arg(view(IssueView), dialect.textOrderKey(QStringLiteral("MIN(I.FMEDIACODE)")));
     return {
         titlesOf(dialect, page,
                  QStringLiteral("X.FISSUES DESC, ") + dialect.textOrderKey(QStringLiteral("X.FFIRSTCODE"))),

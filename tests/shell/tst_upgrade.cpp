@@ -104,23 +104,32 @@ private Q_SLOTS:
 
     void referenceShopsAreKept()
     {
-        // At least the three shops of the history before versions followed the tables and one of 1.2.0; the
-        // oldest has no FLOGGED, the column whose absence stopped the general SMS.
+        // At least the three shops of the history before versions followed the tables, one of 1.2.0 and one
+        // of 1.3.0; the oldest has no FLOGGED, the column whose absence stopped the general SMS.
         const QStringList shops = ReferenceShop::names();
-        QVERIFY2(shops.size() >= 4, qPrintable(shops.join(", ")));
+        QVERIFY2(shops.size() >= 5, qPrintable(shops.join(", ")));
         {
             TestEnv env;
             Shop oldest(Backend::Sqlite, shops.first(), env);
             QCOMPARE(oldest.version(), QStringLiteral("1.1.1"));
             QVERIFY(!oldest.columns.value("TMPSENDSMS").contains("FLOGGED"));
         }
-        // The newest: the last shop of 1.2.0, the version before the reservations.
+        // The last shop of 1.2.0, the version before the reservations.
+        {
+            TestEnv env;
+            Shop before(Backend::Sqlite, shops.at(shops.size() - 2), env);
+            QCOMPARE(before.version(), QStringLiteral("1.2.0"));
+            QVERIFY(before.columns.value("TMPSENDSMS").contains("FLOGGED"));
+            QVERIFY(!before.columns.contains("RESERVE"));
+            QVERIFY(!before.columns.value("CONTROL").contains("FRESLIMIT"));
+        }
+        // The newest: the last shop of 1.3.0, the version before the web catalogue's views and index.
         TestEnv env;
         Shop newest(Backend::Sqlite, shops.last(), env);
-        QCOMPARE(newest.version(), QStringLiteral("1.2.0"));
-        QVERIFY(newest.columns.value("TMPSENDSMS").contains("FLOGGED"));
-        QVERIFY(!newest.columns.contains("RESERVE"));
-        QVERIFY(!newest.columns.value("CONTROL").contains("FRESLIMIT"));
+        QCOMPARE(newest.version(), QStringLiteral("1.3.0"));
+        QVERIFY(newest.columns.contains("RESERVE"));
+        QVERIFY(newest.columns.value("CONTROL").contains("FRESLIMIT"));
+        QVERIFY(newest.connection->query(newest.connection->dialect().tableExists(), {"WEBDISCV"}).isEmpty());
     }
 
     // While it runs, the upgrade tells its steps in words, the backup first (with the file it writes), then

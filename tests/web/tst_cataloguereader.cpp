@@ -8,6 +8,7 @@
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -341,7 +342,8 @@ private Q_SLOTS:
 
     void readsOnly()
     {
-        // The embedded database is opened for reading only: the reader's connection cannot write.
+        // The embedded database is opened for reading only: the reader's connection cannot write, nor make
+        // a database where there is none.
         Connection& counter = *shared(Backend::Sqlite).counter;
         DatabaseCatalogueReader reader(Connection::open(CatalogueReaders::settingsFor(counter).connection));
         try {
@@ -351,6 +353,14 @@ private Q_SLOTS:
             QCOMPARE(e.number(), DbErrorNumber::ReadOnly);
         }
         QCOMPARE(counter.scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA")).toInt(), 11);
+        // A folder without a shop: refused, and no empty database left there for a counter to take for a
+        // new shop.
+        const QString none = m_env->file(QStringLiteral("none/KZ4.db"));
+        QVERIFY_THROWS_EXCEPTION(DbError, openCatalogueReader(CatalogueSettings::embedded(none)));
+        QVERIFY(!QFile::exists(none));
+        const QString empty = m_env->file(QStringLiteral("KZ4-none.db"));
+        QVERIFY_THROWS_EXCEPTION(DbError, openCatalogueReader(CatalogueSettings::embedded(empty)));
+        QVERIFY(!QFile::exists(empty));
     }
 
     void searchReadsTheIndex_data() { TestDatabase::addBackendRows(); }

@@ -1,0 +1,637 @@
+// Times the web catalogue's reads over the benchmark shop (by default ten years: 100,000 discs, 2 million
+// loans), each through the catalogue's reader beside its own statement read bare and the best statement
+// written for the same rows (on the tables themselves, the page of titles picked first), with a checksum of
+// each result: searches by a part of a title (a few titles, a few hundred, a word of thousands of discs, two
+// letters), by an actor, by a language and a category; new on the shelf; the most asked for; a title's page.
+// Then the search under load: readers on connections of their own, each searching for parts of the shop's
+// titles one after another for some seconds: the 99th percentile of a search and the searches a second.
+// Last, the issue and the return of five discs saved in turns without and with the readers searching in a
+// process of their own, as the catalogue runs beside the counter program.
+//
+// Run by hand: bench_catalogue_search [shop options, see ShopGenerator.h] [--plans] [--readers N (8)]
+//     [--seconds N (10)] [--saves N (20)] [--nice N (0: the readers' threads at the program's priority)]
+// The readers sign in as the catalogue's login where the server has it (KZ4_TEST_PG_CATALOGUE_PASSWORD), as
+// the catalogue does; the embedded database is opened read-only.
+#include "BenchProbe.h"
+#include "BenchTiming.h"
+#include "CatalogueSchema.h"
+#include "CatalogueSettings.h"
+#include "CatalogueStatements.h"
+#include "Clock.h"
+#include "DatabaseCatalogueReader.h"
+#include "Dialect.h"
+#include "FreedMemory.h"
+#include "IssueDocument.h"
+#include "ResultRows.h"
+#include "ReturnReceiptSave.h"
+#include "ShopGenerator.h"
+#include "SqlValue.h"
+#include "StoredValues.h"
+#include "TakingTurns.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+
+using Statement = CatalogueStatements::Statement;
+
+// ---- the values compared: a title as the catalogue gives it
+
+ResultRows::Row titleRow(const CatalogueTitle& t)
+{
+    return {t.key,    t.name,     t.category,  t.categoryName, t.type,  t.language,
+            t.actors, t.copiesIn, t.copiesOut, t.waiting,      t.newest};
+}
+
+ResultRows::Row statementRow(const RowStream& s)
+{
+    const auto text = [&](const char* field) { return s.text(s.fieldIndex(QLatin1String(field))); };
+    const auto number = [&](const char* field) { return int(s.value(QLatin1String(field)).toLongLong()); };
+    return {text("FKEY"),
+            text("FMEDIANAME"),
+            text("FMEDIATYPE"),
+            text("FCATDESC"),
+            text("FTYPEDESC"),
+            text("FLANGDESC"),
+            text("FACTOR"),
+            number("FCOPIESIN"),
+            number("FCOPIESOUT"),
+            number("FWAITING"),
+            s.date(s.fieldIndex(QStringLiteral("FNEWEST")))};
+}
+
+// ---- the best statements: on the tables, the page first, then its titles' figures
+
+// A disc the catalogue lists.
+QString listed(const QString& m)
+{
+    return QStringLiteral("%1.FMEDIANAME IS NOT NULL AND %1.FMEDIATYPE IS NOT NULL AND "
+                          "COALESCE(%1.FSUSPEND, 'F') <> 'T'")
+        .arg(m);
+}
+
+// The titles of a page (alias P: FMEDIANAME, FMEDIATYPE and the order's columns), ordered by `order` of P's
+// columns: the discs of each looked up by name, the open reservations counted for the page's titles only.
+QString bestTitles(const Dialect& d, const QString& page, const QStringList& carried, const QString& order)
+{
+    QStringList grouped{QStringLiteral("P.FMEDIANAME"), QStringLiteral("P.FMEDIATYPE")};
+    for (const QString& column : carried)
+        grouped << QStringLiteral("P.") + column;
+    const QString inShop = StoredValues::discInShop(QStringLiteral("M.FTAKEN"));
+    return QStringLiteral(
+               "SELECT T.FSPELT AS FMEDIANAME, T.FSPELTTYPE AS FMEDIATYPE, T.FKEY, "
+               "(SELECT MIN(C.FCATDESC) FROM MASCAT C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
+               "(SELECT MIN(Y.FTYPEDESC) FROM MOVIETYPE Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
+               "(SELECT MIN(L.FLANGDESC) FROM MASLANG L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC, "
+               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, "
+               "(SELECT COUNT(*) FROM RESERVE R WHERE R.FMEDIATYPE = T.FMEDIATYPE AND "
+               "R.FMEDIANAME = T.FMEDIANAME AND R.FSTATUS IN ('W', 'R')) AS FWAITING, T.FNEWEST "
+               "FROM (SELECT %1, MIN(%2) AS FSPELT, MIN(%3) AS FSPELTTYPE, MIN(M.FMEDIACODE) AS FKEY, "
+               "MIN(M.FMOVIETYPE) AS FMOVIETYPE, MIN(M.FLANGCODE) AS FLANGCODE, MIN(M.FACTOR) AS FACTOR, "
+               "SUM(CASE WHEN %4 THEN 1 ELSE 0 END) AS FCOPIESIN, SUM(CASE WHEN %4 THEN 0 ELSE 1 END) "
+               "AS FCOPIESOUT, MAX(M.FDOP) AS FNEWEST FROM (%5) P JOIN MASMEDIA M "
+               "ON M.FMEDIANAME = P.FMEDIANAME AND %8 = P.FMEDIATYPE WHERE %6 GROUP BY %1) T "
+               "ORDER BY %7")
+        .arg(grouped.join(QStringLiteral(", ")), d.exactText(QStringLiteral("M.FMEDIANAME")),
+             d.exactText(QStringLiteral("M.FMEDIATYPE")), inShop, page, listed(QStringLiteral("M")), order,
+             d.notIndexed(QStringLiteral("M.FMEDIATYPE")));
+}
+
+// A search's page on the tables: the embedded database finds the part's discs by the row numbers of its
+// full-text table.
+Statement bestSearch(const Dialect& d, const CatalogueSearch& s)
+{
+    QString where = listed(QStringLiteral("M"));
+    QVariantList values;
+    if (!s.title.isEmpty()) {
+        const Dialect::PartsIndex& parts = CatalogueSchema::DiscNameParts();
+        if (d.backend() == Backend::Sqlite && s.title.size() >= 3) {
+            where +=
+                QStringLiteral(" AND M.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(parts.name);
+            values << QString(QLatin1Char('"') +
+                              QString(s.title).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                              QLatin1Char('"'));
+        } else {
+            const Dialect::BoundCondition c = d.holdsPart(QStringLiteral("M.FMEDIANAME"), s.title);
+            where += QStringLiteral(" AND ") + c.sql;
+            values << c.value;
+        }
+    }
+    if (!s.actor.isEmpty()) {
+        const Dialect::BoundCondition c = d.holdsPart(QStringLiteral("M.FACTOR"), s.actor);
+        where += QStringLiteral(" AND ") + c.sql;
+        values << c.value;
+    }
+    if (!s.language.isEmpty()) {
+        where += QStringLiteral(" AND M.FLANGCODE = ?");
+        values << s.language;
+    }
+    if (!s.category.isEmpty()) {
+        where += QStringLiteral(" AND M.FMEDIATYPE = ?");
+        values << s.category;
+    }
+    values << s.limit << s.offset;
+    const QString page =
+        QStringLiteral("SELECT M.FMEDIANAME, M.FMEDIATYPE, %1 AS FORDERNAME, %2 AS FORDERTYPE "
+                       "FROM MASMEDIA M WHERE %3 GROUP BY M.FMEDIANAME, M.FMEDIATYPE "
+                       "ORDER BY 3, 4 LIMIT ? OFFSET ?")
+            .arg(d.textOrderKey(QStringLiteral("M.FMEDIANAME")),
+                 d.textOrderKey(QStringLiteral("M.FMEDIATYPE")), where);
+    return {bestTitles(d, page, {QStringLiteral("FORDERNAME"), QStringLiteral("FORDERTYPE")},
+                       QStringLiteral("T.FORDERNAME, T.FORDERTYPE")),
+            values};
+}
+
+Statement bestNewOnShelf(const Dialect& d, const QDate& today, int days, int limit)
+{
+    const QString page =
+        QStringLiteral("SELECT M.FMEDIANAME, M.FMEDIATYPE, MAX(M.FDOP) AS FBOUGHT, %1 AS FORDERNAME, %2 AS "
+                       "FORDERTYPE FROM MASMEDIA M WHERE %3 AND M.FDOP >= ? AND M.FDOP < ? "
+                       "GROUP BY M.FMEDIANAME, M.FMEDIATYPE ORDER BY 3 DESC, 4, 5 LIMIT ?")
+            .arg(d.textOrderKey(QStringLiteral("M.FMEDIANAME")),
+                 d.textOrderKey(QStringLiteral("M.FMEDIATYPE")), listed(QStringLiteral("M")));
+    return {
+        bestTitles(d, page,
+                   {QStringLiteral("FBOUGHT"), QStringLiteral("FORDERNAME"), QStringLiteral("FORDERTYPE")},
+                   QStringLiteral("T.FBOUGHT DESC, T.FORDERNAME, T.FORDERTYPE")),
+        {SqlValue::date(today.addDays(1 - days)), SqlValue::date(today.addDays(1)), limit}};
+}
+
+Statement bestMostAskedFor(const Dialect& d, const QDate& today, int days, int limit)
+{
+    // The owner's charts' rows of the days, counted per title at once.
+    const QString page =
+        QStringLiteral("SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, COUNT(*) AS FISSUES, ") +
+        d.textOrderKey(QStringLiteral("MIN(MASMEDIA.FMEDIACODE)")) + QStringLiteral(" AS FFIRST") +
+        CatalogueSchema::issuedRows() +
+        QStringLiteral(" WHERE CIRCULATE.FDOI >= ? AND CIRCULATE.FDOI < ? GROUP BY "
+                       "MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE ORDER BY 3 DESC, 4 LIMIT ?");
+    return {bestTitles(d, page, {QStringLiteral("FISSUES"), QStringLiteral("FFIRST")},
+                       QStringLiteral("T.FISSUES DESC, T.FFIRST")),
+            {SqlValue::date(today.addDays(1 - days)), SqlValue::date(today.addDays(1)), limit}};
+}
+
+// The copies of the title of a disc code, by code.
+Statement bestCopies(const Dialect& d, const QString& key)
+{
+    return {
+        QStringLiteral("SELECT M.FMEDIACODE, M.FLOCATION, CASE WHEN %1 THEN 'T' ELSE 'F' END AS FIN "
+                       "FROM MASMEDIA K JOIN MASMEDIA M ON M.FMEDIANAME = K.FMEDIANAME AND %2 = K.FMEDIATYPE "
+                       "WHERE K.FMEDIACODE = ? AND %3 AND %4 ORDER BY %5")
+            .arg(StoredValues::discInShop(QStringLiteral("M.FTAKEN")),
+                 d.notIndexed(QStringLiteral("M.FMEDIATYPE")), listed(QStringLiteral("K")),
+                 listed(QStringLiteral("M")), d.textOrderKey(QStringLiteral("M.FMEDIACODE"))),
+        {key}};
+}
+
+Statement bestTitle(const Dialect& d, const QString& key)
+{
+    const QString page =
+        QStringLiteral("SELECT K.FMEDIANAME, K.FMEDIATYPE, %1 AS FORDERNAME, %2 AS FORDERTYPE "
+                       "FROM MASMEDIA K WHERE K.FMEDIACODE = ? AND %3 ORDER BY 3, 4 LIMIT 1")
+            .arg(d.textOrderKey(QStringLiteral("K.FMEDIANAME")),
+                 d.textOrderKey(QStringLiteral("K.FMEDIATYPE")), listed(QStringLiteral("K")));
+    return {bestTitles(d, page, {QStringLiteral("FORDERNAME"), QStringLiteral("FORDERTYPE")},
+                       QStringLiteral("T.FORDERNAME")),
+            {key}};
+}
+
+// ---- the cases
+
+// A read, its own statements read bare and the best ones; the first of each gives the rows compared.
+struct Case {
+    QString name;
+    std::function<QList<CatalogueTitle>(CatalogueReader&)> program;
+    QList<Statement> bare;
+    QList<Statement> best;
+};
+
+void readAll(Connection& db, const QList<Statement>& statements)
+{
+    for (const Statement& s : statements)
+        db.query(s.sql, s.values);
+}
+
+CatalogueSearch searchFor(const QString& title, const QString& actor = {}, const QString& language = {},
+                          const QString& category = {})
+{
+    CatalogueSearch s;
+    s.title = title;
+    s.actor = actor;
+    s.language = language;
+    s.category = category;
+    return s;
+}
+
+// Parts of the shop's titles as a member would type them to find one: a piece of eight to fourteen
+// characters of a title picked at random (a fixed seed), in small letters.
+QStringList typedParts(Connection& db, int count)
+{
+    QStringList names;
+    for (Recordset rs = db.query(QStringLiteral(
+             "SELECT DISTINCT FMEDIANAME FROM WEBDISCV WHERE FMEDIANAME IS NOT NULL ORDER BY 1"));
+         !rs.eof(); rs.moveNext())
+        names << rs.value(0).toString();
+    QRandomGenerator random(7);
+    QStringList parts;
+    while (parts.size() < count && !names.isEmpty()) {
+        const QString name = names.at(random.bounded(int(names.size())));
+        const int length = std::min(int(name.size()), 8 + int(random.bounded(7)));
+        const int from = int(random.bounded(int(name.size()) - length + 1));
+        parts << name.mid(from, length).toLower();
+    }
+    return parts;
+}
+
+double percentile(std::vector<double> figures, double share)
+{
+    if (figures.empty())
+        return 0;
+    std::sort(figures.begin(), figures.end());
+    return figures[std::min(figures.size() - 1, size_t(double(figures.size()) * share))];
+}
+
+// Readers searching one after another on threads of their own until stopped.
+class SearchLoad
+{
+public:
+    // `nice`: the readers' threads' niceness (a catalogue run below the counter program's priority).
+    SearchLoad(const CatalogueSettings& settings, int readers, QStringList parts, int nice)
+        : m_settings(settings), m_readers(readers), m_parts(std::move(parts)), m_nice(nice)
+    {
+    }
+    ~SearchLoad() { stop(); }
+
+    void start()
+    {
+        m_stop = false;
+        m_latencies.assign(size_t(m_readers), {});
+        m_failures = 0;
+        for (int r = 0; r < m_readers; ++r)
+            m_threads.emplace_back([this, r] { run(r); });
+    }
+    void stop()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+    std::vector<double> latencies() const
+    {
+        std::vector<double> all;
+        for (const std::vector<double>& l : m_latencies)
+            all.insert(all.end(), l.begin(), l.end());
+        return all;
+    }
+    int failures() const { return m_failures; }
+
+private:
+    void run(int reader)
+    {
+        if (m_nice != 0)
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), m_nice);
+        try {
+            const std::unique_ptr<CatalogueReader> catalogue = openCatalogueReader(m_settings);
+            std::vector<double>& mine = m_latencies[size_t(reader)];
+            QElapsedTimer timer;
+            for (qsizetype next = reader; !m_stop; next += m_readers) {
+                timer.start();
+                catalogue->search(searchFor(m_parts.at(next % m_parts.size())));
+                mine.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        } catch (const DbError& e) {
+            ++m_failures;
+            std::fprintf(stderr, "reader: %s\n", qPrintable(e.numberAndText()));
+        }
+    }
+
+    CatalogueSettings m_settings;
+    int m_readers;
+    QStringList m_parts;
+    int m_nice = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_failures{0};
+    std::vector<std::vector<double>> m_latencies;
+    std::vector<std::thread> m_threads;
+};
+
+// The catalogue's settings handed to a process of the benchmark's own through its environment (the
+// password never on a command line).
+void handOver(QProcessEnvironment& environment, const CatalogueSettings& settings)
+{
+    const ConnectionSettings& c = settings.connection;
+    environment.insert(QStringLiteral("KZ_CATALOGUE_FILE"), c.sqliteFile);
+    environment.insert(QStringLiteral("KZ_CATALOGUE_SERVER"),
+                       QStringLiteral("%1:%2").arg(c.host).arg(c.port));
+    environment.insert(QStringLiteral("KZ_CATALOGUE_DATABASE"), c.databaseName);
+    environment.insert(QStringLiteral("KZ_CATALOGUE_LOGIN"), c.user);
+    environment.insert(QStringLiteral("KZ_CATALOGUE_PASSWORD"), c.password);
+}
+
+CatalogueSettings handedOver()
+{
+    if (!qEnvironmentVariableIsEmpty("KZ_CATALOGUE_FILE"))
+        return CatalogueSettings::embedded(qEnvironmentVariable("KZ_CATALOGUE_FILE"));
+    CatalogueSettings settings = CatalogueSettings::server(qEnvironmentVariable("KZ_CATALOGUE_SERVER"),
+                                                           qEnvironmentVariable("KZ_CATALOGUE_LOGIN"),
+                                                           qEnvironmentVariable("KZ_CATALOGUE_PASSWORD"));
+    settings.connection.databaseName = qEnvironmentVariable("KZ_CATALOGUE_DATABASE");
+    return settings;
+}
+
+// The catalogue as a process of its own, as it runs beside the counter program: readers searching from
+// the moment it says so on its output until its input is closed.
+int searchUntilTold(int readers, int nice)
+{
+    const CatalogueSettings settings = handedOver();
+    const std::unique_ptr<CatalogueReader> reader = openCatalogueReader(settings);
+    SearchLoad load(settings, readers,
+                    typedParts(static_cast<DatabaseCatalogueReader&>(*reader).connection(), 1000), nice);
+    load.start();
+    std::printf("searching\n");
+    std::fflush(stdout);
+    char rest[64];
+    while (std::fread(rest, 1, sizeof rest, stdin) > 0) {
+    }
+    load.stop();
+    return load.failures() == 0 ? 0 : 1;
+}
+
+class SearchingProcess
+{
+public:
+    SearchingProcess(const CatalogueSettings& settings, int readers, int nice)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        handOver(environment, settings);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--searching"), QStringLiteral("--readers"), QString::number(readers),
+                         QStringLiteral("--nice"), QString::number(nice)});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+        }
+    }
+    ~SearchingProcess()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(30000);
+    }
+    SearchingProcess(const SearchingProcess&) = delete;
+    SearchingProcess& operator=(const SearchingProcess&) = delete;
+
+private:
+    QProcess m_process;
+};
+
+struct FreeDisc {
+    QString code;
+    QString category;
+};
+
+// The issue of five free discs and their return, each saved as the counter saves it; then undone, so that
+// the shop ends as it began. Answers the two saves' times.
+std::pair<double, double> issueAndReturn(Connection& db, const QList<FreeDisc>& discs, const QString& member,
+                                         const QString& employee, const QDate& day)
+{
+    IssueDocument document;
+    document.header.issueDate = day;
+    document.header.customerCode = member;
+    document.header.employeeCode = employee;
+    for (int i = 0; i < discs.size(); ++i) {
+        IssueLine line;
+        line.row = i + 1;
+        line.category = discs.at(i).category;
+        line.mediaCode = discs.at(i).code;
+        line.rent = Money::fromPaise(1000);
+        line.status = QStringLiteral("A");
+        document.lines << line;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QString docNo;
+    {
+        Transaction t(db);
+        const IssueSaveOutcome outcome = IssueDocuments::save(t, document, true, QStringLiteral("ADMIN"));
+        if (outcome.kind != IssueSaveOutcome::Kind::Saved)
+            std::fprintf(stderr, "issue save refused\n");
+        docNo = outcome.documentNumber;
+        t.commit();
+    }
+    const double issued = double(timer.nsecsElapsed()) / 1e6;
+    QList<ReturnLine> lines;
+    for (const FreeDisc& disc : discs)
+        lines << ReturnLine{docNo, disc.category,          disc.code, 1,  Money::fromPaise(1000),
+                            true,  Money::fromPaise(1000), Money(),   40, {}};
+    timer.start();
+    {
+        Transaction t(db);
+        ReturnReceiptSave::add(t, {QString(), day, member, QStringLiteral("ADMIN")}, lines);
+        t.commit();
+    }
+    const double returned = double(timer.nsecsElapsed()) / 1e6;
+    Transaction t(db);
+    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
+    db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
+    t.commit();
+    return {issued, returned};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
+    QApplication app(argc, argv);
+    QStringList rest;
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const auto option = [&](const char* name, int fallback) {
+        const qsizetype at = rest.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;
+    };
+    const bool plans = rest.contains(QStringLiteral("--plans"));
+    const int readers = option("--readers", 8);
+    const int seconds = option("--seconds", 10);
+    const int saves = option("--saves", 20);
+    const int nice = rest.contains(QStringLiteral("--nice")) ? option("--nice", 0) : 0;
+    try {
+        if (rest.contains(QStringLiteral("--searching")))
+            return searchUntilTold(readers, nice);
+        auto db = ShopGenerator::openShop(options);
+        std::printf("%s\n\n", qPrintable(ShopGenerator::describe(*db)));
+        if (db->backend() == Backend::Postgres)
+            db->execute(QStringLiteral("VACUUM ANALYZE MASMEDIA"));
+        const Dialect& d = db->dialect();
+        const QDate today = Clock::today();
+
+        ConnectionSettings where = db->settings();
+        CatalogueSettings settings = CatalogueSettings::embedded(where.sqliteFile);
+        if (db->backend() == Backend::Postgres) {
+            const QString login = qEnvironmentVariable("KZ4_TEST_PG_CATALOGUE_PASSWORD");
+            settings =
+                login.isEmpty()
+                    ? CatalogueSettings::server(QStringLiteral("%1:%2").arg(where.host).arg(where.port),
+                                                where.user, where.password)
+                    : CatalogueSettings::server(QStringLiteral("%1:%2").arg(where.host).arg(where.port),
+                                                QLatin1String(CatalogueSchema::Login), login);
+            settings.connection.databaseName = where.databaseName;
+        }
+        const std::unique_ptr<CatalogueReader> reader = openCatalogueReader(settings);
+        std::printf("the catalogue reads as %s\n\n", db->backend() == Backend::Sqlite
+                                                         ? "a reader of the file, read-only"
+                                                         : qPrintable(settings.connection.user));
+
+        // A title a member asks for by its whole name: the name of the disc in the middle of the register.
+        const Recordset middle =
+            db->query(QStringLiteral("SELECT FMEDIACODE, FMEDIANAME FROM MASMEDIA ORDER BY "
+                                     "FMEDIACODE LIMIT 1 OFFSET (SELECT COUNT(*) / 2 FROM MASMEDIA)"));
+        const QString someKey = middle.text(QStringLiteral("FMEDIACODE"));
+        const QString someTitle = middle.text(QStringLiteral("FMEDIANAME")).toLower();
+        QList<Case> cases;
+        const auto search = [&](const QString& name, const CatalogueSearch& s) {
+            cases << Case{name,
+                          [s](CatalogueReader& r) { return r.search(s); },
+                          {CatalogueStatements::search(d, s)},
+                          {bestSearch(d, s)}};
+        };
+        search(QStringLiteral("title \"%1\" (a whole name)").arg(someTitle), searchFor(someTitle));
+        search(QStringLiteral("title \"moon 7\""), searchFor(QStringLiteral("moon 7")));
+        search(QStringLiteral("title \"river\" (a word)"), searchFor(QStringLiteral("river")));
+        search(QStringLiteral("title \"ng\" (two letters)"), searchFor(QStringLiteral("ng")));
+        search(QStringLiteral("actor \"actor 1234,\""), searchFor({}, QStringLiteral("actor 1234,")));
+        search(QStringLiteral("language + category"),
+               searchFor({}, {}, QStringLiteral("KAN"), QStringLiteral("V")));
+        cases << Case{QStringLiteral("new on the shelf, 30 days"),
+                      [](CatalogueReader& r) { return r.newOnShelf(30, 20); },
+                      {CatalogueStatements::newOnShelf(d, today, 30, 20)},
+                      {bestNewOnShelf(d, today, 30, 20)}};
+        cases << Case{QStringLiteral("most asked for, 30 days"),
+                      [](CatalogueReader& r) { return r.mostAskedFor(30, 10); },
+                      {CatalogueStatements::mostAskedFor(d, today, 30, 10)},
+                      {bestMostAskedFor(d, today, 30, 10)}};
+        cases << Case{QStringLiteral("a title's page (its figures and copies)"),
+                      [someKey](CatalogueReader& r) {
+                          CatalogueTitle t;
+                          QList<CatalogueCopy> copies;
+                          r.title(someKey, t, copies);
+                          return QList<CatalogueTitle>{t};
+                      },
+                      {CatalogueStatements::title(d, someKey), CatalogueStatements::copies(d, someKey)},
+                      {bestTitle(d, someKey), bestCopies(d, someKey)}};
+
+        std::printf("the catalogue's reads beside the bare and the best statement, timed in turns, median of "
+                    "7 to 51\n");
+        BenchTiming::printHeader();
+        for (const Case& c : cases) {
+            QList<CatalogueTitle> found;
+            const QList<double> ms = takingTurnsMedianMs({
+                [&] { found = c.program(*reader); },
+                [&] { readAll(*db, c.bare); },
+                [&] { readAll(*db, c.best); },
+            });
+            const Statement& bare = c.bare.first();
+            const Statement& best = c.best.first();
+            const BenchTiming::Checksums sums{ResultRows::checksum(found, titleRow),
+                                              ResultRows::checksum(*db, bare.sql, bare.values, statementRow),
+                                              ResultRows::checksum(*db, best.sql, best.values, statementRow)};
+            BenchTiming::printBestLine(QStringLiteral("%1 (%2 titles)").arg(c.name).arg(found.size()), ms[0],
+                                       ms[1], ms[2], sums, found.size());
+            if (plans) {
+                std::printf("  catalogue's plan:\n");
+                for (const Statement& statement : c.bare)
+                    BenchProbe::printPlan(*db, statement.sql, statement.values);
+                std::printf("  best plan:\n");
+                for (const Statement& statement : c.best)
+                    BenchProbe::printPlan(*db, statement.sql, statement.values);
+            }
+        }
+
+        // ---- under load
+        const QStringList parts = typedParts(*db, 1000);
+        SearchLoad load(settings, readers, parts, nice);
+        QElapsedTimer clock;
+        clock.start();
+        load.start();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        load.stop();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        const std::vector<double> latencies = load.latencies();
+        std::printf(
+            "\nsearches for parts of the shop's titles by %d readers at once for %d s (%zu searches, %d "
+            "readers failed)\n",
+            readers, seconds, latencies.size(), load.failures());
+        BenchTiming::printHeader();
+        BenchTiming::printLimitLine(QStringLiteral("a search, 99th percentile"), percentile(latencies, 0.99),
+                                    50);
+        BenchTiming::printLimitLine(QStringLiteral("a search, median"), percentile(latencies, 0.5), 50);
+        // 500 searches a second is one every 2 ms.
+        const double rate = double(latencies.size()) / elapsed;
+        BenchTiming::printLimitLine(
+            QStringLiteral("time between searches served (%1 a second)").arg(rate, 0, 'f', 0),
+            1000.0 / std::max(rate, 1e-9), 2);
+
+        // ---- the counter's saves while the readers search
+        Recordset free = db->query(QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE FROM MASMEDIA WHERE %1 AND "
+                                                  "COALESCE(FSUSPEND, 'F') <> 'T' ORDER BY FMEDIACODE")
+                                       .arg(StoredValues::discInShop(QStringLiteral("FTAKEN"))) +
+                                   d.limit(5));
+        QList<FreeDisc> discs;
+        for (; !free.eof(); free.moveNext())
+            discs << FreeDisc{free.text(QStringLiteral("FMEDIACODE")),
+                              free.text(QStringLiteral("FMEDIATYPE"))};
+        const QString member =
+            db->scalar(
+                  QStringLiteral("SELECT MIN(FCUSTCODE) FROM MASCUST WHERE COALESCE(FSUSPEND, 'F') <> 'T' "
+                                 "AND (FCANCEL IS NULL OR FCANCEL = '')"))
+                .toString();
+        const QString employee = db->scalar(QStringLiteral("SELECT MIN(FEMPCODE) FROM MASEMP")).toString();
+        const QVariantList counters =
+            db->query(QStringLiteral("SELECT FDOCNO, FRECNO FROM CONTROL")).rows().value(0);
+        std::vector<double> issueAlone, issueLoaded, returnAlone, returnLoaded;
+        issueAndReturn(*db, discs, member, employee, today); // warms the caches
+        for (int i = 0; i < 2 * saves; ++i) {
+            const bool loaded = i % 4 == 1 || i % 4 == 2; // without, with, with, without, ...
+            std::optional<SearchingProcess> catalogue;
+            if (loaded) {
+                catalogue.emplace(settings, readers, nice);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            const auto [issued, returned] = issueAndReturn(*db, discs, member, employee, today);
+            catalogue.reset();
+            (loaded ? issueLoaded : issueAlone).push_back(issued);
+            (loaded ? returnLoaded : returnAlone).push_back(returned);
+        }
+        db->execute(QStringLiteral("UPDATE CONTROL SET FDOCNO = ?, FRECNO = ?"), counters);
+        std::printf("\nthe saves of a 5-disc issue and its return, median of %d, while the catalogue's %d "
+                    "readers search "
+                    "in a process of its own (the bare column: the same saves, no reader searching)\n",
+                    saves, readers);
+        BenchTiming::printHeader();
+        BenchTiming::printLine(QStringLiteral("issue save while the catalogue searches"),
+                               percentile(issueLoaded, 0.5), percentile(issueAlone, 0.5), 1.1);
+        BenchTiming::printLine(QStringLiteral("return save while the catalogue searches"),
+                               percentile(returnLoaded, 0.5), percentile(returnAlone, 0.5), 1.1);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
+        return 1;
+    }
+    return 0;
+}

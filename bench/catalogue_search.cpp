@@ -9,7 +9,8 @@
 // process of their own, as the catalogue runs beside the counter program.
 //
 // Run by hand: bench_catalogue_search [shop options, see ShopGenerator.h] [--plans] [--readers N (8)]
-//     [--seconds N (10)] [--saves N (20)] [--nice N (0: the readers' threads at the program's priority)]
+//     [--seconds N (10)] [--saves N (20)] [--nice N (0: the readers' threads at the program's priority)];
+// --help tells the same.
 // The readers sign in as the catalogue's login where the server has it (KZ4_TEST_PG_CATALOGUE_PASSWORD), as
 // the catalogue does; the embedded database is opened read-only.
 #include "BenchProbe.h"
@@ -462,7 +463,19 @@ int main(int argc, char** argv)
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
     QStringList rest;
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1), &rest);
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QStringLiteral("[--plans] [--readers N] [--seconds N] [--saves N] [--nice N]"),
+         {QStringLiteral(
+              "--plans    the plans of the catalogue's statements and of the best ones, after their "
+              "lines"),
+          QStringLiteral("--readers  the readers searching at once, each on a connection of its own (8)"),
+          QStringLiteral("--seconds  how long they search for the searches a second (10)"),
+          QStringLiteral("--saves    the issues and returns saved, each way (20)"),
+          QStringLiteral("--nice     the niceness of the readers' threads (0)")},
+         QStringLiteral("On the server the readers sign in as the catalogue's login where "
+                        "KZ4_TEST_PG_CATALOGUE_PASSWORD gives its password, else as the counters' login.")},
+        &rest);
     const auto option = [&](const char* name, int fallback) {
         const qsizetype at = rest.indexOf(QLatin1String(name));
         return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;

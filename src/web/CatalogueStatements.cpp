@@ -52,23 +52,20 @@ QString titlesOf(const Dialect& dialect, const QString& page, const QString& ord
                "(SELECT MIN(C.FCATDESC) FROM %1 C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
                "(SELECT MIN(Y.FTYPEDESC) FROM %2 Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
                "(SELECT MIN(L.FLANGDESC) FROM %3 L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC, "
-               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, T.FNEWEST "
-               "FROM (SELECT P.FMEDIANAME, P.FMEDIATYPE, P.FRANK, MIN(%9) AS FSPELTNAME, MIN(%10) AS "
-               "FSPELTTYPE, "
-               "MIN(D.FMEDIACODE) AS FKEY, "
-               "MIN(D.FMOVIETYPE) AS FMOVIETYPE, MIN(D.FLANGCODE) AS FLANGCODE, MIN(D.FACTOR) AS FACTOR, "
-               "SUM(CASE WHEN D.FIN = 'T' THEN 1 ELSE 0 END) AS FCOPIESIN, "
+               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, T.FNEWEST FROM ("
+               "SELECT P.FMEDIANAME, P.FMEDIATYPE, P.FRANK, MIN(%4) AS FSPELTNAME, MIN(%5) AS FSPELTTYPE, "
+               "MIN(D.FMEDIACODE) AS FKEY, MIN(D.FMOVIETYPE) AS FMOVIETYPE, MIN(D.FLANGCODE) AS FLANGCODE, "
+               "MIN(D.FACTOR) AS FACTOR, SUM(CASE WHEN D.FIN = 'T' THEN 1 ELSE 0 END) AS FCOPIESIN, "
                "SUM(CASE WHEN D.FIN = 'T' THEN 0 ELSE 1 END) AS FCOPIESOUT, MAX(D.FDOP) AS FNEWEST "
-               "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %4) AS FRANK "
-               "FROM (%5) X) P "
-               "JOIN %6 D ON %11 WHERE %7 "
-               "GROUP BY P.FMEDIANAME, P.FMEDIATYPE, P.FRANK) T "
-               "LEFT JOIN %8 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME "
-               "ORDER BY T.FRANK")
-        .arg(view(CategoryView), view(MovieTypeView), view(LanguageView), order, page, view(DiscView),
-             listed(QStringLiteral("D")), view(WaitingView),
-             dialect.exactText(QStringLiteral("D.FMEDIANAME")))
-        .arg(dialect.exactText(QStringLiteral("D.FMEDIATYPE")), discsOfPage(dialect));
+               "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %6) AS FRANK FROM (%7) "
+               "X) P "
+               "JOIN %8 D ON %9 WHERE %10 GROUP BY P.FMEDIANAME, P.FMEDIATYPE, P.FRANK) T "
+               "LEFT JOIN %11 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME ORDER BY "
+               "T.FRANK")
+        .arg(view(CategoryView), view(MovieTypeView), view(LanguageView),
+             dialect.exactText(QStringLiteral("D.FMEDIANAME")),
+             dialect.exactText(QStringLiteral("D.FMEDIATYPE")), order, page, view(DiscView),
+             discsOfPage(dialect), listed(QStringLiteral("D")), view(WaitingView));
 }
 
 // The first day of a span of `days` days ending on `today`, and the day after it, as bound values.

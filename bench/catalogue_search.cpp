@@ -27,6 +27,7 @@
 #include "ReturnReceiptSave.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
+#include "SqliteLibrary.h"
 #include "StoredValues.h"
 #include "TakingTurns.h"
 
@@ -488,6 +489,9 @@ int main(int argc, char** argv)
     try {
         if (rest.contains(QStringLiteral("--searching")))
             return searchUntilTold(readers, nice);
+        // The readers searching at once on this process's threads stand for the catalogue's own process,
+        // which readies the embedded database's library for them before it opens anything.
+        SqliteLibrary::countNoMemory();
         auto db = ShopGenerator::openShop(options);
         std::printf("%s\n\n", qPrintable(ShopGenerator::describe(*db)));
         if (db->backend() == Backend::Postgres)

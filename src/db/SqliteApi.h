@@ -7,6 +7,8 @@ extern "C" {
 struct sqlite3;
 struct sqlite3_stmt;
 
+int sqlite3_config(int option, ...);
+
 int sqlite3_prepare_v2(sqlite3* database, const char* sql, int bytes, sqlite3_stmt** statement,
                        const char** tail);
 int sqlite3_finalize(sqlite3_stmt* statement);
@@ -41,6 +43,7 @@ int sqlite3_column_bytes(sqlite3_stmt* statement, int column);
 namespace SqliteApi
 {
 constexpr int Ok = 0;
+constexpr int ConfigMemoryStatistics = 9; // SQLITE_CONFIG_MEMSTATUS
 constexpr int Error = 1;
 constexpr int Misuse = 21;
 constexpr int Row = 100;

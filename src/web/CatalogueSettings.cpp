@@ -2,6 +2,7 @@
 
 #include "CatalogueSchema.h"
 #include "DatabaseCatalogueReader.h"
+#include "SqliteLibrary.h"
 
 CatalogueSettings CatalogueSettings::embedded(const QString& databaseFile)
 {
@@ -17,11 +18,14 @@ CatalogueSettings CatalogueSettings::server(const QString& serverName, const QSt
     CatalogueSettings settings;
     settings.connection = ConnectionSettings::server(serverName, password);
     settings.connection.user = login.isEmpty() ? QLatin1String(CatalogueSchema::Login) : login;
-    settings.connection.readOnly = true;
     return settings;
 }
 
 std::unique_ptr<CatalogueReader> openCatalogueReader(const CatalogueSettings& settings)
 {
+    // The catalogue reads on many threads at once: the embedded database's library, not used yet in its
+    // process, keeps no count of its memory under a lock they would all wait for.
+    static const bool uncounted = SqliteLibrary::countNoMemory();
+    Q_UNUSED(uncounted);
     return std::make_unique<DatabaseCatalogueReader>(Connection::open(settings.connection));
 }

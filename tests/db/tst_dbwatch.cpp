@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "LongStatements.h"
+#include "ServerSessions.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -15,7 +16,7 @@ namespace
 
 using LongStatements::CountTo;
 using LongStatements::CountToSorted;
-using LongStatements::othersActive;
+using ServerSessions::othersActive;
 constexpr int Endless = 2000000000;
 
 // A watch that says stop once its rule does, remembering what it was told.

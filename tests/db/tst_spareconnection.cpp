@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "ProgramState.h"
+#include "ServerSessions.h"
 #include "SpareConnection.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+
+// A session the client closed ends on the server a moment later: longer on a busy machine.
+constexpr int BusyMachineMs = 15000;
 
 // Which session ran the job: the server's process, or the embedded database's connection object.
 QString sessionOf(Connection& db)
@@ -31,15 +35,6 @@ QString sessionOfARun(const ConnectionSettings& settings, int lane = 0)
         [&](const std::exception& e) { session = QStringLiteral("failed: ") + QString::fromUtf8(e.what()); })
         .wait();
     return session;
-}
-
-// Sessions on the database other than the caller's.
-int otherSessions(Connection& db)
-{
-    return db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND pid <> pg_backend_pid()"))
-        .toInt();
 }
 
 } // namespace
@@ -73,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(otherLane != first);
         SpareConnection::drop();
         if (backend == Backend::Postgres) {
-            QTRY_COMPARE(otherSessions(*db), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(ServerSessions::others(*db), 0, BusyMachineMs);
             QVERIFY(sessionOfARun(db->settings()) != first);
         }
     }
@@ -120,9 +115,9 @@ private Q_SLOTS:
         ownDbConnection(Connection::open(watcher->settings()));
         sessionOfARun(watcher->settings());
         sessionOfARun(watcher->settings(), 1);
-        QCOMPARE(otherSessions(*watcher), 3);
+        QCOMPARE(ServerSessions::others(*watcher), 3);
         ownDbConnection(nullptr);
-        QTRY_COMPARE(otherSessions(*watcher), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ServerSessions::others(*watcher), 0, BusyMachineMs);
     }
 };
 

@@ -15,13 +15,4 @@ inline const QString CountToSorted =
     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                    "SELECT i FROM n ORDER BY i DESC");
 
-// PostgreSQL: the statements the server is running for other sessions of the connection's database.
-inline int othersActive(Connection& db)
-{
-    return db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND pid <> pg_backend_pid() AND state = 'active'"))
-        .toInt();
-}
-
 } // namespace LongStatements

@@ -18,6 +18,7 @@
 #include "GlanceScreens.h"
 #include "LongStatements.h"
 #include "PermissionsEnforced.h"
+#include "ServerSessions.h"
 #include "SignedInTasks.h"
 #include "SpareConnection.h"
 #include "mainwindow/MenuPermissions.h"
@@ -669,7 +670,7 @@ private Q_SLOTS:
         // The takings are drawn; the discs out, the titles and the money owed (the member codes of the
         // loans first) wait on the server (on a busy machine one may not show as running there yet).
         const auto waitingOnTheServer = [&] {
-            return w->isDrawn(GlancePage::Takings) && LongStatements::othersActive(f->db()) >= 2;
+            return w->isDrawn(GlancePage::Takings) && ServerSessions::othersActive(f->db()) >= 2;
         };
         QTRY_VERIFY_WITH_TIMEOUT(waitingOnTheServer(), BusyMachineMs);
         QCOMPARE(w->cursor().shape(), Qt::BusyCursor);
@@ -678,7 +679,7 @@ private Q_SLOTS:
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w->isReading());
         QVERIFY(took.elapsed() < Connection::DefaultLockWaitMs / 5);
-        QCOMPARE(LongStatements::othersActive(f->db()), 0);
+        QCOMPARE(ServerSessions::othersActive(f->db()), 0);
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(w->statusText(), QStringLiteral("Cancelled: the charts not drawn show no figures."));
         QCOMPARE(headingOf(w, GlancePage::TopTitles),
@@ -698,7 +699,7 @@ private Q_SLOTS:
         window->close();
         QTRY_VERIFY(!window);
         QVERIFY(took.elapsed() < Connection::DefaultLockWaitMs / 5);
-        QCOMPARE(LongStatements::othersActive(f->db()), 0);
+        QCOMPARE(ServerSessions::othersActive(f->db()), 0);
         QVERIFY(f->env.messages().isEmpty());
 
         // The loans free again, the window draws all four.
@@ -734,12 +735,7 @@ private Q_SLOTS:
         // Each lane's session is open (waiting opens it too); where the figures were read, the session
         // each lane streams them on as well. A session an earlier case closed may still be ending on the
         // server for a moment.
-        const auto sessions = [this] {
-            return f
-                ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                        "current_database() AND pid <> pg_backend_pid()"))
-                .toInt();
-        };
+        const auto sessions = [this] { return ServerSessions::others(f->db()); };
         QTRY_COMPARE_WITH_TIMEOUT(sessions(), warmed, BusyMachineMs);
         if (permission.contains(QStringLiteral("N3G"))) {
             GLANCE* w = f->open<GLANCE>(QStringLiteral("N3G"));
@@ -767,7 +763,7 @@ private Q_SLOTS:
         QElapsedTimer started;
         started.start();
         int active = 0;
-        while ((active = LongStatements::othersActive(f->db())) < 2 && started.elapsed() < BusyMachineMs)
+        while ((active = ServerSessions::othersActive(f->db())) < 2 && started.elapsed() < BusyMachineMs)
             QThread::msleep(20);
         QVERIFY2(active >= 2, qPrintable(QString::number(active)));
         QElapsedTimer took;
@@ -778,7 +774,7 @@ private Q_SLOTS:
         GlanceReader::waitForWarmUp(f->db().settings());
         QVERIFY2(took.elapsed() < Connection::DefaultLockWaitMs / 2,
                  qPrintable(QString::number(took.elapsed())));
-        QCOMPARE(LongStatements::othersActive(f->db()), 0);
+        QCOMPARE(ServerSessions::othersActive(f->db()), 0);
     }
 
     void menuRight_data()

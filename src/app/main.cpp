@@ -28,7 +28,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <optional>
@@ -48,11 +47,6 @@ const QStringList ShopEntries = {
     QStringLiteral("backpic.jpg"),   QStringLiteral("*.prn"),          QStringLiteral("REP???.Prn.lock"),
     QStringLiteral("WEBEXPORT.csv"), QStringLiteral("*.xlsx"),         QStringLiteral("*.odt"),
     QStringLiteral("Glance_*"),      QStringLiteral("Labels_*")};
-
-QString dataHome()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
 
 // Writes the files the program expects beside itself where they are missing; false, with the reason on
 // the error output, when one cannot be written.
@@ -128,12 +122,6 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-// The program folder the command line and the places give.
-QString chosenFolder(const QString& given)
-{
-    return ProgramFolder::chosen(given, QCoreApplication::applicationDirPath(), dataHome());
-}
-
 // Makes the program folder where it does not exist yet (its user's alone), takes the rights of others
 // from what an older version left there, and makes it the program's; false, with the reason on the error
 // output, when it cannot be made.
@@ -143,7 +131,7 @@ bool settleProgramFolder(const QString& folder)
         std::fprintf(stderr, "Cannot make the program folder %s.\n", qPrintable(folder));
         return false;
     }
-    if (folder == ProgramFolder::dataFolder(dataHome()))
+    if (folder == ProgramFolder::dataFolder(ProgramFolder::dataHome()))
         PrivateFiles::tightenFolder(folder);
     else
         PrivateFiles::tightenEntries(folder, ShopEntries);
@@ -160,7 +148,7 @@ std::optional<int> answerWithoutWindows(int argc, char* argv[], QString* folder)
     const CommandLine line = readCommandLine(QCoreApplication::arguments());
     if (line.exitCode)
         return line.exitCode;
-    *folder = chosenFolder(line.folder);
+    *folder = ProgramFolder::chosenAtStart(line.folder);
     if (line.install)
         return settleProgramFolder(*folder) && writeProgramFiles() ? 0 : 1;
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace
 {
@@ -63,6 +64,16 @@ QString chosen(const QString& given, const QString& executableFolder, const QStr
 QString dataFolder(const QString& dataHome)
 {
     return QDir(dataHome).absoluteFilePath(QStringLiteral("discovane"));
+}
+
+QString dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString chosenAtStart(const QString& given)
+{
+    return chosen(given, QCoreApplication::applicationDirPath(), dataHome());
 }
 
 } // namespace ProgramFolder

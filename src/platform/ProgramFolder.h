@@ -25,4 +25,10 @@ QString chosen(const QString& given, const QString& executableFolder, const QStr
 // "discovane" in the desktop's data folder: the one program folder that only the program makes.
 QString dataFolder(const QString& dataHome);
 
+// The desktop's data folder of this user ($XDG_DATA_HOME, ~/.local/share).
+QString dataHome();
+// The folder a program started now uses: chosen() with the running executable's folder and this user's
+// data folder.
+QString chosenAtStart(const QString& given);
+
 } // namespace ProgramFolder

@@ -1,0 +1,249 @@
+#include "CatalogueServer.h"
+
+#include "RequestDeadlines.h"
+#include "RequestRate.h"
+
+#include <QThread>
+
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// The library's own words, printed while the server starts (why it cannot listen, a certificate it
+// refuses); once it serves, a refused connection or a broken handshake is no news for the log.
+std::atomic<bool> g_starting{false};
+
+void logStart(void*, const char* format, va_list arguments)
+{
+    if (!g_starting)
+        return;
+    std::fputs("discovane-catalogue: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+}
+
+// The client's address as the rate limit counts it: four bytes of IPv4 (also where it reaches an IPv6
+// socket mapped), sixteen of IPv6.
+QByteArray clientAddress(MHD_Connection* connection)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr)
+        return {};
+    const sockaddr* address = info->client_addr;
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        return QByteArray(reinterpret_cast<const char*>(&v4->sin_addr), sizeof v4->sin_addr);
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        const QByteArray bytes(reinterpret_cast<const char*>(&v6->sin6_addr), sizeof v6->sin6_addr);
+        return IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr) ? bytes.right(4) : bytes;
+    }
+    return {};
+}
+
+MHD_Result send(MHD_Connection* connection, const HttpResponse& answer)
+{
+    MHD_Response* response = MHD_create_response_from_buffer(
+        std::size_t(answer.body.size()), const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
+    if (!response)
+        return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.contentType.constData());
+    for (const auto& [name, value] : answer.headers)
+        MHD_add_response_header(response, name.constData(), value.constData());
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+} // namespace
+
+// What the server keeps of a request from its request line on: the address as sent.
+struct CatalogueServer::Request {
+    QByteArray uri;
+    bool read = false;
+};
+
+struct CatalogueServerCallbacks {
+    static void* uriSeen(void* server, const char* uri, MHD_Connection*)
+    {
+        (void)server;
+        return new CatalogueServer::Request{QByteArray(uri), false};
+    }
+
+    // The library leaves the address as sent; the site reads it strictly itself.
+    static size_t keepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
+
+    static MHD_Result access(void* cls, MHD_Connection* connection, const char*, const char* method,
+                             const char*, const char*, size_t* uploadSize, void** context)
+    {
+        auto* server = static_cast<CatalogueServer*>(cls);
+        auto* request = static_cast<CatalogueServer::Request*>(*context);
+        if (!request)
+            return MHD_NO;
+        if (request->read) {
+            // A body sent after the answer was queued: passed over.
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        request->read = true;
+        server->m_deadlines->requestRead(connection);
+        HttpRequest http;
+        http.method = QByteArray(method);
+        const qsizetype question = request->uri.indexOf('?');
+        http.path = question < 0 ? request->uri : request->uri.left(question);
+        http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
+        if (!server->m_rate->admit(clientAddress(connection)))
+            return send(connection, server->m_site.tooManyRequests(http));
+        const bool readsDatabase = http.path != "/catalogue.css";
+        return send(connection,
+                    server->m_site.answer(http, readsDatabase ? server->threadReader() : nullptr));
+    }
+
+    static void completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode)
+    {
+        auto* server = static_cast<CatalogueServer*>(cls);
+        delete static_cast<CatalogueServer::Request*>(*context);
+        *context = nullptr;
+        server->m_deadlines->answered(connection);
+    }
+
+    static void connectionChange(void* cls, MHD_Connection* connection, void**,
+                                 MHD_ConnectionNotificationCode code)
+    {
+        auto* server = static_cast<CatalogueServer*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (info)
+                server->m_deadlines->opened(connection, info->connect_fd);
+        } else {
+            server->m_deadlines->closed(connection);
+        }
+    }
+};
+
+CatalogueServer::CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers)
+    : m_options(std::move(options)), m_site(std::move(site)), m_readers(std::move(readers))
+{
+    if (m_options.threads <= 0)
+        m_options.threads = std::max(1, QThread::idealThreadCount());
+}
+
+CatalogueServer::~CatalogueServer()
+{
+    stop();
+}
+
+int CatalogueServer::threads() const
+{
+    return m_options.threads;
+}
+
+CatalogueReader* CatalogueServer::threadReader()
+{
+    // Each of the server's threads keeps its reader until it ends with the server; where the database
+    // cannot be reached, the thread tries again after a few seconds, answering 503 meanwhile.
+    thread_local std::unique_ptr<CatalogueReader> reader;
+    thread_local std::chrono::steady_clock::time_point retryAt;
+    if (reader)
+        return reader.get();
+    if (std::chrono::steady_clock::now() < retryAt)
+        return nullptr;
+    try {
+        reader = m_readers();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "discovane-catalogue: %s\n", e.what());
+        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    }
+    return reader.get();
+}
+
+bool CatalogueServer::start(QString* error)
+{
+    stop();
+    const ServerLimits& limits = m_options.limits;
+    m_rate = std::make_unique<RequestRate>(limits.requestsPerSecond, limits.burst);
+    m_deadlines = std::make_unique<RequestDeadlines>(limits.requestTime);
+
+    const bool v6 = m_options.listen.host.protocol() == QAbstractSocket::IPv6Protocol;
+    sockaddr_in address4{};
+    sockaddr_in6 address6{};
+    if (v6) {
+        address6.sin6_family = AF_INET6;
+        address6.sin6_port = htons(m_options.listen.port);
+        const Q_IPV6ADDR bytes = m_options.listen.host.toIPv6Address();
+        std::memcpy(&address6.sin6_addr, bytes.c, sizeof bytes.c);
+    } else {
+        address4.sin_family = AF_INET;
+        address4.sin_port = htons(m_options.listen.port);
+        address4.sin_addr.s_addr = htonl(m_options.listen.host.toIPv4Address());
+    }
+    const bool tls = !m_options.certificate.isEmpty() || !m_options.privateKey.isEmpty();
+    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    if (v6)
+        flags |= MHD_USE_IPv6;
+    if (tls)
+        flags |= MHD_USE_TLS;
+
+    using Callbacks = CatalogueServerCallbacks;
+    std::vector<MHD_OptionItem> items = {
+        {MHD_OPTION_THREAD_POOL_SIZE, m_options.threads, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, intptr_t(limits.connections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(limits.connectionsPerAddress), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleSeconds), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        {MHD_OPTION_SOCK_ADDR, 0, v6 ? static_cast<void*>(&address6) : static_cast<void*>(&address4)},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::uriSeen), this},
+        {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::keepEscapes), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::completed), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChange), this},
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
+    };
+    if (tls) {
+        items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_options.privateKey.constData())});
+        items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_options.certificate.constData())});
+    }
+    items.push_back({MHD_OPTION_END, 0, nullptr});
+
+    g_starting = true;
+    m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
+                                MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
+    g_starting = false;
+    if (!m_daemon) {
+        if (error)
+            *error = QStringLiteral("Cannot listen on %1%2.")
+                         .arg(m_options.listen.text(),
+                              tls ? QStringLiteral(" with the certificate and key given") : QString());
+        m_deadlines.reset();
+        return false;
+    }
+    return true;
+}
+
+void CatalogueServer::stop()
+{
+    if (m_daemon) {
+        MHD_stop_daemon(m_daemon);
+        m_daemon = nullptr;
+    }
+    m_deadlines.reset();
+}
+
+quint16 CatalogueServer::port() const
+{
+    if (!m_daemon)
+        return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CatalogueReader.h"
+#include "CatalogueSite.h"
+#include "ListenAddress.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+struct MHD_Daemon;
+class RequestDeadlines;
+class RequestRate;
+
+// The limits that keep the catalogue answering on the open internet.
+struct ServerLimits {
+    unsigned connections = 2000;         // open at once, from all addresses
+    unsigned connectionsPerAddress = 16; // open at once from one address (0: no limit)
+    double requestsPerSecond = 10;       // from one address, on average (0: no limit) ...
+    int burst = 40;                      // ... and at once
+    std::chrono::milliseconds requestTime{
+        10000};                               // to send a whole request, from the opening or the last answer
+    unsigned idleSeconds = 10;                // without a byte either way while an answer is sent
+    std::size_t connectionMemory = 16 * 1024; // request line and headers together fit in a part of it
+};
+
+struct ServerOptions {
+    ListenAddress listen = ListenAddress::loopback();
+    QByteArray certificate; // PEM; with the key, the catalogue answers HTTPS only
+    QByteArray privateKey;
+    ServerLimits limits;
+    int threads = 0; // 0: one a processor
+};
+
+// The catalogue's HTTP server (libmicrohttpd): a pool of threads, one a processor, each with a reader of
+// its own that it opens at its first request and keeps; GET and HEAD only, each request bounded in its
+// size, its time and its address's rate.
+class CatalogueServer
+{
+public:
+    using ReaderFactory = std::function<std::unique_ptr<CatalogueReader>()>;
+
+    CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers);
+    ~CatalogueServer();
+    CatalogueServer(const CatalogueServer&) = delete;
+    CatalogueServer& operator=(const CatalogueServer&) = delete;
+
+    // Listens and serves; false with the reason where it cannot.
+    bool start(QString* error);
+    void stop();
+    // The port it listens on (the one the system chose where port 0 was asked for).
+    quint16 port() const;
+    int threads() const;
+
+private:
+    struct Request;
+    friend struct CatalogueServerCallbacks;
+
+    CatalogueReader* threadReader();
+
+    ServerOptions m_options;
+    CatalogueSite m_site;
+    ReaderFactory m_readers;
+    std::unique_ptr<RequestRate> m_rate;
+    std::unique_ptr<RequestDeadlines> m_deadlines;
+    MHD_Daemon* m_daemon = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+// One request as the catalogue reads it and the answer it gives, apart from the HTTP library that carries
+// them.
+struct HttpRequest {
+    QByteArray method;
+    QByteArray path;  // as sent, percent-encoded, without the query
+    QByteArray query; // as sent, after the "?" (empty without one)
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // beside those every answer carries
+};
+
+namespace HttpStatus
+{
+constexpr int Ok = 200;
+constexpr int BadRequest = 400;
+constexpr int NotFound = 404;
+constexpr int MethodNotAllowed = 405;
+constexpr int UriTooLong = 414;
+constexpr int TooManyRequests = 429;
+constexpr int HeadersTooLarge = 431;
+constexpr int InternalError = 500;
+constexpr int Unavailable = 503;
+} // namespace HttpStatus

@@ -65,19 +65,29 @@ MHD_Result send(MHD_Connection* connection, const HttpResponse& answer)
     return queued;
 }
 
+// Whether the request says a body follows it.
+bool declaresBody(MHD_Connection* connection)
+{
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    return (length && std::strcmp(length, "0") != 0) ||
+           MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+}
+
 } // namespace
 
 // What the server keeps of a request from its request line on: the address as sent.
 struct CatalogueServer::Request {
     QByteArray uri;
-    bool read = false;
+    bool headersRead = false;
+    bool answered = false;
 };
 
 struct CatalogueServerCallbacks {
     static void* uriSeen(void* server, const char* uri, MHD_Connection*)
     {
         (void)server;
-        return new CatalogueServer::Request{QByteArray(uri), false};
+        return new CatalogueServer::Request{QByteArray(uri)};
     }
 
     // The library leaves the address as sent; the site reads it strictly itself.
@@ -90,15 +100,23 @@ struct CatalogueServerCallbacks {
         auto* request = static_cast<CatalogueServer::Request*>(*context);
         if (!request)
             return MHD_NO;
-        if (request->read) {
-            // A body sent after the answer was queued: passed over.
+        const QByteArray verb(method);
+        if (!request->headersRead) {
+            request->headersRead = true;
+            // A page is asked for without a body: answered once the library has seen the request end, so
+            // that it keeps the connection for the next one. Anything else is answered at once, and the
+            // library closes the connection without reading what was sent with it.
+            if ((verb == "GET" || verb == "HEAD") && !declaresBody(connection))
+                return MHD_YES;
+        }
+        if (request->answered) {
             *uploadSize = 0;
             return MHD_YES;
         }
-        request->read = true;
+        request->answered = true;
         server->m_deadlines->requestRead(connection);
         HttpRequest http;
-        http.method = QByteArray(method);
+        http.method = verb;
         const qsizetype question = request->uri.indexOf('?');
         http.path = question < 0 ? request->uri : request->uri.left(question);
         http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
@@ -197,6 +215,8 @@ bool CatalogueServer::start(QString* error)
 
     using Callbacks = CatalogueServerCallbacks;
     std::vector<MHD_OptionItem> items = {
+        // First, so that the library's words on the other options reach it too.
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
         {MHD_OPTION_THREAD_POOL_SIZE, m_options.threads, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, intptr_t(limits.connections), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(limits.connectionsPerAddress), nullptr},
@@ -208,7 +228,6 @@ bool CatalogueServer::start(QString* error)
         {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::keepEscapes), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::completed), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChange), this},
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
     };
     if (tls) {
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_options.privateKey.constData())});

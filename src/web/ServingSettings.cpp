@@ -1,0 +1,134 @@
+#include "ServingSettings.h"
+
+#include "ProfileFile.h"
+#include "ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace
+{
+
+// A whole number from 0 to 100000 written in digits, or the default for an empty text; -1 otherwise.
+long limitValue(const QString& text, long defaultValue)
+{
+    if (text.isEmpty())
+        return defaultValue;
+    bool number = false;
+    const long value = text.toLong(&number);
+    return number && text.front().isDigit() && value <= 100000 ? value : -1;
+}
+
+std::optional<QByteArray> fileBytes(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read %1: %2.").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+std::optional<ServingSettings> ServingSettings::read(const QString& folder, QString* error)
+{
+    using namespace ServingSettingsFormat;
+    const QString path = QDir(folder).filePath(QLatin1String(ProgramFolder::SettingsFileName));
+    const ProfileFile file(path);
+    if (!file.exists()) {
+        *error = QStringLiteral("No settings file %1: the catalogue reads the shop named there.").arg(path);
+        return std::nullopt;
+    }
+    const auto value = [&file](const char* key) {
+        return file.read(QLatin1String(Section), QLatin1String(key)).trimmed();
+    };
+    ServingSettings settings{{},
+                             value(ListenKey),
+                             value(CertificateKey),
+                             value(PrivateKeyKey),
+                             value(ShopNameKey),
+                             value(ConnectionsPerAddressKey),
+                             value(RequestsPerSecondKey)};
+    // The counter's own section names the database where the catalogue's does not.
+    QString dbType = value(DbTypeKey);
+    if (dbType.isEmpty())
+        dbType = file.read(QStringLiteral("APATH"), QLatin1String(DbTypeKey)).trimmed();
+    if (dbType.compare(QLatin1String("ACCESS"), Qt::CaseInsensitive) == 0) {
+        settings.database.databaseFile =
+            QDir(folder).filePath(QLatin1String(ProgramFolder::DatabaseFileName));
+        if (!QFile::exists(settings.database.databaseFile)) {
+            *error = QStringLiteral("No shop's database %1.").arg(settings.database.databaseFile);
+            return std::nullopt;
+        }
+        return settings;
+    }
+    if (dbType.compare(QLatin1String("SQLSRVR"), Qt::CaseInsensitive) == 0 && !value(DbTypeKey).isEmpty()) {
+        settings.database.embedded = false;
+        settings.database.serverName = value(ServerKey);
+        settings.database.login = value(LoginKey);
+        settings.database.password = file.read(QLatin1String(Section), QLatin1String(PasswordKey));
+        if (settings.database.serverName.isEmpty()) {
+            *error = QStringLiteral("%1 names no server (%2 in section %3).")
+                         .arg(path, QLatin1String(ServerKey), QLatin1String(Section));
+            return std::nullopt;
+        }
+        return settings;
+    }
+    if (dbType.compare(QLatin1String("SQLSRVR"), Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("The catalogue reads the shop's server through a login of its own: run "
+                                "discovane-shop-server --catalogue-login on the server and put the lines it "
+                                "prints into %1.")
+                     .arg(path);
+        return std::nullopt;
+    }
+    *error =
+        QStringLiteral("%1 names no database the catalogue can read (DBASEPATH \"%2\").").arg(path, dbType);
+    return std::nullopt;
+}
+
+std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
+                                           QString* error)
+{
+    using namespace ServingSettingsFormat;
+    ServerOptions options;
+    const QString listen = listenArgument.isEmpty() ? settings.listen : listenArgument;
+    if (!listen.isEmpty()) {
+        const std::optional<ListenAddress> address = ListenAddress::parse(listen);
+        if (!address) {
+            *error = QStringLiteral(
+                         "Not an address and port to listen on: %1 (e.g. 127.0.0.1:8080 or [::1]:8080).")
+                         .arg(listen);
+            return std::nullopt;
+        }
+        options.listen = *address;
+    }
+    const long perAddress = limitValue(settings.connectionsPerAddress, options.limits.connectionsPerAddress);
+    const long perSecond = limitValue(settings.requestsPerSecond, long(options.limits.requestsPerSecond));
+    if (perAddress < 0 || perSecond < 0) {
+        *error = QStringLiteral("%1 and %2 take a whole number from 0 (no limit) to 100000.")
+                     .arg(QLatin1String(ConnectionsPerAddressKey), QLatin1String(RequestsPerSecondKey));
+        return std::nullopt;
+    }
+    options.limits.connectionsPerAddress = unsigned(perAddress);
+    options.limits.requestsPerSecond = double(perSecond);
+    options.limits.burst = std::max(options.limits.burst, int(2 * perSecond));
+    if (settings.certificateFile.isEmpty() != settings.privateKeyFile.isEmpty()) {
+        *error = QStringLiteral("HTTPS needs both %1 and %2.")
+                     .arg(QLatin1String(CertificateKey), QLatin1String(PrivateKeyKey));
+        return std::nullopt;
+    }
+    if (!settings.certificateFile.isEmpty()) {
+        const std::optional<QByteArray> certificate = fileBytes(settings.certificateFile, error);
+        if (!certificate)
+            return std::nullopt;
+        const std::optional<QByteArray> key = fileBytes(settings.privateKeyFile, error);
+        if (!key)
+            return std::nullopt;
+        options.certificate = *certificate;
+        options.privateKey = *key;
+    }
+    return options;
+}

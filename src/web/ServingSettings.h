@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CatalogueServer.h"
+
+#include <QString>
+
+#include <optional>
+
+// The catalogue's lines of the settings file in its folder: section CATALOGUE holds the shop's server and
+// the catalogue's own login on it (the lines discovane-shop-server --catalogue-login prints), where it
+// listens, the HTTPS certificate and key, the shop's name on the pages and the limits per address. A
+// counter's folder on the embedded database needs none of them: the catalogue reads its KZ4.db.
+namespace ServingSettingsFormat
+{
+inline constexpr const char* Section = "CATALOGUE";
+inline constexpr const char* DbTypeKey = "DBASEPATH";
+inline constexpr const char* ServerKey = "SERVERNAME";
+inline constexpr const char* LoginKey = "LOGIN";
+inline constexpr const char* PasswordKey = "PASSWORD";
+inline constexpr const char* ListenKey = "LISTEN";
+inline constexpr const char* CertificateKey = "CERTIFICATE";
+inline constexpr const char* PrivateKeyKey = "PRIVATEKEY";
+inline constexpr const char* ShopNameKey = "SHOPNAME";
+inline constexpr const char* ConnectionsPerAddressKey = "CONNECTIONSPERADDRESS";
+inline constexpr const char* RequestsPerSecondKey = "REQUESTSPERSECOND";
+} // namespace ServingSettingsFormat
+
+// The shop's database as the catalogue reaches it.
+struct ShopDatabase {
+    bool embedded = true;
+    QString databaseFile; // the embedded database
+    QString serverName;   // "host" or "host:port"
+    QString login;
+    QString password;
+};
+
+struct ServingSettings {
+    ShopDatabase database;
+    QString listen;
+    QString certificateFile;
+    QString privateKeyFile;
+    QString shopName;
+    QString connectionsPerAddress;
+    QString requestsPerSecond;
+
+    // Read from the folder's settings file: section CATALOGUE, or for the database the counter's own
+    // section where it names the embedded database. Nothing, with the reason, where there is no settings
+    // file, or it names no database the catalogue may read (the counters' own login to a server is never
+    // the catalogue's).
+    static std::optional<ServingSettings> read(const QString& folder, QString* error);
+};
+
+// The server's options from the settings and the command line's --listen (which goes before the file's
+// LISTEN); nothing, with the reason, where a value cannot be used (an address, a number, a certificate
+// or key that cannot be read, one without the other).
+std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
+                                           QString* error);

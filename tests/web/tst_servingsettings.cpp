@@ -1,0 +1,184 @@
+// The catalogue's settings: which database a folder's settings file gives it (never the counters' login to
+// a server), and the server's options from the file and the command line, refused where they cannot be
+// used.
+#include "ServingSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TestServingSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void databaseOfTheFolder_data();
+    void databaseOfTheFolder();
+    void optionsFromTheFileAndTheCommandLine_data();
+    void optionsFromTheFileAndTheCommandLine();
+    void certificateAndKeyAreRead();
+};
+
+void TestServingSettings::databaseOfTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("ini");    // empty: no settings file
+    QTest::addColumn<bool>("withDatabase"); // a KZ4.db in the folder
+    QTest::addColumn<QString>("server");    // the server read, "" for the embedded database
+    QTest::addColumn<QString>("refusal");   // a part of the refusal, "" where read
+
+    QTest::newRow("counter on the embedded database")
+        << QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n") << true << QString() << QString();
+    QTest::newRow("embedded database missing") << QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n") << false
+                                               << QString() << QStringLiteral("No shop's database");
+    QTest::newRow("catalogue's login on a server")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop:5433\r\nLOGIN=CATALOGUE\r\n"
+                      "PASSWORD=se;cret=\r\n")
+        << false << QStringLiteral("shop:5433 CATALOGUE se;cret=") << QString();
+    QTest::newRow("catalogue's section goes first")
+        << QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=db\r\n"
+                      "PASSWORD=x\r\n")
+        << true << QStringLiteral("db  x") << QString();
+    QTest::newRow("counters' login to a server is not the catalogue's")
+        << QByteArray("[APATH]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=db\r\nPASSWORD=sa-secret\r\n") << false
+        << QString() << QStringLiteral("--catalogue-login");
+    QTest::newRow("server without its name")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nPASSWORD=x\r\n") << false << QString()
+        << QStringLiteral("names no server");
+    QTest::newRow("no database type") << QByteArray("[CATALOGUE]\r\nSHOPNAME=GALAXY\r\n") << true << QString()
+                                      << QStringLiteral("names no database");
+    QTest::newRow("no settings file")
+        << QByteArray() << true << QString() << QStringLiteral("No settings file");
+}
+
+void TestServingSettings::databaseOfTheFolder()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, withDatabase);
+    QFETCH(QString, server);
+    QFETCH(QString, refusal);
+    QTemporaryDir folder;
+    if (!ini.isEmpty())
+        write(folder.filePath(QStringLiteral("Quellbar.INI")), ini);
+    if (withDatabase)
+        write(folder.filePath(QStringLiteral("KZ4.db")), QByteArray());
+    QString error;
+    const std::optional<ServingSettings> settings = ServingSettings::read(folder.path(), &error);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!settings);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        // The password of the counters' login is never told.
+        QVERIFY(!error.contains(QStringLiteral("sa-secret")));
+        return;
+    }
+    QVERIFY2(settings, qPrintable(error));
+    const ShopDatabase& db = settings->database;
+    if (server.isEmpty()) {
+        QVERIFY(db.embedded);
+        QCOMPARE(db.databaseFile, folder.filePath(QStringLiteral("KZ4.db")));
+    } else {
+        QVERIFY(!db.embedded);
+        QCOMPARE(QStringList({db.serverName, db.login, db.password}).join(QLatin1Char(' ')), server);
+    }
+}
+
+void TestServingSettings::optionsFromTheFileAndTheCommandLine_data()
+{
+    QTest::addColumn<QString>("listenLine");
+    QTest::addColumn<QString>("listenArgument");
+    QTest::addColumn<QString>("perAddress");
+    QTest::addColumn<QString>("perSecond");
+    QTest::addColumn<QString>("listening"); // "" where refused
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<double>("requests");
+
+    QTest::newRow("defaults: loopback")
+        << QString() << QString() << QString() << QString() << QStringLiteral("127.0.0.1:8080") << 16 << 10.0;
+    QTest::newRow("the file's address") << QStringLiteral("0.0.0.0:80") << QString() << QString() << QString()
+                                        << QStringLiteral("0.0.0.0:80") << 16 << 10.0;
+    QTest::newRow("the command line first")
+        << QStringLiteral("0.0.0.0:80") << QStringLiteral("[::1]:8443") << QString() << QString()
+        << QStringLiteral("[::1]:8443") << 16 << 10.0;
+    QTest::newRow("IPv6 without brackets")
+        << QString() << QStringLiteral("::1:8080") << QString() << QString() << QString() << 0 << 0.0;
+    QTest::newRow("a name, not an address")
+        << QString() << QStringLiteral("localhost:8080") << QString() << QString() << QString() << 0 << 0.0;
+    QTest::newRow("no port") << QString() << QStringLiteral("127.0.0.1") << QString() << QString()
+                             << QString() << 0 << 0.0;
+    QTest::newRow("port too large") << QString() << QStringLiteral("127.0.0.1:65536") << QString()
+                                    << QString() << QString() << 0 << 0.0;
+    QTest::newRow("limits of a reverse proxy")
+        << QString() << QString() << QStringLiteral("0") << QStringLiteral("0")
+        << QStringLiteral("127.0.0.1:8080") << 0 << 0.0;
+    QTest::newRow("limits raised") << QString() << QString() << QStringLiteral("64") << QStringLiteral("100")
+                                   << QStringLiteral("127.0.0.1:8080") << 64 << 100.0;
+    QTest::newRow("limit not a number")
+        << QString() << QString() << QStringLiteral("-1") << QString() << QString() << 0 << 0.0;
+    QTest::newRow("limit too large") << QString() << QString() << QString() << QStringLiteral("1000000")
+                                     << QString() << 0 << 0.0;
+}
+
+void TestServingSettings::optionsFromTheFileAndTheCommandLine()
+{
+    QFETCH(QString, listenLine);
+    QFETCH(QString, listenArgument);
+    QFETCH(QString, perAddress);
+    QFETCH(QString, perSecond);
+    QFETCH(QString, listening);
+    QFETCH(int, connections);
+    QFETCH(double, requests);
+    ServingSettings settings;
+    settings.listen = listenLine;
+    settings.connectionsPerAddress = perAddress;
+    settings.requestsPerSecond = perSecond;
+    QString error;
+    const std::optional<ServerOptions> options = serverOptions(settings, listenArgument, &error);
+    if (listening.isEmpty()) {
+        QVERIFY(!options);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(options, qPrintable(error));
+    QCOMPARE(options->listen.text(), listening);
+    QCOMPARE(int(options->limits.connectionsPerAddress), connections);
+    QCOMPARE(options->limits.requestsPerSecond, requests);
+    QVERIFY(options->certificate.isEmpty());
+}
+
+void TestServingSettings::certificateAndKeyAreRead()
+{
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("cert.pem")), "CERTIFICATE");
+    write(folder.filePath(QStringLiteral("key.pem")), "KEY");
+    ServingSettings settings;
+    settings.certificateFile = folder.filePath(QStringLiteral("cert.pem"));
+    settings.privateKeyFile = folder.filePath(QStringLiteral("key.pem"));
+    QString error;
+    std::optional<ServerOptions> options = serverOptions(settings, {}, &error);
+    QVERIFY2(options, qPrintable(error));
+    QCOMPARE(options->certificate, QByteArray("CERTIFICATE"));
+    QCOMPARE(options->privateKey, QByteArray("KEY"));
+
+    settings.privateKeyFile.clear();
+    QVERIFY(!serverOptions(settings, {}, &error));
+    QVERIFY(error.contains(QStringLiteral("both CERTIFICATE and PRIVATEKEY")));
+    settings.privateKeyFile = folder.filePath(QStringLiteral("missing.pem"));
+    QVERIFY(!serverOptions(settings, {}, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot read ")) &&
+                 error.contains(QStringLiteral("missing.pem")),
+             qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestServingSettings)
+#include "tst_servingsettings.moc"

@@ -24,6 +24,7 @@ QString textBox(const QString& name, const QString& label, const QString& value)
         .arg(name, label, escaped(value));
 }
 
+// A choice stands alone in its list: escaped but not isolated, so that typing its first letters picks it.
 QString choiceBox(const QString& name, const QString& label, const QString& all,
                   const QList<CatalogueChoice>& choices, const QString& chosen)
 {
@@ -34,7 +35,7 @@ QString choiceBox(const QString& name, const QString& label, const QString& all,
                 .arg(escaped(choice.code),
                      choice.code.compare(chosen, Qt::CaseInsensitive) == 0 ? QStringLiteral(" selected")
                                                                            : QString(),
-                     isolatedPlain(choice.name));
+                     escaped(choice.name));
     }
     return QStringLiteral("<div class=\"field\"><label for=\"%1\">%2</label><select id=\"%1\" name=\"%1\">%3"
                           "</select></div>")
@@ -159,10 +160,15 @@ QByteArray results(const Frame& frame, const QList<CatalogueTitle>& titles, bool
     if (titles.isEmpty()) {
         main += QStringLiteral("<p role=\"status\">No title matches the search.</p>\n");
     } else {
-        main += QStringLiteral("<p role=\"status\">Titles %1 to %2%3.</p>\n")
-                    .arg(s.offset + 1)
-                    .arg(s.offset + titles.size())
-                    .arg(more ? QStringLiteral(", more follow") : QString());
+        if (s.offset == 0 && !more)
+            main += QStringLiteral("<p role=\"status\">%1 found.</p>\n")
+                        .arg(titles.size() == 1 ? QStringLiteral("1 title")
+                                                : QStringLiteral("%1 titles").arg(titles.size()));
+        else
+            main += QStringLiteral("<p role=\"status\">Titles %1 to %2%3.</p>\n")
+                        .arg(s.offset + 1)
+                        .arg(s.offset + titles.size())
+                        .arg(more ? QStringLiteral(", more follow") : QString());
         main += titleList(titles, 2);
     }
     QString moves;

@@ -23,9 +23,11 @@ h1, h2, h3, p, dd, td, bdi { overflow-wrap: anywhere; }
 a { color: #0b4fa8; }
 a:focus-visible, input:focus-visible, select:focus-visible, button:focus-visible {
     outline: 3px solid #b04a00; outline-offset: 2px; }
-form.search { display: grid; grid-template-columns: 1fr; gap: 0.5rem 1rem; }
-@media (min-width: 40rem) { form.search { grid-template-columns: 1fr 1fr; } }
-@media (min-width: 64rem) { form.search { grid-template-columns: 2fr 2fr 1.5fr 1.5fr auto; align-items: end; } }
+form.search { display: grid; grid-template-columns: 1fr 1fr; gap: 0.5rem 0.75rem; }
+form.search .field:nth-child(-n+2), form.search .submit { grid-column: 1 / -1; }
+@media (min-width: 40rem) { form.search .field:nth-child(-n+2) { grid-column: auto; } }
+@media (min-width: 64rem) { form.search { grid-template-columns: 2fr 2fr 1.5fr 1.5fr auto; align-items: end; }
+                            form.search .submit { grid-column: auto; } }
 .field { min-width: 0; }
 label { display: block; font-weight: bold; margin-bottom: 0.15rem; }
 input, select, button { font: inherit; width: 100%; min-height: 2.75rem; padding: 0.35rem 0.5rem;

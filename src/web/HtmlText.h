@@ -14,8 +14,8 @@ namespace HtmlText
 QString escaped(QStringView text);
 // The text escaped inside <bdi>, for a text of the shop in the body of a page.
 QString isolated(QStringView text);
-// The text escaped between the first-strong and pop isolates (U+2068, U+2069), where no element may stand:
-// a page's title, a choice of a list.
+// The text escaped between the first-strong and pop isolates (U+2068, U+2069), where no element may stand
+// and other words follow: a page's title.
 QString isolatedPlain(QStringView text);
 
 } // namespace HtmlText

@@ -219,8 +219,7 @@ void TestCatalogueSite::shopTextsAreShownAsText()
             page.contains(QStringLiteral("<bdi>&lt;b&gt;GALAXY&lt;/b&gt; &amp; SONS \u2013 catalogue</bdi>")),
             target);
         // A refusal reads nothing of the shop: its lists offer "All" alone.
-        QVERIFY2(page.contains(
-                     QStringLiteral("<option value=\"V\">\u2068&lt;i&gt;VCD&lt;/i&gt;\u2069</option>")) ||
+        QVERIFY2(page.contains(QStringLiteral("<option value=\"V\">&lt;i&gt;VCD&lt;/i&gt;</option>")) ||
                      target == "/nowhere",
                  target);
     }
@@ -309,6 +308,9 @@ void TestCatalogueSite::resultsGoOnPageByPage()
     QVERIFY(last.contains(
         QStringLiteral("<a href=\"/?title=title&amp;language=HI&amp;offset=50\">Earlier titles</a>")));
     QVERIFY(!last.contains(QStringLiteral("More titles")));
+    // A search whose titles fit on one page counts them.
+    QVERIFY(get(site, &reader, "/?title=title+11").body.contains("<p role=\"status\">10 titles found.</p>"));
+    QVERIFY(get(site, &reader, "/?title=title+007").body.contains("<p role=\"status\">1 title found.</p>"));
 }
 
 void TestCatalogueSite::searchJsonHoldsTheTitles()

@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -153,8 +154,10 @@ struct CatalogueServerCallbacks {
 CatalogueServer::CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers)
     : m_options(std::move(options)), m_site(std::move(site)), m_readers(std::move(readers))
 {
+    // Each thread holds a connection of the database: at most 16 of them, half of what the catalogue's login
+    // may hold on the server, so that a catalogue starting again finds room beside the one ending.
     if (m_options.threads <= 0)
-        m_options.threads = std::max(1, QThread::idealThreadCount());
+        m_options.threads = std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
 CatalogueServer::~CatalogueServer()

@@ -32,12 +32,12 @@ struct ServerOptions {
     QByteArray certificate; // PEM; with the key, the catalogue answers HTTPS only
     QByteArray privateKey;
     ServerLimits limits;
-    int threads = 0; // 0: one a processor
+    int threads = 0; // 0: one a processor, at most 16
 };
 
-// The catalogue's HTTP server (libmicrohttpd): a pool of threads, one a processor, each with a reader of
-// its own that it opens at its first request and keeps; GET and HEAD only, each request bounded in its
-// size, its time and its address's rate.
+// The catalogue's HTTP server (libmicrohttpd): a pool of threads, one a processor (at most 16), each with a
+// reader of its own that it opens at its first request and keeps; GET and HEAD only, each request bounded in
+// its size, its time and its address's rate.
 class CatalogueServer
 {
 public:

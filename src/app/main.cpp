@@ -3,6 +3,7 @@
 #include "CirculationReportScreens.h"
 #include "Clock.h"
 #include "CollectionReportScreens.h"
+#include "CommandLineAnswers.h"
 #include "DesignedFonts.h"
 #include "FreedMemory.h"
 #include "GlanceScreens.h"
@@ -94,21 +95,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(install);
 
     CommandLine line;
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        const QString error =
-            parser.positionalArguments().isEmpty()
-                ? parser.errorText()
-                : QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
-        std::fprintf(stderr, "%s\nTry 'discovane --help'.\n", qPrintable(error));
-        line.exitCode = 2;
-    } else if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        line.exitCode = 0;
-    } else if (parser.isSet(version)) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
-        line.exitCode = 0;
-    }
+    line.exitCode = CommandLineAnswers::parse(parser, arguments, help, version, QStringLiteral("discovane"));
     line.folder = parser.value(folder);
     line.install = parser.isSet(install);
     return line;

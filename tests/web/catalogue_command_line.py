@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The web catalogue's command line, run on the built executable: --help lists the options, --version
+prints the project's version, a wrong option or address is refused (2); a folder without a settings file,
+one that names the counters' own login to a server, or a database the catalogue cannot read ends it with 1
+and the reason, never the password; without --folder it reads the folder the counter program would use
+(beside a copy kept in a folder of its own, else the desktop's data folder) and makes nothing there. The
+manual page's EXIT STATUS lists every status seen.
+
+    catalogue_command_line.py --catalogue build/src/app/discovane-catalogue --version 1.4.0"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+import command_line  # noqa: E402  (its runs, as an ordinary user where asked, and the statuses they end with)
+
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "discovane-catalogue.1")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--catalogue", required=True)
+    parser.add_argument("--version", required=True)
+    args = parser.parse_args()
+    failures = []
+
+    def check(condition, what):
+        print(("PASS " if condition else "FAIL ") + what)
+        if not condition:
+            failures.append(what)
+
+    def run(*arguments, env=None, program=args.catalogue, user=None):
+        return command_line.run(program, *arguments, env=env, user=user)
+
+    shown = run("--help")
+    check(shown.returncode == 0 and all(o in shown.stdout for o in ("--folder <DIR>", "--listen <ADDRESS:PORT>",
+                                                                    "--version", "--help")),
+          "--help lists the options")
+    version = run("--version")
+    check(version.returncode == 0 and version.stdout.split() == ["discovane-catalogue", args.version],
+          f"--version prints {args.version}: {version.stdout.strip()!r}")
+    for wrong in (["--bogus"], ["--folder"], ["stray"], ["--listen", "localhost:8080"], ["--listen", "::1:8080"],
+                  ["--listen", "127.0.0.1"], ["--listen", "127.0.0.1:70000"]):
+        refused = run(*wrong)
+        check(refused.returncode == 2 and "--help" in refused.stderr and not refused.stdout,
+              f"{' '.join(wrong)} is refused")
+
+    with tempfile.TemporaryDirectory() as work:
+        empty = os.path.join(work, "empty")
+        os.mkdir(empty)
+        ended = run("--folder", empty)
+        check(ended.returncode == 1 and f"No settings file {empty}/Quellbar.INI" in ended.stderr,
+              f"a folder without a settings file: {ended.stderr.strip()!r}")
+
+        counters = os.path.join(work, "counters")
+        os.mkdir(counters)
+        with open(os.path.join(counters, "Quellbar.INI"), "w", newline="") as ini:
+            ini.write("[APATH]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:1\r\nPASSWORD=sa-secret-42\r\n")
+        ended = run("--folder", counters)
+        check(ended.returncode == 1 and "--catalogue-login" in ended.stderr and "sa-secret-42" not in ended.stderr,
+              f"the counters' login to a server is refused: {ended.stderr.strip()!r}")
+
+        broken = os.path.join(work, "broken")
+        os.mkdir(broken)
+        with open(os.path.join(broken, "Quellbar.INI"), "w", newline="") as ini:
+            ini.write("[APATH]\r\nDBASEPATH=ACCESS\r\n")
+        with open(os.path.join(broken, "KZ4.db"), "w") as db:
+            db.write("not a database, not a shop")
+        ended = run("--folder", broken)
+        check(ended.returncode == 1 and "Cannot read the shop's database" in ended.stderr,
+              f"a database it cannot read: {ended.stderr.strip()!r}")
+
+        server = os.path.join(work, "server")
+        os.mkdir(server)
+        with open(os.path.join(server, "Quellbar.INI"), "w", newline="") as ini:
+            ini.write("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:1\r\nLOGIN=CATALOGUE\r\n"
+                      "PASSWORD=cat-secret-42\r\n")
+        ended = run("--folder", server)
+        check(ended.returncode == 1 and "Cannot read the shop's database" in ended.stderr
+              and "cat-secret-42" not in ended.stderr,
+              f"a server it cannot reach, the password untold: {ended.stderr.strip()!r}")
+
+        # Without --folder, the counter program's folder: beside a copy kept in a folder of its own that its
+        # user may write, else the desktop's data folder (as an ordinary user, for whom permissions count).
+        os.chmod(work, 0o755)
+        portable = os.path.join(work, "portable")
+        os.mkdir(portable)
+        copy = os.path.join(portable, "discovane-catalogue")
+        shutil.copy2(args.catalogue, copy)
+        data_home = os.path.join(work, "share")
+        ended = run(program=copy, env=dict(os.environ, XDG_DATA_HOME=data_home))
+        check(ended.returncode == 1 and f"{portable}/Quellbar.INI" in ended.stderr and not os.path.exists(data_home),
+              f"without --folder beside a copy of its own: {ended.stderr.strip()!r}")
+        os.chmod(portable, 0o555)
+        user = command_line.ordinary_user()
+        ended = run(program=copy, env=dict(os.environ, XDG_DATA_HOME=data_home), user=user)
+        check(ended.returncode == 1 and f"{data_home}/discovane/Quellbar.INI" in ended.stderr
+              and not os.path.exists(data_home),
+              f"without --folder, a copy it may not write beside: the data folder, nothing made: "
+              f"{ended.stderr.strip()!r}")
+        os.chmod(portable, 0o755)
+
+    statuses = command_line.statuses
+    listed = command_line.documented_statuses(MANUAL)
+    check(statuses <= listed, f"the manual page lists every exit status seen: {sorted(statuses)} in {sorted(listed)}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -490,6 +490,8 @@ class Postgres:
         values = dict(line.split("=", 1) for line in self.script("start").splitlines() if "=" in line)
         self.server = values["KZ4_TEST_PG_SERVER"]
         self.password = values["KZ4_TEST_PG_PASSWORD"]
+        # The web catalogue's own login, which may read its views and nothing else.
+        self.catalogue_password = values.get("KZ4_TEST_PG_CATALOGUE_PASSWORD")
         self.host, _, self.port = self.server.partition(":")
         self.env = dict(os.environ, PGPASSWORD=self.password)
         # The script set the server up as a shop's: the login "SA" owns the empty database "KZ4".

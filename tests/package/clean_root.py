@@ -5,7 +5,9 @@ started there by an ordinary user from the menu's command, on a display of the t
 the X server's abstract socket, the one thing from outside), goes in one launch from the connection dialog
 to the sign-in; every font it maps the designed faces to is installed there; and the package recommends
 the programs and plugins it uses when they are there (printing, the server's backup, the desktop's opener,
-the camera's GStreamer plugins).
+the camera's GStreamer plugins). The web catalogue's service there: installed off, with its own system user
+and a settings folder only that user may read; run as its unit says (its user, its command: no systemd
+runs in the root) on a copy of the shop the program's first start built, it finds a title of it.
 
     clean_root.py --build-dir build
 
@@ -19,12 +21,14 @@ made (no mirror)."""
 import hashlib
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import catalogue_service  # noqa: E402
 import e2e  # noqa: E402
 import preflight  # noqa: E402
 
@@ -88,14 +92,14 @@ def in_root(root, script, timeout=900):
     return run(*entering(root), "/bin/sh", "-c", script, timeout=timeout)
 
 
-def user_of(root):
-    """The root's ordinary user as "uid:gid"."""
+def user_of(root, name=USER):
+    """A user of the root as "uid:gid"."""
     with open(os.path.join(root, "etc", "passwd")) as passwd:
         for line in passwd:
             fields = line.split(":")
-            if fields[0] == USER:
+            if fields[0] == name:
                 return f"{fields[2]}:{fields[3]}"
-    raise Failure(f"no user {USER} in the root")
+    raise Failure(f"no user {name} in the root")
 
 
 def unpack(tarball, root):
@@ -203,6 +207,36 @@ def start_there(root, work):
         display.stop()
 
 
+def catalogue_there(root, work):
+    """The catalogue's service in the root, on a copy of the shop its counter's user made there."""
+    service = catalogue_service.unit_service(root)
+    wanted = os.path.join(root, "etc", "systemd", "system", "multi-user.target.wants", "discovane-catalogue.service")
+    if os.path.lexists(wanted):
+        raise Failure("the package enabled the catalogue's service")
+    uid, gid = (int(n) for n in user_of(root, service["User"]).split(":"))
+    folder = os.path.join(root, catalogue_service.FOLDER)
+    try:
+        catalogue_service.check_folder(folder, uid)
+        shop = os.path.join(root, "home", USER, ".local", "share", "discovane", "KZ4.db")
+        catalogue_service.add_title(shop)
+        port = catalogue_service.free_port()
+        catalogue_service.service_folder(folder, shop, f"127.0.0.1:{port}", uid, gid)
+        with open(os.path.join(work, "catalogue.log"), "wb") as log:
+            process = subprocess.Popen([*entering(root, f"{uid}:{gid}"), *shlex.split(service["ExecStart"])],
+                                       env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}, stdout=log,
+                                       stderr=subprocess.STDOUT)
+        try:
+            catalogue_service.fetch_title(f"http://127.0.0.1:{port}", process)
+        finally:
+            process.terminate()
+            process.wait(10)
+    except catalogue_service.Failure as failure:
+        if os.path.exists(os.path.join(work, "catalogue.log")):
+            with open(os.path.join(work, "catalogue.log"), errors="replace") as log:
+                print("---- catalogue output\n" + log.read()[-3000:])
+        raise Failure(str(failure))
+
+
 def main():
     build_dir = preflight.build_dir_or_skip(TOOLS, "making a root and its mounts")
     if build_dir is None:
@@ -236,6 +270,8 @@ def main():
         print("PASS the fonts the program maps are there")
         start_there(root, work)
         print("PASS started by an ordinary user, from the connection dialog to the sign-in in one launch")
+        catalogue_there(root, work)
+        print("PASS the catalogue's service, installed off, finds a title as its user")
         print("All clean-root checks passed")
         return 0
     except Skip as skip:

@@ -6,8 +6,11 @@ any package source (every dependency is already there: scripts/setup installs th
 starts it, goes in one launch from the connection dialog to the sign-in (it starts itself again twice),
 builds the shop in ~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside
 that folder and the temporary folders and nothing there that another user may read; its windows carry the
-class the installed entry names and the icon the package installs; removing the package leaves the shop's
-data.
+class the installed entry names and the icon the package installs. The web catalogue: run by that user, on
+the shop's folder it finds by itself, it finds a title of the shop; its service is installed off, with its
+own system user and a settings folder only that user may read; enabled with systemctl, it runs (by
+systemd where systemd runs, else by hand as its unit says: its user, its command) and finds the title in
+the shop it is given. Removing the package leaves the shop's data; purging it takes the service's folder.
 
     package_install.py --build-dir build
 
@@ -17,6 +20,7 @@ them, and where a package named discovane is installed already (it is left alone
 import fcntl
 import os
 import pwd
+import shlex
 import shutil
 import stat
 import subprocess
@@ -24,6 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import catalogue_service  # noqa: E402
 import desktop  # noqa: E402
 import e2e  # noqa: E402
 import preflight  # noqa: E402
@@ -32,7 +37,7 @@ SKIP = preflight.SKIP
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 USER = "discovane-e2e"
 TOOLS = ("dpkg-deb", "dpkg-shlibdeps", "apt-get", "lintian", "desktop-file-validate", "appstreamcli",
-         "Xvfb", "xdotool")
+         "Xvfb", "xdotool", "systemctl")
 DESKTOP = "usr/share/applications/org.discovane.Discovane.desktop"
 METAINFO = "usr/share/metainfo/org.discovane.Discovane.metainfo.xml"
 
@@ -46,6 +51,14 @@ def run(*command, **options):
     if result.returncode != 0:
         raise Failure(f"{' '.join(command)} ended with {result.returncode}:\n{result.stdout}{result.stderr}")
     return result.stdout
+
+
+def service_user_exists():
+    try:
+        pwd.getpwnam(catalogue_service.USER)
+        return True
+    except KeyError:
+        return False
 
 
 def installed():
@@ -200,6 +213,76 @@ def use_installed_program(user, work):
     return home, folder
 
 
+def systemctl(*arguments):
+    """systemctl's answer; it reads and writes the units' links also where systemd does not run."""
+    result = subprocess.run(["systemctl", *arguments], capture_output=True, text=True, timeout=60)
+    return result.stdout.strip()
+
+
+def stopped(process):
+    process.terminate()
+    if process.wait(10) != 0:
+        raise Failure(f"the catalogue ended with {process.returncode} when told to stop")
+
+
+def use_the_catalogue(user, home, folder, work):
+    """The catalogue run by the counter's user on the shop's own folder (no --folder: the default the
+    counter program has too), then as the service on a copy of the shop."""
+    if systemctl("is-enabled", "discovane-catalogue") != "disabled":
+        raise Failure(f"the catalogue's service is not off: {systemctl('is-enabled', 'discovane-catalogue')}")
+    database = os.path.join(folder, "KZ4.db")
+    catalogue_service.add_title(database)
+    for name in os.listdir(folder):
+        os.chown(os.path.join(folder, name), user.pw_uid, user.pw_gid)
+    port = catalogue_service.free_port()
+    env = {"HOME": home, "USER": USER, "LOGNAME": USER, "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
+    with open(os.path.join(work, "catalogue.log"), "wb") as log:
+        counter = subprocess.Popen(["/usr/bin/discovane-catalogue", "--listen", f"127.0.0.1:{port}"], env=env,
+                                   cwd=home, user=user.pw_uid, group=user.pw_gid, extra_groups=[], stdout=log,
+                                   stderr=subprocess.STDOUT)
+    try:
+        catalogue_service.fetch_title(f"http://127.0.0.1:{port}", counter)
+    finally:
+        stopped(counter)
+    print("PASS the catalogue run by the counter's user finds a title of the shop", flush=True)
+
+    service = catalogue_service.unit_service()
+    account = pwd.getpwnam(service["User"])
+    service_folder = "/" + catalogue_service.FOLDER
+    catalogue_service.check_folder(service_folder, account.pw_uid)
+    port = catalogue_service.free_port()
+    catalogue_service.service_folder(service_folder, database, f"127.0.0.1:{port}", account.pw_uid, account.pw_gid)
+    systemctl("enable", "discovane-catalogue")
+    if systemctl("is-enabled", "discovane-catalogue") != "enabled":
+        raise Failure("systemctl did not enable the catalogue's service")
+    try:
+        if os.path.isdir("/run/systemd/system"):
+            run("systemctl", "start", "discovane-catalogue")
+            try:
+                catalogue_service.fetch_title(f"http://127.0.0.1:{port}")
+            finally:
+                run("systemctl", "stop", "discovane-catalogue")
+        else:
+            # No systemd here: the unit's command, as its user, with nothing of this run's environment.
+            with open(os.path.join(work, "service.log"), "wb") as log:
+                process = subprocess.Popen(shlex.split(service["ExecStart"]), env={"PATH": "/usr/bin:/bin"}, cwd="/",
+                                           user=account.pw_uid, group=account.pw_gid, extra_groups=[], stdout=log,
+                                           stderr=subprocess.STDOUT)
+            try:
+                catalogue_service.fetch_title(f"http://127.0.0.1:{port}", process)
+            finally:
+                stopped(process)
+    except catalogue_service.Failure as failure:
+        for name in ("catalogue.log", "service.log"):
+            if os.path.exists(os.path.join(work, name)):
+                with open(os.path.join(work, name), errors="replace") as log:
+                    print(f"---- {name}\n{log.read()[-2000:]}")
+        raise Failure(str(failure))
+    finally:
+        systemctl("disable", "discovane-catalogue")
+    print("PASS the catalogue's service, enabled, finds the title as its user", flush=True)
+
+
 def main():
     build_dir = preflight.build_dir_or_skip(TOOLS, "installing the package")
     if build_dir is None:
@@ -215,6 +298,7 @@ def main():
         os.chmod(work, 0o755)
         user, made_user = None, False
         home = None
+        service_user_before = service_user_exists()
         try:
             deb = run(os.path.join(SOURCE, "scripts", "package"), "--build-dir", build_dir,
                       "--output", work).strip()
@@ -227,7 +311,8 @@ def main():
             run("apt-get", "install", "--yes", "-o", "DPkg::Lock::Timeout=120", "-o",
                 "Dir::Etc::SourceList=/dev/null", "-o", f"Dir::Etc::SourceParts={no_sources}", deb,
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-            for path in ("/usr/bin/discovane", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
+            for path in ("/usr/bin/discovane", "/usr/bin/discovane-catalogue", "/" + catalogue_service.UNIT,
+                         "/usr/share/man/man1/discovane-catalogue.1.gz", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
                          "/usr/share/icons/hicolor/scalable/apps/discovane.svg",
                          "/usr/share/icons/hicolor/48x48/apps/discovane.png", "/" + METAINFO,
                          "/usr/share/man/man1/discovane.1.gz", "/usr/share/doc/discovane/copyright"):
@@ -235,6 +320,7 @@ def main():
                     raise Failure(f"the package did not install {path}")
             user, made_user = ordinary_user()
             home, folder = use_installed_program(user, work)
+            use_the_catalogue(user, home, folder, work)
             run("apt-get", "remove", "--yes", "-o", "DPkg::Lock::Timeout=120", "discovane",
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             if os.path.exists("/usr/bin/discovane"):
@@ -242,6 +328,9 @@ def main():
             for kept in ("Quellbar.INI", "KZ4.db"):
                 if not os.path.isfile(os.path.join(folder, kept)):
                     raise Failure(f"removing the package took {kept} from the shop's folder")
+            run("dpkg", "--purge", "discovane")
+            if os.path.exists("/" + catalogue_service.FOLDER):
+                raise Failure("purging the package left the catalogue's settings folder")
             print("All package checks passed")
             return 0
         except Failure as failure:
@@ -260,6 +349,9 @@ def main():
                     shutil.rmtree(path, ignore_errors=True)
             if made_user:
                 subprocess.run(["userdel", USER], capture_output=True)
+            subprocess.run(["dpkg", "--purge", "discovane"], capture_output=True)
+            if not service_user_before and service_user_exists():
+                subprocess.run(["userdel", catalogue_service.USER], capture_output=True)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "CommandLineAnswers.h"
 #include "DbError.h"
 #include "ProgramFolder.h"
+#include "ServingPriority.h"
 #include "ServingSettings.h"
 
 #include <QCommandLineParser>
@@ -91,6 +92,7 @@ void allowOpenFiles(rlim_t needed)
 
 int main(int argc, char* argv[])
 {
+    ServingPriority::yieldToCounters();
     Clock::cacheLocalTimeZone();
     // The signals that end the server are waited for below, in this thread, and blocked in every other.
     sigset_t stopSignals;

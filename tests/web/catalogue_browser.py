@@ -12,6 +12,7 @@ shows as in at the next load; every control has its label and the focus walks th
 375 px (a phone) and at 1366 px read whole, nothing wider than the window (screenshots kept with --keep);
 with JavaScript off the search works the same; a title holding markup shows as the text it is; no member's
 name or code appears on any page or in the JSON. On the server the catalogue signs in with its own login.
+Every thread of the catalogue runs at a niceness of 10 or more, below a counter on the same machine.
 
 Skipped (77) without chromium, chromedriver, python3-selenium, Xvfb or xdotool, and on PostgreSQL without
 the suite's test server (KZ4_TEST_PG_SERVER)."""
@@ -363,6 +364,17 @@ def check_without_javascript(work, catalogue):
         driver.quit()
 
 
+def check_below_the_counter(catalogue):
+    """Every thread of the catalogue, its server's among them, at a niceness of 10 or more: a save at a
+    counter on the same machine goes first."""
+    tasks = f"/proc/{catalogue.process.pid}/task"
+    niceness = {}
+    for task in os.listdir(tasks):
+        with open(os.path.join(tasks, task, "stat")) as stat:
+            niceness[task] = int(stat.read().rsplit(")", 1)[1].split()[16])  # the stat's 19th field
+    check(len(niceness) > 1 and min(niceness.values()) >= 10, f"the catalogue's threads' niceness: {niceness}")
+
+
 def run(args, work, shots):
     display = e2e.Display(work)
     session = catalogue = driver = None
@@ -373,6 +385,8 @@ def run(args, work, shots):
             session.db.execute(sql)
         e2e.sign_in(session)
         catalogue = Catalogue(os.path.abspath(args.catalogue), session, work)
+        check_below_the_counter(catalogue)
+        print("PASS the catalogue's threads below the counter's priority", flush=True)
         driver = browser(work, "chromium")
         viewport(driver, 1366, 768, False)
         check_home(driver, catalogue)

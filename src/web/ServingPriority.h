@@ -1,0 +1,14 @@
+#pragma once
+
+// The counter program comes first: the catalogue runs at a niceness of at least 10, so that a save at a
+// counter on the same machine does not wait behind its searches. Call it before any thread starts: on
+// Linux the niceness is a thread's, and the threads started after inherit it. A niceness set higher by the
+// owner (nice, the unit's Nice=) is kept.
+namespace ServingPriority
+{
+
+constexpr int Niceness = 10;
+
+void yieldToCounters();
+
+} // namespace ServingPriority

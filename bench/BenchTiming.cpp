@@ -77,17 +77,37 @@ void printGrowthLine(const QString& name, const QList<double>& doubleMs, const Q
     std::fflush(stdout);
 }
 
+namespace
+{
+// A line of a figure held to a target of its own (a limit, a floor), in the table's columns.
+QString targetLine(const QString& name, double value, const QString& target, bool measured, bool met)
+{
+    return QString::asprintf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s", qPrintable(name), value, "-", "-",
+                             "-", "-", qPrintable(target),
+                             !measured ? "EMPTY"
+                             : met     ? "ok"
+                                       : "SLOW",
+                             "-");
+}
+} // namespace
+
 QString limitLine(const QString& name, double value, double limit, const char* unit, bool measured)
 {
-    const QString target = QStringLiteral("<%1%2").arg(limit).arg(QLatin1String(unit));
-    const char* met = !measured ? "EMPTY" : value < limit ? "ok" : "SLOW";
-    return QString::asprintf("%-44s %10.2f %10s %7s %10s %7s  %6s %-9s %s", qPrintable(name), value, "-", "-",
-                             "-", "-", qPrintable(target), met, "-");
+    return targetLine(name, value, QStringLiteral("<%1%2").arg(limit).arg(QLatin1String(unit)), measured,
+                      value < limit);
 }
 
 void printLimitLine(const QString& name, double value, double limit, const char* unit, bool measured)
 {
     std::printf("%s\n", qPrintable(limitLine(name, value, limit, unit, measured)));
+    std::fflush(stdout);
+}
+
+void printFloorLine(const QString& name, double value, double floor, const char* unit, bool measured)
+{
+    std::printf("%s\n", qPrintable(targetLine(name, value,
+                                              QStringLiteral(">=%1%2").arg(floor).arg(QLatin1String(unit)),
+                                              measured, value >= floor)));
     std::fflush(stdout);
 }
 

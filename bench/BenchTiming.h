@@ -57,5 +57,7 @@ QString limitLine(const QString& name, double value, double limit, const char* u
                   bool measured = true);
 void printLimitLine(const QString& name, double value, double limit, const char* unit = "ms",
                     bool measured = true);
+// The same for a figure held to a floor (a rate): the target as ">=500/s", "ok" when the value reaches it.
+void printFloorLine(const QString& name, double value, double floor, const char* unit, bool measured = true);
 
 } // namespace BenchTiming

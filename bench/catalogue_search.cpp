@@ -15,26 +15,26 @@
 // the catalogue does; the embedded database is opened read-only.
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "CatalogueProcess.h"
 #include "CatalogueSchema.h"
 #include "CatalogueSettings.h"
 #include "CatalogueStatements.h"
 #include "Clock.h"
+#include "CounterSaves.h"
 #include "DatabaseCatalogueReader.h"
 #include "Dialect.h"
 #include "FreedMemory.h"
-#include "IssueDocument.h"
 #include "ResultRows.h"
-#include "ReturnReceiptSave.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
 #include "SqliteLibrary.h"
 #include "StoredValues.h"
 #include "TakingTurns.h"
+#include "TypedParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <atomic>
 #include <cstdio>
@@ -239,26 +239,6 @@ CatalogueSearch searchFor(const QString& title, const QString& actor = {}, const
     return s;
 }
 
-// Parts of the shop's titles as a member would type them to find one: a piece of eight to fourteen
-// characters of a title picked at random (a fixed seed), in small letters.
-QStringList typedParts(Connection& db, int count)
-{
-    QStringList names;
-    for (Recordset rs = db.query(QStringLiteral(
-             "SELECT DISTINCT FMEDIANAME FROM WEBDISCV WHERE FMEDIANAME IS NOT NULL ORDER BY 1"));
-         !rs.eof(); rs.moveNext())
-        names << rs.value(0).toString();
-    QRandomGenerator random(7);
-    QStringList parts;
-    while (parts.size() < count && !names.isEmpty()) {
-        const QString name = names.at(random.bounded(int(names.size())));
-        const int length = std::min(int(name.size()), 8 + int(random.bounded(7)));
-        const int from = int(random.bounded(int(name.size()) - length + 1));
-        parts << name.mid(from, length).toLower();
-    }
-    return parts;
-}
-
 double percentile(std::vector<double> figures, double share)
 {
     if (figures.empty())
@@ -332,126 +312,20 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// The catalogue's settings handed to a process of the benchmark's own through its environment (the
-// password never on a command line).
-void handOver(QProcessEnvironment& environment, const CatalogueSettings& settings)
-{
-    const ConnectionSettings& c = settings.connection;
-    environment.insert(QStringLiteral("KZ_CATALOGUE_FILE"), c.sqliteFile);
-    environment.insert(QStringLiteral("KZ_CATALOGUE_SERVER"),
-                       QStringLiteral("%1:%2").arg(c.host).arg(c.port));
-    environment.insert(QStringLiteral("KZ_CATALOGUE_DATABASE"), c.databaseName);
-    environment.insert(QStringLiteral("KZ_CATALOGUE_LOGIN"), c.user);
-    environment.insert(QStringLiteral("KZ_CATALOGUE_PASSWORD"), c.password);
-}
-
-CatalogueSettings handedOver()
-{
-    if (!qEnvironmentVariableIsEmpty("KZ_CATALOGUE_FILE"))
-        return CatalogueSettings::embedded(qEnvironmentVariable("KZ_CATALOGUE_FILE"));
-    CatalogueSettings settings = CatalogueSettings::server(qEnvironmentVariable("KZ_CATALOGUE_SERVER"),
-                                                           qEnvironmentVariable("KZ_CATALOGUE_LOGIN"),
-                                                           qEnvironmentVariable("KZ_CATALOGUE_PASSWORD"));
-    settings.connection.databaseName = qEnvironmentVariable("KZ_CATALOGUE_DATABASE");
-    return settings;
-}
-
 // The catalogue as a process of its own, as it runs beside the counter program: readers searching from
 // the moment it says so on its output until its input is closed.
 int searchUntilTold(int readers, int nice)
 {
-    const CatalogueSettings settings = handedOver();
+    const CatalogueSettings settings = CatalogueProcess::handedOver();
     const std::unique_ptr<CatalogueReader> reader = openCatalogueReader(settings);
     SearchLoad load(settings, readers,
                     typedParts(static_cast<DatabaseCatalogueReader&>(*reader).connection(), 1000), nice);
     load.start();
     std::printf("searching\n");
     std::fflush(stdout);
-    char rest[64];
-    while (std::fread(rest, 1, sizeof rest, stdin) > 0) {
-    }
+    CatalogueProcess::waitUntilTold();
     load.stop();
     return load.failures() == 0 ? 0 : 1;
-}
-
-class SearchingProcess
-{
-public:
-    SearchingProcess(const CatalogueSettings& settings, int readers, int nice)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        handOver(environment, settings);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--searching"), QStringLiteral("--readers"), QString::number(readers),
-                         QStringLiteral("--nice"), QString::number(nice)});
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
-        }
-    }
-    ~SearchingProcess()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(30000);
-    }
-    SearchingProcess(const SearchingProcess&) = delete;
-    SearchingProcess& operator=(const SearchingProcess&) = delete;
-
-private:
-    QProcess m_process;
-};
-
-struct FreeDisc {
-    QString code;
-    QString category;
-};
-
-// The issue of five free discs and their return, each saved as the counter saves it; then undone, so that
-// the shop ends as it began. Answers the two saves' times.
-std::pair<double, double> issueAndReturn(Connection& db, const QList<FreeDisc>& discs, const QString& member,
-                                         const QString& employee, const QDate& day)
-{
-    IssueDocument document;
-    document.header.issueDate = day;
-    document.header.customerCode = member;
-    document.header.employeeCode = employee;
-    for (int i = 0; i < discs.size(); ++i) {
-        IssueLine line;
-        line.row = i + 1;
-        line.category = discs.at(i).category;
-        line.mediaCode = discs.at(i).code;
-        line.rent = Money::fromPaise(1000);
-        line.status = QStringLiteral("A");
-        document.lines << line;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    QString docNo;
-    {
-        Transaction t(db);
-        const IssueSaveOutcome outcome = IssueDocuments::save(t, document, true, QStringLiteral("ADMIN"));
-        if (outcome.kind != IssueSaveOutcome::Kind::Saved)
-            std::fprintf(stderr, "issue save refused\n");
-        docNo = outcome.documentNumber;
-        t.commit();
-    }
-    const double issued = double(timer.nsecsElapsed()) / 1e6;
-    QList<ReturnLine> lines;
-    for (const FreeDisc& disc : discs)
-        lines << ReturnLine{docNo, disc.category,          disc.code, 1,  Money::fromPaise(1000),
-                            true,  Money::fromPaise(1000), Money(),   40, {}};
-    timer.start();
-    {
-        Transaction t(db);
-        ReturnReceiptSave::add(t, {QString(), day, member, QStringLiteral("ADMIN")}, lines);
-        t.commit();
-    }
-    const double returned = double(timer.nsecsElapsed()) / 1e6;
-    Transaction t(db);
-    db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
-    db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
-    t.commit();
-    return {issued, returned};
 }
 
 } // namespace
@@ -606,37 +480,23 @@ int main(int argc, char** argv)
             1000.0 / std::max(rate, 1e-9), 2);
 
         // ---- the counter's saves while the readers search
-        Recordset free = db->query(QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE FROM MASMEDIA WHERE %1 AND "
-                                                  "COALESCE(FSUSPEND, 'F') <> 'T' ORDER BY FMEDIACODE")
-                                       .arg(StoredValues::discInShop(QStringLiteral("FTAKEN"))) +
-                                   d.limit(5));
-        QList<FreeDisc> discs;
-        for (; !free.eof(); free.moveNext())
-            discs << FreeDisc{free.text(QStringLiteral("FMEDIACODE")),
-                              free.text(QStringLiteral("FMEDIATYPE"))};
-        const QString member =
-            db->scalar(
-                  QStringLiteral("SELECT MIN(FCUSTCODE) FROM MASCUST WHERE COALESCE(FSUSPEND, 'F') <> 'T' "
-                                 "AND (FCANCEL IS NULL OR FCANCEL = '')"))
-                .toString();
-        const QString employee = db->scalar(QStringLiteral("SELECT MIN(FEMPCODE) FROM MASEMP")).toString();
-        const QVariantList counters =
-            db->query(QStringLiteral("SELECT FDOCNO, FRECNO FROM CONTROL")).rows().value(0);
+        CounterSaves counter(*db, today);
         std::vector<double> issueAlone, issueLoaded, returnAlone, returnLoaded;
-        issueAndReturn(*db, discs, member, employee, today); // warms the caches
+        counter.issueAndReturn(); // warms the caches
         for (int i = 0; i < 2 * saves; ++i) {
             const bool loaded = i % 4 == 1 || i % 4 == 2; // without, with, with, without, ...
-            std::optional<SearchingProcess> catalogue;
+            std::optional<CatalogueProcess> catalogue;
             if (loaded) {
-                catalogue.emplace(settings, readers, nice);
+                catalogue.emplace(settings, QStringList{QStringLiteral("--searching"),
+                                                        QStringLiteral("--readers"), QString::number(readers),
+                                                        QStringLiteral("--nice"), QString::number(nice)});
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
-            const auto [issued, returned] = issueAndReturn(*db, discs, member, employee, today);
+            const auto [issued, returned] = counter.issueAndReturn();
             catalogue.reset();
             (loaded ? issueLoaded : issueAlone).push_back(issued);
             (loaded ? returnLoaded : returnAlone).push_back(returned);
         }
-        db->execute(QStringLiteral("UPDATE CONTROL SET FDOCNO = ?, FRECNO = ?"), counters);
         std::printf("\nthe saves of a 5-disc issue and its return, median of %d, while the catalogue's %d "
                     "readers search "
                     "in a process of its own (the bare column: the same saves, no reader searching)\n",

@@ -4,6 +4,7 @@
 #include "LongStatements.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
+#include "ServerSessions.h"
 
 #include "ReportForm.h"
 #include "mainwindow/CommandDispatch.h"
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(!f->db().inTransaction());
         QVERIFY(!QApplication::activeModalWidget());
         if (backend == Backend::Postgres) {
-            QCOMPARE(LongStatements::othersActive(f->db()), 0);
+            QCOMPARE(ServerSessions::othersActive(f->db()), 0);
         }
 
         // The window works as before; its number, given back with the file once the preview closed, is

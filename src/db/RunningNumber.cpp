@@ -105,3 +105,26 @@ qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const
     writeCounter(transaction, counter, number);
     return number;
 }
+
+QList<qint64> drawFreeNumbers(Transaction& transaction, const CounterRef& counter,
+                              const NumbersInUse& numbers, qint64 count)
+{
+    QList<qint64> drawn;
+    if (count <= 0)
+        return drawn;
+    drawn.reserve(count);
+    Connection& connection = transaction.connection();
+    qint64 next = lockCounter(transaction, counter) + 1;
+    while (drawn.size() < count) {
+        const qint64 first = firstFreeNumber(connection, numbers, next);
+        const qint64 last = lastOfTheSameLength(numbers, first, first + (count - drawn.size()) - 1);
+        // The free number and the run after it, when no row holds any of it; else the free number alone.
+        const qint64 end =
+            last > first && heldBetween(connection, numbers, first + 1, last) == 0 ? last : first;
+        for (qint64 number = first; number <= end; ++number)
+            drawn << number;
+        next = end + 1;
+    }
+    writeCounter(transaction, counter, drawn.constLast());
+    return drawn;
+}

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,3 +31,11 @@ qint64 firstFreeNumber(Connection& connection, const NumbersInUse& numbers, qint
 // which case the first free one after it is, and that number is written back to the counter unpadded and
 // returned. A counter that does not lag behind its rows draws what drawCounter draws. Throws DbError.
 qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers);
+
+// Draws `count` numbers of the counter at once, inside the saving transaction (a save that writes many
+// records, each with a number of its own): the counter is read under its write lock, the numbers after it
+// are taken in order, passing over those rows hold already (a run of free numbers costs two look-ups,
+// however long), and the last number taken is written back unpadded. Returns them in order; none when
+// `count` is 0. Throws DbError.
+QList<qint64> drawFreeNumbers(Transaction& transaction, const CounterRef& counter,
+                              const NumbersInUse& numbers, qint64 count);

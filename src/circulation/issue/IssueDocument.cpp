@@ -145,6 +145,16 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
     return outcome;
 }
 
+QStringList drawNumbers(Transaction& transaction, qint64 count)
+{
+    QStringList numbers;
+    for (const qint64 number : drawFreeNumbers(
+             transaction, DocumentCounter,
+             NumbersInUse{QStringLiteral("CIRCULATE"), QStringLiteral("FDOCNO"), formatNumber}, count))
+        numbers << formatNumber(number);
+    return numbers;
+}
+
 Recordset load(Connection& connection, const QString& documentNumber)
 {
     return connection.query(

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 class Transaction;
@@ -58,6 +59,10 @@ namespace IssueDocuments
 
 // The number as documents carry it: at least five digits, with leading zeros ("00042", "100000").
 QString formatNumber(qint64 number);
+
+// Draws the numbers of `count` new documents at once inside the saving transaction, under the counter's
+// write lock, passing over numbers CIRCULATE holds already; in order, formatted. Throws DbError.
+QStringList drawNumbers(Transaction& transaction, qint64 count);
 
 // Saves the document inside the open transaction. A new document first draws its number from
 // CONTROL.FDOCNO under the write lock, skipping numbers CIRCULATE already holds; a loaded one takes the same

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "Recordset.h"
+#include "RowInsert.h"
 #include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
@@ -12,10 +13,6 @@ namespace
 {
 
 const CounterRef ReceiptCounter{QStringLiteral("CONTROL"), QStringLiteral("FRECNO"), QString(), {}};
-
-// Rows per INSERT: well inside both backends' limit of bound parameters.
-constexpr int RowsPerStatement = 500;
-constexpr int ColumnCount = 13;
 
 QVariantList rowValues(const LedgerRow& row)
 {
@@ -32,14 +29,6 @@ QVariantList rowValues(const LedgerRow& row)
             QVariant::fromValue(row.balance),
             row.entryMode,
             row.receipt.userName};
-}
-
-QString valuesGroup()
-{
-    QStringList marks;
-    for (int i = 0; i < ColumnCount; ++i)
-        marks << QStringLiteral("?");
-    return QLatin1Char('(') + marks.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -95,19 +84,11 @@ QString ledgerInsertColumns()
 
 void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows)
 {
-    const QString group = valuesGroup();
-    for (qsizetype first = 0; first < rows.size(); first += RowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(RowsPerStatement, rows.size() - first);
-        QStringList groups;
-        QVariantList params;
-        for (qsizetype i = first; i < first + count; ++i) {
-            groups << group;
-            params += rowValues(rows.at(i));
-        }
-        transaction.connection().execute(QStringLiteral("INSERT INTO RECDETL (%1) VALUES %2")
-                                             .arg(ledgerInsertColumns(), groups.join(QLatin1String(", "))),
-                                         params);
-    }
+    RowInsert insert(transaction.connection(), QString::fromLatin1(ReceiptLedger::Table),
+                     ledgerInsertColumns().split(QLatin1String(", ")));
+    for (const LedgerRow& row : rows)
+        insert.add(rowValues(row));
+    insert.flush();
 }
 
 void insertLedgerRow(Transaction& transaction, const LedgerRow& row)
@@ -127,6 +108,17 @@ QString drawReceiptNumber(Transaction& transaction)
     return receiptNumberText(drawFreeNumber(transaction, ReceiptCounter,
                                             NumbersInUse{QString::fromLatin1(ReceiptLedger::Table),
                                                          QStringLiteral("FRECNO"), receiptNumberText}));
+}
+
+QStringList drawReceiptNumbers(Transaction& transaction, qint64 count)
+{
+    QStringList numbers;
+    for (const qint64 number : drawFreeNumbers(transaction, ReceiptCounter,
+                                               NumbersInUse{QString::fromLatin1(ReceiptLedger::Table),
+                                                            QStringLiteral("FRECNO"), receiptNumberText},
+                                               count))
+        numbers << receiptNumberText(number);
+    return numbers;
 }
 
 qint64 lockReceiptCounter(Transaction& transaction)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Connection;
 class Dialect;
@@ -34,6 +35,10 @@ class Transaction;
 // - FPAYABLE and FBALANCE record the item's state when the row was written (for the printouts); no balance
 //   reads them.
 // - Nothing is booked when a disc is issued. Amounts travel as Money and are bound as exact decimals.
+// - What a member owed when a shop moved in (an opening balance) is the charge of a disc of its own: the
+//   disc OpeningBalanceDisc (suspended, never lent), taken back on a loan of its own on the day of the
+//   balance, charged the amount on a "D" row of a receipt of its own. Every reader takes it up as the
+//   charge of any returned disc: the member's balance, the open items, the balance list.
 namespace ReceiptLedger
 {
 
@@ -45,6 +50,11 @@ inline constexpr const char* AdvanceDocument = "XXXX";
 inline constexpr const char* AdvanceMedia = "X";
 // The width of FRECNO: a box that calls a stored receipt up takes as many characters.
 inline constexpr int ReceiptNoLength = 8;
+// The disc of the opening balances: its code, title and category (one character, as the ledger keeps it,
+// that the codes of the categories are not made of, so only "All" categories list the balances).
+inline constexpr const char* OpeningBalanceDisc = "OPENINGBAL";
+inline constexpr const char* OpeningBalanceTitle = "OPENING BALANCE";
+inline constexpr const char* OpeningBalanceCategory = "-";
 
 } // namespace ReceiptLedger
 
@@ -103,6 +113,8 @@ void insertLedgerRow(Transaction& transaction, const LedgerRow& row);
 // (a rolled-back save gives it back); returns it as shown and stored: "00000", more digits shown whole. A
 // number some ledger row holds already (a counter set back) is passed over for the first free one.
 QString drawReceiptNumber(Transaction& transaction);
+// Draws the numbers of `count` new receipts at once in the same way, in order.
+QStringList drawReceiptNumbers(Transaction& transaction, qint64 count);
 // Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing
 // number runs one at a time with those that draw one. Returns the last number used.
 qint64 lockReceiptCounter(Transaction& transaction);

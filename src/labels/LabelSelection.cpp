@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "ReportDates.h"
+#include "media/ImportedDiscs.h"
 
 namespace LabelSelection
 {
@@ -51,6 +52,12 @@ QList<Item> discsOfCategory(Connection& db, const QString& category)
 {
     return read(db, Discs, QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME"),
                 QStringLiteral("FMEDIATYPE = ? AND FMEDIACODE IS NOT NULL"), {category});
+}
+
+QList<Item> discsOfLastImport(Connection& db)
+{
+    return read(db, Discs, QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME"),
+                ImportedDiscs::ofLastImport() + QStringLiteral(" AND FMEDIACODE IS NOT NULL"), {});
 }
 
 QList<Item> membersByCode(Connection& db, const QString& fromCode, const QString& toCode)

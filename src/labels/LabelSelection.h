@@ -24,6 +24,8 @@ QList<Item> discsByCode(Connection& db, const QString& fromCode, const QString& 
 QList<Item> discsPurchased(Connection& db, const QDate& from, const QDate& to);
 // Discs of one category.
 QList<Item> discsOfCategory(Connection& db, const QString& category);
+// The discs the last import of discs brought into the shop (ImportedDiscs).
+QList<Item> discsOfLastImport(Connection& db);
 // Members whose code lies between the two codes (both included).
 QList<Item> membersByCode(Connection& db, const QString& fromCode, const QString& toCode);
 // Members registered (MASCUST.FDOM) on the days from `from` to `to`.

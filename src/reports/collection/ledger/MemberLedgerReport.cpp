@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "MemberRangeReading.h"
+#include "ReceiptLedger.h"
+#include "SqlValue.h"
 #include "printing/TextReport.h"
 
 #include <algorithm>
@@ -18,9 +20,9 @@ const QStringList Headings{
         " Sl.  Rec.    Rec. Date   Media    Media Name             Issued    Days  +/-   Amount      Bal"),
     QStringLiteral(" No.  No.                 Code                             Date   ")};
 
-// The rows of the dates and member codes, from the earliest advance on. On the server a range compares a
-// key that no index holds; a range of one code also compares the code in the column's own collation (every
-// code the range holds is equal to it there), which the ledger index answers.
+// The rows of the dates and member codes, from the ledger's start on (ledgerStart). On the server a range
+// compares a key that no index holds; a range of one code also compares the code in the column's own
+// collation (every code the range holds is equal to it there), which the ledger index answers.
 QString inRange(const Dialect& d, bool oneCodeOnServer)
 {
     return QStringLiteral(" WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE < ? AND %1%2 "
@@ -121,6 +123,21 @@ QString MemberLedgerReport::rowStatement() const
            inRange(d, oneCodeOnServer()) + order;
 }
 
+QVariant MemberLedgerReport::ledgerStart() const
+{
+    const QDateTime advance = SqlValue::toDateTime(
+        m_connection.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'")));
+    const QDateTime opening = SqlValue::toDateTime(m_connection.scalar(
+        QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FMEDIACODE = ? AND FENTMODE = ?"),
+        {QString::fromLatin1(ReceiptLedger::OpeningBalanceDisc),
+         QString::fromLatin1(ReceiptLedger::ReturnMode)}));
+    if (!advance.isValid() && !opening.isValid())
+        return QVariant();
+    if (!opening.isValid() || (advance.isValid() && advance <= opening))
+        return advance;
+    return opening;
+}
+
 bool MemberLedgerReport::oneCodeOnServer() const
 {
     return m_connection.dialect().backend() == Backend::Postgres && m_criteria.fromCode == m_criteria.toCode;
@@ -137,8 +154,7 @@ QVariantList MemberLedgerReport::params() const
 bool MemberLedgerReport::write(const QString& path) const
 {
     using namespace ReportText;
-    const QVariant earliest =
-        m_connection.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
+    const QVariant earliest = ledgerStart();
     if (earliest.isNull())
         return false;
     const QVariantList bound = params() << earliest;

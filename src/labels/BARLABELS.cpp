@@ -41,7 +41,7 @@ constexpr int MemberCodeLength = 6;
 
 bool isDiscChoice(int choice)
 {
-    return choice <= BARLABELS::DiscsOfCategory;
+    return choice <= BARLABELS::DiscsOfLastImport;
 }
 
 bool isCodeChoice(int choice)
@@ -97,7 +97,8 @@ void BARLABELS::buildControls()
     m_choice->setObjectName(QStringLiteral("cmbChoice"));
     m_choice->addItems({QStringLiteral("Discs: a range of Movie Ids"),
                         QStringLiteral("Discs purchased between two dates"),
-                        QStringLiteral("Discs of one category"), QStringLiteral("Members: a range of codes"),
+                        QStringLiteral("Discs of one category"), QStringLiteral("Discs of the last import"),
+                        QStringLiteral("Members: a range of codes"),
                         QStringLiteral("Members registered between two dates")});
     grid->addWidget(label("Labels &for", m_choice), row, 0);
     grid->addWidget(m_choice, row++, 1, 1, 3);
@@ -357,7 +358,7 @@ bool BARLABELS::boxesHoldChoice()
             m_toDate->setFocus(Qt::OtherFocusReason);
             return false;
         }
-    } else if (m_category->currentIndex() < 0) {
+    } else if (choice == DiscsOfCategory && m_category->currentIndex() < 0) {
         return required(m_category);
     }
     return true;
@@ -376,6 +377,8 @@ QList<LabelSelection::Item> BARLABELS::selectedItems()
         return discsPurchased(db, from, to);
     case DiscsOfCategory:
         return discsOfCategory(db, CodedComboItem::currentCode(*m_category));
+    case DiscsOfLastImport:
+        return discsOfLastImport(db);
     case MembersByCode:
         return membersByCode(db, m_fromCode->text(), m_toCode->text());
     case MembersRegistered:

@@ -18,7 +18,8 @@ class QPushButton;
 class QSpinBox;
 
 // The window "Barcode Labels . . .": labels with the code as Code 128 for discs (a range of media codes,
-// the discs purchased between two dates, or one category: the code and the title under the bars) and member
+// the discs purchased between two dates, one category, or the discs of the last import: the code and the
+// title under the bars) and member
 // cards (a range of member codes or the members registered between two dates: the shop's name, the
 // member's name, the bars and the code), on the label sheet chosen (three A4 sheets and a continuous roll,
 // margins and gaps in millimetres, kept for this counter in its settings file) from the first free label of
@@ -33,6 +34,7 @@ public:
         DiscsByCode,
         DiscsPurchased,
         DiscsOfCategory,
+        DiscsOfLastImport, // the discs the last import of discs brought into the shop
         MembersByCode,
         MembersRegistered,
         ChoiceCount

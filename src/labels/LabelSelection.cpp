@@ -57,7 +57,8 @@ QList<Item> discsOfCategory(Connection& db, const QString& category)
 QList<Item> discsOfLastImport(Connection& db)
 {
     return read(db, Discs, QStringLiteral("FMEDIACODE"), QStringLiteral("FMEDIANAME"),
-                ImportedDiscs::ofLastImport() + QStringLiteral(" AND FMEDIACODE IS NOT NULL"), {});
+                ImportedDiscs::ofLastImport(db.dialect()) + QStringLiteral(" AND FMEDIACODE IS NOT NULL"),
+                {});
 }
 
 QList<Item> membersByCode(Connection& db, const QString& fromCode, const QString& toCode)

@@ -167,6 +167,29 @@ private Q_SLOTS:
         QCOMPARE(LabelSettings::sheet(settingsFilePath(), LabelSheet::Kind::Roll).labelWidth, 60.0);
     }
 
+    // The discs the last import brought in: nothing to fill in; their labels read back as their codes.
+    void discsOfTheLastImport()
+    {
+        BARLABELS* w = openLabels(Backend::Sqlite);
+        QVERIFY(w);
+        LabelsFixture::discs(*f);
+        f->exec(QStringLiteral("UPDATE MASMEDIA SET FID = 'I00001' WHERE FMEDIACODE IN ('A100', 'Z999')"));
+        w->choiceList()->setCurrentIndex(BARLABELS::DiscsOfLastImport);
+        QVERIFY(!w->fromCode()->isEnabled());
+        QVERIFY(!w->fromDate()->isEnabled());
+        QVERIFY(!w->categoryList()->isEnabled());
+        answerSaveDialog(QStringLiteral("imported.pdf"));
+        const QString saved = w->saveAsPdf();
+        QVERIFY2(f->env.messages().isEmpty(), qPrintable(f->env.lastMessage()));
+        const QList<QImage> pages = LabelReadBack::render(saved);
+        QCOMPARE(pages.size(), 1);
+        const LabelSheet sheet = LabelSheet::standard(LabelSheet::Kind::A4By24);
+        QStringList read;
+        for (const LabelSheet::Place& place : sheet.places(2, 1, 1))
+            read += LabelReadBack::decode(pages.first(), LabelReadBack::pixels(place.rect));
+        QCOMPARE(read, (QStringList{"A100", "Z999"}));
+    }
+
     // What the boxes lack, or what cannot be printed, is said before any dialog or printer is used.
     void refusals_data()
     {

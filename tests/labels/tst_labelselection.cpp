@@ -102,6 +102,28 @@ private Q_SLOTS:
         }
     }
 
+    // The discs of the last import of discs: those carrying the last mark stored (others' values of the
+    // column are no marks), none before the first import.
+    void lastImport_data() { TestDatabase::addBackendRows(); }
+    void lastImport()
+    {
+        QFETCH(Backend, backend);
+        f = std::make_unique<ScreenFixture>(backend);
+        LabelsFixture::discs(*f);
+        QCOMPARE(codes(LabelSelection::discsOfLastImport(f->db())), QStringList{});
+        const auto mark = [this](const char* code, const char* mark) {
+            f->exec(QStringLiteral("UPDATE MASMEDIA SET FID = ? WHERE FMEDIACODE = ?"),
+                    {QString::fromLatin1(mark), QString::fromLatin1(code)});
+        };
+        mark("0001", "I00001");
+        mark("Z999", "I00002");
+        mark("A100", "I00002");
+        mark("B300", "I9");     // not a mark of the import
+        mark("_X", "i00003");   // nor is this
+        mark("a200", "ZZZZZZ"); // nor this
+        QCOMPARE(codes(LabelSelection::discsOfLastImport(f->db())), (QStringList{"A100", "Z999"}));
+    }
+
     void members_data() { TestDatabase::addBackendRows(); }
     void members()
     {

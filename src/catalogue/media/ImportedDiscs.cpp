@@ -8,8 +8,12 @@ namespace ImportedDiscs
 namespace
 {
 
-// Marks as this program writes them: "I" and five more characters.
-const QString Marked = QStringLiteral("SUBSTR(FID, 1, 1) = 'I' AND LENGTH(FID) = 6");
+// Marks as this program writes them: a capital "I" and five more characters.
+QString marked(const Dialect& dialect)
+{
+    return dialect.exactText(QStringLiteral("SUBSTR(FID, 1, 1)")) +
+           QStringLiteral(" = 'I' AND LENGTH(FID) = 6");
+}
 
 } // namespace
 
@@ -21,15 +25,17 @@ QString mark(qint64 number)
 QString nextMark(Connection& connection)
 {
     const QString last =
-        connection.scalar(QStringLiteral("SELECT MAX(FID) FROM MASMEDIA WHERE ") + Marked).toString();
+        connection
+            .scalar(QStringLiteral("SELECT MAX(FID) FROM MASMEDIA WHERE ") + marked(connection.dialect()))
+            .toString();
     bool ok = false;
     const qint64 number = last.mid(1).toLongLong(&ok);
     return mark(ok ? number + 1 : 1);
 }
 
-QString ofLastImport()
+QString ofLastImport(const Dialect& dialect)
 {
-    return QStringLiteral("FID = (SELECT MAX(FID) FROM MASMEDIA WHERE ") + Marked + QLatin1Char(')');
+    return QStringLiteral("FID = (SELECT MAX(FID) FROM MASMEDIA WHERE ") + marked(dialect) + QLatin1Char(')');
 }
 
 } // namespace ImportedDiscs

@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+class Dialect;
 
 // The discs a shop brought in from a file carry the mark of their import in MASMEDIA.FID, a column the
 // media register leaves alone: "I" and the import's number in five digits, each import of discs one more
@@ -14,6 +15,6 @@ QString mark(qint64 number);
 // The mark of the next import of discs, read inside its transaction. Throws DbError.
 QString nextMark(Connection& connection);
 // A condition on MASMEDIA (no parameters): the disc carries the last mark stored.
-QString ofLastImport();
+QString ofLastImport(const Dialect& dialect);
 
 } // namespace ImportedDiscs

@@ -9,6 +9,8 @@
 #include "ImportWriter.h"
 #include "ShopSnapshot.h"
 
+#include "Clock.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -76,7 +78,7 @@ inline ColumnChoice columns(ImportKind kind, const ImportTable& t)
 
 inline ImportCheck check(ScreenFixture& f, ImportKind kind, const ImportTable& t, bool addMissing = false)
 {
-    const ShopSnapshot shop = ShopSnapshot::load(f.db(), kind, QDate(2024, 3, 15));
+    const ShopSnapshot shop = ShopSnapshot::load(f.db(), kind, Clock::today());
     return ImportChecks::check(kind, t, columns(kind, t), shop, addMissing, QStringLiteral("ADMIN"));
 }
 

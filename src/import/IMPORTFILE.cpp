@@ -476,7 +476,7 @@ void IMPORTFILE::showCheck()
     fill(m_stored, ImportPreview::headings(check.kind), ImportPreview::rows(check, StoredRowsShown));
     QList<QStringList> refused;
     for (qsizetype i = 0; i < check.refusals.size() && i < RefusalsShown; ++i) {
-        const ImportRefusal& r = check.refusals.at(i);
+        const RowRefusal& r = check.refusals.at(i);
         refused << QStringList{QString::number(r.sourceRow), r.field, r.value, r.reason};
     }
     fill(m_refused,

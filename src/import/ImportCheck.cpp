@@ -46,12 +46,12 @@ public:
     {
         m_items.append({rowIndex, field, {sourceRow, caption, value, reason}});
     }
-    QList<ImportRefusal> sorted()
+    QList<RowRefusal> sorted()
     {
         std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
             return a.rowIndex != b.rowIndex ? a.rowIndex < b.rowIndex : a.field < b.field;
         });
-        QList<ImportRefusal> list;
+        QList<RowRefusal> list;
         list.reserve(m_items.size());
         for (const Item& item : m_items)
             list << item.refusal;
@@ -62,7 +62,7 @@ private:
     struct Item {
         int rowIndex;
         int field;
-        ImportRefusal refusal;
+        RowRefusal refusal;
     };
     QList<Item> m_items;
 };

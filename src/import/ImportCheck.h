@@ -16,7 +16,7 @@
 struct ShopSnapshot;
 
 // One refusal of a row: the row's number in the file, the field, the value as the file holds it, and why.
-struct ImportRefusal {
+struct RowRefusal {
     int sourceRow = 0;
     QString field;
     QString value;
@@ -52,9 +52,9 @@ struct ImportedLoan {
 // with any refusal is left out whole; the others are the records below, in the file's order.
 struct ImportCheck {
     ImportKind kind = ImportKind::Discs;
-    int rowCount = 0;              // rows of the file
-    QList<int> acceptedRows;       // the numbers of the rows to be stored, in the file's order
-    QList<ImportRefusal> refusals; // by row, then by field
+    int rowCount = 0;           // rows of the file
+    QList<int> acceptedRows;    // the numbers of the rows to be stored, in the file's order
+    QList<RowRefusal> refusals; // by row, then by field
     int refusedRowCount = 0;
     QList<MissingCodes> missing; // by table; added (and their rows accepted) only with addMissingCodes
     bool missingAdded = false;

@@ -21,7 +21,7 @@ void write(const QString& path, const ImportCheck& check, const QString& fileNam
     layout.headingRule = u'-';
     layout.columns = {{6, Align::Right}, {20, Align::Left}, {30, Align::Left}, {70, Align::Left}};
     TextReport report(path, layout);
-    for (const ImportRefusal& refusal : check.refusals)
+    for (const RowRefusal& refusal : check.refusals)
         report.addRow({QString::number(refusal.sourceRow), refusal.field, refusal.value, refusal.reason});
     report.finish();
 }

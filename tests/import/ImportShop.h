@@ -94,7 +94,7 @@ inline ImportOutcome store(ScreenFixture& f, ImportKind kind, const ImportTable&
 inline QStringList refusals(const ImportCheck& check)
 {
     QStringList lines;
-    for (const ImportRefusal& r : check.refusals)
+    for (const RowRefusal& r : check.refusals)
         lines << QStringLiteral("%1 %2: %3: %4").arg(r.sourceRow).arg(r.field, r.value, r.reason);
     return lines;
 }

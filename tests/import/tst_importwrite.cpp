@@ -121,7 +121,7 @@ private Q_SLOTS:
         const ImportCheck again = check(*f, ImportKind::Discs, discFile());
         QCOMPARE(again.recordCount(), 0);
         QCOMPARE(again.refusedRowCount, 4);
-        for (const ImportRefusal& r : again.refusals)
+        for (const RowRefusal& r : again.refusals)
             QCOMPARE(r.reason, ImportChecks::Reason::InTheShop);
         QCOMPARE(everything(), before);
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
         // The same file again: every disc's loan is in the shop already.
         const ImportCheck again = check(*f, ImportKind::Loans, t);
         QCOMPARE(again.recordCount(), 0);
-        for (const ImportRefusal& r : again.refusals)
+        for (const RowRefusal& r : again.refusals)
             QCOMPARE(r.reason, ImportChecks::Reason::InTheShop);
     }
 

@@ -12,8 +12,15 @@ using Type = ImportField::Type;
 ImportField field(const char* key, const char* caption, Type type, QList<ImportField::Column> columns,
                   bool required, CodeTable table, QStringList otherNames)
 {
-    return {QString::fromLatin1(key), QString::fromLatin1(caption), type, std::move(columns), required, table,
-            std::move(otherNames)};
+    ImportField f;
+    f.key = QString::fromLatin1(key);
+    f.caption = QString::fromLatin1(caption);
+    f.type = type;
+    f.columns = std::move(columns);
+    f.required = required;
+    f.table = table;
+    f.otherNames = std::move(otherNames);
+    return f;
 }
 
 ImportField text(const char* key, const char* caption, QList<ImportField::Column> columns,
@@ -128,31 +135,30 @@ QList<ImportField> loanFields()
 
 } // namespace
 
-int ImportField::width() const
+void ImportField::measure()
 {
-    if (type == Type::Amount || type == Type::Date || type == Type::Flag)
-        return 0;
+    m_width = 0;
+    m_largestPaise = 0;
+    if (type == Type::Amount) {
+        for (const Column& c : columns) {
+            const qint64 column =
+                SchemaColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column)).largestNumber(2);
+            m_largestPaise = m_largestPaise == 0 ? column : std::min(m_largestPaise, column);
+        }
+        return;
+    }
+    if (type == Type::Date || type == Type::Flag)
+        return;
     // A code table's row is named by its code or its name: the value is as long as a name may be.
-    if (table != CodeTable::None)
-        return SchemaColumn(ImportKinds::tableName(table), ImportKinds::nameColumn(table)).length;
-    int narrowest = 0;
+    if (table != CodeTable::None) {
+        m_width = SchemaColumn(ImportKinds::tableName(table), ImportKinds::nameColumn(table)).length;
+        return;
+    }
     for (const Column& c : columns) {
         const ColumnDef def = SchemaColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
-        if (def.kind == ColumnDef::Kind::Varchar && (narrowest == 0 || def.length < narrowest))
-            narrowest = def.length;
+        if (def.kind == ColumnDef::Kind::Varchar && (m_width == 0 || def.length < m_width))
+            m_width = def.length;
     }
-    return narrowest;
-}
-
-qint64 ImportField::largestPaise() const
-{
-    qint64 largest = 0;
-    for (const Column& c : columns) {
-        const qint64 column =
-            SchemaColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column)).largestNumber(2);
-        largest = largest == 0 ? column : std::min(largest, column);
-    }
-    return largest;
 }
 
 namespace ImportKinds
@@ -190,10 +196,15 @@ QString key(ImportKind kind)
 
 const QList<ImportField>& fields(ImportKind kind)
 {
-    static const QList<ImportField> discs = discFields();
-    static const QList<ImportField> members = memberFields();
-    static const QList<ImportField> balances = balanceFields();
-    static const QList<ImportField> loans = loanFields();
+    const auto measured = [](QList<ImportField> fields) {
+        for (ImportField& field : fields)
+            field.measure();
+        return fields;
+    };
+    static const QList<ImportField> discs = measured(discFields());
+    static const QList<ImportField> members = measured(memberFields());
+    static const QList<ImportField> balances = measured(balanceFields());
+    static const QList<ImportField> loans = measured(loanFields());
     switch (kind) {
     case ImportKind::Discs:
         return discs;

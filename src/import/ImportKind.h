@@ -36,10 +36,18 @@ struct ImportField {
     CodeTable table = CodeTable::None;
     QStringList otherNames; // headings a file may give it besides its caption
 
-    // The characters the narrowest of its text columns holds; 0 for a field that is no text.
-    int width() const;
+    // The characters the narrowest of its text columns holds (a code table's: its names); 0 for a field
+    // that is no text.
+    int width() const { return m_width; }
     // The largest amount its columns hold, in paise (Amount fields).
-    qint64 largestPaise() const;
+    qint64 largestPaise() const { return m_largestPaise; }
+
+    // Reads both from the schema's columns, once when the kind's fields are made.
+    void measure();
+
+private:
+    int m_width = 0;
+    qint64 m_largestPaise = 0;
 };
 
 namespace DiscField

@@ -21,8 +21,8 @@ QString amount(Money value)
 
 QStringList discRow(const MediaDisc& d)
 {
-    return {d.code,   d.category,          d.name,          d.movieType, d.language,
-            d.actors, day(d.purchaseDate), amount(d.price), d.location,  d.suspended ? "T" : ""};
+    return {d.code,   d.category,          d.name,          d.language, d.movieType,
+            d.actors, day(d.purchaseDate), amount(d.price), d.location, d.suspended ? "T" : ""};
 }
 
 QStringList memberRow(const ImportedMember& m)

@@ -53,8 +53,8 @@ struct CsvOptions {
 
 struct ImportReadOptions {
     ImportFormat format = ImportFormat::Csv;
-    CsvOptions csv;    // CSV only
-    int sheet = 0;     // .xlsx and .ods: the index into sheetNames()
+    CsvOptions csv; // CSV only
+    int sheet = 0;  // .xlsx and .ods: the index into sheetNames()
 };
 
 // Told the bytes read so far and the file's size; false asks the reader to stop (ImportCancelled).

@@ -385,12 +385,12 @@ private Q_SLOTS:
                     return error;
                 return std::nullopt;
             });
+            const auto noMoreFailures = qScopeGuard([this] { f->db().setFailureInjector({}); });
             const std::optional<DbError> thrown = errorOf(
                 [&] { ImportWriter::write(f->db(), t, columns(ImportKind::Discs, t), checked, "ADMIN"); });
             QVERIFY(thrown);
             QCOMPARE(thrown->number(), error.number());
             QVERIFY(!thrown->saveRefusalText().isEmpty());
-            f->db().setFailureInjector({});
         } else if (how == "cancelled") {
             QVERIFY_THROWS_EXCEPTION(ImportCancelled,
                                      ImportWriter::write(f->db(), t, columns(ImportKind::Discs, t), checked,

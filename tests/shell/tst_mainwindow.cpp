@@ -234,6 +234,9 @@ private Q_SLOTS:
         QTest::newRow("N3H") << "N3H"
                              << "&Reservations"
                              << "";
+        QTest::newRow("N4A") << "N4A"
+                             << "I&mport . . ."
+                             << "";
         QTest::newRow("NWindow") << "NWindow"
                                  << "&Window"
                                  << "";
@@ -269,7 +272,7 @@ private Q_SLOTS:
         MainWindowFixture f(Backend::Sqlite);
         MdiMainMenu main;
         const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 10},
-                                                      {"N28", 4},         {"N3", 16},   {"N4", 8},
+                                                      {"N28", 4},         {"N3", 16},   {"N4", 9},
                                                       {"mnuFilemain", 1}, {"mnuAlt", 0}};
         for (const auto& [name, separators] : menus) {
             const QMenu* menu = main.menuItem(name)->menu();

@@ -64,6 +64,7 @@ QList<PermissionTree::Node> buildNodes()
         {"N48", "Index Tables", "N4"},
         {"N49", "Project Settings", "N4"},
         {"N45", "Utility", "N4"},
+        {"N4A", "Import", "N4"},
     };
     QList<PermissionTree::Node> nodes;
     for (const auto& row : table) {

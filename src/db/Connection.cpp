@@ -271,6 +271,7 @@ void Connection::rowRead(const QSqlQuery* query)
 
 Connection::~Connection()
 {
+    m_lastWrite.reset();
     const QString streamName = streamSessionName();
     if (QSqlDatabase::contains(streamName)) {
         QSqlDatabase::database(streamName, false).close();
@@ -319,6 +320,7 @@ void Connection::reopenIfReadOnly()
     if (!handle || (sqlite3_db_readonly(handle, "main") != 1 && !m_writeRefused))
         return;
     m_writeRefused = false;
+    m_lastWrite.reset();
     if (m_reopenHook)
         m_reopenHook();
     db.close();
@@ -452,8 +454,12 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
     reopenIfReadOnly();
-    // The query outlives a failed statement's undo, so that the server can free it afterwards.
     int changed = -1;
+    if (backend() == Backend::Sqlite) {
+        runStatement([&] { changed = executeOnSqlite(sql, params); });
+        return changed;
+    }
+    // The query outlives a failed statement's undo, so that the server can free it afterwards.
     runOnSession([&](QSqlQuery& q) {
         prepareStatement(q, sql, params);
         changed = q.numRowsAffected();
@@ -574,14 +580,45 @@ sqlite3* Connection::sqliteHandle() const
     return handle;
 }
 
-std::unique_ptr<SqliteStatement> Connection::sqliteStatement(const QString& sql, const QVariantList& params)
+QVariantList Connection::boundValues(const QString& sql, const QVariantList& params) const
 {
     runInjected(sql);
     QVariantList bound;
     bound.reserve(params.size());
     for (const QVariant& value : params)
         bound << SqlValue::toParameter(value, backend());
-    return std::make_unique<SqliteStatement>(sqliteHandle(), sql, bound);
+    return bound;
+}
+
+std::unique_ptr<SqliteStatement> Connection::sqliteStatement(const QString& sql, const QVariantList& params)
+{
+    return std::make_unique<SqliteStatement>(sqliteHandle(), sql, boundValues(sql, params));
+}
+
+int Connection::executeOnSqlite(const QString& sql, const QVariantList& params)
+{
+    // On the library's own handle, as the reads: the driver looks the name of each placeholder up among
+    // all of a statement's before it binds a value, so a statement of many rows (thousands of values)
+    // would cost the square of its values; and it would prepare a statement of the same text anew each time.
+    const QVariantList bound = boundValues(sql, params);
+    sqlite3* handle = sqliteHandle();
+    try {
+        if (m_lastWrite && m_lastWriteHandle == handle && m_lastWriteSql == sql) {
+            m_lastWrite->rebind(bound);
+        } else {
+            m_lastWrite.reset();
+            m_lastWrite = std::make_unique<SqliteStatement>(handle, sql, bound);
+            m_lastWriteSql = sql;
+            m_lastWriteHandle = handle;
+        }
+        while (m_lastWrite->step()) {
+        }
+        m_lastWrite->reset();
+    } catch (...) {
+        m_lastWrite.reset();
+        throw;
+    }
+    return sqlite3_changes(handle);
 }
 
 RowStream Connection::stream(const QString& sql, const QVariantList& params, StreamMemory memory)

@@ -130,6 +130,12 @@ private:
     // directly: the driver would turn every value of every row into text of its own and a copy of it
     // before the caller reads the few it needs.
     std::unique_ptr<class SqliteStatement> sqliteStatement(const QString& sql, const QVariantList& params);
+    // The values bound as the backend stores them (SqlValue::toParameter), after the failure injector saw
+    // the statement.
+    QVariantList boundValues(const QString& sql, const QVariantList& params) const;
+    // A write on the embedded database, through the last one's prepared statement when its text is the
+    // same (the statements of a long insert), else prepared anew; returns the rows it changed.
+    int executeOnSqlite(const QString& sql, const QVariantList& params);
     // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
     // undoes only that statement, or the database's own undoing of the transaction is noted.
     void runStatement(const std::function<void()>& statement);
@@ -184,6 +190,11 @@ private:
     bool m_writeRefused = false; // the embedded database refused a write as read-only (reopenIfReadOnly)
     FailureInjector m_failureInjector;
     StatementWatch* m_watch = nullptr;
+    // The embedded database's last write, kept prepared on the handle it was prepared on; finalised
+    // before the handle closes.
+    std::unique_ptr<class SqliteStatement> m_lastWrite;
+    QString m_lastWriteSql;
+    sqlite3* m_lastWriteHandle = nullptr;
     qint64 m_rowsRead = 0;
     int m_lockWaitMs = DefaultLockWaitMs;
     std::function<void()> m_lockWaitHook;

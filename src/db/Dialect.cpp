@@ -49,3 +49,13 @@ QString Dialect::partPattern(const QString& part)
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
+
+QString Dialect::arrayInsert(const QString&, const QList<ColumnDef>&) const
+{
+    return QString();
+}
+
+QVariant Dialect::arrayOf(const QVariantList&) const
+{
+    return QVariant();
+}

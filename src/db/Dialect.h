@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -154,6 +155,14 @@ public:
     // Run inside a write transaction: no other transaction writes the table until this one ends (so a row
     // inserted only when none exists is inserted once). Empty where the transaction already locks (SQLite).
     virtual QString lockTableForWrite(const QString& table) const = 0;
+
+    // ---- many rows at once (RowInsert)
+    // An INSERT of as many rows as its values hold, where the backend takes each column's values as one
+    // array: one "?" for each column, bound to arrayOf() the column's values. Empty where the backend
+    // takes rows of values instead (VALUES (...), (...)), which suits it as well.
+    virtual QString arrayInsert(const QString& table, const QList<ColumnDef>& columns) const;
+    // Values in their stored form (SqlValue::toParameter) as the one bound value of arrayInsert's column.
+    virtual QVariant arrayOf(const QVariantList& storedValues) const;
 
     // ---- schema
     // Statements run once on every new connection before anything else.

@@ -328,3 +328,48 @@ QString PostgresDialect::reindexTable(const QString& table) const
 {
     return QStringLiteral("REINDEX TABLE %1").arg(table);
 }
+
+QString PostgresDialect::arrayInsert(const QString& table, const QList<ColumnDef>& columns) const
+{
+    // Each array is of the column's kind without its bounds, so that a value the column cannot hold fails
+    // as it does in an INSERT of values (a cast to VARCHAR(n) would cut a longer text without a word).
+    QStringList names;
+    QStringList arrays;
+    for (const ColumnDef& c : columns) {
+        names << c.name;
+        const char* type = c.kind == ColumnDef::Kind::Varchar   ? "TEXT"
+                           : c.kind == ColumnDef::Kind::Decimal ? "NUMERIC"
+                           : c.kind == ColumnDef::Kind::Date    ? "DATE"
+                                                                : "TIMESTAMP(0)";
+        arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(type));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM UNNEST(%3)")
+        .arg(table, names.join(QLatin1String(", ")), arrays.join(QLatin1String(", ")));
+}
+
+QVariant PostgresDialect::arrayOf(const QVariantList& storedValues) const
+{
+    // The server's text form of an array: every element quoted, a quote and a backslash in it escaped by
+    // a backslash, so that no value can end its element or the array; a null as the bare word NULL.
+    QString array;
+    array.reserve(storedValues.size() * 12 + 2);
+    array += QLatin1Char('{');
+    for (qsizetype i = 0; i < storedValues.size(); ++i) {
+        if (i > 0)
+            array += QLatin1Char(',');
+        const QVariant& value = storedValues.at(i);
+        if (!value.isValid() || value.isNull()) {
+            array += QLatin1String("NULL");
+            continue;
+        }
+        array += QLatin1Char('"');
+        for (const QChar c : value.toString()) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                array += QLatin1Char('\\');
+            array += c;
+        }
+        array += QLatin1Char('"');
+    }
+    array += QLatin1Char('}');
+    return array;
+}

@@ -64,6 +64,8 @@ public:
     QString createIndex(const QString& index, const QString& table, const QStringList& columns, bool unique,
                         const QString& condition = QString()) const override;
     QString reindexTable(const QString& table) const override;
+    QString arrayInsert(const QString& table, const QList<ColumnDef>& columns) const override;
+    QVariant arrayOf(const QVariantList& storedValues) const override;
 
 private:
     QString typeOf(const ColumnDef& column) const;

@@ -1,27 +1,32 @@
 #pragma once
 
+#include "ColumnDef.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
 
 class Connection;
 
-// Rows written by INSERT statements of many rows each: the columns are named once per statement, and a
-// statement holds as many rows as keep its bound values well inside both backends' limit, so that
-// thousands of rows cost a few statements. Rows are written as statements fill; flush() writes the rest.
-// Every value stays a bound parameter.
+// Rows written many at a time, in few statements: where the backend takes a column's values as one array
+// (the server: Dialect::arrayInsert), a statement for up to MaxArrayRows rows with one value for each
+// column; elsewhere INSERTs of many rows each, as many as keep a statement's values well inside the
+// backend's limit. Rows are written as statements fill; flush() writes the rest. Every value stays a bound
+// parameter.
 class RowInsert
 {
 public:
-    // Bound values per statement, at most.
+    // Values of a statement of rows, at most.
     static constexpr int MaxValuesPerStatement = 6500;
-    // Rows per statement, at most.
+    // Rows of a statement of rows, at most.
     static constexpr int MaxRowsPerStatement = 500;
+    // Rows of a statement of arrays, at most.
+    static constexpr int MaxArrayRows = 5000;
 
-    // The table and columns are constants of the caller.
-    RowInsert(Connection& connection, QString table, QStringList columns);
+    // The table and its columns as the schema declares them (a constant table, its own columns).
+    RowInsert(Connection& connection, QString table, QList<ColumnDef> columns);
     RowInsert(const RowInsert&) = delete;
     RowInsert& operator=(const RowInsert&) = delete;
 
@@ -40,17 +45,20 @@ public:
 
     // Rows written so far.
     qint64 written() const { return m_written; }
+    // Rows a full statement writes.
     int rowsPerStatement() const { return m_rowsPerStatement; }
 
 private:
-    QString statement(int rows) const;
+    QString rowsStatement(int rows) const;
 
     Connection& m_connection;
     QString m_table;
-    QStringList m_columns;
+    QList<ColumnDef> m_columns;
+    QString m_arrayStatement;     // empty where the backend takes rows of values
+    QList<QVariantList> m_arrays; // the values of each column waiting, as stored (arrays)
+    QVariantList m_pending;       // the values of the rows waiting, row after row (rows of values)
     int m_rowsPerStatement = 1;
-    QString m_fullStatement; // the text of a full statement, made once
-    QVariantList m_pending;
+    QString m_fullStatement; // a full statement of rows, made once
     int m_pendingRows = 0;
     qint64 m_written = 0;
     std::function<void(qint64)> m_afterStatement;

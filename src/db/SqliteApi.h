@@ -13,9 +13,11 @@ int sqlite3_prepare_v2(sqlite3* database, const char* sql, int bytes, sqlite3_st
                        const char** tail);
 int sqlite3_finalize(sqlite3_stmt* statement);
 int sqlite3_reset(sqlite3_stmt* statement);
+int sqlite3_clear_bindings(sqlite3_stmt* statement);
 int sqlite3_step(sqlite3_stmt* statement);
 const char* sqlite3_errmsg(sqlite3* database);
 int sqlite3_get_autocommit(sqlite3* database);
+int sqlite3_changes(sqlite3* database);
 int sqlite3_db_readonly(sqlite3* database, const char* name);
 int sqlite3_busy_handler(sqlite3* database, int (*handler)(void*, int), void* context);
 void sqlite3_progress_handler(sqlite3* database, int instructions, int (*handler)(void*), void* context);

@@ -37,6 +37,13 @@ SqliteStatement::SqliteStatement(sqlite3* database, const QString& sql, const QV
     }
     if (!m_statement) // only blanks or a comment: a statement without rows
         return;
+    bind(params);
+    m_columns = sqlite3_column_count(m_statement);
+    m_kinds = SqliteColumns::kinds(m_statement);
+}
+
+void SqliteStatement::bind(const QVariantList& params)
+{
     // As through the driver, a statement run without values leaves its placeholders null.
     if (!params.isEmpty() && sqlite3_bind_parameter_count(m_statement) != params.size()) {
         throw DbError::fromSqlError(
@@ -78,8 +85,22 @@ SqliteStatement::SqliteStatement(sqlite3* database, const QString& sql, const QV
         if (bound != SqliteApi::Ok)
             fail(bound, "Unable to bind parameters");
     }
-    m_columns = sqlite3_column_count(m_statement);
-    m_kinds = SqliteColumns::kinds(m_statement);
+}
+
+void SqliteStatement::rebind(const QVariantList& params)
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_done = false;
+    bind(params);
+}
+
+void SqliteStatement::reset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
 }
 
 SqliteStatement::~SqliteStatement()

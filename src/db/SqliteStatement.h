@@ -38,6 +38,11 @@ public:
     // Moves to the next row; false after the last (and at every call after that). Throws DbError on
     // failure.
     bool step();
+    // The statement made ready to run again from its start with other values (in their stored form).
+    // Throws DbError as the constructor does.
+    void rebind(const QVariantList& params);
+    // Ends a run: the library lets go of what the statement held.
+    void reset();
 
     bool isNull(int column) const;
     // The value as the driver reads it (integers as qint64, reals as double, text as QString, null as a
@@ -54,6 +59,7 @@ public:
     QDate date(int column) const;
 
 private:
+    void bind(const QVariantList& params);
     QString storedText(int column) const;
     // The stored date of a column of a date kind holding text in the stored form, as value() reads its
     // date; nothing for any other value.

@@ -260,7 +260,8 @@ QList<Candidate<MediaDisc>> readDiscs(Context& c)
         disc.user = c.user;
         if (ShopSnapshot::codeKey(disc.code) == reserved)
             row.refuse(DiscField::Code, Reason::OpeningBalanceCode);
-        candidates.append({i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(disc.code), disc});
+        candidates.append(
+            {i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(disc.code), std::move(disc)});
     }
     c.refuseRepeated(candidates, DiscField::Code);
     for (Candidate<MediaDisc>& candidate : candidates) {
@@ -302,7 +303,7 @@ QList<Candidate<ImportedMember>> readMembers(Context& c)
             if (!code.isEmpty() && !m.categories.contains(code))
                 m.categories << code;
         }
-        candidates.append({i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(r.code), m});
+        candidates.append({i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(r.code), std::move(m)});
     }
     c.refuseRepeated(candidates, Code);
     for (Candidate<ImportedMember>& candidate : candidates) {
@@ -327,7 +328,7 @@ QList<Candidate<OpeningBalance>> readBalances(Context& c)
         b.date = row.date(Date).value_or(c.shop.today);
         const QString key =
             b.member.isEmpty() || !amount ? QString() : ShopSnapshot::balanceKey(b.member, b.date, b.amount);
-        candidates.append({i, row.sourceRow(), row.refused(), key, b});
+        candidates.append({i, row.sourceRow(), row.refused(), key, std::move(b)});
     }
     c.refuseRepeated(candidates, Member);
     for (Candidate<OpeningBalance>& candidate : candidates) {
@@ -365,7 +366,8 @@ QList<Candidate<ImportedLoan>> readLoans(Context& c)
             else
                 row.refuse(Rent, Reason::NoRate);
         }
-        candidates.append({i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(loan.disc), loan});
+        candidates.append(
+            {i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(loan.disc), std::move(loan)});
         holders << holder;
     }
     c.refuseRepeated(candidates, Disc);
@@ -385,15 +387,16 @@ QList<Candidate<ImportedLoan>> readLoans(Context& c)
 }
 
 template <class Record>
-void keep(ImportCheck& result, const QList<Candidate<Record>>& candidates, QList<Record>& records)
+void keep(ImportCheck& result, QList<Candidate<Record>>&& candidates, QList<Record>& records)
 {
-    for (const Candidate<Record>& candidate : candidates) {
+    records.reserve(candidates.size());
+    for (Candidate<Record>& candidate : candidates) {
         if (candidate.refused) {
             ++result.refusedRowCount;
             continue;
         }
         result.acceptedRows << candidate.sourceRow;
-        records << candidate.record;
+        records << std::move(candidate.record);
     }
 }
 

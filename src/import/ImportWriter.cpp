@@ -11,6 +11,7 @@
 #include "StoredValues.h"
 #include "media/ImportedDiscs.h"
 #include "media/MediaCodeDraw.h"
+#include "startup/SchemaList.h"
 
 #include <QHash>
 
@@ -65,8 +66,10 @@ void addCodeRows(Connection& connection, const ImportCheck& check)
     if (!check.missingAdded)
         return;
     for (const MissingCodes& missing : check.missing) {
-        RowInsert insert(connection, ImportKinds::tableName(missing.table),
-                         {ImportKinds::codeColumn(missing.table), ImportKinds::nameColumn(missing.table)});
+        const QString table = ImportKinds::tableName(missing.table);
+        RowInsert insert(connection, table,
+                         SchemaColumns(table, {ImportKinds::codeColumn(missing.table),
+                                               ImportKinds::nameColumn(missing.table)}));
         for (const ShopCodeTable::Row& row : missing.rows)
             insert.add({row.code, row.name});
         insert.flush();
@@ -127,9 +130,11 @@ void writeDiscs(Transaction& transaction, const ImportCheck& check, Steps& steps
 {
     Connection& connection = transaction.connection();
     outcome.discMark = ImportedDiscs::nextMark(connection);
-    RowInsert insert(connection, QStringLiteral("MASMEDIA"),
-                     {"FMEDIATYPE", "FMEDIACODE", "FMEDIANAME", "FMOVIETYPE", "FLANGCODE", "FACTOR", "FPRICE",
-                      "FDOP", "FLOCATION", "FUSERNAME", "FSUSPEND", "FID"});
+    RowInsert insert(
+        connection, QStringLiteral("MASMEDIA"),
+        SchemaColumns(QStringLiteral("MASMEDIA"),
+                      {"FMEDIATYPE", "FMEDIACODE", "FMEDIANAME", "FMOVIETYPE", "FLANGCODE", "FACTOR",
+                       "FPRICE", "FDOP", "FLOCATION", "FUSERNAME", "FSUSPEND", "FID"}));
     steps.follow(insert, 0);
     for (const MediaDisc& d : check.discs)
         insert.add({d.category, d.code, d.name, d.movieType, d.language, d.actors,
@@ -142,13 +147,16 @@ void writeDiscs(Transaction& transaction, const ImportCheck& check, Steps& steps
 void writeMembers(Transaction& transaction, const ImportCheck& check, Steps& steps)
 {
     Connection& connection = transaction.connection();
-    RowInsert members(connection, QStringLiteral("MASCUST"),
+    RowInsert members(
+        connection, QStringLiteral("MASCUST"),
+        SchemaColumns(QStringLiteral("MASCUST"),
                       {"FCUSTCODE",  "FCUSTNAME",  "FREFBY",    "FADDR1",    "FADDR2",    "FADDR3",
                        "FADDR4",     "FPHONER",    "FPHONEO",   "FDOM",      "FMOBILE",   "FDEPOSIT",
                        "FREFNAME",   "FREFADDR1",  "FREFADDR2", "FREFADDR3", "FREFADDR4", "FREFPHONER",
-                       "FREFPHONEO", "FREFMOBILE", "FEMAIL",    "FPROFCODE", "FREFEMAIL"});
+                       "FREFPHONEO", "FREFMOBILE", "FEMAIL",    "FPROFCODE", "FREFEMAIL"}));
     steps.follow(members, 0);
-    RowInsert categories(connection, QStringLiteral("MEMTYPE"), {"FCUSTCODE", "FCATCODE"});
+    RowInsert categories(connection, QStringLiteral("MEMTYPE"),
+                         SchemaColumns(QStringLiteral("MEMTYPE"), {"FCUSTCODE", "FCATCODE"}));
     qint64 largest = 0;
     for (const ImportedMember& m : check.members) {
         const MemberRecord& r = m.record;
@@ -216,8 +224,9 @@ void writeBalances(Transaction& transaction, const ImportCheck& check, const QSt
     const QString category = QString::fromLatin1(ReceiptLedger::OpeningBalanceCategory);
     const QString disc = QString::fromLatin1(ReceiptLedger::OpeningBalanceDisc);
     RowInsert loans(connection, QStringLiteral("CIRCULATE"),
-                    {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FDOI", "FDOR", "FRENT", "FFINE",
-                     "FREMARKS", "FEMPCODE", "FUSERISS", "FUSERREC"});
+                    SchemaColumns(QStringLiteral("CIRCULATE"),
+                                  {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FDOI", "FDOR", "FRENT",
+                                   "FFINE", "FREMARKS", "FEMPCODE", "FUSERISS", "FUSERREC"}));
     steps.follow(loans, 0);
     for (qint64 i = 0; i < count; ++i) {
         const OpeningBalance& b = check.balances.at(i);
@@ -280,9 +289,10 @@ void writeLoans(Transaction& transaction, const ImportCheck& check, const QStrin
                                                          : *documentOf.insert(key, documentOf.size()));
     }
     const QStringList documents = IssueDocuments::drawNumbers(transaction, documentOf.size());
-    RowInsert insert(connection, QStringLiteral("CIRCULATE"),
-                     {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FDOI", "FREMARKS", "FRENT",
-                      "FEMPCODE", "FUSERISS"});
+    RowInsert insert(
+        connection, QStringLiteral("CIRCULATE"),
+        SchemaColumns(QStringLiteral("CIRCULATE"), {"FDOCNO", "FCUSTCODE", "FMEDIATYPE", "FMEDIACODE", "FDOI",
+                                                    "FREMARKS", "FRENT", "FEMPCODE", "FUSERISS"}));
     steps.follow(insert, 0);
     for (qsizetype i = 0; i < check.loans.size(); ++i) {
         const ImportedLoan& loan = check.loans.at(i);

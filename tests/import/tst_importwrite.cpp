@@ -367,7 +367,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         start(backend);
         importMembers({{"0001", "Asha"}});
-        // More discs than one statement holds, so that the failure comes after rows were written.
+        // More discs than one statement of rows holds.
         QList<QStringList> rows;
         for (int i = 1; i <= 1200; ++i)
             rows << QStringList{QStringLiteral("DK%1").arg(i + 100, 5, 10, QLatin1Char('0')), "D", "Title",
@@ -381,7 +381,8 @@ private Q_SLOTS:
             const DbError error = how == "disk full" ? DbError(DbErrorNumber::DiskFull, DbError::DiskFullText)
                                                      : DbError::connectionLost();
             f->db().setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
-                if (sql.startsWith(QLatin1String("INSERT INTO MASMEDIA")) && ++statements == 2)
+                // The counter moved past the codes, after every disc was written.
+                if (sql.startsWith(QLatin1String("UPDATE MASPREFIX")) && ++statements == 1)
                     return error;
                 return std::nullopt;
             });

@@ -8,6 +8,7 @@
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
+#include "startup/SchemaList.h"
 
 namespace
 {
@@ -84,8 +85,9 @@ QString ledgerInsertColumns()
 
 void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows)
 {
-    RowInsert insert(transaction.connection(), QString::fromLatin1(ReceiptLedger::Table),
-                     ledgerInsertColumns().split(QLatin1String(", ")));
+    const QString table = QString::fromLatin1(ReceiptLedger::Table);
+    RowInsert insert(transaction.connection(), table,
+                     SchemaColumns(table, ledgerInsertColumns().split(QLatin1String(", "))));
     for (const LedgerRow& row : rows)
         insert.add(rowValues(row));
     insert.flush();

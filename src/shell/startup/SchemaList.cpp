@@ -144,6 +144,14 @@ ColumnDef SchemaColumn(const QString& table, const QString& column)
                            column.toStdString());
 }
 
+QList<ColumnDef> SchemaColumns(const QString& table, const QStringList& columns)
+{
+    QList<ColumnDef> defs;
+    for (const QString& column : columns)
+        defs << SchemaColumn(table, column);
+    return defs;
+}
+
 const QList<SchemaIndex>& SearchIndexes()
 {
     static const QList<SchemaIndex> list{

@@ -23,6 +23,8 @@ const QList<SchemaEntry>& PrerequisiteColumns();
 // A column as SchemaList or PrerequisiteColumns defines it ("RENTDET", "FRENT": FRENT DECIMAL(12,2));
 // a column neither defines is a fault of the caller: std::logic_error.
 ColumnDef SchemaColumn(const QString& table, const QString& column);
+// Columns of one table, in the order given.
+QList<ColumnDef> SchemaColumns(const QString& table, const QStringList& columns);
 
 // An index on the columns statements search by. A column may carry its order and null placement
 // ("FDOP DESC NULLS LAST") where a statement sorts so; each backend builds it in its own way.

@@ -8,6 +8,7 @@
 #include "FreedMemory.h"
 #include "GlanceScreens.h"
 #include "GraphicalDesktop.h"
+#include "ImportScreens.h"
 #include "IssueScreens.h"
 #include "LabelScreens.h"
 #include "MastersScreens.h"
@@ -181,6 +182,7 @@ int main(int argc, char* argv[])
     registerMemberReportScreens();
     registerGlanceScreens();
     registerReservationScreens();
+    registerImportScreens();
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CodeTables.h"
 #include "ColumnChoice.h"
 #include "ImportKind.h"
 #include "ImportTable.h"
 #include "MemberData.h"
 #include "Money.h"
+#include "ShopCodeTable.h"
 #include "media/MediaRegisterData.h"
 
 #include <QDate>

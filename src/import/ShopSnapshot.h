@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CodeTables.h"
 #include "ImportKind.h"
 #include "Money.h"
+#include "ShopCodeTable.h"
 
 #include <QDate>
 #include <QHash>

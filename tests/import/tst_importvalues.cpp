@@ -2,7 +2,7 @@
 // code table lacks: no database.
 
 #include "CellValues.h"
-#include "CodeTables.h"
+#include "ShopCodeTable.h"
 #include "ColumnChoice.h"
 
 #include <QTest>

@@ -26,42 +26,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-// ---- a stand-in for the readers, CSV only, until they are part of the program
-ImportFormat ImportSource::formatOf(const QString&)
-{
-    return ImportFormat::Csv;
-}
-CsvOptions ImportSource::guessCsv(const QString&)
-{
-    return {};
-}
-QStringList ImportSource::sheetNames(const QString&, ImportFormat)
-{
-    return {};
-}
-ImportTable ImportSource::read(const QString& path, const ImportReadOptions&, const ImportProgress&)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImportFileError("The file cannot be opened.");
-    QList<QByteArray> lines = file.readAll().split('\n');
-    ImportTable table;
-    table.headings = QString::fromUtf8(lines.takeFirst()).trimmed().split(u',');
-    int number = 1;
-    for (const QByteArray& line : lines) {
-        ++number;
-        if (line.trimmed().isEmpty())
-            continue;
-        ImportRow row;
-        row.sourceRow = number;
-        for (const QString& text : QString::fromUtf8(line).trimmed().split(u','))
-            row.cells << ImportShop::cell(text);
-        table.rows << row;
-    }
-    return table;
-}
-// ----
-
 using namespace ImportShop;
 
 class tst_importwindow : public QObject

@@ -1,4 +1,4 @@
-#include "CodeTables.h"
+#include "ShopCodeTable.h"
 
 #include "Connection.h"
 

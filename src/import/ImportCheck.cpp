@@ -432,4 +432,51 @@ ImportCheck check(ImportKind kind, const ImportTable& table, const ColumnChoice&
     return result;
 }
 
+bool stillHolds(const ImportCheck& checked, const ShopSnapshot& shop)
+{
+    using Key = QString (*)(const QString&);
+    const Key key = &ShopSnapshot::codeKey;
+    QHash<CodeTable, QSet<QString>> added;
+    if (checked.missingAdded) {
+        for (const MissingCodes& missing : checked.missing) {
+            const ShopCodeTable& table = shop.codeTable(missing.table);
+            for (const ShopCodeTable::Row& row : missing.rows) {
+                if (table.hasCode(row.code) || !table.codeOf(row.name).isEmpty())
+                    return false;
+                added[missing.table].insert(key(row.code));
+            }
+        }
+    }
+    const auto known = [&](CodeTable table, const QString& code) {
+        return code.isEmpty() || shop.codeTable(table).hasCode(code) ||
+               added.value(table).contains(key(code));
+    };
+    for (const MediaDisc& d : checked.discs) {
+        if (shop.mediaCodes.contains(key(d.code)) || !known(CodeTable::Category, d.category) ||
+            !known(CodeTable::Language, d.language) || !known(CodeTable::MovieType, d.movieType))
+            return false;
+    }
+    for (const ImportedMember& m : checked.members) {
+        if (shop.memberCodes.contains(key(m.record.code)) ||
+            !known(CodeTable::Profession, m.record.profession))
+            return false;
+        for (const QString& category : m.categories) {
+            if (!known(CodeTable::Category, category))
+                return false;
+        }
+    }
+    for (const OpeningBalance& b : checked.balances) {
+        if (!shop.memberCodes.contains(key(b.member)) ||
+            shop.openingBalances.contains(ShopSnapshot::balanceKey(b.member, b.date, b.amount)))
+            return false;
+    }
+    for (const ImportedLoan& l : checked.loans) {
+        const auto disc = shop.discs.constFind(key(l.disc));
+        if (!shop.memberCodes.contains(key(l.member)) || disc == shop.discs.constEnd() ||
+            !disc->holder.isEmpty() || key(disc->category) != key(l.category))
+            return false;
+    }
+    return true;
+}
+
 } // namespace ImportChecks

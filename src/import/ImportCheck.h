@@ -97,4 +97,11 @@ QString notInTable(CodeTable table);
 ImportCheck check(ImportKind kind, const ImportTable& table, const ColumnChoice& columns,
                   const ShopSnapshot& shop, bool addMissingCodes, const QString& user);
 
+// Whether the records a check accepted may still be stored as they are in the shop as the snapshot holds it
+// now (read again under the write lock): no record's code has come into the shop, every member and disc a
+// record names is still there (a disc still in the shop, of the same category), every code of a code table
+// a record names is still there or is one the check adds, and the shop still lacks every value the check
+// adds. Cheap: the records against the snapshot's sets, no cell read again.
+bool stillHolds(const ImportCheck& checked, const ShopSnapshot& shop);
+
 } // namespace ImportChecks

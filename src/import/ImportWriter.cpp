@@ -325,9 +325,11 @@ ImportOutcome write(Connection& connection, const ImportTable& table, const Colu
             connection.execute(lock);
     }
     const ShopSnapshot shop = ShopSnapshot::load(connection, checked.kind, Clock::today());
-    outcome.check = ImportChecks::check(checked.kind, table, columns, shop, checked.missingAdded, user);
-    if (outcome.check.acceptedRows != checked.acceptedRows)
+    if (!ImportChecks::stillHolds(checked, shop)) {
+        outcome.check = ImportChecks::check(checked.kind, table, columns, shop, checked.missingAdded, user);
         return outcome;
+    }
+    outcome.check = checked;
     const ImportCheck& check = outcome.check;
     Steps steps(progress, stepsOf(check));
     steps.reach(0);

@@ -15,7 +15,7 @@ struct ImportOutcome {
     // False when the shop changed since the rows were checked (another counter saved one of their codes,
     // took one of their discs ...): nothing was stored, and `check` holds the rows checked again.
     bool stored = false;
-    ImportCheck check; // the check the rows were stored by, made again inside the transaction
+    ImportCheck check; // the check the rows were stored by; when not stored, the rows checked again
     QString discMark;  // discs: the mark of this import (ImportedDiscs)
 };
 
@@ -25,10 +25,11 @@ using ImportWriteProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Stores the rows a check accepted, in one transaction: all of them or nothing. On the server the tables
 // the kind writes (and the members and discs it names) are locked against other counters' saves first;
-// the rows are then checked again against the shop as it is inside the transaction, and stored only when
-// the same rows pass. Codes are kept as the file gives them; code-table rows the clerk chose to add come
-// first; the shop's running numbers (the media-code counters of the prefixes, the member code, the issue
-// documents, the receipts) end past every code the import stores, so that no number drawn later meets one.
+// the records the check accepted are then held against the shop as it is inside the transaction
+// (ImportChecks::stillHolds), and stored only when they still hold; otherwise every row is checked again.
+// Codes are kept as the file gives them; code-table rows the clerk chose to add come first; the shop's
+// running numbers (the media-code counters of the prefixes, the member code, the issue documents, the
+// receipts) end past every code the import stores, so that no number drawn later meets one.
 //
 // Discs: one MASMEDIA row each, marked with the import's mark in FID (ImportedDiscs).
 // Members: one MASCUST row each, with a MEMTYPE row for each category.

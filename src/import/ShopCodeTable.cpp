@@ -67,6 +67,11 @@ bool ShopCodeTable::codeTaken(const QString& code) const
     return m_byCode.contains(codeKey(code));
 }
 
+bool ShopCodeTable::hasCode(const QString& code) const
+{
+    return codeTaken(code);
+}
+
 QString ShopCodeTable::codeOf(const QString& value) const
 {
     if (const auto code = m_byCode.constFind(codeKey(value)); code != m_byCode.constEnd())

@@ -26,6 +26,8 @@ public:
     static ShopCodeTable load(Connection& connection, CodeTable table);
 
     CodeTable table() const { return m_table; }
+    // Whether a row holds the code (without regard to case or trailing blanks).
+    bool hasCode(const QString& code) const;
     // The code a value names: a code of the table (without regard to case or trailing blanks), else the
     // code of the first row (by code) whose name it is; empty when it names none.
     QString codeOf(const QString& value) const;

@@ -41,6 +41,10 @@ struct ShopSnapshot {
     static ShopSnapshot load(Connection& connection, ImportKind kind, const QDate& today);
 
     ShopCodeTable& codeTable(CodeTable table);
+    const ShopCodeTable& codeTable(CodeTable table) const
+    {
+        return const_cast<ShopSnapshot*>(this)->codeTable(table);
+    }
 
     static QString rateKey(const QString& category, const QString& language);
     static QString loanKey(const QString& member, const QString& disc, const QDate& issued);

@@ -349,6 +349,67 @@ private Q_SLOTS:
             QCOMPARE(r.reason, ImportChecks::Reason::InTheShop);
     }
 
+    // What another counter saves between the check and the store, of each kind: nothing is stored, and the
+    // rows checked again say why.
+    void shopChangedSinceTheCheck_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        for (const Backend backend : TestDatabase::availableBackends()) {
+            const auto row = [backend](const char* name) {
+                return &(QTest::newRow(qPrintable(
+                             QStringLiteral("%1, %2").arg(TestDatabase::backendName(backend), name)))
+                         << backend);
+            };
+            *row("a language added with the name the file gives")
+                << int(ImportKind::Discs) << QStringList{"Movie Id.", "Media Type", "Movie Name", "Language"}
+                << QStringList{"T1", "D", "One", "Tamil"}
+                << "INSERT INTO MASLANG (FLANGCODE, FLANGDESC) VALUES ('TA', 'Tamil')" << QString();
+            *row("a member registered under the code")
+                << int(ImportKind::Members) << QStringList{"Customer Id.", "Customer Name"}
+                << QStringList{"0009", "Nine"}
+                << "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0009', 'X')"
+                << "2 Customer Id.: 0009: " + ImportChecks::Reason::InTheShop;
+            *row("the member gone") << int(ImportKind::Balances) << QStringList{"Customer Id.", "Amount"}
+                                    << QStringList{"0001", "10"}
+                                    << "DELETE FROM MASCUST WHERE FCUSTCODE = '0001'"
+                                    << "2 Customer Id.: 0001: " + ImportChecks::Reason::NoMember;
+            *row("the disc issued") << int(ImportKind::Loans) << QStringList{"Customer Id.", "Movie Id."}
+                                    << QStringList{"0001", "DK00042"}
+                                    << "UPDATE MASMEDIA SET FTAKEN = '0002' WHERE FMEDIACODE = 'DK00042'"
+                                    << "2 Movie Id.: DK00042: " + ImportChecks::Reason::discOut("0002");
+        }
+    }
+    void shopChangedSinceTheCheck()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, kind);
+        QFETCH(QStringList, headings);
+        QFETCH(QStringList, row);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        start(backend);
+        importMembers({{"0001", "Asha"}, {"0002", "Ravi"}});
+        QVERIFY(store(*f, ImportKind::Discs, discFile()).stored);
+        const ImportTable t = table(headings, {row});
+        const ImportCheck checked = check(*f, ImportKind(kind), t, true);
+        QCOMPARE(checked.recordCount(), 1);
+        f->exec(meanwhile);
+        const QStringList before = everything();
+        const ImportOutcome outcome =
+            ImportWriter::write(f->db(), t, columns(ImportKind(kind), t), checked, "ADMIN");
+        QVERIFY(!outcome.stored);
+        QCOMPARE(everything(), before);
+        if (!refusal.isEmpty())
+            QCOMPARE(refusals(outcome.check), QStringList{refusal});
+        else // the language is the shop's now: the row passes with its code
+            QCOMPARE(outcome.check.discs.value(0).language, QString("TA"));
+    }
+
     // A statement that fails on the way, a cancel, or the shop changed since the check: nothing is kept.
     void allOrNothing_data()
     {

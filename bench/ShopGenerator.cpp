@@ -617,6 +617,50 @@ bool holdsShop(Connection& db, const QString& wanted)
 
 } // namespace
 
+ConnectionSettings databaseSettings(const Options& o, const QString& name)
+{
+    if (o.backend == Backend::Sqlite)
+        return ConnectionSettings::embedded(
+            o.sqliteFile.isEmpty() ? QDir(QDir::tempPath()).filePath(name + QStringLiteral(".db"))
+                                   : o.sqliteFile);
+    const QString server = o.server.isEmpty() ? qEnvironmentVariable("KZ4_TEST_PG_SERVER") : o.server;
+    const QString password = o.password.isEmpty() ? qEnvironmentVariable("KZ4_TEST_PG_PASSWORD") : o.password;
+    ConnectionSettings settings = ConnectionSettings::server(server, password);
+    settings.databaseName = name;
+    return settings;
+}
+
+void makeEmpty(const ConnectionSettings& settings)
+{
+    if (settings.backend == Backend::Sqlite) {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(settings.sqliteFile + suffix);
+        return;
+    }
+    ConnectionSettings admin = settings;
+    admin.databaseName = QStringLiteral("postgres");
+    RawSession session(admin);
+    // The clients' sessions of the old shop are ended first (a run cut short may have left some); an
+    // autovacuum worker on it the server ends by itself as the database is dropped. Dropping it WITH
+    // (FORCE) would end that worker too, with the rights of a login that may not, and fail ("must be a
+    // member of the role whose process is being terminated").
+    session.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                                "WHERE datname = ? AND backend_type = 'client backend'"),
+                 {settings.databaseName});
+    session.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(settings.databaseName));
+    session.exec(QStringLiteral("CREATE DATABASE %1").arg(settings.databaseName));
+}
+
+std::unique_ptr<Connection> openEmptyShop(const Options& options, const QString& name)
+{
+    const ConnectionSettings settings = databaseSettings(options, name);
+    makeEmpty(settings);
+    auto db = Connection::open(settings);
+    buildSchema(*db);
+    insertDefaultControlRow(*db);
+    return db;
+}
+
 std::unique_ptr<Connection> openShop(const Options& o)
 {
     const QString wanted = marker(o.sizes, o.seed);
@@ -630,55 +674,24 @@ std::unique_ptr<Connection> openShop(const Options& o)
                              .arg(o.sizes.years)
                              .arg(o.sizes.outPercent)
                              .arg(o.seed);
-    ConnectionSettings settings;
-    if (o.backend == Backend::Sqlite) {
-        const QString file = o.sqliteFile.isEmpty()
-                                 ? QDir(QDir::tempPath()).filePath(name + QStringLiteral(".db"))
-                                 : o.sqliteFile;
-        settings = ConnectionSettings::embedded(file);
-        if (!o.fresh && QFile::exists(file)) {
+    const ConnectionSettings settings = databaseSettings(o, name);
+    const QString where = o.backend == Backend::Sqlite
+                              ? settings.sqliteFile
+                              : QStringLiteral("database %1 on %2").arg(name, settings.host);
+    if (!o.fresh && (o.backend != Backend::Sqlite || QFile::exists(settings.sqliteFile))) {
+        try {
             auto db = Connection::open(settings);
             if (holdsShop(*db, wanted)) {
                 buildSchema(*db); // indexes added since the shop was made, as a program start adds them
-                std::printf("shop reused: %s\n", qPrintable(file));
+                std::printf("shop reused: %s\n", qPrintable(where));
                 return db;
             }
+        } catch (const DbError&) {
+            // no such database yet
         }
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(file + suffix);
-        std::printf("shop generated: %s\n", qPrintable(file));
-    } else {
-        const QString server = o.server.isEmpty() ? qEnvironmentVariable("KZ4_TEST_PG_SERVER") : o.server;
-        const QString password =
-            o.password.isEmpty() ? qEnvironmentVariable("KZ4_TEST_PG_PASSWORD") : o.password;
-        settings = ConnectionSettings::server(server, password);
-        settings.databaseName = name;
-        if (!o.fresh) {
-            try {
-                auto db = Connection::open(settings);
-                if (holdsShop(*db, wanted)) {
-                    buildSchema(*db); // indexes added since the shop was made, as a program start adds them
-                    std::printf("shop reused: database %s on %s\n", qPrintable(name), qPrintable(server));
-                    return db;
-                }
-            } catch (const DbError&) {
-                // no such database yet
-            }
-        }
-        ConnectionSettings admin = settings;
-        admin.databaseName = QStringLiteral("postgres");
-        RawSession session(admin);
-        // The clients' sessions of the old shop are ended first (a run cut short may have left some); an
-        // autovacuum worker on it the server ends by itself as the database is dropped. Dropping it WITH
-        // (FORCE) would end that worker too, with the rights of a login that may not, and fail ("must be a
-        // member of the role whose process is being terminated").
-        session.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
-                                    "WHERE datname = ? AND backend_type = 'client backend'"),
-                     {name});
-        session.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        session.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        std::printf("shop generated: database %s on %s\n", qPrintable(name), qPrintable(server));
     }
+    makeEmpty(settings);
+    std::printf("shop generated: %s\n", qPrintable(where));
     auto db = Connection::open(settings);
     buildSchema(*db);
     generateShop(*db, o.sizes, o.seed);

@@ -67,6 +67,16 @@ Options parseArguments(const QStringList& arguments, const Usage& usage, QString
 // the generation took. Throws DbError.
 std::unique_ptr<Connection> openShop(const Options& options);
 
+// The database named `name` of the options' backend: a file of that name in the temporary folder (the
+// options' file when given), or a database of that name on the server.
+ConnectionSettings databaseSettings(const Options& options, const QString& name);
+// Makes that database anew and empty: the file and its side files deleted, or the server's database (its
+// sessions ended first) dropped and created. Throws DbError.
+void makeEmpty(const ConnectionSettings& settings);
+// A shop that has nothing yet: the database of that name made anew, built by the schema builder, with
+// the default control row. Throws DbError.
+std::unique_ptr<Connection> openEmptyShop(const Options& options, const QString& name);
+
 // A one-line description of the shop in the database ("50000 members, 100000 discs, ...").
 QString describe(Connection& connection);
 

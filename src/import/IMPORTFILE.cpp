@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -148,8 +149,8 @@ void IMPORTFILE::buildControls()
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_columnsPanel);
     scroll->setFocusPolicy(Qt::NoFocus);
-    auto* columnsLabel = new QLabel(QStringLiteral("Colu&mns of the file (* must be given)"), this);
-    layout->addWidget(columnsLabel);
+    m_columnsLabel = new QLabel(QStringLiteral("C&olumns of the file (* must be given)"), this);
+    layout->addWidget(m_columnsLabel);
     layout->addWidget(scroll, 2);
 
     m_addMissing = new QCheckBox(QStringLiteral("&Add what the shop does not have in the same import"), this);
@@ -177,14 +178,13 @@ void IMPORTFILE::buildControls()
     m_checkButton->setObjectName(QStringLiteral("cmdCheck"));
     m_importButton = new QPushButton(QStringLiteral("&Import"), this);
     m_importButton->setObjectName(QStringLiteral("cmdImport"));
-    m_refusalsButton = new QPushButton(QStringLiteral("&Refused Rows . . ."), this);
+    m_refusalsButton = new QPushButton(QStringLiteral("Refuse&d Rows . . ."), this);
     m_refusalsButton->setObjectName(QStringLiteral("cmdRefused"));
     buttons->addStretch(1);
     for (QPushButton* button : {m_checkButton, m_importButton, m_refusalsButton})
         buttons->addWidget(button);
     layout->addLayout(buttons);
 
-    columnsLabel->setBuddy(m_columnsPanel);
     m_file->installEventFilter(this);
     connect(m_browse, &QPushButton::clicked, this, &IMPORTFILE::chooseFile);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &IMPORTFILE::kindChosen);
@@ -241,6 +241,19 @@ bool IMPORTFILE::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The window opens maximised, as the registers do: its lists of columns and rows take the room. The file
+// box has the focus.
+void IMPORTFILE::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    m_file->setFocus(Qt::OtherFocusReason);
 }
 
 bool IMPORTFILE::tableRead() const
@@ -401,6 +414,7 @@ void IMPORTFILE::showColumns()
         m_firstValues << value;
     }
     m_columnsGrid->setColumnStretch(2, 1);
+    m_columnsLabel->setBuddy(m_columnLists.value(0)); // Alt+O: the first field's list
     m_filling = false;
 }
 

@@ -78,6 +78,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -99,6 +100,7 @@ private:
     QComboBox* m_sheet = nullptr;
     QComboBox* m_separator = nullptr;
     QComboBox* m_encoding = nullptr;
+    QLabel* m_columnsLabel = nullptr;
     QWidget* m_columnsPanel = nullptr;
     QGridLayout* m_columnsGrid = nullptr;
     QList<QComboBox*> m_columnLists;
@@ -116,6 +118,7 @@ private:
     ImportFormat m_format = ImportFormat::Csv;
     std::optional<ImportTable> m_table;
     std::optional<ImportCheck> m_check;
-    bool m_filling = false;      // boxes are being filled by the window, not changed by the clerk
+    bool m_filling = false; // boxes are being filled by the window, not changed by the clerk
+    bool m_shown = false;
     ReportFileName m_reportFile; // the list of refused rows
 };

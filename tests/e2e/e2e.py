@@ -1751,6 +1751,7 @@ def scenario_server_login_is_an_ordinary_role(s):
 sys.modules.setdefault("e2e", sys.modules[__name__])
 import barcodes  # noqa: E402
 import glance  # noqa: E402
+import imports  # noqa: E402
 import reservations  # noqa: E402
 from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
@@ -1795,6 +1796,7 @@ SCENARIOS = [
     scenario_restore_brings_back_the_backup,  # it starts the program again and signs in again
     *glance.scenarios(sys.modules[__name__]),
     *barcodes.scenarios(sys.modules[__name__]),
+    *imports.scenarios(sys.modules[__name__]),
     *reservations.scenarios(sys.modules[__name__]),  # it ends the program and signs in again
     scenario_the_shops_files_are_its_users_alone,
     scenario_exit_through_the_menu,  # last: it ends the program

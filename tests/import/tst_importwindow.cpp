@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(w->columnList(MemberField::Mobile)->currentText(), QString("Mobile No"));
         QCOMPARE(w->summaryText(), QString("Rows: 3, to be imported: 2, refused: 1"));
         PreviewRecorder previews;
-        f->press(Qt::Key_R, Qt::AltModifier);
+        f->press(Qt::Key_D, Qt::AltModifier);
         QCOMPARE(previews.count(), 1);
         QStringList lines;
         for (const QString& line : previews.lastLines())

@@ -217,6 +217,15 @@ struct Context {
                      CellValues::shown(column >= 0 && column < cells.size() ? cells.at(column) : EmptyCell),
                      reason);
     }
+    // Refuses every candidate whose key the shop's set holds: it is in the shop already.
+    template <class Record, class Keys>
+    void refuseInTheShop(QList<Candidate<Record>>& candidates, int field, const Keys& keys)
+    {
+        for (Candidate<Record>& candidate : candidates) {
+            if (!candidate.key.isEmpty() && keys.contains(candidate.key))
+                refuse(candidate, field, Reason::InTheShop);
+        }
+    }
     template <class Record> void refuseRepeated(QList<Candidate<Record>>& candidates, int field)
     {
         ImportChecks::refuseRepeated(candidates, refusals, fields.at(field), field, table.rows, columns);
@@ -264,10 +273,7 @@ QList<Candidate<MediaDisc>> readDiscs(Context& c)
             {i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(disc.code), std::move(disc)});
     }
     c.refuseRepeated(candidates, DiscField::Code);
-    for (Candidate<MediaDisc>& candidate : candidates) {
-        if (c.shop.mediaCodes.contains(candidate.key))
-            c.refuse(candidate, DiscField::Code, Reason::InTheShop);
-    }
+    c.refuseInTheShop(candidates, DiscField::Code, c.shop.mediaCodes);
     return candidates;
 }
 
@@ -306,10 +312,7 @@ QList<Candidate<ImportedMember>> readMembers(Context& c)
         candidates.append({i, row.sourceRow(), row.refused(), ShopSnapshot::codeKey(r.code), std::move(m)});
     }
     c.refuseRepeated(candidates, Code);
-    for (Candidate<ImportedMember>& candidate : candidates) {
-        if (c.shop.memberCodes.contains(candidate.key))
-            c.refuse(candidate, Code, Reason::InTheShop);
-    }
+    c.refuseInTheShop(candidates, Code, c.shop.memberCodes);
     return candidates;
 }
 
@@ -331,10 +334,7 @@ QList<Candidate<OpeningBalance>> readBalances(Context& c)
         candidates.append({i, row.sourceRow(), row.refused(), key, std::move(b)});
     }
     c.refuseRepeated(candidates, Member);
-    for (Candidate<OpeningBalance>& candidate : candidates) {
-        if (!candidate.key.isEmpty() && c.shop.openingBalances.contains(candidate.key))
-            c.refuse(candidate, Member, Reason::InTheShop);
-    }
+    c.refuseInTheShop(candidates, Member, c.shop.openingBalances);
     return candidates;
 }
 

@@ -1,11 +1,10 @@
 #include "ImportProgressDialog.h"
 
-#include "DialogOwner.h"
+#include "ProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QPushButton>
 
 namespace
 {
@@ -42,18 +41,8 @@ bool ImportProgressDialog::step(qint64 done, qint64 total, const QString& unit)
     if (now < m_nextTurn)
         return true;
     m_nextTurn = now + TurnMs;
-    if (!m_dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(m_what, QString(), 0, 100, dialogOwner());
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_dialog.get());
-        cancel->setAutoDefault(false);
-        m_dialog->setCancelButton(cancel);
-        m_dialog->setWindowTitle(Caption);
-        m_dialog->setWindowModality(Qt::ApplicationModal);
-        m_dialog->setAutoReset(false);
-        m_dialog->setAutoClose(false);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->show();
-    }
+    if (!m_dialog)
+        m_dialog = openProgressDialog(Caption, m_what, 100);
     const int percent = total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 0;
     m_dialog->setValue(percent);
     m_dialog->setLabelText(

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "IssueDocument.h"
 #include "MemberCode.h"
+#include "MemberData.h"
 #include "ReceiptLedger.h"
 #include "RowInsert.h"
 #include "ShopSnapshot.h"
@@ -147,42 +148,15 @@ void writeDiscs(Transaction& transaction, const ImportCheck& check, Steps& steps
 void writeMembers(Transaction& transaction, const ImportCheck& check, Steps& steps)
 {
     Connection& connection = transaction.connection();
-    RowInsert members(
-        connection, QStringLiteral("MASCUST"),
-        SchemaColumns(QStringLiteral("MASCUST"),
-                      {"FCUSTCODE",  "FCUSTNAME",  "FREFBY",    "FADDR1",    "FADDR2",    "FADDR3",
-                       "FADDR4",     "FPHONER",    "FPHONEO",   "FDOM",      "FMOBILE",   "FDEPOSIT",
-                       "FREFNAME",   "FREFADDR1",  "FREFADDR2", "FREFADDR3", "FREFADDR4", "FREFPHONER",
-                       "FREFPHONEO", "FREFMOBILE", "FEMAIL",    "FPROFCODE", "FREFEMAIL"}));
+    RowInsert members(connection, QStringLiteral("MASCUST"),
+                      SchemaColumns(QStringLiteral("MASCUST"), MemberData::insertedColumns()));
     steps.follow(members, 0);
     RowInsert categories(connection, QStringLiteral("MEMTYPE"),
                          SchemaColumns(QStringLiteral("MEMTYPE"), {"FCUSTCODE", "FCATCODE"}));
     qint64 largest = 0;
     for (const ImportedMember& m : check.members) {
         const MemberRecord& r = m.record;
-        members.add({r.code,
-                     r.name,
-                     r.referrer,
-                     r.address[0],
-                     r.address[1],
-                     r.address[2],
-                     r.address[3],
-                     r.phoneResidence,
-                     r.phoneOffice,
-                     SqlValue::date(r.memberSince),
-                     r.mobile,
-                     QVariant::fromValue(r.deposit),
-                     r.referrerName,
-                     r.referrerAddress[0],
-                     r.referrerAddress[1],
-                     r.referrerAddress[2],
-                     r.referrerAddress[3],
-                     r.referrerPhoneResidence,
-                     r.referrerPhoneOffice,
-                     r.referrerMobile,
-                     r.email,
-                     r.profession,
-                     r.referrerEmail});
+        members.add(MemberData::insertedValues(r));
         for (const QString& category : m.categories)
             categories.add({r.code, category});
         if (const auto number = numberOf(r.code, r.code, MemberCode::format))

@@ -82,37 +82,51 @@ LookupRequest professionLookup()
                              QStringLiteral("FPROFDESC"));
 }
 
+const QStringList& insertedColumns()
+{
+    static const QStringList columns{"FCUSTCODE", "FCUSTNAME", "FREFBY",     "FADDR1",     "FADDR2",
+                                     "FADDR3",    "FADDR4",    "FPHONER",    "FPHONEO",    "FDOM",
+                                     "FMOBILE",   "FDEPOSIT",  "FREFNAME",   "FREFADDR1",  "FREFADDR2",
+                                     "FREFADDR3", "FREFADDR4", "FREFPHONER", "FREFPHONEO", "FREFMOBILE",
+                                     "FEMAIL",    "FPROFCODE", "FREFEMAIL"};
+    return columns;
+}
+
+QVariantList insertedValues(const MemberRecord& r)
+{
+    return {r.code,
+            r.name,
+            r.referrer,
+            r.address[0],
+            r.address[1],
+            r.address[2],
+            r.address[3],
+            r.phoneResidence,
+            r.phoneOffice,
+            SqlValue::date(r.memberSince),
+            r.mobile,
+            QVariant::fromValue(r.deposit),
+            r.referrerName,
+            r.referrerAddress[0],
+            r.referrerAddress[1],
+            r.referrerAddress[2],
+            r.referrerAddress[3],
+            r.referrerPhoneResidence,
+            r.referrerPhoneOffice,
+            r.referrerMobile,
+            r.email,
+            r.profession,
+            r.referrerEmail};
+}
+
 void insertMember(Transaction& transaction, const MemberRecord& r)
 {
+    const QStringList& columns = insertedColumns();
     transaction.connection().execute(
-        QStringLiteral(
-            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FREFBY, FADDR1, FADDR2, FADDR3, FADDR4, "
-            "FPHONER, FPHONEO, FDOM, FMOBILE, FDEPOSIT, FREFNAME, FREFADDR1, FREFADDR2, FREFADDR3, "
-            "FREFADDR4, FREFPHONER, FREFPHONEO, FREFMOBILE, FEMAIL, FPROFCODE, FREFEMAIL) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {r.code,
-         r.name,
-         r.referrer,
-         r.address[0],
-         r.address[1],
-         r.address[2],
-         r.address[3],
-         r.phoneResidence,
-         r.phoneOffice,
-         SqlValue::date(r.memberSince),
-         r.mobile,
-         QVariant::fromValue(r.deposit),
-         r.referrerName,
-         r.referrerAddress[0],
-         r.referrerAddress[1],
-         r.referrerAddress[2],
-         r.referrerAddress[3],
-         r.referrerPhoneResidence,
-         r.referrerPhoneOffice,
-         r.referrerMobile,
-         r.email,
-         r.profession,
-         r.referrerEmail});
+        QStringLiteral("INSERT INTO MASCUST (%1) VALUES (%2)")
+            .arg(columns.join(QLatin1String(", ")),
+                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))),
+        insertedValues(r));
 }
 
 void updateMember(Transaction& transaction, const MemberRecord& r)

@@ -83,6 +83,10 @@ LookupRequest professionLookup();
 
 // A new member under record.code; every column the record does not name stays null.
 void insertMember(Transaction& transaction, const MemberRecord& record);
+// The columns of MASCUST a new member's row names, and the record's values for them in that order (for
+// writers of many members at once).
+const QStringList& insertedColumns();
+QVariantList insertedValues(const MemberRecord& record);
 // The member's own columns; his code, marks and queue position stay as stored.
 void updateMember(Transaction& transaction, const MemberRecord& record);
 // The member's categories become exactly the given ones (all MEMTYPE rows of the member deleted, one

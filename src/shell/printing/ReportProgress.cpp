@@ -1,12 +1,11 @@
 #include "ReportProgress.h"
 
 #include "Connection.h"
-#include "DialogOwner.h"
+#include "ProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QPushButton>
 
 namespace
 {
@@ -68,15 +67,5 @@ bool ReportProgress::keepGoing(qint64 rowsRead)
 
 void ReportProgress::showDialog()
 {
-    m_dialog = std::make_unique<QProgressDialog>(labelFor(0), QString(), 0, 0, dialogOwner());
-    // Only Esc or a press of the button cancels: Enter, typed out of habit, must not stop the report.
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_dialog.get());
-    cancel->setAutoDefault(false);
-    m_dialog->setCancelButton(cancel);
-    m_dialog->setWindowTitle(Caption);
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setMinimumDuration(0);
-    m_dialog->show();
+    m_dialog = openProgressDialog(Caption, labelFor(0), 0);
 }

@@ -487,7 +487,12 @@ int main(int argc, char** argv)
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);
-    const ShopGenerator::Options options = ShopGenerator::parseArguments(app.arguments().mid(1));
+    const ShopGenerator::Options options = ShopGenerator::parseArguments(
+        app.arguments().mid(1),
+        {QString(),
+         {},
+         QStringLiteral("The files hold as many discs and members as the shop options --discs and --members "
+                        "give; the import goes into an empty shop of its own.")});
     QTemporaryDir folder;
     ProgramFolder::set(folder.path());
     const int discs = options.sizes.discs;

@@ -22,13 +22,16 @@ namespace
 const QStringList DiscHeadings{"Movie Id.", "Media Type",    "Movie Name", "Language", "Category",
                                "Actors",    "Purchase Date", "Price",      "Location", "Suspend"};
 
+// Texts reach the shop literally: a semicolon, quotes, an apostrophe, a backslash, braces and "=" at the
+// start of a cell.
 ImportTable discFile()
 {
-    return table(DiscHeadings, {{"DK00042", "D", "Sholay", "Hindi", "AC", "Amitabh; Dharmendra", "01/02/2024",
-                                 "#199.99", "R1", ""},
-                                {"DK00007", "DVD", "Alien", "EN", "", "", "", "", "", "yes"},
-                                {"dh00003", "D", "Roja", "HI", "", "", "@2023-12-31", "0.5", "SHELF 9", "F"},
-                                {"CUSTOM-1", "V", "Anand", "EN", "", "", "", "", "", ""}});
+    return table(
+        DiscHeadings,
+        {{"DK00042", "D", "Sholay", "Hindi", "AC", "Amitabh; Dharmendra", "01/02/2024", "#199.99", "R1", ""},
+         {"DK00007", "DVD", "Alien", "EN", "", "=1+1; \"Ripley\", O'Neil \\ {Ash}", "", "", "", "yes"},
+         {"dh00003", "D", "Roja", "HI", "", "", "@2023-12-31", "0.5", "SHELF 9", "F"},
+         {"CUSTOM-1", "V", "Anand", "EN", "", "", "", "", "", ""}});
 }
 
 } // namespace
@@ -100,7 +103,9 @@ private Q_SLOTS:
             }
             return values.join(QLatin1Char('|'));
         };
-        QCOMPARE(row(0), QString("DK00007|D|Alien|EN||||0.00||T|ADMIN|I00001|<null>"));
+        QCOMPARE(
+            row(0),
+            QString("DK00007|D|Alien|EN||=1+1; \"Ripley\", O'Neil \\ {Ash}||0.00||T|ADMIN|I00001|<null>"));
         QCOMPARE(row(1), QString("CUSTOM-1|V|Anand|EN||||0.00||<null>|ADMIN|I00001|<null>"));
         QCOMPARE(row(2), QString("dh00003|D|Roja|HI|||31/12/2023|0.50|SHELF 9|<null>|ADMIN|I00001|<null>"));
         QCOMPARE(row(3), QString("DK00042|D|Sholay|HI|AC|Amitabh; "

@@ -18,6 +18,7 @@
 #include "ImportCheck.h"
 #include "ImportWriter.h"
 #include "ProgramFolder.h"
+#include "RawSession.h"
 #include "ShopGenerator.h"
 #include "ShopSnapshot.h"
 #include "SqlValue.h"
@@ -282,37 +283,23 @@ quint64 checksumOf(Connection& db, const QList<Table>& tables)
 class BareSession
 {
 public:
-    BareSession(const ConnectionSettings& settings, const Dialect& dialect)
-        : m_name(QStringLiteral("bare-import"))
+    BareSession(const ConnectionSettings& settings, const Dialect& dialect) : m_session(settings)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(
-            settings.backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-            m_name);
-        if (settings.backend == Backend::Sqlite) {
-            db.setDatabaseName(settings.sqliteFile);
-        } else {
-            db.setHostName(settings.host);
-            db.setPort(settings.port);
-            db.setDatabaseName(settings.databaseName);
-            db.setUserName(settings.user);
-            db.setPassword(settings.password);
-        }
-        if (!db.open())
-            qFatal("the bare session cannot open: %s", qPrintable(db.lastError().text()));
         for (const QString& sql : dialect.sessionSetup())
-            QSqlQuery(db).exec(sql);
+            exec(sql);
     }
-    ~BareSession() { QSqlDatabase::removeDatabase(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_session.database(); }
     void exec(const QString& sql) const
     {
-        QSqlQuery q(db());
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        try {
+            m_session.exec(sql);
+        } catch (const DbError& e) {
+            qFatal("%s: %s", qPrintable(sql), e.what());
+        }
     }
 
 private:
-    QString m_name;
+    mutable RawSession m_session;
 };
 
 void sqliteRun(sqlite3* handle, const char* sql)

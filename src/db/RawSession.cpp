@@ -55,6 +55,11 @@ RawSession::~RawSession()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QSqlDatabase RawSession::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
 QVariant RawSession::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(QSqlDatabase::database(m_name, false));

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -25,6 +26,8 @@ public:
     // Runs a statement with its values bound; returns the first column of the first row, or a null value
     // when there is no row. Throws DbError.
     QVariant exec(const QString& sql, const QVariantList& params = {});
+    // The driver's session, for what only the driver does (its library's own handle).
+    QSqlDatabase database() const;
 
 private:
     QString m_name;

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "ProgressDialog.h"
+
 #include <QString>
-
-#include <memory>
-
-class QProgressDialog;
 
 // The progress of reading or storing a file, for the lifetime of the object: once the work has run for a
 // moment, a modal dialog shows how far it has come, with Cancel (Escape or a press of the button, never
@@ -26,15 +23,12 @@ public:
     // How far the work has come: `done` of `total`, told in `unit` ("rows", or nothing for a share of
     // the file).
     bool step(qint64 done, qint64 total, const QString& unit = QString());
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return m_progress.cancelled(); }
 
     // Tests: how long the work runs before the dialog shows (ShowAfterMs when negative).
     static void setShowAfter(int milliseconds);
 
 private:
     QString m_what;
-    QElapsedTimer m_clock;
-    qint64 m_nextTurn = 0;
-    std::unique_ptr<QProgressDialog> m_dialog;
-    bool m_cancelled = false;
+    PacedProgress m_progress;
 };

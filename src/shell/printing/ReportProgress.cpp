@@ -1,11 +1,8 @@
 #include "ReportProgress.h"
 
 #include "Connection.h"
-#include "ProgressDialog.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QProgressDialog>
 
 namespace
 {
@@ -15,9 +12,6 @@ int& showAfter()
     static int milliseconds = -1;
     return milliseconds;
 }
-
-// How often the windows are repainted and the dialog asked while the work goes on.
-constexpr qint64 TurnMs = 50;
 
 QString labelFor(qint64 rowsRead)
 {
@@ -33,12 +27,11 @@ void ReportProgress::setShowAfter(int milliseconds)
 }
 
 ReportProgress::ReportProgress(Connection* connection)
+    : m_progress(Caption, 0, showAfter() < 0 ? ShowAfterMs : showAfter())
 {
     if (!connection || connection->watch())
         return;
     m_connection = connection;
-    m_clock.start();
-    m_nextTurn = showAfter() < 0 ? ShowAfterMs : showAfter();
     m_connection->setWatch(this);
 }
 
@@ -50,22 +43,8 @@ ReportProgress::~ReportProgress()
 
 bool ReportProgress::keepGoing(qint64 rowsRead)
 {
-    if (m_cancelled)
-        return false;
     // Most calls end here: the clock is all a call costs until the next turn is due.
-    const qint64 now = m_clock.elapsed();
-    if (now < m_nextTurn)
-        return true;
-    m_nextTurn = now + TurnMs;
-    if (!m_dialog)
-        showDialog();
-    m_dialog->setLabelText(labelFor(rowsRead));
-    QCoreApplication::processEvents();
-    m_cancelled = m_dialog->wasCanceled();
-    return !m_cancelled;
-}
-
-void ReportProgress::showDialog()
-{
-    m_dialog = openProgressDialog(Caption, labelFor(0), 0);
+    if (!m_progress.due())
+        return !m_progress.cancelled();
+    return m_progress.show(labelFor(rowsRead), 0);
 }

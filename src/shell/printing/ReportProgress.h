@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ProgressDialog.h"
 #include "StatementWatch.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
-#include <memory>
-
 class Connection;
-class QProgressDialog;
 
 // The progress of a report or export while it is written, watching the connection for the lifetime of
 // the object. Once the work has run for about a second, a modal dialog "Preparing report . . ." shows the
@@ -30,17 +27,12 @@ public:
     ReportProgress& operator=(const ReportProgress&) = delete;
 
     bool keepGoing(qint64 rowsRead) override;
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return m_progress.cancelled(); }
 
     // Tests: how long the work runs before the dialog shows (ShowAfterMs when negative).
     static void setShowAfter(int milliseconds);
 
 private:
-    void showDialog();
-
     Connection* m_connection = nullptr;
-    QElapsedTimer m_clock;
-    qint64 m_nextTurn = 0;
-    std::unique_ptr<QProgressDialog> m_dialog;
-    bool m_cancelled = false;
+    PacedProgress m_progress;
 };

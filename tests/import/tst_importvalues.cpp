@@ -2,8 +2,8 @@
 // code table lacks: no database.
 
 #include "CellValues.h"
-#include "ShopCodeTable.h"
 #include "ColumnChoice.h"
+#include "ShopCodeTable.h"
 
 #include <QTest>
 

@@ -544,7 +544,7 @@ void GridEntryForm::acceptCell(int row)
     EditStartText.clear();
 }
 
-// A number cell left with a value that breaks its rule keeps the value as typed, and the cursor.
+// A number cell left with a value that breaks its rule goes back to the value it had, and keeps the cursor.
 void GridEntryForm::refuseNumber(int, int, const QString& rule)
 {
     Messages::show(rule, CellMessageCaption, Messages::Icon::Exclamation);

@@ -587,11 +587,9 @@ bool SpreadGrid::checkActiveNumber()
     if (!m_model->contains(col, row) || current == m_foundText || !format.breaksRule(current))
         return true;
     closeEditor(true);
-    // An amount goes back to the value the cursor found; any other number is kept as typed.
-    if (format.amountTyping()) {
-        m_model->setCellText(col, row, m_foundText);
-        emit change(col, row);
-    }
+    // A refused value changes nothing: the cell goes back to the value the cursor found.
+    m_model->setCellText(col, row, m_foundText);
+    emit change(col, row);
     emit numberRefused(col, row, format.ruleText(text(col, 0)));
     return false;
 }
@@ -734,48 +732,74 @@ void SpreadGrid::backspace(QKeyEvent* event)
     forwardToEditor(event);
 }
 
+// A paste is one entry: one that the cell's rule refuses in words goes in not at all, and the cell, open or
+// closed, stays as it was before it.
 void SpreadGrid::pasteClipboard(bool replace)
 {
     // A cell holds one line: each line break of the pasted text is one blank, as in every box.
     const QString pasted = LineBreaks::joined(QGuiApplication::clipboard()->text(), LineBreaks::Tabs::Kept);
+    if (!isCellEditable(m_activeCol, m_activeRow))
+        return;
+    const SpreadCellFormat& format = m_model->format(m_activeCol);
+    TypingSpot spot = typingSpot(replace);
     for (const QChar character : pasted) {
-        // A character refused in words ends the paste: the rest is not told again and again.
-        if (character.isPrint() && !insertIntoEditor(character, replace))
+        if (!character.isPrint())
+            continue;
+        if (const std::optional<QChar> accepted =
+                format.acceptTyped(spot.text, spot.selStart, spot.selLength, character)) {
+            spot.text.replace(spot.selStart, spot.selLength, *accepted);
+            spot.selStart += 1;
+            spot.selLength = 0;
+            continue;
+        }
+        const QString refusal =
+            format.typingRefusal(spot.text, spot.selStart, spot.selLength, character, text(m_activeCol, 0));
+        if (!refusal.isEmpty()) {
+            refuseTyping(m_activeCol, m_activeRow, refusal);
             return;
+        }
+    }
+    for (const QChar character : pasted) {
+        if (character.isPrint())
+            insertIntoEditor(character, replace);
     }
 }
 
+SpreadGrid::TypingSpot SpreadGrid::typingSpot(bool replace) const
+{
+    if (m_editing) {
+        return {m_editor->text(),
+                m_editor->hasSelectedText() ? m_editor->selectionStart() : m_editor->cursorPosition(),
+                static_cast<int>(m_editor->selectedText().size())};
+    }
+    const QString current = m_model->text(m_activeCol, m_activeRow);
+    const int length = static_cast<int>(current.size());
+    return {current, replace ? 0 : length, replace ? length : 0};
+}
+
 // Into the open cell at its caret; into a closed cell in place of its text, or after it when not `replace`.
-bool SpreadGrid::insertIntoEditor(QChar typed, bool replace)
+void SpreadGrid::insertIntoEditor(QChar typed, bool replace)
 {
     const int col = m_activeCol;
     const int row = m_activeRow;
     if (!isCellEditable(col, row))
-        return true;
+        return;
     const SpreadCellFormat& format = m_model->format(col);
     const bool opening = !m_editing;
-    QString current = m_model->text(col, row);
-    int selStart = replace ? 0 : static_cast<int>(current.size());
-    int selLength = replace ? static_cast<int>(current.size()) : 0;
-    if (!opening) {
-        current = m_editor->text();
-        selStart = m_editor->hasSelectedText() ? m_editor->selectionStart() : m_editor->cursorPosition();
-        selLength = static_cast<int>(m_editor->selectedText().size());
-    }
-    const std::optional<QChar> accepted = format.acceptTyped(current, selStart, selLength, typed);
+    const TypingSpot spot = typingSpot(replace);
+    const std::optional<QChar> accepted = format.acceptTyped(spot.text, spot.selStart, spot.selLength, typed);
     if (!accepted) {
-        const QString refusal = format.typingRefusal(current, selStart, selLength, typed, text(col, 0));
-        if (refusal.isEmpty())
-            return true;
-        refuseTyping(col, row, refusal);
-        return false;
+        const QString refusal =
+            format.typingRefusal(spot.text, spot.selStart, spot.selLength, typed, text(col, 0));
+        if (!refusal.isEmpty())
+            refuseTyping(col, row, refusal);
+        return;
     }
     if (!openEditor(OpenedBy::Typing))
-        return true;
+        return;
     if (opening && replace)
         m_editor->selectAll();
     m_editor->insert(QString(*accepted));
-    return true;
 }
 
 // The cell stays as it was before the key, open or closed: the message that tells the rule takes the

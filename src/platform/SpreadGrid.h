@@ -66,11 +66,12 @@ class SpreadGridModel;
 // number rule, then leaveCell for the cell itself). A refusal there swallows the key.
 //
 // A number cell is left only with a value that keeps its rule: when the operator's text breaks the rule, a
-// move (by key or mouse) or a key closing the cell is refused as a whole; the cell closes keeping the text as
-// typed (an amount cell: going back to the value the cursor found), the cursor stays on it, and
-// numberRefused is raised. A text the cursor found in the cell (loaded
-// by the program) is never refused. The focus leaving the grid closes the cell as typed and checks nothing;
-// checkActiveNumber() lets a window make the same check itself (before a save).
+// move (by key or mouse) or a key closing the cell is refused as a whole; the cell closes going back to the
+// value the cursor found (a refused value changes nothing), the cursor stays on it, and numberRefused is
+// raised. A text the cursor found in the cell (loaded by the program) is never refused. A paste is one
+// entry: when the cell refuses a character of it in words, none of it goes in and the cell stays as it was.
+// The focus leaving the grid closes the cell as typed and checks nothing; checkActiveNumber() lets a window
+// make the same check itself (before a save).
 //
 // The program writing into the open cell (setText, clearText) or moving the cursor closes the cell first
 // (editMode 0), so a key handler that empties a cell on Esc keeps it empty. While the grid's window is being
@@ -156,7 +157,8 @@ public:
     // Opens the active cell for editing in place (when it can be), as F2 does, or closes it.
     void setEditing(bool open);
     // The number rule of the active cell, checked as leaving the cell checks it: false, with the cell closed
-    // keeping its text and numberRefused raised, when the operator's text there breaks the rule.
+    // holding the value the cursor found and numberRefused raised, when the operator's text there breaks
+    // the rule.
     bool checkActiveNumber();
 
     // Theme: the area around the cells and the headings' text.
@@ -208,8 +210,14 @@ private:
     void typeCharacter(QChar typed, bool replace);
     void backspace(QKeyEvent* event);
     void pasteClipboard(bool replace);
-    // False when the cell refused the character in words (numberRefused).
-    bool insertIntoEditor(QChar typed, bool replace);
+    // Where a character typed now goes: the text it joins and the part of it that it replaces.
+    struct TypingSpot {
+        QString text;
+        int selStart = 0;
+        int selLength = 0;
+    };
+    TypingSpot typingSpot(bool replace) const;
+    void insertIntoEditor(QChar typed, bool replace);
     void refuseTyping(int col, int row, const QString& rule);
     void forwardToEditor(QKeyEvent* event);
     bool openEditor(OpenedBy how);

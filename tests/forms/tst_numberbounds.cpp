@@ -415,6 +415,12 @@ private Q_SLOTS:
         QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
         QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
         QVERIFY(stillInField());
+        // A cell went back to what it held: nothing of the refused value is left to be saved. A box keeps
+        // the text, and the save refuses it again.
+        if (!isBox(field)) {
+            QCOMPARE(grid->text(cellCol, cellRow), QString());
+            return;
+        }
         f->env.clearMessages();
         save(field);
         QCOMPARE(f->env.messageTexts(), QStringList{refusal});
@@ -483,8 +489,9 @@ private Q_SLOTS:
         QCOMPARE(stored(field), Money::parse(held)->plainText());
     }
 
-    // The return's Paid of "12.555": the point is refused at the key and so is the digit past 9999; the
-    // cell never holds a point, and leaving it works out the line's balance from what it holds.
+    // The return's Paid of "12.555", each message answered before the next key (the keys typed while a
+    // message stands are its own: tst_typingpace): the point is refused at the key and so is the digit past
+    // 9999; the cell never holds a point, and leaving it works out the line's balance from what it holds.
     void theReturnsPaidRefusesAtTheKeyAndKeepsItsBalance_data() { TestDatabase::addBackendRows(); }
     void theReturnsPaidRefusesAtTheKeyAndKeepsItsBalance()
     {

@@ -441,6 +441,51 @@ private Q_SLOTS:
         QCOMPARE(w->grid->text(2, 1), after);
     }
 
+    // A paste that an amount's rule refuses is refused as a whole, in the rule's words: the cell, closed or
+    // opened keeping its text, holds what it held before the paste, and nothing of the paste is left to be
+    // saved. A paste the rule takes goes in as typed keys do, a letter dropped.
+    void aRefusedPasteLeavesTheCellAsItWas_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("closed, a point") << false << "34.567"
+                                         << "7" << true;
+        QTest::newRow("open, a point") << true << "34.567"
+                                       << "7" << true;
+        QTest::newRow("closed, a fifth digit") << false << "12345"
+                                               << "7" << true;
+        QTest::newRow("open, past the largest") << true << "9999"
+                                                << "7" << true;
+        QTest::newRow("closed, taken") << false << "345"
+                                       << "345" << false;
+        QTest::newRow("open, taken after the text") << true << "34"
+                                                    << "734" << false;
+        QTest::newRow("closed, a letter dropped") << false << "3a4"
+                                                  << "34" << false;
+    }
+    void aRefusedPasteLeavesTheCellAsItWas()
+    {
+        QFETCH(bool, open);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(bool, refused);
+        w->grid->setColumnFormat(3, SpreadCellFormat::amount(0, 0, 9999));
+        w->grid->setText(3, 0, "Paid");
+        w->grid->setText(3, 1, "7");
+        w->grid->activateCell(3, 1);
+        if (open)
+            w->key(Qt::Key_F2);
+        QGuiApplication::clipboard()->setText(pasted);
+        w->key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->rules, refused ? QStringList{"Paid takes whole rupees from 0 to 9999"} : QStringList());
+        w->key(Qt::Key_Down);
+        QCOMPARE(w->grid->text(3, 1), kept);
+        QCOMPARE(w->grid->activeRow(), 2);
+        QCOMPARE(w->rules.size(), refused ? 1 : 0);
+    }
+
     // The cell opened by typing tells its handlers the text it had, and closes telling whether it changed.
     void typingOverATextRaisesEditModeWithTheTextBefore()
     {
@@ -555,9 +600,9 @@ private Q_SLOTS:
     }
 
     // A character that cannot be part of its cell's value is dropped; a number is never cut to fit its
-    // cell: a value breaking the rule is refused as a whole when the cursor is to leave it, kept as typed.
-    // An amount of rupees refuses the key that would break its rule as it is pressed, and a value left
-    // breaking it goes back to the value the cell had.
+    // cell: a value breaking the rule is refused as a whole when the cursor is to leave it, and the cell goes
+    // back to the value it had. An amount of rupees refuses the key that would break its rule as it is
+    // pressed.
     void typedCharactersAreFiltered_data()
     {
         QTest::addColumn<SpreadCellFormat>("format");
@@ -585,23 +630,23 @@ private Q_SLOTS:
                                          << "12.00"
                                          << "" << true;
         QTest::newRow("third decimal refused") << twoDecimals << "12.345"
-                                               << "12.345" << twoDecimalsRule << false;
+                                               << "" << twoDecimalsRule << false;
         QTest::newRow("no sign below 0") << twoDecimals << "-5"
-                                         << "-5" << twoDecimalsRule << false;
+                                         << "" << twoDecimalsRule << false;
         QTest::newRow("above maximum refused") << twoDecimals << "1000"
-                                               << "1000" << twoDecimalsRule << false;
+                                               << "" << twoDecimalsRule << false;
         QTest::newRow("point alone refused") << twoDecimals << "."
-                                             << "." << twoDecimalsRule << false;
+                                             << "" << twoDecimalsRule << false;
         QTest::newRow("whole number: no point") << whole << "12.5"
-                                                << "12.5" << wholeRule << false;
+                                                << "" << wholeRule << false;
         QTest::newRow("whole number: at most 9999") << whole << "10000"
-                                                    << "10000" << wholeRule << false;
+                                                    << "" << wholeRule << false;
         QTest::newRow("whole number: 9999") << whole << "9999"
                                             << "9999"
                                             << "" << true;
         QTest::newRow("below minimum refused")
             << SpreadCellFormat::number(1, 1, 5) << "0.5"
-            << "0.5"
+            << ""
             << "Amount takes numbers with at most one decimal from 1 to 5" << false;
         QTest::newRow("one decimal") << SpreadCellFormat::number(1, 1, 5) << "4"
                                      << "4.0"
@@ -659,34 +704,43 @@ private Q_SLOTS:
     }
 
     // Every way of leaving a number cell meets its rule: a click elsewhere, a key closing it where it
-    // stands, the window's own check; the focus leaving the grid keeps the text unchecked.
+    // stands, the window's own check; a refused value goes back to the one the cursor found there, and the
+    // cursor stays. The focus leaving the grid keeps the text unchecked, for the window's check to refuse.
     void aBrokenNumberKeepsTheCursorHowEverItIsLeft()
     {
+        const QStringList rule{"Rent takes numbers with at most two decimals from 0 to 999.99"};
         w->grid->setText(3, 0, "Rent");
+        w->grid->setText(3, 1, "20");
         w->grid->activateCell(3, 1);
         w->type("1.234");
         w->log.clear();
         const QRect other = w->grid->visualRect(w->grid->model()->index(1, 3)); // the mark of row 2
         QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, other.center());
-        QCOMPARE(w->log, (QStringList{"edit 3,1 0 1", "refused 3,1"}));
+        QCOMPARE(w->log, (QStringList{"edit 3,1 0 1", "change 3,1", "refused 3,1"}));
         QVERIFY(!w->grid->isChecked(4, 2));
-        QCOMPARE(w->rules, QStringList{"Rent takes numbers with at most two decimals from 0 to 999.99"});
+        QCOMPARE(w->rules, rule);
+        QCOMPARE(w->grid->text(3, 1), QString("20.00"));
 
-        w->key(Qt::Key_F2); // opened again keeping the text
+        w->type("1.234");
         w->log.clear();
         w->keysDown.clear();
         w->key(Qt::Key_F4);
-        QCOMPARE(w->log, (QStringList{"edit 3,1 0 0", "refused 3,1"}));
+        QCOMPARE(w->log, (QStringList{"edit 3,1 0 1", "change 3,1", "refused 3,1"}));
         QVERIFY(w->keysDown.isEmpty()); // the key did nothing
-        QVERIFY(!w->grid->checkActiveNumber());
+        QCOMPARE(w->grid->text(3, 1), QString("20.00"));
+        QCOMPARE(w->grid->activeRow(), 1);
 
+        w->type("1.234");
         w->log.clear();
         w->after->setFocus();
-        QCOMPARE(w->log, (QStringList{"leave 3,1>-1,-1", "lost"}));
+        QCOMPARE(w->log, (QStringList{"edit 3,1 0 1", "leave 3,1>-1,-1", "lost"}));
         QCOMPARE(w->grid->text(3, 1), QString("1.234"));
+        QVERIFY(!w->grid->checkActiveNumber());
+        QCOMPARE(w->grid->text(3, 1), QString("20.00"));
+        QCOMPARE(w->rules, rule + rule + rule);
 
         w->grid->setFocus();
-        w->key(Qt::Key_Backspace); // the closed cell opens taking its last character off: 1.23
+        w->type("1.23");
         w->key(Qt::Key_Down);
         QCOMPARE(w->grid->text(3, 1), QString("1.23"));
         QCOMPARE(w->grid->activeRow(), 2);

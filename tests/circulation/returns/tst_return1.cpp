@@ -550,7 +550,7 @@ private Q_SLOTS:
     // "Paid" and "Disc." take whole amounts from 0 to 9999: a key that breaks that (a minus sign, a point, a
     // fifth digit) is refused as it is pressed, with the rule's message, and the cell keeps the rest.
     // "Rating / 5" takes 1 to 5 with one decimal: a value breaking that is refused as a whole when the cell
-    // is left, with the rule's message, the text as typed and the cursor kept.
+    // is left, with the rule's message, the cell going back to what it held and the cursor kept.
     void cellsTakeWholeAmountsOnly()
     {
         QVERIFY(start());
@@ -572,8 +572,8 @@ private Q_SLOTS:
                      {RETURN1::PaidColumn, "12", "12", {}, true},
                      {RETURN1::DiscountColumn, "9999", "9999", {}, true},
                      {RETURN1::DiscountColumn, "0.5", "5", {discountRule}, true},
-                     {RETURN1::RatingColumn, "6", "6", {ratingRule}, false},
-                     {RETURN1::RatingColumn, "4.55", "4.55", {ratingRule}, false},
+                     {RETURN1::RatingColumn, "6", "", {ratingRule}, false},
+                     {RETURN1::RatingColumn, "4.55", "", {ratingRule}, false},
                      {RETURN1::RatingColumn, "4.5", "4.5", {}, true}};
         for (const auto& c : cases) {
             grid->clearText(c.col, 1);

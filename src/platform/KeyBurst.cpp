@@ -38,12 +38,15 @@ bool KeyBurst::isModifierKey(int key)
 
 bool KeyBurst::press(const QKeyEvent& key)
 {
-    if (isModifierKey(key.key()))
+    if (isModifierKey(key.key())) {
+        m_began = false;
         return false;
+    }
     const quint64 timestamp = key.timestamp();
     const bool onTime = follows(m_last, timestamp);
     if (isPrintable(key) && timestamp != 0) {
-        if (!onTime) {
+        m_began = !onTime;
+        if (m_began) {
             m_chars.clear();
             m_first = timestamp;
         }
@@ -51,9 +54,10 @@ bool KeyBurst::press(const QKeyEvent& key)
         m_last = timestamp;
         return false;
     }
-    // The Enter ends the characters' run at their pace: as many gaps as characters.
+    // The characters' run at a scanner's pace, its gaps only: the Enter may follow the last at once.
+    const qsizetype gaps = m_chars.size() - 1;
     const bool ended = isEnter(key) && onTime && m_chars.size() >= MinLength &&
-                       timestamp - m_first <= quint64(MeanGapMs * m_chars.size());
+                       m_last - m_first <= quint64(MeanGapMs * gaps);
     m_scanned = ended ? m_chars : QString();
     reset();
     return ended;
@@ -64,4 +68,5 @@ void KeyBurst::reset()
     m_chars.clear();
     m_first = 0;
     m_last = 0;
+    m_began = false;
 }

@@ -6,12 +6,13 @@
 class QKeyEvent;
 
 // A barcode scanner is a keyboard that types a code and Enter within a few milliseconds a key. A burst is
-// that: at least MinLength printable characters and then Enter, on average at most MeanGapMs a key and none
-// more than MaxGapMs after the one before, by the key events' own time stamps (the moments the window
-// system saw the keys pressed, however late the program reads them). A person does not type so; the shift
-// keys a scanner presses for capitals are passed over. Keys without a time stamp (typed by the program
-// itself) are never part of a burst. A key repeated by holding it down repeats slower than a scanner types; a
-// code's same character twice in a row may be reported as such a repeat, and counts as any other.
+// that: at least MinLength printable characters, on average at most MeanGapMs apart and none more than
+// MaxGapMs after the one before, and then Enter at most MaxGapMs after the last, by the key events' own time
+// stamps (the moments the window system saw the keys pressed, however late the program reads them). A
+// person does not type so; the shift keys a scanner presses for capitals are passed over. Keys without a
+// time stamp (typed by the program itself) are never part of a burst. A key repeated by holding it down
+// repeats slower than a scanner types; a code's same character twice in a row may be reported as such a
+// repeat, and counts as any other.
 class KeyBurst
 {
 public:
@@ -30,8 +31,11 @@ public:
 
     // A key press: true when it is the Enter that ends a burst, whose characters scanned() then gives.
     bool press(const QKeyEvent& key);
-    // True when the last key pressed began what may be a burst (a printable character after a pause).
-    bool began() const { return m_chars.size() == 1; }
+    // True when the last key pressed (shift keys passed over) began what may be a burst: a printable
+    // character after a pause or after a key that is no character.
+    bool began() const { return m_began; }
+    // True while characters are coming that may still be a burst's.
+    bool running() const { return !m_chars.isEmpty(); }
     QString scanned() const { return m_scanned; }
     void reset();
 
@@ -40,4 +44,5 @@ private:
     QString m_scanned;
     quint64 m_first = 0;
     quint64 m_last = 0;
+    bool m_began = false;
 };

@@ -1,16 +1,36 @@
 #include "ScanWatch.h"
 
 #include "SpreadGrid.h"
+#include "TypeAheadHold.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
-ScanWatch::ScanWatch(QWidget* part) : QObject(part), m_part(part)
+#include <utility>
+
+namespace
 {
-    if (part->isWindow())
-        part->setProperty(TakesScansProperty, true);
+
+// The grid whose cell the focus is in, whether the grid or the editor it opened over the cell has it.
+SpreadGrid* gridOf(QWidget* focus)
+{
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+        if (auto* grid = qobject_cast<SpreadGrid*>(widget))
+            return grid;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ScanWatch::ScanWatch(QWidget* part, CodePlaces codePlaces)
+    : QObject(part), m_part(part), m_codePlaces(std::move(codePlaces))
+{
     // The keys of a part reach its focused widget first, wherever it lies: the application's filter sees
     // each once there.
     qApp->installEventFilter(this);
@@ -25,20 +45,43 @@ bool ScanWatch::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!m_burst.press(*key)) {
-        if (m_burst.began())
-            noteBeforeTyping(focus);
+        if (m_burst.began()) {
+            m_burstAtCode = expectsCode(focus);
+            if (m_burstAtCode)
+                noteBeforeTyping(focus);
+        }
         return false;
     }
+    if (!std::exchange(m_burstAtCode, false))
+        return false;
+    const TypeAheadHold::ScanHandling handling(m_part);
     emit scanned(m_burst.scanned());
     return true;
 }
 
+bool ScanWatch::expectsCode(QWidget* focus) const
+{
+    if (SpreadGrid* grid = gridOf(focus)) {
+        const int col = grid->activeCol();
+        return m_codePlaces.gridColumns.contains(col) || !grid->isCellEditable(col, grid->activeRow()) ||
+               !grid->columnFormat(col).isTypeable();
+    }
+    if (m_codePlaces.boxes.contains(focus))
+        return true;
+    if (const auto* box = qobject_cast<QLineEdit*>(focus))
+        return box->isReadOnly();
+    if (const auto* list = qobject_cast<QComboBox*>(focus))
+        return !list->isEditable();
+    if (const auto* text = qobject_cast<QTextEdit*>(focus))
+        return text->isReadOnly();
+    if (const auto* text = qobject_cast<QPlainTextEdit*>(focus))
+        return text->isReadOnly();
+    return !qobject_cast<QAbstractSpinBox*>(focus);
+}
+
 void ScanWatch::noteBeforeTyping(QWidget* focus)
 {
-    // A grid's cell, whether the grid or the editor it opened over the cell has the focus.
-    m_grid = nullptr;
-    for (QWidget* widget = focus; widget && !m_grid; widget = widget->parentWidget())
-        m_grid = qobject_cast<SpreadGrid*>(widget);
+    m_grid = gridOf(focus);
     m_box = m_grid ? nullptr : qobject_cast<QLineEdit*>(focus);
     m_list = qobject_cast<QComboBox*>(focus);
     if (m_grid) {

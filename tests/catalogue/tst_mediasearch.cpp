@@ -409,8 +409,9 @@ private Q_SLOTS:
         QVERIFY(grid->backColor(1, 1) != red);
     }
 
-    // A disc's code scanned in any box finds that disc alone at once (an out disc with its member), the
-    // boxes keeping what they held; a person's typing searches as before.
+    // A disc's code scanned where nothing is typed (a list, the grid) finds that disc alone at once (an out
+    // disc with its member), the lists keeping their choice; a person's typing searches as before. In a box
+    // that takes a name it is typed there, as a person's keys are.
     void aScannedCodeFindsTheDisc_data() { TestDatabase::addBackendRows(); }
     void aScannedCodeFindsTheDisc()
     {
@@ -422,13 +423,17 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(1), QStringList{"VH00005"});
         QCOMPARE(gridColumn(9), QStringList{"M00002"});
         QCOMPARE(dialog->cmb(0)->currentIndex(), -1);
+        dialog->cmb(1)->setFocus();
+        ScannerKeys::scan(QStringLiteral("de00004"));
+        QCOMPARE(gridColumn(1), QStringList{"DE00004"});
+        QCOMPARE(dialog->cmb(1)->currentIndex(), -1);
+        ScannerKeys::scan(QStringLiteral("ZZ00001"));
+        QCOMPARE(gridColumn(1), QStringList{""});
         dialog->text(0)->setFocus();
         dialog->text(0)->setText(QStringLiteral("ALPHA"));
         ScannerKeys::scan(QStringLiteral("de00004"));
-        QCOMPARE(gridColumn(1), QStringList{"DE00004"});
-        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ALPHA"));
-        ScannerKeys::scan(QStringLiteral("ZZ00001"));
-        QCOMPARE(gridColumn(1), QStringList{""});
+        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ALPHAde00004"));
+        QCOMPARE(QApplication::focusWidget(), dialog->text(1));
         QVERIFY(dialog->isVisible());
         QVERIFY(f->env.messages().isEmpty());
     }

@@ -121,8 +121,9 @@ class tst_custsearch : public QObject
     }
 
 private Q_SLOTS:
-    // A member's card scanned in any box finds him at once by his code, of any member type, the boxes
-    // keeping what they held.
+    // A member's card scanned into the code box, or where nothing is typed (the member type's list), finds
+    // him at once by his code, of any member type, the boxes keeping what they held. In the name box it is
+    // a name typed there, as a person's or a password manager's keys are.
     void aScannedCardFindsTheMember_data() { TestDatabase::addBackendRows(); }
     void aScannedCardFindsTheMember()
     {
@@ -130,11 +131,20 @@ private Q_SLOTS:
         start(backend);
         QVERIFY(openDialog());
         QTRY_VERIFY(QGuiApplication::focusWindow());
+        dialog->text(1)->setFocus();
+        dialog->text(1)->setText(QStringLiteral("00"));
+        ScannerKeys::scan(QStringLiteral("1002"));
+        QCOMPARE(column(1), QStringList{"ANITA"});
+        QCOMPARE(dialog->text(1)->text(), QStringLiteral("00"));
+        dialog->cmb(0)->setFocus();
+        const int type = dialog->cmb(0)->currentIndex();
+        ScannerKeys::scan(QStringLiteral("0005"));
+        QCOMPARE(column(1), QStringList{"KIRAN RAI"});
+        QCOMPARE(dialog->cmb(0)->currentIndex(), type);
         dialog->text(0)->setFocus();
         dialog->text(0)->setText(QStringLiteral("ZARA"));
         ScannerKeys::scan(QStringLiteral("1002"));
-        QCOMPARE(column(1), QStringList{"ANITA"});
-        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ZARA"));
+        QCOMPARE(dialog->text(0)->text(), QStringLiteral("ZARA1002"));
         QVERIFY(dialog->isVisible());
         QVERIFY(f->env.messages().isEmpty());
     }

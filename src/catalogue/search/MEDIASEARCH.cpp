@@ -60,7 +60,8 @@ MEDIASEARCH::MEDIASEARCH(QWidget* parent) : QDialog(parent), m_arrays(this)
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     ApplyTheme(this);
-    m_scans = new ScanWatch(this);
+    // No box of the search takes a code: a scan goes where nothing is typed (a list, the grid).
+    m_scans = new ScanWatch(this, {});
     connect(m_scans, &ScanWatch::scanned, this, &MEDIASEARCH::discScanned);
 }
 

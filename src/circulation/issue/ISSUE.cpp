@@ -150,7 +150,7 @@ ISSUE::ISSUE(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
 
     connect(m_cmd[0], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data);
     connect(m_cmd[1], &QPushButton::clicked, this, &ISSUE::Gen_Report_Data_Prev_Pay);
-    m_scans = new ScanWatch(spread);
+    m_scans = new ScanWatch(spread, {.boxes = {}, .gridColumns = {CategoryColumn, CodeColumn}});
     connect(m_scans, &ScanWatch::scanned, this, &ISSUE::discScanned);
 }
 

@@ -153,7 +153,8 @@ RETURN1::RETURN1(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
 
     connect(m_cmd[0], &QPushButton::clicked, this, &RETURN1::Gen_Report_Data);
     connect(m_cmd[1], &QPushButton::clicked, this, &RETURN1::Gen_Report_Data_Prev_Pay);
-    m_scans = new ScanWatch(spread);
+    // A disc's code is scanned where nothing is typed: "Rec?" and the cells the operator cannot type into.
+    m_scans = new ScanWatch(spread, {});
     connect(m_scans, &ScanWatch::scanned, this, &RETURN1::discScanned);
 }
 

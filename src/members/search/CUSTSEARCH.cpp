@@ -70,7 +70,7 @@ CUSTSEARCH::CUSTSEARCH(QWidget* parent) : QDialog(parent), m_arrays(this)
                    Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
     ApplyTheme(this);
-    m_scans = new ScanWatch(this);
+    m_scans = new ScanWatch(this, {.boxes = {text(1)}, .gridColumns = {}});
     connect(m_scans, &ScanWatch::scanned, this, &CUSTSEARCH::cardScanned);
 }
 

@@ -157,25 +157,51 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts().size(), 1);
     }
 
-    // What the scan's characters typed into the cell the cursor stood in goes; what the clerk typed there
-    // stays: the remarks of a line, a category typed by hand (then the line's category).
-    void typingPutBack()
+    // A scan is one only in a code cell: in a remark it is typed there as the keys come, its Enter moving
+    // on. In a code cell what the scan's characters typed goes and what the clerk typed stays: a category
+    // typed first, then the line's category.
+    void onlyACodeCellTakesAScan()
     {
         QVERIFY(open(Backend::Sqlite));
         ScannerKeys::scan(QStringLiteral("DK00001"));
         grid->activateCell(7, 1);
-        f->type(QStringLiteral("ok"));
+        f->type(QStringLiteral("ok "));
         QVERIFY(grid->isEditing());
         ScannerKeys::scan(QStringLiteral("DK00002"));
-        QCOMPARE(grid->text(7, 1), QStringLiteral("ok"));
-        QCOMPARE(codesInGrid(), (QStringList{"DK00001", "DK00002"}));
-        // A category typed first: the scanned disc must be of it.
+        QCOMPARE(grid->text(7, 1), QStringLiteral("ok DK00002"));
+        QCOMPARE(codesInGrid(), QStringList{"DK00001"});
+        QCOMPARE(active(), qMakePair(1, 2)); // on, as a typed remark's Enter goes
+        grid->activateCell(1, 2);
         f->type(QStringLiteral("v"));
         ScannerKeys::scan(QStringLiteral("DK00003"));
         QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Movie Id."});
         ScannerKeys::scan(QStringLiteral("VK00001"));
-        QCOMPARE(codesInGrid(), (QStringList{"DK00001", "DK00002", "VK00001"}));
-        QCOMPARE(grid->text(1, 3), QStringLiteral("V"));
+        QCOMPARE(codesInGrid(), (QStringList{"DK00001", "VK00001"}));
+        QCOMPARE(grid->text(1, 2), QStringLiteral("V"));
+    }
+
+    // A disc scanned into the Movie Id. cell of a line whose type the clerk typed lands whole in that line:
+    // the cell keeps none of the scan's characters (the shift key a capital comes with among them), no line
+    // is added for it, and the document is saved with it.
+    void aScanLandsWholeInTheLineItBeganIn_data() { TestDatabase::addBackendRows(); }
+    void aScanLandsWholeInTheLineItBeganIn()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(open(backend));
+        ScannerKeys::typeSlowly(QStringLiteral("D"));
+        ScannerKeys::slowKey(Qt::Key_Tab);
+        QCOMPARE(active(), qMakePair(2, 1));
+        ScannerKeys::scan(QStringLiteral("DK00001"));
+        QCOMPARE(grid->text(1, 1), QStringLiteral("D"));
+        QCOMPARE(grid->text(2, 1), QStringLiteral("DK00001"));
+        QCOMPARE(grid->text(3, 1), QStringLiteral("Sholay"));
+        QCOMPARE(codesInGrid(), QStringList{"DK00001"});
+        QCOMPARE(active(), qMakePair(1, 2));
+        confirm->confirmAs(QStringLiteral("ADMIN"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FCUSTCODE = '0001'")).toInt(),
+                 1);
     }
 
     // Typed by hand at a person's pace, a code and Enter act as they always have: the cursor moves on in

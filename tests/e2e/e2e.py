@@ -313,6 +313,10 @@ class Session:
     def type(self, text):
         self.xdotool("type", "--delay", "30", text)
 
+    def type_password(self, text):
+        """A password as a fast typist or a password manager types it: at xdotool's own pace (12 ms a key)."""
+        self.xdotool("type", text)
+
     def answer_box(self, *keys):
         """Waits for a message box, answers it with the keys and waits until it has closed."""
         box = self.wait_window(PROGRAM_TITLE)
@@ -330,7 +334,7 @@ class Session:
         dialog = self.wait_window(r"^Confirm Password \. \. \.$")
         self.focus(dialog)
         self.keys("Return")  # the user list: on to the password
-        self.type(password)
+        self.type_password(password)
         self.keys("Return", "Return")  # on to OK, and OK
         self.wait_gone(dialog)
 
@@ -611,9 +615,9 @@ def first_start(s):
     s.wait_window(PROGRAM_TITLE)  # the splash
     dialog = s.wait_window(PROGRAM_TITLE)  # the administrator's password
     s.focus(dialog)
-    s.type(PASSWORD)
+    s.type_password(PASSWORD)
     s.keys("Tab")
-    s.type(PASSWORD)
+    s.type_password(PASSWORD)
     s.keys("Return")
     s.wait_gone(dialog)
     s.answer_box("Return")  # "Database modified successfully. Restart the Application"
@@ -636,7 +640,7 @@ def sign_in(s):
     dialog = s.wait_window(r"^Sign Up")
     s.focus(dialog)
     s.keys("Down", "Return")  # the first user, ADMIN; Enter moves to the password
-    s.type(PASSWORD)
+    s.type_password(PASSWORD)
     s.keys("Return")
     s.main = s.wait_window(MAIN_TITLE)
     s.focus_main()
@@ -1241,11 +1245,11 @@ def scenario_general_sms_refused_while_off_and_a_gateway_error(s):
 
 def change_password(s, old, new):
     s.menu("alt+u", 1)  # "&Password" shares its letter with "&Project Settings"
-    s.type(old)
+    s.type_password(old)
     s.keys("Return")
-    s.type(new)
+    s.type_password(new)
     s.keys("Return")
-    s.type(new)
+    s.type_password(new)
     s.keys("Return", "space")  # on to OK, and OK
     s.answer_box("Return")  # "Password has been changed Successfully"
     s.focus_main()
@@ -1600,7 +1604,7 @@ def scenario_balance_is_collected(s):
     dialog = s.wait_window(r"^Confirm Password \. \. \.$")
     s.focus(dialog)
     s.keys("Return")  # the signed-in user as proposed: on to the password
-    s.type(PASSWORD)
+    s.type_password(PASSWORD)
     s.keys("Return", "Return")
     s.wait_gone(dialog)
     s.focus_main()

@@ -27,6 +27,8 @@
 #include "prefixes/PREFIXDET.h"
 #include "rates/RENTDET.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -504,6 +506,30 @@ private Q_SLOTS:
         f->press(Qt::Key_Tab);
         QCOMPARE(grid->activeCol(), RETURN1::DiscountColumn);
         QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-1225")); // 30 for three days
+    }
+
+    // The return's Paid holding 7, "34.567" pasted over it: the paste is refused as a whole in the rule's
+    // words, the cell keeps 7, its line's balance follows 7, and the save stores 7, nothing of the paste.
+    void theReturnsPaidRefusesAPasteAsAWhole_data() { TestDatabase::addBackendRows(); }
+    void theReturnsPaidRefusesAPasteAsAWhole()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(reach(Field::ReturnPaid, backend));
+        f->type(QStringLiteral("7"));
+        f->press(Qt::Key_Tab);
+        f->press(Qt::Key_Left);
+        QCOMPARE(grid->activeCol(), cellCol);
+        QGuiApplication::clipboard()->setText(QStringLiteral("34.567"));
+        f->press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Paid takes whole rupees from 0 to 9999"});
+        QCOMPARE(grid->text(RETURN1::PaidColumn, 1), QStringLiteral("7"));
+        f->env.clearMessages();
+        f->press(Qt::Key_Tab);
+        QCOMPARE(grid->activeCol(), RETURN1::DiscountColumn);
+        QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("23")); // 30 for three days
+        save(Field::ReturnPaid);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(stored(Field::ReturnPaid), QStringLiteral("7"));
     }
 
     // A money cell left holding no amount (a point alone) is refused with its rule and goes back to the

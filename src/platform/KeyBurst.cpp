@@ -43,9 +43,8 @@ bool KeyBurst::press(const QKeyEvent& key)
         return false;
     }
     const quint64 timestamp = key.timestamp();
-    const bool onTime = follows(m_last, timestamp);
     if (isPrintable(key) && timestamp != 0) {
-        m_began = !onTime;
+        m_began = !follows(m_last, timestamp, MaxCharGapMs);
         if (m_began) {
             m_chars.clear();
             m_first = timestamp;
@@ -56,7 +55,7 @@ bool KeyBurst::press(const QKeyEvent& key)
     }
     // The characters' run at a scanner's pace, its gaps only: the Enter may follow the last at once.
     const qsizetype gaps = m_chars.size() - 1;
-    const bool ended = isEnter(key) && onTime && m_chars.size() >= MinLength &&
+    const bool ended = isEnter(key) && follows(m_last, timestamp, MaxGapMs) && m_chars.size() >= MinLength &&
                        m_last - m_first <= quint64(MeanGapMs * gaps);
     m_scanned = ended ? m_chars : QString();
     reset();

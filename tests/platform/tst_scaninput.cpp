@@ -191,6 +191,11 @@ private Q_SLOTS:
         for (int i = 3; i < lateKey.size(); ++i)
             lateKey[i].at += 90;
         QTest::newRow("a key late on a busy machine") << lateKey << "DH00011";
+        // Or held up longer once, a busy machine's time slice or two; the code's pace stays a scanner's.
+        QList<Key> heldUp = typed(QStringLiteral("DZ00001"), 1000, 3);
+        for (int i = 5; i < heldUp.size(); ++i)
+            heldUp[i].at += 170;
+        QTest::newRow("a key held up on a busy machine") << heldUp << "DZ00001";
         QList<Key> lateEnter = typed(QStringLiteral("DZ00011"), 1000, 2);
         lateEnter.last().at += 37;
         QTest::newRow("its Enter late on a busy machine") << lateEnter << "DZ00011";

@@ -131,35 +131,15 @@ void insertMember(Transaction& transaction, const MemberRecord& r)
 
 void updateMember(Transaction& transaction, const MemberRecord& r)
 {
-    transaction.connection().execute(
-        QStringLiteral("UPDATE MASCUST SET FCUSTNAME = ?, FREFBY = ?, FADDR1 = ?, FADDR2 = ?, FADDR3 = ?, "
-                       "FADDR4 = ?, FPHONER = ?, FPHONEO = ?, FDEPOSIT = ?, FDOM = ?, FMOBILE = ?, "
-                       "FREFNAME = ?, FREFADDR1 = ?, FREFADDR2 = ?, FREFADDR3 = ?, FREFADDR4 = ?, "
-                       "FREFPHONER = ?, FREFPHONEO = ?, FREFMOBILE = ?, FEMAIL = ?, FPROFCODE = ?, "
-                       "FREFEMAIL = ? WHERE FCUSTCODE = ?"),
-        {r.name,
-         r.referrer,
-         r.address[0],
-         r.address[1],
-         r.address[2],
-         r.address[3],
-         r.phoneResidence,
-         r.phoneOffice,
-         QVariant::fromValue(r.deposit),
-         SqlValue::date(r.memberSince),
-         r.mobile,
-         r.referrerName,
-         r.referrerAddress[0],
-         r.referrerAddress[1],
-         r.referrerAddress[2],
-         r.referrerAddress[3],
-         r.referrerPhoneResidence,
-         r.referrerPhoneOffice,
-         r.referrerMobile,
-         r.email,
-         r.profession,
-         r.referrerEmail,
-         r.code});
+    // Every column of a new member but its code, which names the row.
+    QStringList assignments = insertedColumns().mid(1);
+    for (QString& column : assignments)
+        column += QStringLiteral(" = ?");
+    QVariantList values = insertedValues(r).mid(1);
+    values << r.code;
+    transaction.connection().execute(QStringLiteral("UPDATE MASCUST SET %1 WHERE FCUSTCODE = ?")
+                                         .arg(assignments.join(QLatin1String(", "))),
+                                     values);
 }
 
 void writeCategories(Transaction& transaction, const QString& memberCode, const QStringList& categoryCodes)

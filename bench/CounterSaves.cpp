@@ -1,15 +1,19 @@
 #include "CounterSaves.h"
 
+#include "BenchTiming.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "Dialect.h"
 #include "IssueDocument.h"
 #include "ReturnReceiptSave.h"
 #include "StoredValues.h"
+#include "TakingTurns.h"
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 CounterSaves::CounterSaves(Connection& db, const QDate& day) : m_db(db), m_day(day)
 {
@@ -79,4 +83,26 @@ std::pair<double, double> CounterSaves::issueAndReturn()
     m_db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
     t.commit();
     return {issued, returned};
+}
+
+void CounterSaves::compareUnderLoad(int count, const LoadStarter& startLoad, const QString& during)
+{
+    // Long enough for the load to be under way before the save; the clerk's typing takes longer.
+    constexpr std::chrono::milliseconds Pause{500};
+    issueAndReturn(); // warms the caches
+    QList<double> issueAlone, issueLoaded, returnAlone, returnLoaded;
+    for (int i = 0; i < 2 * count; ++i) {
+        const bool loaded = i % 4 == 1 || i % 4 == 2;
+        std::shared_ptr<void> load = loaded ? startLoad() : nullptr;
+        std::this_thread::sleep_for(Pause);
+        const auto [issued, returned] = issueAndReturn();
+        load.reset();
+        (loaded ? issueLoaded : issueAlone).append(issued);
+        (loaded ? returnLoaded : returnAlone).append(returned);
+    }
+    BenchTiming::printHeader();
+    BenchTiming::printLine(QStringLiteral("issue save ") + during, median(issueLoaded), median(issueAlone),
+                           1.1);
+    BenchTiming::printLine(QStringLiteral("return save ") + during, median(returnLoaded), median(returnAlone),
+                           1.1);
 }

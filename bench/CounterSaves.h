@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 class Connection;
@@ -22,6 +24,15 @@ public:
 
     // The issue saved, then the return: their times in milliseconds.
     std::pair<double, double> issueAndReturn();
+
+    // A load that runs as long as the object started for it lives.
+    using LoadStarter = std::function<std::shared_ptr<void>()>;
+    // The issue and the return saved `count` times each way in turns, without and with the load running
+    // (without, with, with, without, ...), and their medians printed as two timed lines, the load's time to
+    // the time without it (target 1.1x); `during` names the load in the lines. Each save follows the same
+    // pause, the load running or not, as a clerk's save follows the typing of it: a save right after another
+    // finds the processor and its caches warm, one after a pause does not, and only the load may differ.
+    void compareUnderLoad(int count, const LoadStarter& startLoad, const QString& during);
 
 private:
     struct FreeDisc {

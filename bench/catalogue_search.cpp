@@ -38,7 +38,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -480,32 +479,20 @@ int main(int argc, char** argv)
             1000.0 / std::max(rate, 1e-9), 2);
 
         // ---- the counter's saves while the readers search
-        CounterSaves counter(*db, today);
-        std::vector<double> issueAlone, issueLoaded, returnAlone, returnLoaded;
-        counter.issueAndReturn(); // warms the caches
-        for (int i = 0; i < 2 * saves; ++i) {
-            const bool loaded = i % 4 == 1 || i % 4 == 2; // without, with, with, without, ...
-            std::optional<CatalogueProcess> catalogue;
-            if (loaded) {
-                catalogue.emplace(settings, QStringList{QStringLiteral("--searching"),
-                                                        QStringLiteral("--readers"), QString::number(readers),
-                                                        QStringLiteral("--nice"), QString::number(nice)});
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            const auto [issued, returned] = counter.issueAndReturn();
-            catalogue.reset();
-            (loaded ? issueLoaded : issueAlone).push_back(issued);
-            (loaded ? returnLoaded : returnAlone).push_back(returned);
-        }
         std::printf("\nthe saves of a 5-disc issue and its return, median of %d, while the catalogue's %d "
-                    "readers search "
-                    "in a process of its own (the bare column: the same saves, no reader searching)\n",
+                    "readers search in a process of its own (the bare column: the same saves, no reader "
+                    "searching; each save after the same half second's pause)\n",
                     saves, readers);
-        BenchTiming::printHeader();
-        BenchTiming::printLine(QStringLiteral("issue save while the catalogue searches"),
-                               percentile(issueLoaded, 0.5), percentile(issueAlone, 0.5), 1.1);
-        BenchTiming::printLine(QStringLiteral("return save while the catalogue searches"),
-                               percentile(returnLoaded, 0.5), percentile(returnAlone, 0.5), 1.1);
+        CounterSaves(*db, today)
+            .compareUnderLoad(
+                saves,
+                [&] {
+                    return std::make_shared<CatalogueProcess>(
+                        settings, QStringList{QStringLiteral("--searching"), QStringLiteral("--readers"),
+                                              QString::number(readers), QStringLiteral("--nice"),
+                                              QString::number(nice)});
+                },
+                QStringLiteral("while the catalogue searches"));
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
         return 1;

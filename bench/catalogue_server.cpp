@@ -1,14 +1,14 @@
 // Serves the shop's catalogue on the web from the benchmark shop, with the server the program runs in a
-// process of its own, as the program runs it (below the counters' priority, its pool of threads, one a
+// process of its own, as the program runs it (below the counters' priority, the threads that answer one a
 // processor, each with a reader of its own; the limits per address off, as behind a reverse proxy), and
 // loads it with wrk: 50 connections at once searching by parts of titles, the page a visitor loads and the
-// JSON of the API, 20 seconds each. Prints the 99th percentile of the answers' times (target 50 ms) and the
-// searches answered a second (target 500) of each, and fails where an answer was not 200. Then the
-// counter's issue and return of five discs saved in turns without and with wrk's 50 connections searching
-// (target 1.1x); wrk then runs below the counters' priority as well, standing for visitors on machines of
-// their own. The reads themselves, against the best bare statements for the same rows with their
-// checksums, are bench_catalogue_search's.
-// Run by hand: bench_catalogue_server [shop options, see ShopGenerator.h] [--seconds N] [--connections N]
+// JSON of the API, 20 seconds each, after a few seconds' load not timed. Prints the 99th percentile of the
+// answers' times (target 50 ms) and the searches answered a second (target 500) of each, and fails where an
+// answer was not 200. Then the counter's issue and return of five discs saved in turns without and with
+// wrk's 50 connections searching (target 1.1x), each after the same pause; wrk then runs below the
+// counters' priority as well, standing for visitors on machines of their own. The reads themselves, against
+// the best bare statements for the same rows with their checksums, are bench_catalogue_search's. Run by hand:
+// bench_catalogue_server [shop options, see ShopGenerator.h] [--seconds N] [--connections N]
 // [--saves N] [--not-niced] [--threads N] (needs wrk; on the server, the catalogue's login made by
 // scripts/pg-test-server).
 #include "BenchTiming.h"
@@ -21,7 +21,6 @@
 #include "FreedMemory.h"
 #include "ServingPriority.h"
 #include "ShopGenerator.h"
-#include "TakingTurns.h"
 #include "TypedParts.h"
 
 #include <QCoreApplication>
@@ -33,9 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -43,6 +40,7 @@ namespace
 
 constexpr double P99LimitMs = 50;
 constexpr double SearchesPerSecond = 500;
+constexpr int WarmUpSeconds = 3;
 
 // The catalogue's reads on the shop the generator opened: the embedded file read-only, or the shop's
 // database on the server through the catalogue's own login.
@@ -236,17 +234,21 @@ int main(int argc, char* argv[])
                     "niceness %d in a process of its own\n",
                     int(terms.size()), connections, seconds, qPrintable(served.value(1)),
                     niced ? ServingPriority::Niceness : 0);
-        BenchTiming::printHeader();
-        bool failed = false;
-        QStringList pageTargets;
-        for (const auto& [name, prefix] :
-             {std::pair{"page", "/?title="}, std::pair{"API", "/api/search?title="}}) {
+        const auto targetsOf = [&terms](const char* prefix) {
             QStringList targets;
             for (const QString& term : terms)
                 targets << QLatin1String(prefix) + QString::fromLatin1(QUrl::toPercentEncoding(term));
-            if (pageTargets.isEmpty())
-                pageTargets = targets;
-            const Load load = Wrk(port, targets, connections, seconds, false).result();
+            return targets;
+        };
+        const QStringList pageTargets = targetsOf("/?title=");
+        // The server as it serves all day: its readers open, their statements planned once and the pages of
+        // the index read, not timed.
+        Wrk(port, pageTargets, connections, WarmUpSeconds, false).result();
+        BenchTiming::printHeader();
+        bool failed = false;
+        for (const auto& [name, prefix] :
+             {std::pair{"page", "/?title="}, std::pair{"API", "/api/search?title="}}) {
+            const Load load = Wrk(port, targetsOf(prefix), connections, seconds, false).result();
             const QString line = QStringLiteral("catalogue search, %1, %2 connections")
                                      .arg(QLatin1String(name))
                                      .arg(connections);
@@ -261,29 +263,14 @@ int main(int argc, char* argv[])
         }
 
         // ---- the counter's saves while the catalogue serves
-        CounterSaves counter(*db, Clock::today());
-        counter.issueAndReturn(); // warms the caches
-        QList<double> issueAlone, issueLoaded, returnAlone, returnLoaded;
-        for (int i = 0; i < 2 * saves; ++i) {
-            const bool loaded = i % 4 == 1 || i % 4 == 2; // without, with, with, without, ...
-            std::optional<Wrk> visitors;
-            if (loaded) {
-                visitors.emplace(port, pageTargets, connections, 600, true);
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            }
-            const auto [issued, returned] = counter.issueAndReturn();
-            visitors.reset();
-            (loaded ? issueLoaded : issueAlone).append(issued);
-            (loaded ? returnLoaded : returnAlone).append(returned);
-        }
         std::printf("\nthe saves of a 5-disc issue and its return, median of %d, while wrk's %d connections "
-                    "search the catalogue's pages (the bare column: the same saves, the catalogue idle)\n",
+                    "search the catalogue's pages (the bare column: the same saves, the catalogue idle; each "
+                    "save after the same half second's pause)\n",
                     saves, connections);
-        BenchTiming::printHeader();
-        BenchTiming::printLine(QStringLiteral("issue save while the catalogue serves"), median(issueLoaded),
-                               median(issueAlone), 1.1);
-        BenchTiming::printLine(QStringLiteral("return save while the catalogue serves"), median(returnLoaded),
-                               median(returnAlone), 1.1);
+        CounterSaves(*db, Clock::today())
+            .compareUnderLoad(
+                saves, [&] { return std::make_shared<Wrk>(port, pageTargets, connections, 600, true); },
+                QStringLiteral("while the catalogue serves"));
         return failed ? 1 : 0;
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));

@@ -1,5 +1,6 @@
 #include "CatalogueServer.h"
 
+#include "AnswerQueue.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -15,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -77,18 +79,22 @@ bool declaresBody(MHD_Connection* connection)
 
 } // namespace
 
-// What the server keeps of a request from its request line on: the address as sent.
+// What the server keeps of a request from its request line on: the address as sent, and the answer a
+// thread of the queue wrote for it.
 struct CatalogueServer::Request {
     QByteArray uri;
     bool headersRead = false;
     bool answered = false;
+    std::optional<HttpResponse> answer;
 };
 
 struct CatalogueServerCallbacks {
     static void* uriSeen(void* server, const char* uri, MHD_Connection*)
     {
         (void)server;
-        return new CatalogueServer::Request{QByteArray(uri)};
+        auto* request = new CatalogueServer::Request; // the library's until completed() deletes it
+        request->uri = uri;
+        return request;
     }
 
     // The library leaves the address as sent; the site reads it strictly itself.
@@ -110,6 +116,8 @@ struct CatalogueServerCallbacks {
             if ((verb == "GET" || verb == "HEAD") && !declaresBody(connection))
                 return MHD_YES;
         }
+        if (request->answer) // back from the queue
+            return send(connection, *request->answer);
         if (request->answered) {
             *uploadSize = 0;
             return MHD_YES;
@@ -123,9 +131,21 @@ struct CatalogueServerCallbacks {
         http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
         if (!server->m_rate->admit(clientAddress(connection)))
             return send(connection, server->m_site.tooManyRequests(http));
-        const bool readsDatabase = http.path != "/catalogue.css";
-        return send(connection,
-                    server->m_site.answer(http, readsDatabase ? server->threadReader() : nullptr));
+        const bool readsDatabase = (verb == "GET" || verb == "HEAD") && http.path != "/catalogue.css";
+        if (!readsDatabase)
+            return send(connection, server->m_site.answer(http, nullptr));
+        // The connection waits, its network thread free for the others, until a thread of the queue has
+        // written the answer; the library calls again then, and it is sent.
+        MHD_suspend_connection(connection);
+        const bool queued = server->m_queue->post([server, connection, request, http] {
+            request->answer = server->m_site.answer(http, server->threadReader());
+            MHD_resume_connection(connection);
+        });
+        if (!queued) { // the server is stopping
+            request->answer = server->m_site.answer(http, nullptr);
+            MHD_resume_connection(connection);
+        }
+        return MHD_YES;
     }
 
     static void completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode)
@@ -160,6 +180,13 @@ CatalogueServer::CatalogueServer(ServerOptions options, CatalogueSite site, Read
         m_options.threads = std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
+int CatalogueServer::networkThreads() const
+{
+    // Reading requests and sending answers is little work beside the searches: a thread for every four
+    // that answer.
+    return std::clamp(m_options.threads / 4, 1, 4);
+}
+
 CatalogueServer::~CatalogueServer()
 {
     stop();
@@ -172,7 +199,7 @@ int CatalogueServer::threads() const
 
 CatalogueReader* CatalogueServer::threadReader()
 {
-    // Each of the server's threads keeps its reader until it ends with the server; where the database
+    // Each thread of the queue keeps its reader until it ends with the server; where the database
     // cannot be reached, the thread tries again after a few seconds, answering 503 meanwhile.
     thread_local std::unique_ptr<CatalogueReader> reader;
     thread_local std::chrono::steady_clock::time_point retryAt;
@@ -210,7 +237,7 @@ bool CatalogueServer::start(QString* error)
         address4.sin_addr.s_addr = htonl(m_options.listen.host.toIPv4Address());
     }
     const bool tls = !m_options.certificate.isEmpty() || !m_options.privateKey.isEmpty();
-    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
     if (v6)
         flags |= MHD_USE_IPv6;
     if (tls)
@@ -220,7 +247,7 @@ bool CatalogueServer::start(QString* error)
     std::vector<MHD_OptionItem> items = {
         // First, so that the library's words on the other options reach it too.
         {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
-        {MHD_OPTION_THREAD_POOL_SIZE, m_options.threads, nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, networkThreads(), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, intptr_t(limits.connections), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(limits.connectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleSeconds), nullptr},
@@ -238,6 +265,7 @@ bool CatalogueServer::start(QString* error)
     }
     items.push_back({MHD_OPTION_END, 0, nullptr});
 
+    m_queue = std::make_unique<AnswerQueue>(m_options.threads);
     g_starting = true;
     m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
                                 MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
@@ -247,6 +275,7 @@ bool CatalogueServer::start(QString* error)
             *error = QStringLiteral("Cannot listen on %1%2.")
                          .arg(m_options.listen.text(),
                               tls ? QStringLiteral(" with the certificate and key given") : QString());
+        m_queue.reset();
         m_deadlines.reset();
         return false;
     }
@@ -256,9 +285,13 @@ bool CatalogueServer::start(QString* error)
 void CatalogueServer::stop()
 {
     if (m_daemon) {
+        // The requests queued are answered first (each connection resumed), those that come meanwhile at
+        // once; the library then closes every connection.
+        m_queue->close();
         MHD_stop_daemon(m_daemon);
         m_daemon = nullptr;
     }
+    m_queue.reset();
     m_deadlines.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 struct MHD_Daemon;
+class AnswerQueue;
 class RequestDeadlines;
 class RequestRate;
 
@@ -32,12 +33,13 @@ struct ServerOptions {
     QByteArray certificate; // PEM; with the key, the catalogue answers HTTPS only
     QByteArray privateKey;
     ServerLimits limits;
-    int threads = 0; // 0: one a processor, at most 16
+    int threads = 0; // those that answer, each with a reader (0: one a processor, at most 16)
 };
 
-// The catalogue's HTTP server (libmicrohttpd): a pool of threads, one a processor (at most 16), each with a
-// reader of its own that it opens at its first request and keeps; GET and HEAD only, each request bounded in
-// its size, its time and its address's rate.
+// The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers; the
+// requests that read the database wait in one queue for the threads that answer, one a processor (at most
+// 16), each with a reader of its own that it opens at its first request and keeps. GET and HEAD only, each
+// request bounded in its size, its time and its address's rate.
 class CatalogueServer
 {
 public:
@@ -53,7 +55,9 @@ public:
     void stop();
     // The port it listens on (the one the system chose where port 0 was asked for).
     quint16 port() const;
+    // The threads that answer, and those that read requests and send answers.
     int threads() const;
+    int networkThreads() const;
 
 private:
     struct Request;
@@ -66,5 +70,6 @@ private:
     ReaderFactory m_readers;
     std::unique_ptr<RequestRate> m_rate;
     std::unique_ptr<RequestDeadlines> m_deadlines;
+    std::unique_ptr<AnswerQueue> m_queue;
     MHD_Daemon* m_daemon = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,6 +22,8 @@ public:
         QList<CatalogueChoice> languages;
         QList<CatalogueChoice> categories;
         bool unreachable = false; // every read fails as a dropped server does
+        // Called at each search before it is answered: a test holds a search up here.
+        std::function<void(const CatalogueSearch&)> searching;
     };
 
     explicit FakeCatalogueReader(const Shop& shop) : m_shop(shop) {}
@@ -28,6 +31,8 @@ public:
     QList<CatalogueTitle> search(const CatalogueSearch& search) override
     {
         used();
+        if (m_shop.searching)
+            m_shop.searching(search);
         searches.append(search);
         QList<CatalogueTitle> found;
         for (const CatalogueTitle& t : m_shop.titles) {

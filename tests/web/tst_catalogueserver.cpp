@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -101,6 +103,7 @@ private slots:
     void thousandConnectionsHeldOpen();
     void requestsOfOneAddressAreLimited();
     void eachThreadKeepsItsOwnReader();
+    void aSlowSearchHoldsUpNoOtherVisitor();
     void unreachableDatabaseAnswers503();
     void listensOnTheLoopbackAddressByDefault();
     void answersHttpsWithTheCertificateGiven();
@@ -310,6 +313,62 @@ void TestCatalogueServer::eachThreadKeepsItsOwnReader()
     QVERIFY(t.opened >= 1 && t.opened <= 4);
     QCOMPARE(int(t.openedIn.size()), t.opened);
     QVERIFY(!FakeCatalogueReader::usedAcrossThreads);
+}
+
+void TestCatalogueServer::aSlowSearchHoldsUpNoOtherVisitor()
+{
+    // A search for "slow" waits until the test lets it go.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    const auto hold = std::make_shared<Hold>();
+    FakeCatalogueReader::Shop held = shop();
+    held.searching = [hold](const CatalogueSearch& search) {
+        if (search.title != QLatin1String("slow"))
+            return;
+        std::unique_lock lock(hold->mutex);
+        hold->entered = true;
+        hold->changed.notify_all();
+        hold->changed.wait_for(lock, 30s, [&] { return hold->released; });
+    };
+    const auto release = [hold] {
+        const std::lock_guard lock(hold->mutex);
+        hold->released = true;
+        hold->changed.notify_all();
+    };
+    ServerLimits limits;
+    limits.requestsPerSecond = 0;
+    limits.connectionsPerAddress = 0;
+    TestServer t(limits, held, 2);
+    QVERIFY(t.start());
+
+    // Eight visitors, each on a connection it keeps, as browsers do; the first one's search is slow.
+    std::vector<int> visitors;
+    for (int v = 0; v < 8; ++v) {
+        visitors.push_back(RawHttp::connectTo(t.port));
+        QVERIFY(RawHttp::sendAll(visitors.back(), RawHttp::get("/?title=dee")));
+        QCOMPARE(RawHttp::readAnswer(visitors.back()).status, 200);
+    }
+    QVERIFY(RawHttp::sendAll(visitors.front(), RawHttp::get("/?title=slow")));
+    {
+        std::unique_lock lock(hold->mutex);
+        QVERIFY(hold->changed.wait_for(lock, 10s, [&] { return hold->entered; }));
+    }
+    // The others are answered while it is still searched, whichever connection the server took each on.
+    for (std::size_t v = 1; v < visitors.size(); ++v) {
+        QVERIFY(RawHttp::sendAll(visitors[v], RawHttp::get("/api/search?title=dee")));
+        const RawHttp::Answer answer = RawHttp::readAnswer(visitors[v], false, 10s);
+        if (answer.status != 200)
+            release();
+        QCOMPARE(answer.status, 200);
+    }
+    release();
+    QCOMPARE(RawHttp::readAnswer(visitors.front()).status, 200);
+    for (const int v : visitors)
+        RawHttp::close(v);
 }
 
 void TestCatalogueServer::unreachableDatabaseAnswers503()

@@ -157,13 +157,14 @@ int serveUntilTold()
     serving.limits.connectionsPerAddress = 0;
     serving.limits.requestsPerSecond = 0;
     serving.threads = qEnvironmentVariableIntValue("KZ_CATALOGUE_THREADS"); // 0: as the program
+    serving.searchesInProcess = settings.connection.backend == Backend::Sqlite;
     CatalogueServer server(serving, CatalogueSite({}), [settings] { return openCatalogueReader(settings); });
     QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%d %d\n", int(server.port()), server.threads());
+    std::printf("%d %d %d\n", int(server.port()), server.threads(), server.networkThreads());
     std::fflush(stdout);
     CatalogueProcess::waitUntilTold();
     server.stop();
@@ -193,8 +194,8 @@ int main(int argc, char* argv[])
              QStringLiteral("--saves N        the issues and returns saved, each way (20)"),
              QStringLiteral("--not-niced      the server at the counters' priority, to "
                             "see what the niceness costs on a busy machine"),
-             QStringLiteral("--threads N      the server's threads (default: as the program, "
-                            "one a processor, at most 16)")},
+             QStringLiteral("--threads N      the server's threads that answer (default: as "
+                            "the program)")},
             QStringLiteral("Needs wrk; on the server, the catalogue's login of the test "
                            "server (KZ4_TEST_PG_CATALOGUE_PASSWORD).")),
         &rest);
@@ -230,10 +231,10 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "the catalogue's server did not start\n");
             return 1;
         }
-        std::printf("%d searches by parts of titles, %d connections, %d s each, server of %s threads at "
-                    "niceness %d in a process of its own\n",
+        std::printf("%d searches by parts of titles, %d connections, %d s each, server of %s threads "
+                    "answering and %s on the network at niceness %d in a process of its own\n",
                     int(terms.size()), connections, seconds, qPrintable(served.value(1)),
-                    niced ? ServingPriority::Niceness : 0);
+                    qPrintable(served.value(2)), niced ? ServingPriority::Niceness : 0);
         const auto targetsOf = [&terms](const char* prefix) {
             QStringList targets;
             for (const QString& term : terms)

@@ -114,9 +114,10 @@ int main(int argc, char* argv[])
     const std::optional<ServingSettings> settings = ServingSettings::read(folder, &error);
     if (!settings)
         return fail(error);
-    const std::optional<ServerOptions> options = serverOptions(*settings, line.listen, &error);
+    std::optional<ServerOptions> options = serverOptions(*settings, line.listen, &error);
     if (!options)
         return fail(error);
+    options->searchesInProcess = settings->database.embedded;
     const CatalogueServer::ReaderFactory readers = readersOf(settings->database);
     try {
         readers()->languages(); // the database is there and the catalogue may read it

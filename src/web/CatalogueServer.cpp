@@ -174,17 +174,20 @@ struct CatalogueServerCallbacks {
 CatalogueServer::CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers)
     : m_options(std::move(options)), m_site(std::move(site)), m_readers(std::move(readers))
 {
-    // Each thread holds a connection of the database: at most 16 of them, half of what the catalogue's login
-    // may hold on the server, so that a catalogue starting again finds room beside the one ending.
-    if (m_options.threads <= 0)
-        m_options.threads = std::clamp(QThread::idealThreadCount(), 1, 16);
+    // Each thread that answers holds a connection of the database: at most 16 of them, half of what the
+    // catalogue's login may hold on the server, so that a catalogue starting again finds room beside the one
+    // ending.
+    if (m_options.threads <= 0) {
+        const int processors = QThread::idealThreadCount();
+        m_options.threads =
+            std::clamp(m_options.searchesInProcess ? processors - networkThreads() : processors, 1, 16);
+    }
 }
 
 int CatalogueServer::networkThreads() const
 {
-    // Reading requests and sending answers is little work beside the searches: a thread for every four
-    // that answer.
-    return std::clamp(m_options.threads / 4, 1, 4);
+    // Reading requests and sending answers is little work beside the searches.
+    return std::clamp(QThread::idealThreadCount() / 4, 1, 4);
 }
 
 CatalogueServer::~CatalogueServer()

@@ -33,13 +33,19 @@ struct ServerOptions {
     QByteArray certificate; // PEM; with the key, the catalogue answers HTTPS only
     QByteArray privateKey;
     ServerLimits limits;
-    int threads = 0; // those that answer, each with a reader (0: one a processor, at most 16)
+    // The threads that answer, each with a reader (0: as many as the processors, at most 16; on the embedded
+    // database, less those that read requests and send answers, see CatalogueServer).
+    int threads = 0;
+    bool searchesInProcess = true; // the searches run on the threads that answer, not in a server's processes
 };
 
-// The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers; the
-// requests that read the database wait in one queue for the threads that answer, one a processor (at most
-// 16), each with a reader of its own that it opens at its first request and keeps. GET and HEAD only, each
-// request bounded in its size, its time and its address's rate.
+// The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers (one for
+// every four processors, at most 4); the requests that read the database wait in one queue for the threads
+// that answer, each with a reader of its own that it opens at its first request and keeps. Where the
+// searches run on those threads (the embedded database) they take the processors the network threads
+// leave, so that an answer written is not kept waiting to be sent behind the searches; where they run in
+// the database server's processes, one a processor. At most 16 either way. GET and HEAD only, each request
+// bounded in its size, its time and its address's rate.
 class CatalogueServer
 {
 public:

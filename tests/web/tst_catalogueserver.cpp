@@ -88,6 +88,43 @@ bool openFilesAllowed(rlim_t needed)
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// A search for "slow" held until the test lets it go (or for half a minute at most).
+class SearchHold
+{
+public:
+    FakeCatalogueReader::Shop shop()
+    {
+        FakeCatalogueReader::Shop held = ::shop();
+        held.searching = [this](const CatalogueSearch& search) {
+            if (search.title != QLatin1String("slow"))
+                return;
+            std::unique_lock lock(m_mutex);
+            m_entered = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, 30s, [this] { return m_released; });
+        };
+        return held;
+    }
+    // Whether the held search has begun, waiting a while for it.
+    bool entered()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 10s, [this] { return m_entered; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
 } // namespace
 
 class TestCatalogueServer : public QObject
@@ -104,6 +141,7 @@ private slots:
     void requestsOfOneAddressAreLimited();
     void eachThreadKeepsItsOwnReader();
     void aSlowSearchHoldsUpNoOtherVisitor();
+    void stoppingWaitsForTheSearchesUnderWay();
     void unreachableDatabaseAnswers503();
     void listensOnTheLoopbackAddressByDefault();
     void answersHttpsWithTheCertificateGiven();
@@ -317,32 +355,11 @@ void TestCatalogueServer::eachThreadKeepsItsOwnReader()
 
 void TestCatalogueServer::aSlowSearchHoldsUpNoOtherVisitor()
 {
-    // A search for "slow" waits until the test lets it go.
-    struct Hold {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool entered = false;
-        bool released = false;
-    };
-    const auto hold = std::make_shared<Hold>();
-    FakeCatalogueReader::Shop held = shop();
-    held.searching = [hold](const CatalogueSearch& search) {
-        if (search.title != QLatin1String("slow"))
-            return;
-        std::unique_lock lock(hold->mutex);
-        hold->entered = true;
-        hold->changed.notify_all();
-        hold->changed.wait_for(lock, 30s, [&] { return hold->released; });
-    };
-    const auto release = [hold] {
-        const std::lock_guard lock(hold->mutex);
-        hold->released = true;
-        hold->changed.notify_all();
-    };
+    const auto hold = std::make_shared<SearchHold>();
     ServerLimits limits;
     limits.requestsPerSecond = 0;
     limits.connectionsPerAddress = 0;
-    TestServer t(limits, held, 2);
+    TestServer t(limits, hold->shop(), 2);
     QVERIFY(t.start());
 
     // Eight visitors, each on a connection it keeps, as browsers do; the first one's search is slow.
@@ -353,22 +370,48 @@ void TestCatalogueServer::aSlowSearchHoldsUpNoOtherVisitor()
         QCOMPARE(RawHttp::readAnswer(visitors.back()).status, 200);
     }
     QVERIFY(RawHttp::sendAll(visitors.front(), RawHttp::get("/?title=slow")));
-    {
-        std::unique_lock lock(hold->mutex);
-        QVERIFY(hold->changed.wait_for(lock, 10s, [&] { return hold->entered; }));
-    }
+    QVERIFY(hold->entered());
     // The others are answered while it is still searched, whichever connection the server took each on.
     for (std::size_t v = 1; v < visitors.size(); ++v) {
         QVERIFY(RawHttp::sendAll(visitors[v], RawHttp::get("/api/search?title=dee")));
         const RawHttp::Answer answer = RawHttp::readAnswer(visitors[v], false, 10s);
         if (answer.status != 200)
-            release();
+            hold->release();
         QCOMPARE(answer.status, 200);
     }
-    release();
+    hold->release();
     QCOMPARE(RawHttp::readAnswer(visitors.front()).status, 200);
     for (const int v : visitors)
         RawHttp::close(v);
+}
+
+void TestCatalogueServer::stoppingWaitsForTheSearchesUnderWay()
+{
+    const auto hold = std::make_shared<SearchHold>();
+    TestServer t({}, hold->shop(), 1);
+    QVERIFY(t.start());
+    const int slow = RawHttp::connectTo(t.port);
+    QVERIFY(RawHttp::sendAll(slow, RawHttp::get("/?title=slow")));
+    QVERIFY(hold->entered());
+    // A second search waits in the queue behind it.
+    const int queued = RawHttp::connectTo(t.port, "127.0.0.2");
+    QVERIFY(RawHttp::sendAll(queued, RawHttp::get("/api/search?title=dee")));
+    std::this_thread::sleep_for(200ms);
+
+    std::atomic<bool> stopped{false};
+    std::thread stopping([&] {
+        t.server->stop();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    const bool stoppedWhileHeld = stopped;
+    hold->release();
+    stopping.join();
+    QVERIFY(!stoppedWhileHeld);
+    // Stopped: the port refuses, and no search runs on.
+    QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/?title=dee")).status, 0);
+    RawHttp::close(slow);
+    RawHttp::close(queued);
 }
 
 void TestCatalogueServer::unreachableDatabaseAnswers503()

@@ -147,13 +147,21 @@ bool Connection::sessionLost(const QSqlDatabase& db) const
     return backend() == Backend::Postgres && !db.isOpen();
 }
 
-bool Connection::closeIfLost(QSqlDatabase db, const DbError& failure) const
+bool Connection::closeIfLost(QSqlDatabase db, const DbError& failure)
 {
     // The library may still hold a session unbroken whose end the server has announced.
     if (backend() != Backend::Postgres || (failure.cause() == DbError::Cause::Statement && db.isOpen()))
         return false;
-    db.close();
+    closeSession(db);
     return true;
+}
+
+void Connection::closeSession(QSqlDatabase& db)
+{
+    // The statements prepared on the session are freed while it is open: they go with it in any case.
+    if (db.connectionName() == m_name)
+        m_prepared.clear();
+    db.close();
 }
 
 // A new session that the server ended while it was being set up (a drop of every session reached it too)
@@ -161,7 +169,7 @@ bool Connection::closeIfLost(QSqlDatabase db, const DbError& failure) const
 void Connection::reopenSession(QSqlDatabase db)
 {
     for (bool again = false;; again = true) {
-        db.close(); // frees what is left of the dropped session
+        closeSession(db); // frees what is left of the dropped session
         if (!db.open()) {
             const DbError error = DbError::fromSqlError(db.lastError(), backend(), true);
             if (error.number() == DbErrorNumber::AuthenticationFailed)
@@ -195,7 +203,8 @@ void Connection::setLockWaitLimit(int milliseconds)
 {
     m_lockWaitMs = milliseconds;
     if (backend() == Backend::Postgres)
-        runOnSession([this, milliseconds](QSqlQuery& q) { runOn(q, lockWaitStatement(milliseconds)); });
+        runOnSession(lockWaitStatement(milliseconds),
+                     [this, milliseconds](QSqlQuery& q) { runOn(q, lockWaitStatement(milliseconds)); });
 }
 
 // The embedded database's wait for another connection's lock: in short steps, each followed by the hook,
@@ -281,7 +290,7 @@ Connection::~Connection()
         QSqlDatabase db = database();
         if (db.isOpen() && m_inTransaction)
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        db.close(); // also what is left of a session the server dropped
+        closeSession(db); // also what is left of a session the server dropped
     }
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -338,7 +347,7 @@ void Connection::beginTransaction(const QString& sql)
     reopenIfReadOnly();
     // On a session opened anew if need be, as any statement outside a transaction (run again when the
     // session dropped under it, as a read is: a transaction begun on a dropped session is gone with it).
-    runOnSession([this, &sql](QSqlQuery& q) {
+    runOnSession(sql, [this, &sql](QSqlQuery& q) {
         runInjected(sql);
         runOn(q, sql);
     });
@@ -362,12 +371,14 @@ void Connection::endTransaction(const QString& sql)
 // A session the server ended while it was idle is found before the statement is sent, so that the
 // statement is sent once, on a new session. A statement that the drop cuts as it runs may have been
 // carried out by the server before the connection broke: only one that changes nothing stored (the
-// text the query was given, isReadOnlyStatement) runs once more; any other fails.
-void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
+// text, isReadOnlyStatement) runs once more; any other fails. A statement kept prepared whose tables were
+// changed meanwhile in a way the server will not run it prepared is prepared anew and run once more.
+void Connection::runOnSession(const QString& sql, const std::function<void(QSqlQuery&)>& statement)
 {
     if (!m_inTransaction && backend() == Backend::Postgres)
         DriverHandles::takeIdleSessionInput(database());
-    for (bool again = false;; again = true) {
+    bool preparedAgain = false;
+    for (bool again = false;;) {
         if (sessionLost(database())) {
             if (m_inTransaction)
                 throw transactionLost();
@@ -378,12 +389,20 @@ void Connection::runOnSession(const std::function<void(QSqlQuery&)>& statement)
             runStatement([&] { statement(q); });
             return;
         } catch (const DbError& e) {
+            // Freed here, after the failed statement was undone: the server refuses every statement,
+            // the freeing of one among them, in a transaction where one failed and was not undone.
+            if (std::exchange(m_preparedOutdated, false)) {
+                m_prepared.remove(sql);
+                if (!std::exchange(preparedAgain, true))
+                    continue;
+            }
             if (!closeIfLost(database(), e))
                 throw;
             if (m_inTransaction)
                 throw transactionLost();
-            if (again || !isReadOnlyStatement(q.lastQuery()))
+            if (again || !isReadOnlyStatement(sql))
                 throw DbError::connectionLost();
+            again = true;
         }
     }
 }
@@ -415,7 +434,10 @@ void Connection::runGuarded(const std::function<void()>& statement)
         statement();
         return;
     }
-    runInternal(guard->begin);
+    // The undo point of the statement before, kept until now, is let go as this one's is set: one exchange
+    // with the server between two statements instead of two.
+    runInternal(m_statementUndoPoint ? guard->renew : guard->begin);
+    m_statementUndoPoint = true;
     try {
         statement();
     } catch (const DbError& e) {
@@ -429,7 +451,6 @@ void Connection::runGuarded(const std::function<void()>& statement)
         }
         throw;
     }
-    runInternal(guard->keep);
 }
 
 void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params)
@@ -451,6 +472,37 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
         throw DbError::fromSqlError(q.lastError(), backend());
 }
 
+QSqlQuery& Connection::runOnConnectionSession(QSqlQuery& oneOff, const QString& sql,
+                                              const QVariantList& params)
+{
+    if (params.isEmpty() || backend() != Backend::Postgres) {
+        prepareStatement(oneOff, sql, params);
+        return oneOff;
+    }
+    runInjected(sql);
+    QSqlQuery* kept = m_prepared.object(sql);
+    if (!kept) {
+        auto prepared = std::make_unique<QSqlQuery>(database());
+        prepared->setForwardOnly(true);
+        // The server reads a statement with values before it is given them, and may wait there for a
+        // table another workstation holds: watched as the statement itself.
+        if (!execWatched(*prepared, [&prepared, &sql] { return prepared->prepare(sql); }))
+            throw DbError::fromSqlError(prepared->lastError(), backend());
+        kept = prepared.get();
+        m_prepared.insert(sql, prepared.release());
+    }
+    for (int i = 0; i < params.size(); ++i)
+        kept->bindValue(i, SqlValue::toParameter(params[i], backend()));
+    if (!execWatched(*kept, [kept] { return kept->exec(); })) {
+        const QSqlError error = kept->lastError();
+        // The server refuses to run a prepared query whose columns a change of its tables changed.
+        if (error.nativeErrorCode() == QLatin1String(PreparedResultChanged))
+            m_preparedOutdated = true;
+        throw DbError::fromSqlError(error, backend());
+    }
+    return *kept;
+}
+
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
     reopenIfReadOnly();
@@ -460,9 +512,8 @@ int Connection::execute(const QString& sql, const QVariantList& params)
         return changed;
     }
     // The query outlives a failed statement's undo, so that the server can free it afterwards.
-    runOnSession([&](QSqlQuery& q) {
-        prepareStatement(q, sql, params);
-        changed = q.numRowsAffected();
+    runOnSession(sql, [&](QSqlQuery& oneOff) {
+        changed = runOnConnectionSession(oneOff, sql, params).numRowsAffected();
     });
     return changed;
 }
@@ -510,8 +561,8 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
         rs.moveFirst();
         return rs;
     }
-    runOnSession([&](QSqlQuery& q) {
-        prepareStatement(q, sql, params);
+    runOnSession(sql, [&](QSqlQuery& oneOff) {
+        QSqlQuery& q = runOnConnectionSession(oneOff, sql, params);
         const QSqlRecord record = q.record();
         QStringList names;
         for (int i = 0; i < record.count(); ++i)
@@ -544,8 +595,8 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params)
         });
         return value;
     }
-    runOnSession([&](QSqlQuery& q) {
-        prepareStatement(q, sql, params);
+    runOnSession(sql, [&](QSqlQuery& oneOff) {
+        QSqlQuery& q = runOnConnectionSession(oneOff, sql, params);
         const RowReader reader(q, backend());
         if (q.next())
             value = reader.value(q, 0);
@@ -697,6 +748,7 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
     connection.m_transactionUndoneBy.reset();
     connection.m_transactionFailedBy.reset();
     connection.m_wholeOnFailure = false;
+    connection.m_statementUndoPoint = false;
 }
 
 void Transaction::undoWholeOnFailure()

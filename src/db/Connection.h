@@ -7,8 +7,10 @@
 #include "RowStream.h"
 #include "StatementWatch.h"
 
+#include <QCache>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -125,7 +127,11 @@ private:
     QString streamSessionName() const;
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
-    void prepareStatement(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+    void prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // Runs a statement on the connection's own session: on the server one with values through the query
+    // kept prepared under its text (prepared there first if none is), any other on the one-off query.
+    // Returns the query that ran, to read its rows from.
+    QSqlQuery& runOnConnectionSession(QSqlQuery& oneOff, const QString& sql, const QVariantList& params);
     // A statement on the embedded database, prepared and bound on the driver's handle and stepped
     // directly: the driver would turn every value of every row into text of its own and a copy of it
     // before the caller reads the few it needs.
@@ -143,7 +149,7 @@ private:
     // Runs a statement on a query of its own, on the connection's session as runStatement does. Outside a
     // transaction a session found dropped is opened anew first, and a statement that finds it dropped runs
     // once more on a new one; inside one, the transaction is noted as lost with it.
-    void runOnSession(const std::function<void(QSqlQuery&)>& statement);
+    void runOnSession(const QString& sql, const std::function<void(QSqlQuery&)>& statement);
     // The embedded database opened for reading only (its file could not be written when it was opened), or
     // whose writes were refused as read-only (its side files could not be written: another user's, or
     // read-only), is opened anew before a write outside a transaction, so that a file made writable
@@ -159,7 +165,9 @@ private:
     bool sessionLost(const QSqlDatabase& db) const;
     // After a failure on the database's session: whether it found the session dropped (then closed, so
     // that the next statement outside a transaction opens it anew).
-    bool closeIfLost(QSqlDatabase db, const DbError& failure) const;
+    bool closeIfLost(QSqlDatabase db, const DbError& failure);
+    // Closes a session; the connection's own forgets the statements prepared on it.
+    void closeSession(QSqlDatabase& db);
     // Opens the database's session anew and sets it up; DbError when the server cannot be reached.
     void reopenSession(QSqlDatabase db);
     // The settings every session of the connection gets when it opens, run on an open session.
@@ -186,6 +194,19 @@ private:
     // that fails dooms the transaction (m_transactionFailedBy), which is then only rolled back.
     bool m_wholeOnFailure = false;
     std::optional<DbError> m_transactionFailedBy;
+    // Inside a transaction on the server: the last statement's undo point is still set (let go as the next
+    // statement's is set, or by the transaction's end).
+    bool m_statementUndoPoint = false;
+    // On the server, the statements with values run lately, kept prepared on the connection's session under
+    // their texts: run again, a statement is only executed, one exchange with the server instead of three
+    // (prepare, execute, free). The least lately run is freed beyond PreparedKept.
+    static constexpr int PreparedKept = 100;
+    QCache<QString, QSqlQuery> m_prepared{PreparedKept};
+    // The server refused a kept statement because its tables changed since it was prepared: it is to be put
+    // away and prepared anew.
+    bool m_preparedOutdated = false;
+    // The server's code for that refusal ("cached plan must not change result type").
+    static constexpr const char* PreparedResultChanged = "0A000";
     bool m_streamOpen = false;
     bool m_writeRefused = false; // the embedded database refused a write as read-only (reopenIfReadOnly)
     FailureInjector m_failureInjector;

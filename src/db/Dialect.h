@@ -145,10 +145,11 @@ public:
     virtual QString beginTransaction() const = 0;
     // A statement that fails inside a transaction undoes only itself and leaves the transaction open, as
     // on the embedded database. Where the backend would abort the whole transaction instead, each statement
-    // inside one runs between these three: begin, then keep when it succeeded or undo when it failed.
+    // inside one is preceded by an undo point, set by begin (the transaction's first) or renew (the undo
+    // point before let go and a new one set, in one exchange), and followed by undo when it failed.
     struct StatementGuard {
         QString begin;
-        QString keep;
+        QString renew;
         QString undo;
     };
     virtual std::optional<StatementGuard> statementGuard() const { return std::nullopt; }

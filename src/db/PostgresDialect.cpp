@@ -166,9 +166,10 @@ QString PostgresDialect::wholeNumberText(const QString& expr) const
 std::optional<Dialect::StatementGuard> PostgresDialect::statementGuard() const
 {
     // The server aborts the whole transaction when one statement in it fails; a savepoint around each
-    // statement keeps the failure to that statement.
+    // statement keeps the failure to that statement. Undone, a savepoint stays set: the statement after a
+    // failed one renews it all the same.
     return StatementGuard{QStringLiteral("SAVEPOINT kz_statement"),
-                          QStringLiteral("RELEASE SAVEPOINT kz_statement"),
+                          QStringLiteral("RELEASE SAVEPOINT kz_statement; SAVEPOINT kz_statement"),
                           QStringLiteral("ROLLBACK TO SAVEPOINT kz_statement")};
 }
 
@@ -181,7 +182,10 @@ QStringList PostgresDialect::sessionSetup() const
     // hundredfold.
     // A session's first comparison and sort in the collation load the collator, a fraction of a second:
     // paid here, when the connection opens, rather than by the clerk's first search of the day.
+    // A statement kept prepared is planned for its values at every run, as one prepared anew would be: the
+    // server's plan for any values could scan where the values at hand would use an index.
     return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off"),
+            QStringLiteral("SET plan_cache_mode = force_custom_plan"),
             QStringLiteral(
                 "DO $$ BEGIN "
                 "IF to_regcollation('%1') IS NULL THEN "

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void failedStatementUndoesOnlyItself();
     void aFailureDoomsAWholeOrNothingTransaction_data() { TestDatabase::addBackendRows(); }
     void aFailureDoomsAWholeOrNothingTransaction();
+    void serverStatementsRunOnAfterAnotherCounterChangedTheirTable();
+    void serverSessionHoldsABoundedNumberOfPreparedStatements();
     void nestedTransactionRefused_data() { TestDatabase::addBackendRows(); }
     void nestedTransactionRefused();
     void sqliteWriterWaitsForTheOpenTransaction();
@@ -178,6 +180,56 @@ void tst_dbtransactions::aFailureDoomsAWholeOrNothingTransaction()
     db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("D")});
     t.commit();
     QCOMPARE(countRows(*db), 2);
+}
+
+void tst_dbtransactions::serverStatementsRunOnAfterAnotherCounterChangedTheirTable()
+{
+    // A counter upgraded to a newer version adds a column while the others run: a statement they ran before
+    // (kept prepared on their sessions) reads the table as it now is, inside a transaction and outside one.
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("no server");
+    TestEnv env;
+    const ConnectionSettings settings = TestDatabase::freshSettings(Backend::Postgres, env.folder());
+    auto db = Connection::open(settings);
+    db->execute(db->dialect().createTable("T", {ColumnDef::parse("FCODE VARCHAR(4)")}));
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("A")});
+    const QString everything = "SELECT * FROM T WHERE FCODE = ?";
+    QCOMPARE(db->query(everything, {QString("A")}).fieldNames().size(), 1);
+
+    auto other = Connection::open(settings);
+    other->execute(other->dialect().addColumn("T", ColumnDef::parse("FNAME VARCHAR(10)")));
+    QCOMPARE(db->query(everything, {QString("A")}).fieldNames().size(), 2);
+
+    other->execute(other->dialect().addColumn("T", ColumnDef::parse("FDAYS DECIMAL(4)")));
+    Transaction t(*db);
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("B")});
+    QCOMPARE(db->query(everything, {QString("A")}).fieldNames().size(), 3);
+    db->execute("INSERT INTO T (FCODE) VALUES (?)", {QString("C")});
+    t.commit();
+    QCOMPARE(countRows(*db), 3);
+}
+
+void tst_dbtransactions::serverSessionHoldsABoundedNumberOfPreparedStatements()
+{
+    // A counter open all day runs thousands of different statements: the session keeps the lately run
+    // ones prepared, not all of them, and a failed one is not kept.
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("no server");
+    TestEnv env;
+    auto db = freshWithTable(Backend::Postgres, env);
+    const auto preparedOnSession = [&db] {
+        return db->scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+    };
+    for (int i = 0; i < 3; ++i)
+        db->query("SELECT FCODE FROM T WHERE FCODE = ?", {QString("A")});
+    QCOMPARE(preparedOnSession(), 1);
+    QCOMPARE(errorNumberOf([&] { db->query("SELECT FNOPE FROM T WHERE FCODE = ?", {QString("A")}); }),
+             DbErrorNumber::StatementError);
+    QCOMPARE(preparedOnSession(), 1);
+    for (int i = 0; i < 300; ++i)
+        db->scalar(QString("SELECT %1 FROM T WHERE FCODE = ?").arg(i), {QString("A")});
+    const int kept = preparedOnSession();
+    QVERIFY2(kept > 1 && kept <= 100, qPrintable(QString::number(kept)));
 }
 
 void tst_dbtransactions::nestedTransactionRefused()

@@ -462,14 +462,24 @@ void Connection::prepareStatement(QSqlQuery& q, const QString& sql, const QVaria
             throw DbError::fromSqlError(q.lastError(), backend());
         return;
     }
+    prepareOnly(q, sql);
+    if (!runPrepared(q, params))
+        throw DbError::fromSqlError(q.lastError(), backend());
+}
+
+void Connection::prepareOnly(QSqlQuery& q, const QString& sql)
+{
     // The server reads a statement with parameters before it is given them, and may wait there for a
     // table another workstation holds: watched as the statement itself.
     if (!execWatched(q, [&q, &sql] { return q.prepare(sql); }))
         throw DbError::fromSqlError(q.lastError(), backend());
+}
+
+bool Connection::runPrepared(QSqlQuery& q, const QVariantList& params)
+{
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, SqlValue::toParameter(params[i], backend()));
-    if (!execWatched(q, [&q] { return q.exec(); }))
-        throw DbError::fromSqlError(q.lastError(), backend());
+    return execWatched(q, [&q] { return q.exec(); });
 }
 
 QSqlQuery& Connection::runOnConnectionSession(QSqlQuery& oneOff, const QString& sql,
@@ -484,16 +494,11 @@ QSqlQuery& Connection::runOnConnectionSession(QSqlQuery& oneOff, const QString& 
     if (!kept) {
         auto prepared = std::make_unique<QSqlQuery>(database());
         prepared->setForwardOnly(true);
-        // The server reads a statement with values before it is given them, and may wait there for a
-        // table another workstation holds: watched as the statement itself.
-        if (!execWatched(*prepared, [&prepared, &sql] { return prepared->prepare(sql); }))
-            throw DbError::fromSqlError(prepared->lastError(), backend());
+        prepareOnly(*prepared, sql);
         kept = prepared.get();
         m_prepared.insert(sql, prepared.release());
     }
-    for (int i = 0; i < params.size(); ++i)
-        kept->bindValue(i, SqlValue::toParameter(params[i], backend()));
-    if (!execWatched(*kept, [kept] { return kept->exec(); })) {
+    if (!runPrepared(*kept, params)) {
         const QSqlError error = kept->lastError();
         // The server refuses to run a prepared query whose columns a change of its tables changed.
         if (error.nativeErrorCode() == QLatin1String(PreparedResultChanged))

@@ -128,6 +128,10 @@ private:
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
     void prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // Prepares a statement with values on the query (throws DbError); runs the prepared query with its
+    // values bound (false when it failed: the query's lastError()).
+    void prepareOnly(QSqlQuery& q, const QString& sql);
+    bool runPrepared(QSqlQuery& q, const QVariantList& params);
     // Runs a statement on the connection's own session: on the server one with values through the query
     // kept prepared under its text (prepared there first if none is), any other on the one-off query.
     // Returns the query that ran, to read its rows from.

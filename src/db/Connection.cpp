@@ -121,6 +121,8 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 void Connection::setUpSession(const QSqlDatabase& db)
 {
     QStringList settings = dialect().sessionSetup();
+    if (m_settings.plansForAnyValues && !dialect().plansForAnyValuesSetup().isEmpty())
+        settings << dialect().plansForAnyValuesSetup();
     if (backend() == Backend::Postgres)
         settings.prepend(lockWaitStatement(m_lockWaitMs));
     for (const QString& statement : std::as_const(settings)) {

@@ -30,6 +30,10 @@ struct ConnectionSettings {
     QString password;
     // The embedded database opened for reading only (a reader beside the counters, which never writes).
     bool readOnly = false;
+    // On the server, each statement kept prepared on a session planned once, for any values, instead of
+    // for the values of each run (Dialect::plansForAnyValuesSetup): for a reader whose statements find
+    // their rows the same way whatever their values, such as the web catalogue.
+    bool plansForAnyValues = false;
 
     static ConnectionSettings embedded(const QString& file);
     // "host" or "host:port".

@@ -119,7 +119,8 @@ public:
     // the table (a table the builder rebuilds keeps neither).
     virtual QStringList createPartsIndex(const PartsIndex& index) const = 0;
     // holdsPart of the index's column, found through the index where the part is long enough for it (three
-    // characters: the server's index takes shorter ones too, but reads the whole of itself for them).
+    // characters; on the server three letters or digits in a row: its index takes shorter ones too, but
+    // reads the whole of itself for them, slower than the table).
     // `column` and `row` are the indexed column and its row's rowNumber in the rows the condition is on
     // (the table's, or a view's that carries both as they are).
     virtual BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column,
@@ -168,6 +169,10 @@ public:
     // ---- schema
     // Statements run once on every new connection before anything else.
     virtual QStringList sessionSetup() const = 0;
+    // Run after sessionSetup on the sessions of a reader whose few statements find their rows the same way
+    // whatever their values (ConnectionSettings::plansForAnyValues): a statement kept prepared is planned
+    // once, for any values. Empty where statements are planned so anyway.
+    virtual QString plansForAnyValuesSetup() const { return {}; }
     // The statement that gives the session's next statements more memory for each sort and join (a report
     // that sorts millions of rows), the one that lets them use parallel workers wherever the planner finds
     // them worth it, and the one that gives the session back its own settings. Empty where there are no

@@ -1,5 +1,7 @@
 #include "PostgresDialect.h"
 
+#include <QRegularExpression>
+
 QString PostgresDialect::serverNow() const
 {
     return QStringLiteral("LOCALTIMESTAMP(0)");
@@ -117,8 +119,13 @@ QStringList PostgresDialect::createPartsIndex(const PartsIndex& index) const
 Dialect::BoundCondition PostgresDialect::holdsPartIndexed(const PartsIndex&, const QString& column,
                                                           const QString&, const QString& part) const
 {
-    // The trigram index serves the pattern itself; the planner reads the table whole where the part is
-    // too short for the index to narrow it.
+    // The trigram index serves the pattern itself, narrowing it by the trigrams of its words. A part
+    // without three letters or digits in a row has none to narrow it by: it is looked for in the table,
+    // written as the index does not serve, so that a statement planned for any part (plansForAnyValues)
+    // has a plan of its own for such parts.
+    static const QRegularExpression threeInARow(QStringLiteral("[\\p{L}\\p{N}]{3}"));
+    if (!threeInARow.match(part).hasMatch())
+        return holdsPart(QStringLiteral("%1 || ''").arg(column), part);
     return holdsPart(column, part);
 }
 
@@ -197,6 +204,13 @@ QStringList PostgresDialect::sessionSetup() const
             QStringLiteral("SELECT MIN(T) FROM (SELECT CAST(T AS VARCHAR(1)) COLLATE %1 AS T FROM "
                            "(VALUES ('b'), ('A'), ('c')) V (T) ORDER BY 1) S")
                 .arg(QLatin1String(CaseInsensitiveCollation))};
+}
+
+QString PostgresDialect::plansForAnyValuesSetup() const
+{
+    // The planning of a statement of several views and subqueries takes as long as its run; planned once,
+    // each run is only the run.
+    return QStringLiteral("SET plan_cache_mode = force_generic_plan");
 }
 
 QString PostgresDialect::largeSortsSetup() const

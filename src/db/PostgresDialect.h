@@ -50,6 +50,7 @@ public:
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
     QStringList sessionSetup() const override;
+    QString plansForAnyValuesSetup() const override;
     QString largeSortsSetup() const override;
     QString parallelWorkersSetup() const override;
     QString sessionSettingsAgain() const override;

@@ -27,5 +27,9 @@ std::unique_ptr<CatalogueReader> openCatalogueReader(const CatalogueSettings& se
     // process, keeps no count of its memory under a lock they would all wait for.
     static const bool uncounted = SqliteLibrary::countNoMemory();
     Q_UNUSED(uncounted);
-    return std::make_unique<DatabaseCatalogueReader>(Connection::open(settings.connection));
+    // Its statements find a title's discs by their index whatever the part or the code looked for: on the
+    // server each is planned once on a session, not at every search.
+    ConnectionSettings connection = settings.connection;
+    connection.plansForAnyValues = true;
+    return std::make_unique<DatabaseCatalogueReader>(Connection::open(connection));
 }

@@ -68,6 +68,18 @@ const QString PercentDvd = Percent + QStringLiteral("|D");
 const QString AccentedDvd = Accented + QStringLiteral("|D");
 const QString Up = QStringLiteral("UP|V");
 
+// Twenty thousand discs more, "GENERATED TITLE 1" to "GENERATED TITLE 20000": enough for the server's
+// planner to weigh reading the table whole.
+void addGeneratedDiscs(Connection& db)
+{
+    db.execute(
+        QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20000) "
+                       "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FSUSPEND) "
+                       "SELECT 'G' || I, 'GENERATED TITLE ' || I, 'D', 'ENG', 'F' FROM N"));
+    if (db.backend() == Backend::Postgres)
+        db.execute(QStringLiteral("ANALYZE MASMEDIA"));
+}
+
 // Whether the server's plan (or any node under it) reads the index.
 bool readsIndex(const QJsonObject& node, const QString& index)
 {
@@ -372,10 +384,7 @@ private Q_SLOTS:
         const std::unique_ptr<Shop> changed = own(backend);
         Shop& shop = *changed;
         Connection& db = *shop.counter;
-        db.execute(
-            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20000) "
-                           "INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FSUSPEND) "
-                           "SELECT 'G' || I, 'GENERATED TITLE ' || I, 'D', 'ENG', 'F' FROM N"));
+        addGeneratedDiscs(db);
         const QString index = CatalogueSchema::DiscNameParts().name;
         const CatalogueStatements::Statement s =
             CatalogueStatements::search(db.dialect(), searchFor(QStringLiteral("LE 4321")));
@@ -388,9 +397,47 @@ private Q_SLOTS:
             QVERIFY2(plan.filter(QRegularExpression(QStringLiteral("^SCAN (MASMEDIA|D)\\b"))).isEmpty(),
                      qPrintable(plan.join(QLatin1Char('\n'))));
         } else {
-            db.execute(QStringLiteral("ANALYZE MASMEDIA"));
             const QJsonObject plan = serverPlan(db, s.sql, s.values);
             QVERIFY2(readsIndex(plan, index), qPrintable(QJsonDocument(plan).toJson()));
+        }
+    }
+
+    // On the server the catalogue's session plans each statement once, for any part looked for, rather
+    // than at every search: a part with three letters or digits in a row is found through the index of
+    // the parts, a shorter one in the table (the index would read the whole of itself for it, slower).
+    void serverPlansEachSearchOnce()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no PostgreSQL test server");
+        const std::unique_ptr<Shop> shop = own(Backend::Postgres);
+        addGeneratedDiscs(*shop->counter);
+        const auto& reader = dynamic_cast<const DatabaseCatalogueReader&>(*shop->reader);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(named(shop->reader->search(searchFor(QStringLiteral("LE 4321")))),
+                     QStringList{QStringLiteral("GENERATED TITLE 4321|D")});
+            QCOMPARE(named(shop->reader->search(searchFor(QStringLiteral("ITLE 1999")))),
+                     (QStringList{
+                         QStringLiteral("GENERATED TITLE 1999|D"), QStringLiteral("GENERATED TITLE 19990|D"),
+                         QStringLiteral("GENERATED TITLE 19991|D"), QStringLiteral("GENERATED TITLE 19992|D"),
+                         QStringLiteral("GENERATED TITLE 19993|D"), QStringLiteral("GENERATED TITLE 19994|D"),
+                         QStringLiteral("GENERATED TITLE 19995|D"), QStringLiteral("GENERATED TITLE 19996|D"),
+                         QStringLiteral("GENERATED TITLE 19997|D"), QStringLiteral("GENERATED TITLE 19998|D"),
+                         QStringLiteral("GENERATED TITLE 19999|D")}));
+            QCOMPARE(named(shop->reader->search(searchFor(QStringLiteral("up")))), QStringList{Up});
+        }
+        Connection& session = reader.connection();
+        Recordset kept = session.query(QStringLiteral(
+            "SELECT COALESCE(SUM(custom_plans), 0) AS C, COALESCE(SUM(generic_plans), 0) AS G FROM "
+            "pg_prepared_statements"));
+        QCOMPARE(kept.integer(QStringLiteral("C")), 0);
+        QVERIFY(kept.integer(QStringLiteral("G")) > 0);
+        const QString index = CatalogueSchema::DiscNameParts().name;
+        for (const auto& [part, throughIndex] :
+             {std::pair{"LE 4321", true}, std::pair{"9 1", false}, std::pair{"up", false}}) {
+            const CatalogueStatements::Statement s =
+                CatalogueStatements::search(session.dialect(), searchFor(QLatin1String(part)));
+            const QJsonObject plan = keptPlan(session, s.sql, s.values);
+            QVERIFY2(readsIndex(plan, index) == throughIndex, qPrintable(QJsonDocument(plan).toJson()));
         }
     }
 };

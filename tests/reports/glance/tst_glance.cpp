@@ -27,6 +27,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -190,6 +191,19 @@ class tst_glance : public QObject
         return f->open<GLANCE>(QStringLiteral("N3G"));
     }
     static bool drawnAll(const GLANCE* w) { return w->page().allDrawn() && !w->isReading(); }
+    // The pointer brought onto the bar until the view shows `tip`: moved there again each half second, as a
+    // hand moves a pointer on (on a busy machine one move alone once left no tip in 15 seconds, the cause
+    // not found). False when the tip never shows.
+    static bool tipShownOnBar(GlanceChartView* view, int set, int bar, const QString& tip)
+    {
+        for (QDeadlineTimer end(BusyMachineMs); !end.hasExpired();) {
+            QTest::mouseMove(view->viewport(), onBar(view, set, bar));
+            if (QTest::qWaitFor([&] { return QToolTip::text() == tip; }, 500))
+                return true;
+        }
+        qWarning("the tip shown: \"%s\"", qPrintable(QToolTip::text()));
+        return false;
+    }
 
 private Q_SLOTS:
     // The locale of a shop that groups in thousands, whatever the machine's.
@@ -370,10 +384,9 @@ private Q_SLOTS:
         GlanceChartView* titles = w->chartView(GlancePage::TopTitles);
         // The most issued title is the chart's top bar, the last of its series.
         const int top = int(w->page().topTitles()->size()) - 1;
-        QTest::mouseMove(titles->viewport(), onBar(titles, 0, top));
         const QString expected = QStringLiteral("1. Sholay: The 70mm Cut (D), issues: ") +
                                  QString::number(w->page().topTitles()->first().issues);
-        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), expected, BusyMachineMs);
+        QVERIFY(tipShownOnBar(titles, 0, top, expected));
         QVERIFY(QToolTip::isVisible());
         QTest::qWait(1500);
         QVERIFY(QToolTip::isVisible());
@@ -383,14 +396,10 @@ private Q_SLOTS:
 
         // A day's takings: 05/03 is the fourth bar; the advances are its second part.
         GlanceChartView* takings = w->chartView(GlancePage::Takings);
-        QTest::mouseMove(takings->viewport(), onBar(takings, 1, 3));
-        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(),
-                                  QStringLiteral("05/03/2024, Advances (A): 500.00 (total 670.75)"),
-                                  BusyMachineMs);
+        QVERIFY(
+            tipShownOnBar(takings, 1, 3, QStringLiteral("05/03/2024, Advances (A): 500.00 (total 670.75)")));
         GlanceChartView* owed = w->chartView(GlancePage::MoneyOwed);
-        QTest::mouseMove(owed->viewport(), onBar(owed, 0, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QStringLiteral("Members owing 100-500 rupees: 1"),
-                                  BusyMachineMs);
+        QVERIFY(tipShownOnBar(owed, 0, 1, QStringLiteral("Members owing 100-500 rupees: 1")));
         QTest::mouseMove(owed->viewport(), QPoint(2, 2));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), BusyMachineMs);
     }

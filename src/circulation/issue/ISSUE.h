@@ -66,7 +66,7 @@ private:
     bool checkMember();
     bool checkDocument();
     bool checkEmployee();
-    void showBalances();
+    void showBalances(Money outstanding, const std::optional<Money>& advance);
     void clearMemberShown();
     void DeleteRecord();
     bool checkCategoryCell(int row);

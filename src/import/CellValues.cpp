@@ -1,5 +1,6 @@
 #include "CellValues.h"
 
+#include "SpreadsheetDate.h"
 #include "SqlValue.h"
 #include "fields/BlankText.h"
 
@@ -29,6 +30,9 @@ namespace
 const QRegularExpression TypedAmount(QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{2,3})*|\\d+)(?:\\.(\\d*))?$"));
 const QRegularExpression DayFirst(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
 const QRegularExpression YearFirst(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+// The numbers a date column takes as dates: 01/01/1970 and 31/12/2099 in the 1900 date system.
+constexpr double FirstDateNumber = 25569;
+constexpr double LastDateNumber = 73050;
 
 template <class T> Read<T> refused(const QString& reason)
 {
@@ -150,6 +154,12 @@ Read<QDate> date(const ImportCell& cell, const QDate& today)
         if (typed.isEmpty())
             return {};
         value = dateOfText(typed);
+    } else if (cell.kind == ImportCell::Kind::Number) {
+        bool ok = false;
+        const double serial = cell.text.toDouble(&ok);
+        if (!ok || !(serial >= FirstDateNumber && serial < LastDateNumber + 1))
+            return refused<QDate>(Reason::NotADateNumber);
+        value = SpreadsheetDate::fromSerial(serial);
     } else if (cell.kind == ImportCell::Kind::Empty) {
         return {};
     }

@@ -132,6 +132,9 @@ private Q_SLOTS:
         QCOMPARE(column(w->refusedGrid(), 0), QStringList({"2", "3", "4"}));
         QCOMPARE(column(w->refusedGrid(), 2), QStringList({"DK00100", "Tamil", "DK00100"}));
         QVERIFY(w->missingText().contains("language: Tamil (code TAMI)"));
+        f->env.clearMessages();
+        f->press(Qt::Key_I, Qt::AltModifier); // refused for what they hold, not for being in the shop
+        QCOMPARE(f->env.messageTexts(), QStringList({"No rows to import."}));
 
         // The location from "Shelf No", chosen with its list; the repeated code fixed in the file.
         w->columnList(DiscField::Location)->setFocus();
@@ -163,8 +166,12 @@ private Q_SLOTS:
                  "Imported: 3 rows. Their labels: Masters, Barcode Labels, \"Discs of the last import\"."}));
         QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA WHERE FID = 'I00001'"), 3);
         QCOMPARE(count("SELECT COUNT(*) FROM MASLANG WHERE FLANGCODE = 'TAMI'"), 1);
-        // Checked again: every row is in the shop now.
+        // Checked again: every row is in the shop now, and the import says so.
         QCOMPARE(w->summaryText(), QString("Rows: 3, to be imported: 0, refused: 3"));
+        f->env.clearMessages();
+        f->press(Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList({"Every row (3 of 3) is in the shop already: there is nothing to import."}));
         // The columns chosen, kept for the next file of discs.
         QCOMPARE(
             ImportSettings::rememberedHeadings(settingsFilePath(), ImportKind::Discs).at(DiscField::Location),

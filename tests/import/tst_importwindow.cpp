@@ -7,11 +7,13 @@
 #include "ImportShop.h"
 #include "PreviewRecorder.h"
 
+#include "CatalogueScreens.h"
 #include "IMPORTFILE.h"
 #include "ImportProgressDialog.h"
 #include "ImportScreens.h"
 #include "ImportSettings.h"
 #include "mainwindow/MenuPermissions.h"
+#include "media/MASMEDIA.h"
 #include "startup/SettingsFile.h"
 
 #include <QAction>
@@ -178,6 +180,51 @@ private Q_SLOTS:
             QString("Shelf No"));
         name(file("more.csv", "Film,Movie Id.,Type,Lang,Shelf No\nGuide,VK00001,VCD,English,R9\n"));
         QCOMPARE(w->columnList(DiscField::Location)->currentText(), QString("Shelf No"));
+    }
+
+    // A disc without a price: the preview shows it, and the import stores it, as the media window stores
+    // and then shows a disc registered with its price box left empty.
+    void priceLeftEmptyAsTheMediaWindowHasIt_data() { TestDatabase::addBackendRows(); }
+    void priceLeftEmptyAsTheMediaWindowHasIt()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(openWindow(backend));
+        name(file("discs.csv", "Movie Id.,Type,Film,Lang,Price\nDK00100,D,Sholay,HI,\n"));
+        QCOMPARE(w->summaryText(), QString("Rows: 1, to be imported: 1, refused: 0"));
+        const QString previewed = column(w->storedGrid(), DiscField::Price).value(0);
+        f->env.answer(Messages::Answer::Yes);
+        f->press(Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA"), 1);
+
+        // The media window: a disc registered with the price box left empty, then both called up.
+        registerCatalogueScreens();
+        auto* media = f->open<MASMEDIA>(QStringLiteral("N14"));
+        QVERIFY(media);
+        f->press(Qt::Key_F4);
+        for (const char* typed : {"D", "Roja", "AC", "HI", "Cast"}) {
+            f->type(QString::fromLatin1(typed));
+            f->press(Qt::Key_Return);
+        }
+        media->text(6)->clear();
+        f->press(Qt::Key_F6);
+        QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA"), 2);
+        const Recordset prices = f->db().query("SELECT FMEDIANAME, FPRICE FROM MASMEDIA ORDER BY FMEDIANAME");
+        QCOMPARE(prices.rows().at(0).at(1).isNull(), prices.rows().at(1).at(1).isNull()); // Roja, Sholay
+        QCOMPARE(Money::fromVariant(prices.rows().at(0).at(1)),
+                 Money::fromVariant(prices.rows().at(1).at(1)));
+        QStringList shown;
+        for (const char* code : {"DK00100", "DH00001"}) {
+            f->press(Qt::Key_F5);
+            media->text(2)->setText(QStringLiteral("D"));
+            media->text(0)->setFocus();
+            f->type(QString::fromLatin1(code));
+            f->press(Qt::Key_Return);
+            shown << media->text(6)->text();
+            f->press(Qt::Key_F11);
+            f->env.answer(Messages::Answer::Yes);
+        }
+        QCOMPARE(shown.at(0), shown.at(1));
+        QCOMPARE(previewed, shown.at(1));
     }
 
     // The list of refused rows, previewed (the preview saves and prints it); the import of the rest, or of

@@ -47,16 +47,17 @@ const QString NoColumn = QStringLiteral("(none)");
 const QString Filter = QStringLiteral("Spreadsheets and CSV files (*.xlsx *.ods *.csv *.txt);;All files (*)");
 
 const QString NoRows = QStringLiteral("No rows to import.");
+const QString ChooseFile = QStringLiteral("Name the file to import first.");
+const QString Cancelled = QStringLiteral("The import was cancelled: nothing was imported.");
+const QString ShopChanged = QStringLiteral("The shop changed while the rows were being stored: nothing was "
+                                           "imported. The rows have been checked again.");
+
 // "Every row (4 of 4) is in the shop already: there is nothing to import."
 QString everyRowInTheShop(int rows)
 {
     return QStringLiteral("Every row (%1 of %1) is in the shop already: there is nothing to import.")
         .arg(rows);
 }
-const QString ChooseFile = QStringLiteral("Name the file to import first.");
-const QString Cancelled = QStringLiteral("The import was cancelled: nothing was imported.");
-const QString ShopChanged = QStringLiteral("The shop changed while the rows were being stored: nothing was "
-                                           "imported. The rows have been checked again.");
 
 QTableWidget* grid(QWidget* parent, const QString& name)
 {

@@ -7,7 +7,7 @@ namespace SpreadsheetDate
 
 namespace
 {
-// 31/12/9999, the last day both systems count, as a number of the 1900 system.
+// The number after 31/12/9999 (2958465 in the 1900 system), the last day a spreadsheet counts.
 constexpr double PastLastDay = 2958466;
 } // namespace
 

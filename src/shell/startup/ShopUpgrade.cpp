@@ -79,11 +79,13 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
     QString from;
     try {
         // The password first, the build after it: no transaction is open while a person types. Where
-        // the users have gone meanwhile (no password was asked), the build is given up and asked for again.
+        // the users have gone meanwhile (no password was asked), the build is rolled back and tried once
+        // more after the question.
         std::optional<QString> password;
         bool asked = false;
+        bool askFirst = buildWantsFirstUser(connection);
         for (;;) {
-            if (!asked && buildWantsFirstUser(connection)) {
+            if (askFirst && !asked) {
                 password = askPassword ? askPassword() : std::nullopt;
                 asked = true;
             }
@@ -117,8 +119,10 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
             }
             buildSchema(connection);
             if (!hasUsers(connection)) {
-                if (!asked)
-                    continue; // rolled back
+                if (!asked) {
+                    askFirst = true;
+                    continue;
+                }
                 if (!password) {
                     transaction.commit();
                     return {Outcome::NoAdministrator, {}};

@@ -48,12 +48,19 @@ class Check:
             self.failed.append(what)
 
 
-def main():
-    if not shutil.which("psql") or not [d for d in os.listdir("/usr/lib/postgresql") if d]:
-        print("SKIP: the PostgreSQL server is not installed (scripts/setup installs it)")
-        return SKIP
+def why_no_server():
+    """Why a test server of the test's own cannot be made here, or None where it can."""
+    if not shutil.which("psql") or not os.path.isdir("/usr/lib/postgresql") or not os.listdir("/usr/lib/postgresql"):
+        return "SKIP: the PostgreSQL server is not installed (scripts/setup installs it)"
     if os.geteuid() != 0:
-        print("SKIP: the server runs as the user postgres, taken on by root")
+        return "SKIP: the server runs as the user postgres, taken on by root"
+    return None
+
+
+def main():
+    reason = why_no_server()
+    if reason:
+        print(reason)
         return SKIP
     check = Check()
     work = tempfile.mkdtemp(prefix="kz4-shop-server-")

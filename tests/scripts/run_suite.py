@@ -21,6 +21,9 @@ import textwrap
 
 SKIP = 77
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "package"))
+from shop_server import free_port, why_no_server  # noqa: E402
+
 RUN_SUITE = os.path.join(SOURCE, "scripts", "run-suite")
 SKIPPED_TESTS = os.path.join(SOURCE, "scripts", "skipped-tests")
 
@@ -39,12 +42,6 @@ print(answer.stdout + answer.stderr)
 open(sys.argv[1], "w").write(answer.stdout.strip())
 sys.exit(0 if answer.stdout.strip() == "42" else 1)
 """
-
-
-def free_port():
-    with contextlib.closing(socket.socket(socket.AF_INET, socket.SOCK_STREAM)) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class Check:
@@ -127,11 +124,9 @@ def skipped_without_server(check, work):
 
 
 def main():
-    if not shutil.which("psql") or not os.path.isdir("/usr/lib/postgresql"):
-        print("SKIP: the PostgreSQL server is not installed (scripts/setup installs it)")
-        return SKIP
-    if os.geteuid() != 0:
-        print("SKIP: the server runs as the user postgres, taken on by root")
+    reason = why_no_server()
+    if reason:
+        print(reason)
         return SKIP
     check = Check()
     work = tempfile.mkdtemp(prefix="kz4-run-suite-")

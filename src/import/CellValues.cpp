@@ -1,6 +1,5 @@
 #include "CellValues.h"
 
-#include "SpreadsheetDate.h"
 #include "SqlValue.h"
 #include "fields/BlankText.h"
 
@@ -30,9 +29,10 @@ namespace
 const QRegularExpression TypedAmount(QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{2,3})*|\\d+)(?:\\.(\\d*))?$"));
 const QRegularExpression DayFirst(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
 const QRegularExpression YearFirst(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-// The numbers a date column takes as dates: 01/01/1970 and 31/12/2099 in the 1900 date system.
-constexpr double FirstDateNumber = 25569;
-constexpr double LastDateNumber = 73050;
+// The days a date column takes a number for: a shop's dates are of these years, and any other number in a
+// date column (a year, a count, a code, a date typed as digits) means something else.
+const QDate FirstNumberedDay(1970, 1, 1);
+const QDate LastNumberedDay(2099, 12, 31);
 
 template <class T> Read<T> refused(const QString& reason)
 {
@@ -155,11 +155,9 @@ Read<QDate> date(const ImportCell& cell, const QDate& today)
             return {};
         value = dateOfText(typed);
     } else if (cell.kind == ImportCell::Kind::Number) {
-        bool ok = false;
-        const double serial = cell.text.toDouble(&ok);
-        if (!ok || !(serial >= FirstDateNumber && serial < LastDateNumber + 1))
+        if (!cell.date.isValid() || cell.date < FirstNumberedDay || cell.date > LastNumberedDay)
             return refused<QDate>(Reason::NotADateNumber);
-        value = SpreadsheetDate::fromSerial(serial);
+        value = cell.date;
     } else if (cell.kind == ImportCell::Kind::Empty) {
         return {};
     }

@@ -313,7 +313,7 @@ private:
             if (ok && date.isValid())
                 return {ImportCell::Kind::Date, date.toString(Qt::ISODate), date};
         }
-        return {ImportCell::Kind::Number, value, {}};
+        return ImportCell::number(value, m_date1904);
     }
 
     const bool m_date1904;

@@ -93,21 +93,37 @@ private Q_SLOTS:
         QCOMPARE(c.recordCount(), 0);
     }
 
-    // Numbers in the purchase-date column in cells of no date format (python3-openpyxl's workbook): a day
-    // of the spreadsheet's 1900 date system is the date it counts, shown so in the preview and stored so,
-    // its time of day left out; a number no shop's date could be is refused as a date number.
-    void dateNumbersAreTheDaysTheyCount_data() { TestDatabase::addBackendRows(); }
+    // Numbers in the purchase-date column in cells of no date format (python3-openpyxl's workbooks, one of
+    // the 1900 date system and one of the 1904 system, where the same days are 1462 lower): a number is the
+    // day it counts in its workbook's system, shown so in the preview and stored so, its time of day left
+    // out; a number no shop's date could be is refused as a date number.
+    void dateNumbersAreTheDaysTheyCount_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("dayBefore1970");
+        for (Backend b : TestDatabase::availableBackends()) {
+            QTest::addRow("%s, 1900 system", TestDatabase::backendName(b))
+                << b << "openpyxl-date-numbers.xlsx"
+                << "25568";
+            QTest::addRow("%s, 1904 system", TestDatabase::backendName(b))
+                << b << "openpyxl-date-numbers-1904.xlsx"
+                << "24106";
+        }
+    }
     void dateNumbersAreTheDaysTheyCount()
     {
         QFETCH(Backend, backend);
+        QFETCH(QString, file);
+        QFETCH(QString, dayBefore1970);
         ScreenFixture f(backend);
         masters(f);
-        const ImportTable t = readSheet(fixture("openpyxl-date-numbers.xlsx"), 0);
+        const ImportTable t = readSheet(fixture(qPrintable(file)), 0);
         const ImportCheck c = check(f, ImportKind::Discs, t);
         const QString notADateNumber = CellValues::Reason::NotADateNumber;
         QCOMPARE(refusals(c), QStringList({"5 Purchase Date: 2023: " + notADateNumber,
                                            "6 Purchase Date: 15032023: " + notADateNumber,
-                                           "7 Purchase Date: 25568: " + notADateNumber}));
+                                           "7 Purchase Date: " + dayBefore1970 + ": " + notADateNumber}));
         QStringList shown;
         for (const QStringList& row : ImportPreview::rows(c, 10))
             shown << row.at(0) + QLatin1Char(' ') + row.at(DiscField::PurchaseDate);

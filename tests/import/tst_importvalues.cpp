@@ -17,7 +17,7 @@ ImportCell textCell(const QString& text)
 }
 ImportCell numberCell(const QString& text)
 {
-    return {ImportCell::Kind::Number, text, {}};
+    return ImportCell::number(text);
 }
 ImportCell dateCell(const QDate& date)
 {

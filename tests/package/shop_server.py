@@ -57,14 +57,20 @@ def why_no_server():
     return None
 
 
+def server_work_folder(prefix):
+    """A temporary folder the server's user may make its cluster in."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(work, 0o711)
+    return work
+
+
 def main():
     reason = why_no_server()
     if reason:
         print(reason)
         return SKIP
     check = Check()
-    work = tempfile.mkdtemp(prefix="kz4-shop-server-")
-    os.chmod(work, 0o711)  # the server's user makes its cluster in here
+    work = server_work_folder("kz4-shop-server-")
     port = str(free_port())
     cluster = os.path.join(work, "cluster")
     server_env = dict(os.environ, KZ4_PG_DIR=cluster, KZ4_PG_PORT=port)

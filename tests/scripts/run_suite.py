@@ -16,13 +16,12 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import textwrap
 
 SKIP = 77
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "package"))
-from shop_server import free_port, why_no_server  # noqa: E402
+from shop_server import free_port, server_work_folder, why_no_server  # noqa: E402
 
 RUN_SUITE = os.path.join(SOURCE, "scripts", "run-suite")
 SKIPPED_TESTS = os.path.join(SOURCE, "scripts", "skipped-tests")
@@ -129,8 +128,7 @@ def main():
         print(reason)
         return SKIP
     check = Check()
-    work = tempfile.mkdtemp(prefix="kz4-run-suite-")
-    os.chmod(work, 0o711)  # the server's user makes its cluster in here
+    work = server_work_folder("kz4-run-suite-")
     try:
         for case in (port_taken, server_cannot_start, skipped_without_server):
             case(check, work)

@@ -138,7 +138,8 @@ private Q_SLOTS:
         // modal window in front.
         QTest::newRow("a new shop: the administrator's password over the builder's window; none given")
             << "empty"
-            << QStringList{"AdminPasswordDialog over FRMVERSION", Messages::programTitle() + " over FRMVERSION"}
+            << QStringList{"AdminPasswordDialog over FRMVERSION",
+                           Messages::programTitle() + " over FRMVERSION"}
             << QString();
         QTest::newRow("the sign-in, a wrong password's message, the cancel's message")
             << "built"

@@ -74,6 +74,8 @@ PreviewTimes previewOnce(const QString& file)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     Clock::cacheLocalTimeZone();
     FreedMemory::keepForReuse();
     QApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include "ProgramState.h"
 #include "ReservationScreens.h"
 #include "ReturnScreens.h"
+#include "SessionBus.h"
 #include "StartupSequence.h"
 #include "TypeAheadHold.h"
 
@@ -157,6 +158,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 1;
     }
+    SessionBus::startNone();
     std::optional<GraphicalDesktop::OpeningGuard> opening(std::in_place);
     QApplication app(argc, argv);
     opening.reset();

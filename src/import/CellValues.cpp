@@ -29,6 +29,10 @@ namespace
 const QRegularExpression TypedAmount(QStringLiteral("^([+-]?)(\\d{1,3}(?:,\\d{2,3})*|\\d+)(?:\\.(\\d*))?$"));
 const QRegularExpression DayFirst(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4})$"));
 const QRegularExpression YearFirst(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+// The days a date column takes a number for: a shop's dates are of these years, and any other number in a
+// date column (a year, a count, a code, a date typed as digits) means something else.
+const QDate FirstNumberedDay(1970, 1, 1);
+const QDate LastNumberedDay(2099, 12, 31);
 
 template <class T> Read<T> refused(const QString& reason)
 {
@@ -150,6 +154,10 @@ Read<QDate> date(const ImportCell& cell, const QDate& today)
         if (typed.isEmpty())
             return {};
         value = dateOfText(typed);
+    } else if (cell.kind == ImportCell::Kind::Number) {
+        if (!cell.date.isValid() || cell.date < FirstNumberedDay || cell.date > LastNumberedDay)
+            return refused<QDate>(Reason::NotADateNumber);
+        value = cell.date;
     } else if (cell.kind == ImportCell::Kind::Empty) {
         return {};
     }

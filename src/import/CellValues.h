@@ -20,6 +20,8 @@ namespace Reason
 inline const QString Required = QStringLiteral("is empty: it must be given");
 inline const QString ControlCharacters = QStringLiteral("holds control characters (a line break, a tab ...)");
 inline const QString NotADate = QStringLiteral("is not a date (dd/mm/yyyy)");
+inline const QString NotADateNumber =
+    QStringLiteral("is not a date number (a day from 01/01/1970 to 31/12/2099)");
 inline const QString FutureDate = QStringLiteral("is a date after today");
 inline const QString NotAnAmount = QStringLiteral("is not an amount");
 inline const QString MoreDecimals = QStringLiteral("has more than two decimals");
@@ -49,8 +51,12 @@ Read<QString> text(const ImportCell& cell, int width);
 // spreadsheet's number a hair off its paisa, as sums of fractions leave them, is taken to the paisa), is
 // negative or is larger than `largestPaise`.
 Read<Money> amount(const ImportCell& cell, qint64 largestPaise);
-// A date of the spreadsheet, or a text holding day/month/year (1 or 2 digits each, "/", "-" or ".") or
-// year-month-day; refused when it is none, of a year before 1901, or after `today`.
+// A date of the spreadsheet, a text holding day/month/year (1 or 2 digits each, "/", "-" or ".") or
+// year-month-day, or a number of the spreadsheet: the day it counts in the file's date system (45000 in
+// the 1900 system, which Excel and LibreOffice write, is 15/03/2023; the time of day as its fraction left
+// out); refused when it is none, of a year before 1901, or after `today`. A number is a date only from
+// 01/01/1970 to 31/12/2099: a shop's dates are of these years, and any other number in a date column (a
+// year, a count, a code, a date typed as digits) means something else.
 Read<QDate> date(const ImportCell& cell, const QDate& today);
 // Yes or no: TRUE/FALSE of the spreadsheet, or a text T, F, Y, N, YES, NO, TRUE, FALSE, 1 or 0 (any case).
 Read<bool> flag(const ImportCell& cell);

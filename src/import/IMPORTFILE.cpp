@@ -52,6 +52,13 @@ const QString Cancelled = QStringLiteral("The import was cancelled: nothing was 
 const QString ShopChanged = QStringLiteral("The shop changed while the rows were being stored: nothing was "
                                            "imported. The rows have been checked again.");
 
+// "Every row (4 of 4) is in the shop already: there is nothing to import."
+QString everyRowInTheShop(int rows)
+{
+    return QStringLiteral("Every row (%1 of %1) is in the shop already: there is nothing to import.")
+        .arg(rows);
+}
+
 QTableWidget* grid(QWidget* parent, const QString& name)
 {
     auto* table = new QTableWidget(parent);
@@ -511,7 +518,9 @@ bool IMPORTFILE::importRows()
         return false;
     const ImportCheck checked = *m_check;
     if (checked.recordCount() == 0) {
-        Messages::show(NoRows, QString(), Messages::Icon::Information);
+        const bool alreadyImported = checked.rowCount > 0 && checked.rowsInTheShop() == checked.rowCount;
+        Messages::show(alreadyImported ? everyRowInTheShop(checked.rowCount) : NoRows, QString(),
+                       Messages::Icon::Information);
         return false;
     }
     const QString rows = plural(checked.recordCount(), "row", "rows");

@@ -5,9 +5,20 @@
 #include "ShopSnapshot.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
+
+int ImportCheck::rowsInTheShop() const
+{
+    QSet<int> rows;
+    for (const RowRefusal& refusal : refusals) {
+        if (refusal.reason == ImportChecks::Reason::InTheShop)
+            rows.insert(refusal.sourceRow);
+    }
+    return int(rows.size());
+}
 
 namespace ImportChecks
 {

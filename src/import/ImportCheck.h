@@ -66,6 +66,8 @@ struct ImportCheck {
 
     qsizetype recordCount() const { return acceptedRows.size(); }
     bool missingCodes() const { return !missing.isEmpty(); }
+    // The rows refused because what they hold is in the shop already (ImportChecks::Reason::InTheShop).
+    int rowsInTheShop() const;
 };
 
 namespace ImportChecks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpreadsheetDate.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,7 +18,14 @@ struct ImportCell {
     // Text: the characters as stored. Number: the value as the file writes it ("12.5", "1E-3"), never
     // formatted for display. Date: the date in ISO form. Boolean: "TRUE" or "FALSE".
     QString text;
-    QDate date; // Date only
+    // Date: the date. Number: the day the number counts in the file's date system, where it counts one (a
+    // date column's number whose date format the file lost).
+    QDate date;
+
+    static ImportCell number(const QString& value, bool date1904 = false)
+    {
+        return {Kind::Number, value, SpreadsheetDate::fromSerial(value.toDouble(), date1904)};
+    }
 };
 
 struct ImportRow {

@@ -113,7 +113,7 @@ public:
         switch (m_type) {
         case Type::Number:
             if (m_hasValue)
-                return {ImportCell::Kind::Number, m_value, {}};
+                return ImportCell::number(m_value);
             break;
         case Type::Date:
             if (const QDate date = QDate::fromString(m_value.left(10), Qt::ISODate); date.isValid())

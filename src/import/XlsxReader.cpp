@@ -4,6 +4,7 @@
 #include "ImportLimits.h"
 #include "ImportRefusal.h"
 #include "ReadProgress.h"
+#include "SpreadsheetDate.h"
 #include "SpreadsheetText.h"
 #include "TableBuilder.h"
 #include "XlsxStyles.h"
@@ -12,8 +13,6 @@
 
 #include <QDir>
 #include <QHash>
-
-#include <cmath>
 
 using ImportRefusal::refuse;
 
@@ -144,21 +143,6 @@ QStringList readSharedStrings(XmlPart& xml)
             text.take(xml, token);
     }
     return strings;
-}
-
-// A number of the 1900 or 1904 date system as a date: its day, the time of day left out; none where the
-// number is no day of the system.
-QDate serialDate(double serial, bool date1904)
-{
-    if (!std::isfinite(serial) || serial < (date1904 ? 0 : 1) || serial >= 2958466)
-        return {};
-    const auto day = qint64(std::floor(serial));
-    if (date1904)
-        return QDate(1904, 1, 1).addDays(day);
-    // The 1900 system counts a 29 February 1900 that never was: day 60.
-    if (day == 60)
-        return {};
-    return QDate(1899, 12, day < 60 ? 31 : 30).addDays(day);
 }
 
 // The cells of one sheet, row by row, into the table.
@@ -325,11 +309,11 @@ private:
         }
         if (m_styles.isDate(m_style)) {
             bool ok = false;
-            const QDate date = serialDate(value.toDouble(&ok), m_date1904);
+            const QDate date = SpreadsheetDate::fromSerial(value.toDouble(&ok), m_date1904);
             if (ok && date.isValid())
                 return {ImportCell::Kind::Date, date.toString(Qt::ISODate), date};
         }
-        return {ImportCell::Kind::Number, value, {}};
+        return ImportCell::number(value, m_date1904);
     }
 
     const bool m_date1904;

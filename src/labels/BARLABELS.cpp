@@ -14,6 +14,7 @@
 #include "ReportLists.h"
 #include "WaitCursor.h"
 #include "fields/CodedComboItem.h"
+#include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "lookup/ShowLookupList.h"
 #include "mainwindow/CommandDispatch.h"
@@ -37,7 +38,6 @@ namespace
 
 const QString Caption = QStringLiteral("Barcode Labels . . .");
 constexpr int MediaCodeLength = 10;
-constexpr int MemberCodeLength = 6;
 
 bool isDiscChoice(int choice)
 {
@@ -256,7 +256,7 @@ void BARLABELS::choiceMade()
     const int choice = m_choice->currentIndex();
     for (QLineEdit* box : {m_fromCode, m_toCode}) {
         box->setEnabled(isCodeChoice(choice));
-        box->setMaxLength(isDiscChoice(choice) ? MediaCodeLength : MemberCodeLength);
+        box->setMaxLength(isDiscChoice(choice) ? MediaCodeLength : textColumnLength(MemberCodeColumn));
     }
     m_fromDate->setEnabled(isDateChoice(choice));
     m_toDate->setEnabled(isDateChoice(choice));

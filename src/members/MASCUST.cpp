@@ -111,7 +111,8 @@ void MASCUST::buildControls()
         return photo;
     };
 
-    box(QStringLiteral("Customer Id."), 0, QStringLiteral("Customer Id."), 8);
+    box(QStringLiteral("Customer Id."), 0, QStringLiteral("Customer Id."),
+        textColumnLength(MemberCodeColumn));
     box(QStringLiteral("Customer Name"), 1, QStringLiteral("Customer Name"), 60);
     for (int i = 3; i <= 6; ++i)
         box(i == 3 ? QStringLiteral("Address") : QString(), i, QStringLiteral("Address"), 50);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Every benchmark program answers --help (and -h) with its usage and ends at once with status 0: a line
-"Usage: <program> ...", each option its synopsis names described on a line of its own, and the shop
-options where it runs on the generated shop; it makes nothing (no shop, no folder, no file in the
-temporary folder) and reads no database.
+"""Every benchmark program answers --help (and -h) with its usage and ends at once with status 0, also
+where no display is named (no DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM): a line "Usage: <program> ...",
+each option its synopsis names described on a line of its own, and the shop options where it runs on the
+generated shop; it makes nothing (no shop, no folder, no file in the temporary folder) and reads no
+database.
 
     bench_help.py build/bench/bench_glance build/bench/bench_soak ..."""
 
@@ -20,8 +21,10 @@ def check(program, flag):
             tempfile.TemporaryDirectory(prefix="kz4-bench-help-runtime-") as runtime:
         # No server to reach: a benchmark that went on would fail to open its shop rather than wait for one.
         # Qt's own runtime folder (made for a graphical program where none is set) is no benchmark's.
-        env = dict(os.environ, TMPDIR=temporary, KZ4_TEST_PG_SERVER="127.0.0.1:1", QT_QPA_PLATFORM="offscreen",
-                   XDG_RUNTIME_DIR=runtime)
+        # No display either, as on a server over ssh.
+        env = dict(os.environ, TMPDIR=temporary, KZ4_TEST_PG_SERVER="127.0.0.1:1", XDG_RUNTIME_DIR=runtime)
+        for display in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            env.pop(display, None)
         try:
             result = subprocess.run([program, flag], capture_output=True, text=True, timeout=10, env=env,
                                     stdin=subprocess.DEVNULL)

@@ -638,6 +638,26 @@ def glance_save(s):
     s.keys("ctrl+t")
 
 
+def restore_dialog(s):
+    """Utilities, Restore Database: the dialog in front, inside the work area, of a fixed size: the window
+    manager draws no resize handle along its bottom edge (under its status bar it stood as a second status
+    bar cut off), its frame's bottom no thicker than its sides. Esc closes it."""
+    s.menu("alt+u", 5)
+    window = dialog(s, r"^Restore Database \. \. \.$", "the restore window")
+    hints = run_tool(s, "xprop", "-id", str(window), "WM_NORMAL_HINTS")
+    smallest = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    if not smallest or not largest or smallest.groups() != largest.groups():
+        raise Failure(f"the restore window can be resized: {hints.strip()}")
+    x, y, width, height = place(s, window)
+    fx, fy, fwidth, fheight = frame(s, window)
+    if fy + fheight - (y + height) > x - fx:
+        raise Failure(f"a strip lies under the restore window: its frame {(fx, fy, fwidth, fheight)} around "
+                      f"{(x, y, width, height)}")
+    s.keys("Escape")
+    s.wait_gone(window)
+
+
 def quit_question(s):
     """E&xit: "Are You Sure About Quiting ?" in front; Yes ends the program."""
     s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")
@@ -677,8 +697,8 @@ def steps(backend):
                                   else [read_only_folder, read_only_folder_holding_part_of_a_shop,
                                         database_chosen_by_enter])
     return start + [first_start] + ([full_disk_at_start] if backend == "sqlite" else []) + \
-        [sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview, glance_save, quit_question,
-         upgrade_in_front]
+        [sign_in, pick_list, refused_save, confirmed_save, tall_form, report_preview, glance_save, restore_dialog,
+         quit_question, upgrade_in_front]
 
 
 # ---- the run

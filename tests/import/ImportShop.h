@@ -46,7 +46,7 @@ inline ImportCell cell(const QString& text)
     if (text.isEmpty())
         return {};
     if (text.startsWith(u'#'))
-        return {ImportCell::Kind::Number, text.mid(1), {}};
+        return ImportCell::number(text.mid(1));
     if (text.startsWith(u'@')) {
         const QDate date = QDate::fromString(text.mid(1), Qt::ISODate);
         return {ImportCell::Kind::Date, date.toString(Qt::ISODate), date};

@@ -4,6 +4,7 @@
 #include "CellValues.h"
 #include "ColumnChoice.h"
 #include "ShopCodeTable.h"
+#include "SpreadsheetDate.h"
 
 #include <QTest>
 
@@ -16,7 +17,7 @@ ImportCell textCell(const QString& text)
 }
 ImportCell numberCell(const QString& text)
 {
-    return {ImportCell::Kind::Number, text, {}};
+    return ImportCell::number(text);
 }
 ImportCell dateCell(const QDate& date)
 {
@@ -125,7 +126,20 @@ private Q_SLOTS:
         QTest::newRow("month first") << textCell("03/25/2024") << QDate() << Reason::NotADate;
         QTest::newRow("a year of two digits") << textCell("05/03/24") << QDate() << Reason::NotADate;
         QTest::newRow("before 1901") << textCell("01/01/1900") << QDate() << Reason::NotADate;
-        QTest::newRow("a number") << numberCell("45356") << QDate() << Reason::NotADate;
+        // A number counts the days of the spreadsheet's 1900 date system, from 01/01/1970 to 31/12/2099.
+        QTest::newRow("a date number") << numberCell("45000") << QDate(2023, 3, 15) << QString();
+        QTest::newRow("a date number with its time of day")
+            << numberCell("45356.999") << QDate(2024, 3, 5) << QString();
+        QTest::newRow("the first date number") << numberCell("25569") << QDate(1970, 1, 1) << QString();
+        QTest::newRow("the last date number") << numberCell("73050") << QDate() << Reason::FutureDate;
+        QTest::newRow("a date number after today") << numberCell("45367") << QDate() << Reason::FutureDate;
+        QTest::newRow("a number before 1970") << numberCell("25568.5") << QDate() << Reason::NotADateNumber;
+        QTest::newRow("a number after 2099") << numberCell("73051") << QDate() << Reason::NotADateNumber;
+        QTest::newRow("a year") << numberCell("2023") << QDate() << Reason::NotADateNumber;
+        QTest::newRow("a date typed as digits")
+            << numberCell("15032023") << QDate() << Reason::NotADateNumber;
+        QTest::newRow("a negative number") << numberCell("-45000") << QDate() << Reason::NotADateNumber;
+        QTest::newRow("a number in E notation") << numberCell("4.5E4") << QDate(2023, 3, 15) << QString();
         QTest::newRow("empty") << ImportCell{} << QDate() << QString();
     }
     void dates()
@@ -136,6 +150,21 @@ private Q_SLOTS:
         const CellValues::Read<QDate> read = CellValues::date(cell, Today);
         QCOMPARE(read.refusal, refusal);
         QCOMPARE(read.value.value_or(QDate()), date);
+    }
+
+    // The days of the two date systems: the 1900 system counts a 29/02/1900 that never was.
+    void spreadsheetDays()
+    {
+        QCOMPARE(SpreadsheetDate::fromSerial(1), QDate(1900, 1, 1));
+        QCOMPARE(SpreadsheetDate::fromSerial(59), QDate(1900, 2, 28));
+        QVERIFY(!SpreadsheetDate::fromSerial(60).isValid());
+        QCOMPARE(SpreadsheetDate::fromSerial(61), QDate(1900, 3, 1));
+        QCOMPARE(SpreadsheetDate::fromSerial(45000), QDate(2023, 3, 15));
+        QCOMPARE(SpreadsheetDate::fromSerial(2958465.9), QDate(9999, 12, 31));
+        QVERIFY(!SpreadsheetDate::fromSerial(2958466).isValid());
+        QVERIFY(!SpreadsheetDate::fromSerial(0.5).isValid());
+        QCOMPARE(SpreadsheetDate::fromSerial(0, true), QDate(1904, 1, 1));
+        QCOMPARE(SpreadsheetDate::fromSerial(43538, true), QDate(2023, 3, 15));
     }
 
     void flags()

@@ -7,11 +7,13 @@
 #include "ImportShop.h"
 #include "PreviewRecorder.h"
 
+#include "CatalogueScreens.h"
 #include "IMPORTFILE.h"
 #include "ImportProgressDialog.h"
 #include "ImportScreens.h"
 #include "ImportSettings.h"
 #include "mainwindow/MenuPermissions.h"
+#include "media/MASMEDIA.h"
 #include "startup/SettingsFile.h"
 
 #include <QAction>
@@ -132,6 +134,9 @@ private Q_SLOTS:
         QCOMPARE(column(w->refusedGrid(), 0), QStringList({"2", "3", "4"}));
         QCOMPARE(column(w->refusedGrid(), 2), QStringList({"DK00100", "Tamil", "DK00100"}));
         QVERIFY(w->missingText().contains("language: Tamil (code TAMI)"));
+        f->env.clearMessages();
+        f->press(Qt::Key_I, Qt::AltModifier); // refused for what they hold, not for being in the shop
+        QCOMPARE(f->env.messageTexts(), QStringList({"No rows to import."}));
 
         // The location from "Shelf No", chosen with its list; the repeated code fixed in the file.
         w->columnList(DiscField::Location)->setFocus();
@@ -163,14 +168,63 @@ private Q_SLOTS:
                  "Imported: 3 rows. Their labels: Masters, Barcode Labels, \"Discs of the last import\"."}));
         QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA WHERE FID = 'I00001'"), 3);
         QCOMPARE(count("SELECT COUNT(*) FROM MASLANG WHERE FLANGCODE = 'TAMI'"), 1);
-        // Checked again: every row is in the shop now.
+        // Checked again: every row is in the shop now, and the import says so.
         QCOMPARE(w->summaryText(), QString("Rows: 3, to be imported: 0, refused: 3"));
+        f->env.clearMessages();
+        f->press(Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList({"Every row (3 of 3) is in the shop already: there is nothing to import."}));
         // The columns chosen, kept for the next file of discs.
         QCOMPARE(
             ImportSettings::rememberedHeadings(settingsFilePath(), ImportKind::Discs).at(DiscField::Location),
             QString("Shelf No"));
         name(file("more.csv", "Film,Movie Id.,Type,Lang,Shelf No\nGuide,VK00001,VCD,English,R9\n"));
         QCOMPARE(w->columnList(DiscField::Location)->currentText(), QString("Shelf No"));
+    }
+
+    // A disc without a price: the preview shows it, and the import stores it, as the media window stores
+    // and then shows a disc registered with its price box left empty.
+    void priceLeftEmptyAsTheMediaWindowHasIt_data() { TestDatabase::addBackendRows(); }
+    void priceLeftEmptyAsTheMediaWindowHasIt()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(openWindow(backend));
+        name(file("discs.csv", "Movie Id.,Type,Film,Lang,Price\nDK00100,D,Sholay,HI,\n"));
+        QCOMPARE(w->summaryText(), QString("Rows: 1, to be imported: 1, refused: 0"));
+        const QString previewed = column(w->storedGrid(), DiscField::Price).value(0);
+        f->env.answer(Messages::Answer::Yes);
+        f->press(Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA"), 1);
+
+        // The media window: a disc registered with the price box left empty, then both called up.
+        registerCatalogueScreens();
+        auto* media = f->open<MASMEDIA>(QStringLiteral("N14"));
+        QVERIFY(media);
+        f->press(Qt::Key_F4);
+        for (const char* typed : {"D", "Roja", "AC", "HI", "Cast"}) {
+            f->type(QString::fromLatin1(typed));
+            f->press(Qt::Key_Return);
+        }
+        media->text(6)->clear();
+        f->press(Qt::Key_F6);
+        QCOMPARE(count("SELECT COUNT(*) FROM MASMEDIA"), 2);
+        const Recordset prices = f->db().query("SELECT FMEDIANAME, FPRICE FROM MASMEDIA ORDER BY FMEDIANAME");
+        QCOMPARE(prices.rows().at(0).at(1).isNull(), prices.rows().at(1).at(1).isNull()); // Roja, Sholay
+        QCOMPARE(Money::fromVariant(prices.rows().at(0).at(1)),
+                 Money::fromVariant(prices.rows().at(1).at(1)));
+        QStringList shown;
+        for (const char* code : {"DK00100", "DH00001"}) {
+            f->press(Qt::Key_F5);
+            media->text(2)->setText(QStringLiteral("D"));
+            media->text(0)->setFocus();
+            f->type(QString::fromLatin1(code));
+            f->press(Qt::Key_Return);
+            shown << media->text(6)->text();
+            f->press(Qt::Key_F11);
+            f->env.answer(Messages::Answer::Yes);
+        }
+        QCOMPARE(shown.at(0), shown.at(1));
+        QCOMPARE(previewed, shown.at(1));
     }
 
     // The list of refused rows, previewed (the preview saves and prints it); the import of the rest, or of

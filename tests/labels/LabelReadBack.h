@@ -2,6 +2,9 @@
 
 // The labels of a PDF read back as a person with a scanner would: each page rendered at 300 dpi by
 // pdftoppm, each label's place cut out and decoded by zbarimg. Also the pages' sizes as pdfinfo reads them.
+// The pages come as plain grey maps, and the places of a page are decoded in one run of zbarimg with
+// ImageMagick's threads kept to one: a compressed picture per page, a decoder started per label and threads
+// per picture took minutes on a busy machine.
 
 #include <QDir>
 #include <QImage>
@@ -14,7 +17,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace LabelReadBack
@@ -28,15 +34,20 @@ namespace detail
 inline QByteArray run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    // ImageMagick, which reads zbarimg's pictures, runs threads of its own for every picture: on a busy
+    // machine they cost more than they save.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(60000))
         return {};
     return process.readAllStandardOutput();
 }
 
-inline bool dark(QRgb pixel)
+inline bool dark(uchar grey)
 {
-    return qGray(pixel) < 128;
+    return grey < 128;
 }
 
 } // namespace detail
@@ -54,13 +65,14 @@ inline QStringList missingTools()
 inline QList<QImage> render(const QString& pdf)
 {
     QTemporaryDir dir;
-    detail::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi),
-                                             QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("p"))});
+    detail::run(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"), pdf,
+                 dir.filePath(QStringLiteral("p"))});
     QList<QImage> pages;
-    QStringList names = QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
+    QStringList names = QDir(dir.path()).entryList({QStringLiteral("p-*.pgm")}, QDir::Files, QDir::Name);
     // pdftoppm pads the page numbers to the width of the last one, so the names sort in page order.
     for (const QString& name : names)
-        pages << QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+        pages << QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
     return pages;
 }
 
@@ -87,31 +99,58 @@ inline QRect pixels(const QRectF& mm)
                  QPoint(int(std::lround(mm.right() * scale)) - 1, int(std::lround(mm.bottom() * scale)) - 1));
 }
 
-inline QStringList decode(const QImage& page, const QRect& part)
+// The symbols zbarimg finds in each part of the page, in the order of the parts: the parts cut out as
+// files of their own and read in one run, its XML naming the file each symbol came from.
+inline QList<QStringList> decodeEach(const QImage& page, const QList<QRect>& parts)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("label.png"));
-    page.copy(part).save(file);
-    const QString out = QString::fromUtf8(
-        detail::run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file}));
-    QStringList symbols = out.split(QLatin1Char('\n'));
-    if (!symbols.isEmpty() && symbols.last().isEmpty())
-        symbols.removeLast();
+    QStringList files;
+    for (const QRect& part : parts) {
+        files << dir.filePath(QStringLiteral("label%1.pgm").arg(files.size()));
+        page.copy(part).save(files.last());
+    }
+    QList<QStringList> symbols(parts.size());
+    if (parts.isEmpty())
+        return symbols;
+    QXmlStreamReader xml(detail::run(
+        QStringLiteral("zbarimg"),
+        QStringList{QStringLiteral("--xml"), QStringLiteral("-q"), QStringLiteral("--nodbus")} + files));
+    qsizetype source = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"source") {
+            source = files.indexOf(xml.attributes().value(QStringLiteral("href")).toString());
+        } else if (xml.name() == u"data" && source >= 0) {
+            const bool base64 = xml.attributes().value(QStringLiteral("format")) == u"base64";
+            const QString data = xml.readElementText();
+            symbols[source] << (base64 ? QString::fromUtf8(QByteArray::fromBase64(data.toLatin1())) : data);
+        }
+    }
     return symbols;
+}
+
+inline QStringList decode(const QImage& page, const QRect& part)
+{
+    return decodeEach(page, {part}).first();
 }
 
 inline QRect ink(const QImage& page, const QRect& part)
 {
-    QRect found;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     const QRect area = part.intersected(page.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        const uchar* line = page.constScanLine(y);
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (detail::dark(line[x]))
-                found |= QRect(x, y, 1, 1);
+            if (detail::dark(line[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
         }
     }
-    return found;
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 inline bool blank(const QImage& page, const QRect& part)

@@ -67,19 +67,29 @@ class tst_labelprint : public QObject
         QList<QSizeF> pages;  // the pages' sizes, mm
         QList<QImage> images; // the pages at 300 dpi
     };
-    ReadBack printAndRead(const LabelRun& run, int count, int firstRow, int firstColumn)
+    // The run written as a PDF, its pages rendered and measured; nothing decoded.
+    ReadBack print(const LabelRun& run)
     {
         const QString pdf = env->file(QStringLiteral("labels.pdf"));
         [&] { QVERIFY(LabelOutput::savePdf(run, pdf, QStringLiteral("Labels"))); }();
         ReadBack back;
         back.images = LabelReadBack::render(pdf);
         back.pages = LabelReadBack::pageSizes(pdf);
+        return back;
+    }
+    ReadBack printAndRead(const LabelRun& run, int count, int firstRow, int firstColumn)
+    {
+        ReadBack back = print(run);
         const QList<LabelSheet::Place> places = run.sheet().places(count, firstRow, firstColumn);
-        for (const LabelSheet::Place& place : places) {
-            const QStringList found =
-                LabelReadBack::decode(back.images.value(place.page), LabelReadBack::pixels(place.rect));
-            back.codes << (found.size() == 1 ? found.first()
-                                             : QStringLiteral("<%1 symbols>").arg(found.size()));
+        for (int page = 0; page < back.images.size() || page <= places.last().page; ++page) {
+            QList<QRect> parts;
+            for (const LabelSheet::Place& place : places) {
+                if (place.page == page)
+                    parts << LabelReadBack::pixels(place.rect);
+            }
+            for (const QStringList& found : LabelReadBack::decodeEach(back.images.value(page), parts))
+                back.codes << (found.size() == 1 ? found.first()
+                                                 : QStringLiteral("<%1 symbols>").arg(found.size()));
         }
         return back;
     }
@@ -199,7 +209,8 @@ private Q_SLOTS:
             codes << QStringLiteral("DH00001");
         LabelRun::Prepared prepared = LabelRun::prepare(discFaces(codes), sheet);
         QVERIFY2(prepared.run, qPrintable(prepared.refusal));
-        const ReadBack back = printAndRead(*prepared.run, int(codes.size()), 1, 1);
+        const ReadBack back = print(*prepared.run);
+        QVERIFY(!back.images.isEmpty());
         const QImage& page = back.images.first();
         const double mm = 25.4 / LabelReadBack::Dpi;
         // Centre of a label's bars, in millimetres: the ink of a band across the label through its bars.

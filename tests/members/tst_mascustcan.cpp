@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("E"));
         QCOMPARE(buttonStates(main), only({Save, Cancel}));
         QCOMPARE(main->panelText(6), QStringLiteral("edit Mode"));
-        QCOMPARE(w->statusPanelText(1), QStringLiteral("Cust. Code, Maximum length 8, Press F1 for Help"));
+        QCOMPARE(w->statusPanelText(1), QStringLiteral("Cust. Code, Maximum length 6, Press F1 for Help"));
         QCOMPARE(w->statusPanelText(2), DataEntryForm::EditHint);
         f->type(QStringLiteral("0001"));
         press(Qt::Key_Return);

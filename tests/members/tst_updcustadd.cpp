@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Update Customer Details . . ."));
         QCOMPARE(EditCustCode, QString());
         QCOMPARE(QApplication::focusWidget(), dialog->text(0));
-        QCOMPARE(dialog->statusPanelText(1), QStringLiteral("Customer Id.,Maximum length 8"));
+        QCOMPARE(dialog->statusPanelText(1), QStringLiteral("Customer Id.,Maximum length 6"));
         QCOMPARE(dialog->statusPanelText(2), QString());
         QCOMPARE(dialog->text(0)->text(), QStringLiteral("0001"));
         QCOMPARE(dialog->text(1)->text(), QStringLiteral("RAJESH KUMAR"));

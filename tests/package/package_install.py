@@ -5,8 +5,9 @@ any package source (every dependency is already there: scripts/setup installs th
 /usr/bin/discovane started under Xvfb by an ordinary user with a new home folder, as the desktop entry
 starts it, goes in one launch from the connection dialog to the sign-in (it starts itself again twice),
 builds the shop in ~/.local/share/discovane, signs in, saves and shows a report, writing nothing outside
-that folder and the temporary folders and nothing there that another user may read; its windows carry the
-class the installed entry names and the icon the package installs. The web catalogue: run by that user, on
+that folder and the temporary folders (the font library's cache apart) and nothing there that another user
+may read, and leaving nothing running once it has ended (no session bus of its own, also where dbus-x11 is
+installed); its windows carry the class the installed entry names and the icon the package installs. The web catalogue: run by that user, on
 the shop's folder it finds by itself, it finds a title of the shop; its service is installed off, with its
 own system user and a settings folder only that user may read; enabled with systemctl, it runs (by
 systemd where systemd runs, else by hand as its unit says: its user, its command) and finds the title in
@@ -17,15 +18,18 @@ the shop it is given. Removing the package leaves the shop's data; purging it ta
 Needs root (it installs the package), the Debian package tools, Xvfb and xdotool; skipped (77) without
 them, and where a package named discovane is installed already (it is left alone)."""
 
+import contextlib
 import fcntl
 import os
 import pwd
 import shlex
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import catalogue_service  # noqa: E402
@@ -103,14 +107,16 @@ def owned_folder(user, prefix):
 
 def written_outside(home, user):
     """What the user's program left in its home outside the shop's folder, and anywhere else it may write
-    apart from the temporary folder: the paths."""
-    allowed = {os.path.join(home, ".local"), os.path.join(home, ".local", "share")}
-    shop = os.path.join(home, ".local", "share", "discovane")
+    apart from the temporary folder: the paths. The font library's own cache (~/.cache/fontconfig, written
+    where the system's font cache is older than the fonts) is the desktop's cache folder at work, not the
+    shop's data: it is left out."""
+    allowed = {os.path.join(home, ".local"), os.path.join(home, ".local", "share"), os.path.join(home, ".cache")}
+    kept_apart = [os.path.join(home, ".local", "share", "discovane"), os.path.join(home, ".cache", "fontconfig")]
     found = []
     for folder, dirs, files in os.walk(home):
         for name in dirs + files:
             path = os.path.join(folder, name)
-            if path not in allowed and path != shop and not path.startswith(shop + os.sep):
+            if path not in allowed and not any(path == kept or path.startswith(kept + os.sep) for kept in kept_apart):
                 found.append(path)
     for shared in ("/var/tmp", "/dev/shm"):
         for folder, dirs, files in os.walk(shared):
@@ -119,6 +125,41 @@ def written_outside(home, user):
                 if os.lstat(path).st_uid == user.pw_uid:
                     found.append(path)
     return sorted(found)
+
+
+def processes_of(user):
+    """The processes the user runs (zombies left out): each as its id and command line."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.stat(f"/proc/{entry}").st_uid != user.pw_uid:
+                continue
+            with open(f"/proc/{entry}/stat", "rb") as stat:
+                if stat.read().rsplit(b")", 1)[1].split()[0] == b"Z":
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                command = cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            found.append((int(entry), command))
+        except (OSError, IndexError):
+            continue
+    return found
+
+
+def nothing_outlives_the_program(user):
+    """Once the program has ended, nothing it started runs on (a session bus of its own would: dbus-launch
+    and a dbus-daemon for the display). What is found is ended, and named in the failure."""
+    end = time.monotonic() + 5
+    left = processes_of(user)
+    while left and time.monotonic() < end:
+        time.sleep(0.1)
+        left = processes_of(user)
+    for pid, _ in left:
+        with contextlib.suppress(OSError):
+            os.kill(pid, signal.SIGKILL)
+    if left:
+        raise Failure(f"still running after the program ended: {[command for _, command in left]}")
 
 
 def choose_embedded_database(s):
@@ -193,6 +234,9 @@ def use_installed_program(user, work):
                      e2e.scenario_exit_through_the_menu):
             step(session)
             print(f"PASS {step.__name__}", flush=True)
+        # While the display still stands: a bus started for it would live as long as the display.
+        nothing_outlives_the_program(user)
+        print("PASS nothing the program started runs on after it", flush=True)
     except e2e.Failure as failure:
         if session is not None:
             session.kill()

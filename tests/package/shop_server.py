@@ -48,16 +48,29 @@ class Check:
             self.failed.append(what)
 
 
-def main():
-    if not shutil.which("psql") or not [d for d in os.listdir("/usr/lib/postgresql") if d]:
-        print("SKIP: the PostgreSQL server is not installed (scripts/setup installs it)")
-        return SKIP
+def why_no_server():
+    """Why a test server of the test's own cannot be made here, or None where it can."""
+    if not shutil.which("psql") or not os.path.isdir("/usr/lib/postgresql") or not os.listdir("/usr/lib/postgresql"):
+        return "SKIP: the PostgreSQL server is not installed (scripts/setup installs it)"
     if os.geteuid() != 0:
-        print("SKIP: the server runs as the user postgres, taken on by root")
+        return "SKIP: the server runs as the user postgres, taken on by root"
+    return None
+
+
+def server_work_folder(prefix):
+    """A temporary folder the server's user may make its cluster in."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(work, 0o711)
+    return work
+
+
+def main():
+    reason = why_no_server()
+    if reason:
+        print(reason)
         return SKIP
     check = Check()
-    work = tempfile.mkdtemp(prefix="kz4-shop-server-")
-    os.chmod(work, 0o711)  # the server's user makes its cluster in here
+    work = server_work_folder("kz4-shop-server-")
     port = str(free_port())
     cluster = os.path.join(work, "cluster")
     server_env = dict(os.environ, KZ4_PG_DIR=cluster, KZ4_PG_PORT=port)

@@ -134,9 +134,11 @@ private Q_SLOTS:
         QTest::newRow("a foreign database: its message")
             << "foreign" << QStringList{Messages::programTitle() + " over FrmFlash"}
             << "-2147217865  no such table: CONTROL";
-        QTest::newRow("a new shop: the builder's window, the administrator's password over it; none given")
+        // The password is asked as the builder's window opens, before the build: the question is the first
+        // modal window in front.
+        QTest::newRow("a new shop: the administrator's password over the builder's window; none given")
             << "empty"
-            << QStringList{"FRMVERSION over FrmFlash", "AdminPasswordDialog over FRMVERSION",
+            << QStringList{"AdminPasswordDialog over FRMVERSION",
                            Messages::programTitle() + " over FRMVERSION"}
             << QString();
         QTest::newRow("the sign-in, a wrong password's message, the cancel's message")

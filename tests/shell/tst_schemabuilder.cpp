@@ -504,7 +504,7 @@ private Q_SLOTS:
             QCOMPARE(shown.text, QString("-2147217887 Multiple-step operation generated errors."));
             QCOMPARE(shown.icon, Messages::Icon::Exclamation);
             QVERIFY(version.toString().isEmpty());
-            QCOMPARE(asked, 0);
+            QCOMPARE(asked, 1); // asked before the build began
         } else {
             QCOMPARE(shown.icon, Messages::Icon::Exclamation);
             QVERIFY(version.toString().isEmpty());

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -273,6 +274,40 @@ private Q_SLOTS:
         QCOMPARE(db.query("SELECT FUNIVNAME FROM CONTROL").recordCount(), 1);
     }
 
+    // The first user's password is asked before the build's transaction opens: while the dialog stands,
+    // a second session reads CONTROL and a second counter starting meanwhile takes the control row's
+    // write lock, each without waiting; the build and the first user then land in one transaction.
+    void firstUsersPasswordIsAskedWithNoLockHeld_data() { TestDatabase::addBackendRows(); }
+    void firstUsersPasswordIsAskedWithNoLockHeld()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(backend);
+        QStringList whileAsked;
+        StartupHooks::setAdminPasswordPrompt([&]() -> std::optional<QString> {
+            ++s.passwordPrompts;
+            auto other = Connection::open(settings);
+            other->setLockWaitLimit(2000);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                whileAsked << other->scalar("SELECT FUNIVNAME FROM CONTROL").toString();
+                whileAsked << (insertDefaultControlRow(*other) ? "inserted" : "a row there already");
+            } catch (const DbError& error) {
+                whileAsked << error.text();
+            }
+            if (clock.elapsed() > 1000)
+                whileAsked << QStringLiteral("waited %1 ms").arg(clock.elapsed());
+            return QString("secret1");
+        });
+        s.run();
+        QCOMPARE(whileAsked, QStringList({"Quorvel", "a row there already"}));
+        QCOMPARE(s.passwordPrompts, 1);
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        QCOMPARE(s.db().scalar("SELECT FVERSION FROM CONTROL").toString(), programVersionText());
+        QCOMPARE(s.db().scalar("SELECT FUSERNAME FROM MASUSER").toString(), QString("ADMIN"));
+    }
+
     // A database that holds tables but no CONTROL table belongs to another program: the start-up ends with
     // the database's missing-object error in its general message, and not one byte of the database
     // changes (no journal mode, no log or shared-memory file, no table, no collation).
@@ -380,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(s.env.messageTexts(), QStringList{"-2147217887 Multiple-step operation generated errors."});
         QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Exclamation);
         QVERIFY(s.env.programEnded());
-        QCOMPARE(s.passwordPrompts, 0);
+        QCOMPARE(s.passwordPrompts, 1); // asked before the build began
         const Recordset control = s.db().query("SELECT FUNIVNAME, FVERSION FROM CONTROL");
         QCOMPARE(control.recordCount(), 1);
         QCOMPARE(control.text("FUNIVNAME"), QString("Quorvel"));

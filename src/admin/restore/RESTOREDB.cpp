@@ -54,6 +54,9 @@ RESTOREDB::RESTOREDB(QWidget* parent) : QDialog(parent)
     layout->addLayout(row);
     layout->addWidget(m_cmd[1]);
     layout->addWidget(m_status);
+    // A dialog of a fixed size, as the connection dialog is: a window manager draws no resize handle
+    // along its bottom edge, which under its status bar stood as a second status bar cut off.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     fitStatusBarTo(*m_status, {FieldHint(*m_path), CheckingText, RestoringText, CompletedText});
     connect(m_cmd[0], &QPushButton::clicked, this, &RESTOREDB::browse);
     connect(m_cmd[1], &QPushButton::clicked, this, &RESTOREDB::restore);

@@ -90,7 +90,7 @@ ISSUE::ISSUE(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent)
     header->addWidget(label("Issued Date"), 0, 2);
     header->addWidget(addDateBox(0, frame(0), QStringLiteral("Date in dd/mm/yyyy format")), 0, 3);
     header->addWidget(label("Cust. Id."), 1, 0);
-    header->addWidget(addTextBox(0, frame(0), customerCode, 15), 1, 1);
+    header->addWidget(addTextBox(0, frame(0), customerCode, textColumnLength(MemberCodeColumn)), 1, 1);
     QLineEdit* memberName = addTextBox(6, frame(0), QString(), 100);
     header->addWidget(memberName, 1, 2, 1, 2);
     header->addWidget(label("Delivered by"), 2, 0);

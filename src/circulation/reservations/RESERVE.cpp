@@ -100,7 +100,8 @@ void RESERVE::buildControls()
     grid->addWidget(label("Res. No."), 0, 0);
     grid->addWidget(addTextBox(0, header, QStringLiteral("Reservation no."), NumberLength), 0, 1);
     grid->addWidget(label("Customer"), 1, 0);
-    grid->addWidget(addTextBox(1, header, QStringLiteral("Customer code"), 6), 1, 1);
+    grid->addWidget(
+        addTextBox(1, header, QStringLiteral("Customer code"), textColumnLength(MemberCodeColumn)), 1, 1);
     grid->addWidget(label("Category"), 2, 0);
     grid->addWidget(addTextBox(2, header, QStringLiteral("Media Category"), 4), 2, 1);
     grid->addWidget(label("Title"), 3, 0);

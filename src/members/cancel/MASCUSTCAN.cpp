@@ -38,7 +38,8 @@ void MASCUSTCAN::buildControls()
         grid->addWidget(box, row++, 1);
     };
     // Created in the tab order: code, reason, name, deposit, date, balance.
-    line(QStringLiteral("Cust. Code"), addTextBox(0, header, QStringLiteral("Cust. Code"), 8));
+    line(QStringLiteral("Cust. Code"),
+         addTextBox(0, header, QStringLiteral("Cust. Code"), textColumnLength(MemberCodeColumn)));
     setControlTag(text(0), QStringLiteral("F1"));
     line(QStringLiteral("Reason"), addTextBox(3, header, QStringLiteral("Reason for Cancellation"), 100));
     QLineEdit* name = addTextBox(1, header, QStringLiteral("Name"), 100);

@@ -10,6 +10,7 @@
 #include "SaveRefusal.h"
 #include "TextKeyFilter.h"
 #include "fields/BlankText.h"
+#include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FieldHint.h"
@@ -51,7 +52,7 @@ struct BoxSpec {
     int maxLength;
 };
 const BoxSpec MemberBoxes[] = {
-    {0, "Customer Id.", "Customer Id.", 8},
+    {0, "Customer Id.", "Customer Id.", 0}, // the member code's width (MemberCodeColumn)
     {1, "Customer Name", "Customer Name", 60},
     {3, "Address", "Address", 50},
     {4, "", "Address", 50},
@@ -170,7 +171,7 @@ void UPDCUSTADD::buildControls()
         auto* b = new QLineEdit(frame);
         b->setObjectName(QStringLiteral("text%1").arg(spec.index));
         b->setToolTip(QString::fromLatin1(spec.toolTip));
-        b->setMaxLength(spec.maxLength);
+        b->setMaxLength(spec.index == 0 ? textColumnLength(MemberCodeColumn) : spec.maxLength);
         b->setFont(font);
         m_arrays.addText(spec.index, b);
         return b;

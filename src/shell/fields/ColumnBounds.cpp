@@ -39,6 +39,15 @@ qsizetype leadingDecimals(const QString& text)
 
 } // namespace
 
+int textColumnLength(const SavedColumn& column)
+{
+    const ColumnDef def = SchemaColumn(column.table, column.column);
+    if (def.kind != ColumnDef::Kind::Varchar)
+        throw std::logic_error("a text box takes " + column.table.toStdString() + "." +
+                               def.declared().toStdString());
+    return def.length;
+}
+
 SpreadCellFormat savedInto(SpreadCellFormat format, const QList<SavedColumn>& columns)
 {
     const qint64 largest = largestNumber(columns, format.decimals);

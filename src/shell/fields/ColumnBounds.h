@@ -7,15 +7,22 @@
 
 class QLineEdit;
 
-// Number fields bounded by the columns they are saved into, so that every value a field takes is one the
-// save can store. The columns' precisions come from the schema (SchemaColumn), never from a figure
+// Fields bounded by the columns they are saved into, so that every value a field takes is one the save
+// can store. The columns' widths and precisions come from the schema (SchemaColumn), never from a figure
 // written at the field.
 
-// A DECIMAL column a number is saved into, named as the schema names it ("RENTDET", "FRENT").
+// A column a value is saved into, named as the schema names it ("RENTDET", "FRENT").
 struct SavedColumn {
     QString table;
     QString column;
 };
+
+// The member's code, as every box that takes one saves or looks it up.
+inline const SavedColumn MemberCodeColumn{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE")};
+
+// The characters a VARCHAR column holds (MASCUST.FCUSTCODE: 6). A box that takes such a code takes no more,
+// so that its field hint names the width the code really has.
+int textColumnLength(const SavedColumn& column);
 
 // A number cell's format narrowed to what every column it is saved into stores: its range kept inside
 // theirs (DECIMAL(12,2): -9999999999.99 to 9999999999.99); where the designed range is narrower it stays.

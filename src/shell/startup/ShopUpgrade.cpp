@@ -59,6 +59,16 @@ QString errorLine(const DbError& error)
                           .arg(versionWords(from), programVersionText(), step, backupFile));
 }
 
+// Whether the shop is to be built and has no user yet: read outside any transaction, so that the first
+// user's password is asked while no lock is held.
+bool buildWantsFirstUser(Connection& connection)
+{
+    const QString version = connection.scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
+    return StartupChecks::compareVersions(version, programVersionText()) ==
+               StartupChecks::VersionVerdict::Older &&
+           !hasUsers(connection);
+}
+
 } // namespace
 
 Result run(Connection& connection, const PasswordPrompt& askPassword, const Progress& progress)
@@ -68,47 +78,63 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
     Result result;
     QString from;
     try {
-        Transaction transaction(connection);
-        const QString lock = connection.dialect().lockTableForWrite(QStringLiteral("CONTROL"));
-        if (!lock.isEmpty())
-            connection.execute(lock);
-        from = connection.scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
-        switch (StartupChecks::compareVersions(from, programVersionText())) {
-        case StartupChecks::VersionVerdict::Same:
-            return {Outcome::AlreadyCurrent, {}};
-        case StartupChecks::VersionVerdict::Newer:
-            return {Outcome::NewerDatabase, {}};
-        case StartupChecks::VersionVerdict::Older:
+        // The password first, the build after it: no transaction is open while a person types. Where
+        // the users have gone meanwhile (no password was asked), the build is rolled back and tried once
+        // more after the question.
+        std::optional<QString> password;
+        bool asked = false;
+        bool askFirst = buildWantsFirstUser(connection);
+        for (;;) {
+            if (askFirst && !asked) {
+                password = askPassword ? askPassword() : std::nullopt;
+                asked = true;
+            }
+            Transaction transaction(connection);
+            const QString lock = connection.dialect().lockTableForWrite(QStringLiteral("CONTROL"));
+            if (!lock.isEmpty())
+                connection.execute(lock);
+            from = connection.scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
+            switch (StartupChecks::compareVersions(from, programVersionText())) {
+            case StartupChecks::VersionVerdict::Same:
+                return {Outcome::AlreadyCurrent, {}};
+            case StartupChecks::VersionVerdict::Newer:
+                return {Outcome::NewerDatabase, {}};
+            case StartupChecks::VersionVerdict::Older:
+                break;
+            }
+            if (holdsData(connection)) {
+                if (progress.step)
+                    progress.step(QStringLiteral("backing up the database into %1")
+                                      .arg(UpgradeBackupFilePath(from, Clock::today())));
+                try {
+                    result.backupFile = TakeUpgradeBackup(connection.settings(), from, progress.backup);
+                } catch (const DbError& error) {
+                    throw Failure(error, errorLine(error) +
+                                             QStringLiteral("\n\nThe database was not changed: the backup to "
+                                                            "be taken before its upgrade from %1 to version "
+                                                            "%2 could not be written to %3.")
+                                                 .arg(versionWords(from), programVersionText(),
+                                                      UpgradeBackupFilePath(from, Clock::today())));
+                }
+            }
+            buildSchema(connection);
+            if (!hasUsers(connection)) {
+                if (!asked) {
+                    askFirst = true;
+                    continue;
+                }
+                if (!password) {
+                    transaction.commit();
+                    return {Outcome::NoAdministrator, {}};
+                }
+                inStep(QStringLiteral("creating the first user"),
+                       [&] { createAdminUser(connection, *password); });
+            }
+            inStep(QStringLiteral("writing the new version into the control row"),
+                   [&] { stampVersion(connection); });
+            inStep(QStringLiteral("committing the upgrade"), [&] { transaction.commit(); });
             break;
         }
-        if (holdsData(connection)) {
-            if (progress.step)
-                progress.step(QStringLiteral("backing up the database into %1")
-                                  .arg(UpgradeBackupFilePath(from, Clock::today())));
-            try {
-                result.backupFile = TakeUpgradeBackup(connection.settings(), from, progress.backup);
-            } catch (const DbError& error) {
-                throw Failure(error, errorLine(error) +
-                                         QStringLiteral("\n\nThe database was not changed: the backup to be "
-                                                        "taken before its upgrade from %1 to version %2 "
-                                                        "could not be written to %3.")
-                                             .arg(versionWords(from), programVersionText(),
-                                                  UpgradeBackupFilePath(from, Clock::today())));
-            }
-        }
-        buildSchema(connection);
-        if (!hasUsers(connection)) {
-            const std::optional<QString> password = askPassword ? askPassword() : std::nullopt;
-            if (!password) {
-                transaction.commit();
-                return {Outcome::NoAdministrator, {}};
-            }
-            inStep(QStringLiteral("creating the first user"),
-                   [&] { createAdminUser(connection, *password); });
-        }
-        inStep(QStringLiteral("writing the new version into the control row"),
-               [&] { stampVersion(connection); });
-        inStep(QStringLiteral("committing the upgrade"), [&] { transaction.commit(); });
     } catch (const SchemaBuildError& error) {
         failBuild(error, error.step(), from, result.backupFile);
     } catch (const DbError& error) {

@@ -17,6 +17,8 @@
 // others find the shop already at their version (or at a newer one). The backup is taken under the same
 // lock, before anything changes, into Bkp/ with the old version in its name (UpgradeBackupFilePath).
 // Any failure rolls the whole transaction back: the shop is left exactly as it was, never half upgraded.
+// A shop without users gets its first user in the same transaction, with the password asked before the
+// transaction opens: no lock is held while the operator types it.
 namespace ShopUpgrade
 {
 

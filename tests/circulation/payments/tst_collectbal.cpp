@@ -698,7 +698,7 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         addFor(typed);
         QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
-        QCOMPARE(w->text(0)->text(), typed.left(10));
+        QCOMPARE(w->text(0)->text(), typed.left(6)); // as much as a member's code holds
         f->press(Qt::Key_F11);
         f->env.clearMessages();
         callUp(Qt::Key_F5, typed);

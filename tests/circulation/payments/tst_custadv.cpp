@@ -313,9 +313,9 @@ private Q_SLOTS:
         w->text(2)->setFocus();
         f->type(QStringLiteral("1a 2'.x5"));
         QCOMPARE(w->text(2)->text(), QStringLiteral("12.5"));
-        w->text(1)->setFocus(); // moving back: no check
-        f->type(QStringLiteral("o'brien"));
-        QCOMPARE(w->text(1)->text(), QStringLiteral("O`BRIEN"));
+        w->text(1)->setFocus();             // moving back: no check
+        f->type(QStringLiteral("o'brien")); // as much as a member's code holds
+        QCOMPARE(w->text(1)->text(), QStringLiteral("O`BRIE"));
         w->text(1)->clear();
 
         LookupStub lookups;

@@ -46,7 +46,8 @@ void CUSTADV::buildControls()
     grid->addWidget(new QLabel(QStringLiteral("Rec. Date"), header), 1, 0);
     grid->addWidget(addDateBox(0, header, QStringLiteral("Receipt date")), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Customer"), header), 2, 0);
-    grid->addWidget(addTextBox(1, header, QStringLiteral("Customer code"), 60), 2, 1);
+    grid->addWidget(
+        addTextBox(1, header, QStringLiteral("Customer code"), textColumnLength(MemberCodeColumn)), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Amount"), header), 3, 0);
     QLineEdit* amountBox = addTextBox(2, header, QStringLiteral("Advance amount"), 50);
     amountBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -89,7 +89,8 @@ COLLECTBAL::COLLECTBAL(QWidget* parent) : GridEntryForm(DeleteMarkColumn, parent
     header->addWidget(new QLabel(QStringLiteral("Date"), frame(0)), 0, 2);
     header->addWidget(addDateBox(0, frame(0), QStringLiteral("Date in dd/mm/yyyy format")), 0, 3);
     header->addWidget(new QLabel(QStringLiteral("Cust. Id."), frame(0)), 1, 0);
-    header->addWidget(addTextBox(0, frame(0), QStringLiteral("Customer Code"), 10), 1, 1);
+    header->addWidget(
+        addTextBox(0, frame(0), QStringLiteral("Customer Code"), textColumnLength(MemberCodeColumn)), 1, 1);
     QLineEdit* name = addTextBox(1, frame(0), QString(), 100);
     name->setEnabled(false);
     name->setReadOnly(true);

@@ -72,9 +72,10 @@ int fail(const QString& text)
 // The readers of the server's threads: each opens a connection of its own.
 CatalogueServer::ReaderFactory readersOf(const ShopDatabase& database)
 {
-    const CatalogueSettings settings =
+    CatalogueSettings settings =
         database.embedded ? CatalogueSettings::embedded(database.databaseFile)
                           : CatalogueSettings::server(database.serverName, database.login, database.password);
+    settings.connection.serverAuthority = database.serverAuthority;
     return [settings] { return openCatalogueReader(settings); };
 }
 

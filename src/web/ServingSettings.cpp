@@ -70,6 +70,9 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
         settings.database.serverName = value(ServerKey);
         settings.database.login = value(LoginKey);
         settings.database.password = file.read(QLatin1String(Section), QLatin1String(PasswordKey));
+        const QString authority = value(ServerAuthorityKey);
+        if (!authority.isEmpty())
+            settings.database.serverAuthority = QDir(folder).absoluteFilePath(authority);
         if (settings.database.serverName.isEmpty()) {
             *error = QStringLiteral("%1 names no server (%2 in section %3).")
                          .arg(path, QLatin1String(ServerKey), QLatin1String(Section));

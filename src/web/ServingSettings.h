@@ -8,7 +8,8 @@
 
 // The catalogue's lines of the settings file in its folder: section CATALOGUE holds the shop's server and
 // the catalogue's own login on it (the lines discovane-shop-server --catalogue-login prints), where it
-// listens, the HTTPS certificate and key, the shop's name on the pages and the limits per address. A
+// listens, the certificate authority that vouches for the server, the HTTPS certificate and key, the
+// shop's name on the pages and the limits per address. A
 // counter's folder on the embedded database needs none of them: the catalogue reads its KZ4.db.
 namespace ServingSettingsFormat
 {
@@ -17,6 +18,7 @@ inline constexpr const char* DbTypeKey = "DBASEPATH";
 inline constexpr const char* ServerKey = "SERVERNAME";
 inline constexpr const char* LoginKey = "LOGIN";
 inline constexpr const char* PasswordKey = "PASSWORD";
+inline constexpr const char* ServerAuthorityKey = "SERVERCA";
 inline constexpr const char* ListenKey = "LISTEN";
 inline constexpr const char* CertificateKey = "CERTIFICATE";
 inline constexpr const char* PrivateKeyKey = "PRIVATEKEY";
@@ -32,6 +34,9 @@ struct ShopDatabase {
     QString serverName;   // "host" or "host:port"
     QString login;
     QString password;
+    // The shop's certificate authority file: the server is reached only over TLS verified with it
+    // (ServerTls); a path that is not whole is taken from the settings file's folder.
+    QString serverAuthority;
 };
 
 struct ServingSettings {

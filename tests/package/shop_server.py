@@ -10,12 +10,23 @@ ordinary login that inherits nothing, reads only and holds few connections, whic
 named WEB...V and no table nor any other view, nor make a temporary object; it writes the catalogue's
 settings file readable by its owner only, leaves "SA" as it was, and run again changes its password.
 
+The server's encryption: the script makes a certificate authority of the shop's own (its key root's alone)
+and the server's certificate signed by it for the server's names; the server then takes TLS 1.2 and later,
+and a client verifying it with the authority's file (which the settings file names, beside it, as the
+counter's own) connects, while one holding another authority's file, or reaching the server by a name the
+certificate does not carry, is refused. Run again with another name, the certificate carries it too, signed
+by the same authority; --network writes "hostssl" lines for the shop's addresses at the top of pg_hba.conf
+(never open to all: 0.0.0.0/0 is refused); a certificate given with its key and authority is served, and one
+that does not carry the server's name is refused with nothing changed. The same on a cluster of Debian's own
+(pg_createcluster, pg_ctlcluster; under the system lock), whose settings are its own folder's.
+
 A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
 PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
 
 Skipped (77) without the PostgreSQL server and client programs, or when not run as root."""
 
 import contextlib
+import fcntl
 import os
 import pwd
 import shutil
@@ -29,6 +40,7 @@ SKIP = 77
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SERVER = os.path.join(SOURCE, "scripts", "pg-test-server")
 SETUP = os.path.join(SOURCE, "packaging", "discovane-shop-server")
+SYSTEM_LOCK = "/tmp/discovane-system.lock"
 NEW_PASSWORD = "it's \"odd\" \\ $HOME `x` ;--"
 
 
@@ -46,6 +58,175 @@ class Check:
         print(("PASS " if condition else "FAIL ") + what, flush=True)
         if not condition:
             self.failed.append(what)
+
+
+def openssl(*arguments):
+    made = subprocess.run(["openssl", *arguments], capture_output=True, text=True, timeout=60)
+    if made.returncode != 0:
+        raise RuntimeError(f"openssl {arguments[0]}: {made.stderr.strip()}")
+    return made.stdout
+
+
+def make_authority(folder, name):
+    """A certificate authority of the test's own: its key and certificate in the folder."""
+    key, certificate = os.path.join(folder, f"{name}.key"), os.path.join(folder, f"{name}.crt")
+    openssl("req", "-x509", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-days", "400", "-subj", f"/CN={name}", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-keyout", key, "-out", certificate)
+    return key, certificate
+
+
+def sign_server(folder, authority, names):
+    """A server's key and certificate for the names, signed by the authority (key, certificate)."""
+    key, certificate = os.path.join(folder, "given.key"), os.path.join(folder, "given.crt")
+    request = os.path.join(folder, "given.csr")
+    extensions = os.path.join(folder, "given.ext")
+    with open(extensions, "w") as ext:
+        ext.write("subjectAltName=" + ",".join(("IP:" if n[0].isdigit() else "DNS:") + n for n in names) + "\n")
+    openssl("req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+            "/CN=given", "-keyout", key, "-out", request)
+    openssl("x509", "-req", "-in", request, "-CA", authority[1], "-CAkey", authority[0], "-set_serial", "7",
+            "-days", "400", "-extfile", extensions, "-out", certificate)
+    return key, certificate
+
+
+def connects(port, password, authority, host="127.0.0.1", database="KZ4"):
+    """Whether "SA" connects verifying the server with the authority's file (psql's answer otherwise)."""
+    result = subprocess.run(
+        ["psql", "-X", "-A", "-t", "-c", "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()",
+         f"host={host} port={port} user=SA dbname={database} sslmode=verify-full sslrootcert={authority}"],
+        env=dict(os.environ, PGPASSWORD=password, PGCONNECT_TIMEOUT="10"), capture_output=True, text=True,
+        timeout=60)
+    return True if result.returncode == 0 and result.stdout.strip() == "t" else result.stderr.strip()
+
+
+def hba_rules(cluster):
+    with open(os.path.join(cluster, "data", "pg_hba.conf")) as hba:
+        return [line.split() for line in hba if line.strip() and not line.startswith("#")]
+
+
+def tls_checks(check, work, cluster, port, password):
+    """The server's encryption as the script set it up on the test's server, and run again."""
+    tls = os.path.join(cluster, "tls")
+    counter_copy = os.path.join(cluster, "ServerCA.pem")
+    with open(counter_copy) as copy, open(os.path.join(tls, "authority.crt")) as kept:
+        check(copy.read() == kept.read(), "the settings file's authority is the server's, beside it")
+    key = os.stat(os.path.join(tls, "authority.key"))
+    check(key.st_uid == 0 and stat.S_IMODE(key.st_mode) == 0o600, "the authority's key is root's alone")
+    server_key = os.stat(os.path.join(tls, "server.key"))
+    check(server_key.st_uid == pwd.getpwnam("postgres").pw_uid and stat.S_IMODE(server_key.st_mode) == 0o600,
+          "the server's key is the server's user's alone")
+    check(connects(port, password, counter_copy) is True, "a counter verifying the server connects over TLS")
+    _, other = make_authority(work, "another-shop")
+    refused = connects(port, password, other)
+    check(refused is not True and "certificate verify failed" in refused,
+          f"another authority's file is refused: {refused}")
+    refused = connects(port, password, counter_copy, host="localhost")
+    check(refused is not True and "does not match host name" in refused,
+          f"a name the certificate does not carry is refused: {refused}")
+    minimum = subprocess.run(["psql", "-X", "-A", "-t", "-h", cluster, "-p", port, "-U", "postgres", "-c",
+                              "SHOW ssl_min_protocol_version"], capture_output=True, text=True, timeout=60)
+    check(minimum.stdout.strip() == "TLSv1.2", f"TLS 1.2 at least: {minimum.stdout.strip()}")
+    check(hba_rules(cluster)[:2] == [["hostssl", "KZ4", "CATALOGUE", "127.0.0.1/32", "scram-sha-256"],
+                                     ["hostssl", "all", "SA", "127.0.0.1/32", "scram-sha-256"]],
+          f"the counters' and the catalogue's address let in over TLS first: {hba_rules(cluster)[:2]}")
+
+    setup = [SETUP, "--port", port, "--socket-dir", cluster, "--server-name", f"127.0.0.1:{port}",
+             "--tls-dir", tls, "--password-file", "-"]
+
+    def run(*more):
+        return subprocess.run(setup + list(more), input=password + "\n", capture_output=True, text=True,
+                              timeout=120)
+
+    with open(os.path.join(tls, "authority.crt")) as before:
+        authority_before = before.read()
+    again = run("--other-name", "localhost", "--network", "10.1.2.0/24", "--network", "192.168.7.9")
+    check(again.returncode == 0, f"run again with another name and the shop's networks: {again.stderr.strip()}")
+    with open(os.path.join(tls, "authority.crt")) as after:
+        check(after.read() == authority_before, "the authority stays the same")
+    check(connects(port, password, counter_copy, host="localhost") is True and
+          connects(port, password, counter_copy) is True,
+          "the new certificate carries both names, verified by the counters' authority file as it was")
+    rules = hba_rules(cluster)
+    check(rules[:2] == [["hostssl", "all", "SA", "10.1.2.0/24", "scram-sha-256"],
+                        ["hostssl", "all", "SA", "192.168.7.9/32", "scram-sha-256"]] and
+          ["hostssl", "all", "SA", "127.0.0.1/32", "scram-sha-256"] not in rules and
+          ["hostssl", "KZ4", "CATALOGUE", "127.0.0.1/32", "scram-sha-256"] in rules,
+          f"the counters' lines replaced by the networks given, the catalogue's kept: {rules[:3]}")
+    for everyone in ("0.0.0.0/0", "::/0"):
+        open_to_all = run("--network", everyone)
+        check(open_to_all.returncode != 0 and "never open to all" in open_to_all.stderr and
+              hba_rules(cluster) == rules, f"{everyone} is refused, pg_hba.conf left as it was")
+
+    # A certificate made elsewhere: served with its authority; one for another name refused.
+    given_authority = make_authority(work, "given-authority")
+    wrong_key, wrong_certificate = sign_server(work, given_authority, ["elsewhere.example"])
+    wrong = run("--certificate", wrong_certificate, "--private-key", wrong_key, "--authority", given_authority[1])
+    check(wrong.returncode != 0 and connects(port, password, counter_copy) is True,
+          f"a given certificate without the server's name is refused, nothing changed: {wrong.stderr.strip()}")
+    given_key, given_certificate = sign_server(work, given_authority, ["127.0.0.1"])
+    given = run("--certificate", given_certificate, "--private-key", given_key, "--authority",
+                given_authority[1], "--network", "127.0.0.1")
+    check(given.returncode == 0 and connects(port, password, given_authority[1]) is True and
+          connects(port, password, counter_copy) is not True and
+          not os.path.exists(os.path.join(tls, "authority.key")),
+          f"a given certificate is served, verified by its own authority: {given.stderr.strip()}")
+
+
+@contextlib.contextmanager
+def system_lock():
+    """The machine's clusters one engineer's run at a time: the system lock, unless this run was started
+    holding it (flock /tmp/discovane-system.lock ...)."""
+    held = any(os.path.realpath(os.path.join("/proc/self/fd", fd)) == SYSTEM_LOCK
+               for fd in os.listdir("/proc/self/fd") if os.path.exists(os.path.join("/proc/self/fd", fd)))
+    if held:
+        yield
+        return
+    with open(SYSTEM_LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
+def debian_cluster(check):
+    """The script on a cluster of Debian's own: made by pg_createcluster, started by pg_ctlcluster, its
+    settings in /etc/postgresql; thrown away again. Under the system lock, one engineer's run at a time."""
+    if not shutil.which("pg_createcluster"):
+        print("SKIP Debian's cluster: pg_createcluster is not installed")
+        return
+    version = sorted(os.listdir("/usr/lib/postgresql"), key=lambda v: [int(p) for p in v.split(".")])[-1]
+    name = f"kz4tls{os.getpid()}"
+    port = str(free_port())
+    work = tempfile.mkdtemp(prefix="kz4-shop-server-debian-")
+    os.chmod(work, 0o711)  # the server's user reads its certificate in here
+    with system_lock():
+        try:
+            made = subprocess.run(["pg_createcluster", version, name, "--port", port, "--start"],
+                                  capture_output=True, text=True, timeout=120)
+            check(made.returncode == 0, f"pg_createcluster: {made.stderr.strip()}")
+            if made.returncode != 0:
+                return
+            tls = os.path.join(work, "tls")
+            setup = subprocess.run(
+                [SETUP, "--port", port, "--server-name", f"127.0.0.1:{port}", "--tls-dir", tls, "--network",
+                 "127.0.0.1", "--password-file", "-"], input="debian-cluster\n", capture_output=True, text=True,
+                timeout=120)
+            check(setup.returncode == 0, f"the script on Debian's cluster: {setup.stderr.strip()}")
+            check(connects(port, "debian-cluster", os.path.join(tls, "authority.crt")) is True,
+                  "Debian's cluster serves the shop's certificate to a counter verifying it")
+            hba = f"/etc/postgresql/{version}/{name}/pg_hba.conf"
+            with open(hba) as rules:
+                lines = [line.split() for line in rules if line.strip() and not line.startswith("#")]
+            check(lines[0] == ["hostssl", "all", "SA", "127.0.0.1/32", "scram-sha-256"] and
+                  os.stat(hba).st_uid == pwd.getpwnam("postgres").pw_uid,
+                  "the counters' line first in the cluster's pg_hba.conf, still the server's user's")
+            restarted = subprocess.run(["pg_ctlcluster", version, name, "restart"], capture_output=True,
+                                       text=True, timeout=120)
+            check(restarted.returncode == 0 and
+                  connects(port, "debian-cluster", os.path.join(tls, "authority.crt")) is True,
+                  f"restarted by pg_ctlcluster, it serves the certificate still: {restarted.stderr.strip()}")
+        finally:
+            subprocess.run(["pg_dropcluster", "--stop", version, name], capture_output=True, timeout=120)
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
@@ -83,9 +264,11 @@ def main():
         check(owners == ["SA", "SA"], f'"SA" owns the database "KZ4" and the collation kz_ci: {owners}')
         with open(os.path.join(cluster, "Quellbar.INI"), newline="") as ini:
             check(ini.read() == f"[APATH]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:{port}\r\n"
-                                f"PASSWORD={password}\r\n", "the counter's settings file holds the lines")
+                                f"SERVERCA=ServerCA.pem\r\nPASSWORD={password}\r\n",
+                  "the counter's settings file holds the lines")
 
-        setup = [SETUP, "--port", port, "--socket-dir", cluster, "--server-name", f"127.0.0.1:{port}"]
+        setup = [SETUP, "--port", port, "--socket-dir", cluster, "--server-name", f"127.0.0.1:{port}",
+                 "--tls-dir", os.path.join(cluster, "tls")]
         secret_file = os.path.join(work, "secret")
         with open(secret_file, "w") as secret:
             secret.write(NEW_PASSWORD + "\n")
@@ -176,8 +359,10 @@ def main():
               "the catalogue's settings file is readable by its owner only")
         with open(catalogue_file, newline="") as ini:
             check(ini.read() == f"[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=127.0.0.1:{port}\r\n"
-                                f"LOGIN=CATALOGUE\r\nPASSWORD=catalogue-second\r\n",
+                                f"SERVERCA=ServerCA.pem\r\nLOGIN=CATALOGUE\r\nPASSWORD=catalogue-second\r\n",
                   "the catalogue's settings file holds its lines")
+
+        tls_checks(check, work, cluster, port, NEW_PASSWORD)
 
         empty = subprocess.run(setup + ["--password-file", "-"], input="\n", capture_output=True, text=True,
                                timeout=60)
@@ -186,6 +371,7 @@ def main():
     finally:
         subprocess.run([SERVER, "stop"], env=server_env, capture_output=True, timeout=120)
         shutil.rmtree(work, ignore_errors=True)
+    debian_cluster(check)
     print(f"{len(check.failed)} failed" if check.failed else "All shop-server checks passed")
     return 1 if check.failed else 0
 

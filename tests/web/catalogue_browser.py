@@ -106,6 +106,7 @@ class Catalogue:
             os.mkdir(self.folder)
             with open(os.path.join(self.folder, "Quellbar.INI"), "w", newline="") as ini:
                 ini.write(f"[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME={session.db.server}\r\n"
+                          f"SERVERCA={session.db.authority}\r\n"
                           f"LOGIN=CATALOGUE\r\nPASSWORD={session.db.catalogue_password}\r\n")
             os.chmod(os.path.join(self.folder, "Quellbar.INI"), 0o600)
         with open(os.path.join(self.folder, "Quellbar.INI"), "a", newline="") as ini:

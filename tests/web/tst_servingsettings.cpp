@@ -46,6 +46,15 @@ void TestServingSettings::databaseOfTheFolder_data()
         << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop:5433\r\nLOGIN=CATALOGUE\r\n"
                       "PASSWORD=se;cret=\r\n")
         << false << QStringLiteral("shop:5433 CATALOGUE se;cret=") << QString();
+    // The authority that vouches for the server: a path beside the settings file, or a whole one.
+    QTest::newRow("catalogue's login with the shop's authority")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop\r\nSERVERCA=ServerCA.pem\r\n"
+                      "LOGIN=CATALOGUE\r\nPASSWORD=x\r\n")
+        << false << QStringLiteral("shop CATALOGUE x FOLDER/ServerCA.pem") << QString();
+    QTest::newRow("an authority's whole path")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop\r\nSERVERCA=/etc/shop ca.pem\r\n"
+                      "PASSWORD=x\r\n")
+        << false << QStringLiteral("shop  x /etc/shop ca.pem") << QString();
     QTest::newRow("catalogue's section goes first")
         << QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=db\r\n"
                       "PASSWORD=x\r\n")
@@ -89,7 +98,10 @@ void TestServingSettings::databaseOfTheFolder()
         QCOMPARE(db.databaseFile, folder.filePath(QStringLiteral("KZ4.db")));
     } else {
         QVERIFY(!db.embedded);
-        QCOMPARE(QStringList({db.serverName, db.login, db.password}).join(QLatin1Char(' ')), server);
+        QStringList read{db.serverName, db.login, db.password};
+        if (!db.serverAuthority.isEmpty())
+            read << QString(db.serverAuthority).replace(folder.path(), QStringLiteral("FOLDER"));
+        QCOMPARE(read.join(QLatin1Char(' ')), server);
     }
 }
 

@@ -118,6 +118,11 @@ int main(int argc, char* argv[])
     std::optional<ServerOptions> options = serverOptions(*settings, line.listen, &error);
     if (!options)
         return fail(error);
+    const std::optional<int> niceness = servingNiceness(*settings, &error);
+    if (!niceness)
+        return fail(error);
+    // Before the threads start: they take their niceness from this one.
+    ServingPriority::yieldToCounters(*niceness);
     options->searchesInProcess = settings->database.embedded;
     const CatalogueServer::ReaderFactory readers = readersOf(settings->database);
     try {

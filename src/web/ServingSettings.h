@@ -25,6 +25,8 @@ inline constexpr const char* PrivateKeyKey = "PRIVATEKEY";
 inline constexpr const char* ShopNameKey = "SHOPNAME";
 inline constexpr const char* ConnectionsPerAddressKey = "CONNECTIONSPERADDRESS";
 inline constexpr const char* RequestsPerSecondKey = "REQUESTSPERSECOND";
+inline constexpr const char* ThreadsKey = "THREADS";
+inline constexpr const char* NicenessKey = "NICENESS";
 } // namespace ServingSettingsFormat
 
 // The shop's database as the catalogue reaches it.
@@ -47,6 +49,9 @@ struct ServingSettings {
     QString shopName;
     QString connectionsPerAddress;
     QString requestsPerSecond;
+    // The catalogue's share of the processors: the threads that answer, and the niceness they run at.
+    QString threads;
+    QString niceness;
 
     // Read from the folder's settings file: section CATALOGUE, or for the database the counter's own
     // section where it names the embedded database. Nothing, with the reason, where there is no settings
@@ -60,3 +65,6 @@ struct ServingSettings {
 // or key that cannot be read, one without the other).
 std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
                                            QString* error);
+// The niceness the catalogue runs at: NICENESS, from ServingPriority::Niceness to LeastPriority, by default
+// the first; nothing, with the reason, where it is another value.
+std::optional<int> servingNiceness(const ServingSettings& settings, QString* error);

@@ -17,8 +17,12 @@ counter's own) connects, while one holding another authority's file, or reaching
 certificate does not carry, is refused. Run again with another name, the certificate carries it too, signed
 by the same authority; --network writes "hostssl" lines for the shop's addresses at the top of pg_hba.conf
 (never open to all: 0.0.0.0/0 is refused); a certificate given with its key and authority is served, and one
-that does not carry the server's name is refused with nothing changed. The same on a cluster of Debian's own
-(pg_createcluster, pg_ctlcluster; under the system lock), whose settings are its own folder's.
+that does not carry the server's name is refused with nothing changed. The catalogue's login reaches the shop's
+database alone (the server's own databases refuse it), the counters' login all of them. The same on a
+cluster of Debian's own (pg_createcluster, pg_ctlcluster; under the system lock), whose settings are its own
+folder's; and there, a hot standby made by the script in a second cluster of Debian's own as on a second
+machine (the replication login and the standby's files on the server, --standby on the standby), streaming
+the server's changes, with the catalogue's settings written on it.
 
 A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
 PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
@@ -35,6 +39,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -127,9 +132,12 @@ def tls_checks(check, work, cluster, port, password):
     minimum = subprocess.run(["psql", "-X", "-A", "-t", "-h", cluster, "-p", port, "-U", "postgres", "-c",
                               "SHOW ssl_min_protocol_version"], capture_output=True, text=True, timeout=60)
     check(minimum.stdout.strip() == "TLSv1.2", f"TLS 1.2 at least: {minimum.stdout.strip()}")
-    check(hba_rules(cluster)[:2] == [["hostssl", "KZ4", "CATALOGUE", "127.0.0.1/32", "scram-sha-256"],
+    # The catalogue's login reaches the shop's database alone: the server's own databases refuse it.
+    check(hba_rules(cluster)[:4] == [["hostssl", "KZ4", "CATALOGUE", "127.0.0.1/32", "scram-sha-256"],
+                                     ["host", "postgres,template1", "CATALOGUE", "all", "reject"],
+                                     ["local", "postgres,template1", "CATALOGUE", "reject"],
                                      ["hostssl", "all", "SA", "127.0.0.1/32", "scram-sha-256"]],
-          f"the counters' and the catalogue's address let in over TLS first: {hba_rules(cluster)[:2]}")
+          f"the counters' and the catalogue's address let in over TLS first: {hba_rules(cluster)[:4]}")
 
     setup = [SETUP, "--port", port, "--socket-dir", cluster, "--server-name", f"127.0.0.1:{port}",
              "--tls-dir", tls, "--password-file", "-"]
@@ -224,9 +232,80 @@ def debian_cluster(check):
             check(restarted.returncode == 0 and
                   connects(port, "debian-cluster", os.path.join(tls, "authority.crt")) is True,
                   f"restarted by pg_ctlcluster, it serves the certificate still: {restarted.stderr.strip()}")
+            debian_standby(check, version, name, port, work, tls)
         finally:
-            subprocess.run(["pg_dropcluster", "--stop", version, name], capture_output=True, timeout=120)
+            for cluster in (name, name + "s"):
+                subprocess.run(["pg_dropcluster", "--stop", version, cluster], capture_output=True, timeout=120)
             shutil.rmtree(work, ignore_errors=True)
+
+
+def debian_standby(check, version, primary, port, work, tls):
+    """A hot standby of Debian's cluster made by the script in a second cluster of Debian's own, as on a
+    second machine: the replication login and the standby's files on the server, then the standby made by
+    pg_createcluster and started by pg_ctlcluster, streaming; a change on the server shows on the standby;
+    the catalogue's settings written on the standby; a cluster holding a database is never made one."""
+    standby = primary + "s"
+    standby_port = str(free_port())
+    files = os.path.join(work, "standby-files")
+
+    def run(*arguments, password):
+        return subprocess.run([SETUP, *arguments, "--password-file", "-"], input=password + "\n",
+                              capture_output=True, text=True, timeout=300)
+
+    def on(cluster_port, sql, database="KZ4"):
+        return subprocess.run(["runuser", "-u", "postgres", "--", "psql", "-X", "-A", "-t", "-p", cluster_port,
+                               "-d", database, "-c", sql], capture_output=True, text=True, timeout=60)
+
+    common = ["--port", port, "--server-name", f"127.0.0.1:{port}", "--tls-dir", tls]
+    catalogue = run("--catalogue-login", *common, password="debian-catalogue")
+    check(catalogue.returncode == 0, f"the catalogue's login on Debian's cluster: {catalogue.stderr.strip()}")
+    login = run("--replication-login", *common, "--standby-name", "127.0.0.1", "--standby-address", "127.0.0.1",
+                "--standby-files", files, password="debian-standby")
+    check(login.returncode == 0 and os.path.exists(os.path.join(files, "standby.key")),
+          f"the replication login and the standby's files: {login.stderr.strip()}")
+    on(port, "CREATE TABLE kz_streamed (n integer); INSERT INTO kz_streamed VALUES (1)")
+    # The server's own cluster is no standby to be: refused, and left running.
+    refused = run("--standby", f"127.0.0.1:{port}", "--cluster", f"{version}/{primary}", "--port", port,
+                  "--server-name", "127.0.0.1", "--tls-dir", os.path.join(work, "refused-tls"), "--certificate",
+                  os.path.join(files, "standby.crt"), "--private-key", os.path.join(files, "standby.key"),
+                  "--authority", os.path.join(files, "ServerCA.pem"), password="debian-standby")
+    check(refused.returncode != 0 and "holds databases of its own" in refused.stderr and
+          on(port, "SELECT n FROM kz_streamed").stdout.strip() == "1",
+          f"a cluster holding a database is not made a standby: {refused.stderr.strip()}")
+    standby_tls = os.path.join(work, "standby-tls")
+    made = run("--standby", f"127.0.0.1:{port}", "--cluster", f"{version}/{standby}", "--port", standby_port,
+               "--server-name", f"127.0.0.1:{standby_port}", "--tls-dir", standby_tls, "--certificate",
+               os.path.join(files, "standby.crt"), "--private-key", os.path.join(files, "standby.key"),
+               "--authority", os.path.join(files, "ServerCA.pem"), password="debian-standby")
+    check(made.returncode == 0, f"the standby made on Debian's cluster tools: {made.stderr.strip()}")
+    listed = subprocess.run(["pg_lsclusters", "-h"], capture_output=True, text=True).stdout
+    check(any(line.split()[:4] == [version, standby, standby_port, "online,recovery"]
+              for line in listed.splitlines()), f"the standby's cluster is online, recovering: {listed}")
+    on(port, "INSERT INTO kz_streamed VALUES (2)")
+    end = time.monotonic() + 30
+    while on(standby_port, "SELECT COUNT(*) FROM kz_streamed").stdout.strip() != "2" and time.monotonic() < end:
+        time.sleep(0.2)
+    check(on(standby_port, "SELECT COUNT(*) FROM kz_streamed").stdout.strip() == "2",
+          "a change on the server shows on the standby")
+    check(on(standby_port, "SELECT status FROM pg_stat_wal_receiver", "postgres").stdout.strip() == "streaming",
+          "the standby streams from the server")
+    settings = os.path.join(work, "catalogue", "Quellbar.INI")
+    on_standby = run("--catalogue-login", "--port", standby_port, "--server-name", f"127.0.0.1:{standby_port}",
+                     "--tls-dir", standby_tls, "--settings-file", settings, password="debian-catalogue")
+    check(on_standby.returncode == 0 and os.path.exists(os.path.join(os.path.dirname(settings), "ServerCA.pem")),
+          f"the catalogue's settings written on the standby: {on_standby.stderr.strip()}")
+    with open(settings, newline="") as ini:
+        check(f"SERVERNAME=127.0.0.1:{standby_port}\r\nSERVERCA=ServerCA.pem\r\n" in ini.read(),
+              "the catalogue's settings name the standby and the shop's authority")
+    read = subprocess.run(
+        ["psql", "-X", "-A", "-t", "-c", "SELECT COUNT(*) FROM pg_stat_ssl WHERE ssl AND pid = pg_backend_pid()",
+         f"host=127.0.0.1 port={standby_port} dbname=KZ4 user=CATALOGUE sslmode=verify-full "
+         f"sslrootcert={os.path.join(files, 'ServerCA.pem')}"],
+        env=dict(os.environ, PGPASSWORD="debian-catalogue"), capture_output=True, text=True, timeout=60)
+    check(read.stdout.strip() == "1", f"the catalogue reaches the standby verified: {read.stderr.strip()}")
+    wrong = run("--catalogue-login", "--port", standby_port, "--server-name", f"127.0.0.1:{standby_port}",
+                "--tls-dir", standby_tls, password="not-the-catalogue's")
+    check(wrong.returncode != 0, "on the standby, a password that does not sign in is refused")
 
 
 def main():
@@ -348,6 +427,13 @@ def main():
         check(as_catalogue("SELECT 1", secret="catalogue's \"first\"").returncode != 0,
               "its earlier password no longer signs in")
         check(as_catalogue("SHOW default_transaction_read_only").stdout.strip() == "on", "its sessions read only")
+        for database in ("postgres", "template1"):
+            elsewhere = psql("SELECT 1", user="CATALOGUE", secret="catalogue-second", database=database)
+            check(elsewhere.returncode != 0 and "rejects connection" in elsewhere.stderr,
+                  f"the catalogue's login reaches the shop's database alone, not {database}: "
+                  f"{elsewhere.stderr.strip()}")
+        check(psql("SELECT 1", secret=NEW_PASSWORD, database="postgres").stdout.strip() == "1",
+              'the counters\' login "SA" still reaches the server\'s own database')
         for what, sql in [("a table", "SELECT * FROM mascust"), ("another view", "SELECT * FROM feebalv"),
                           ("a temporary table", "BEGIN READ WRITE; CREATE TEMP TABLE t (a int); COMMIT"),
                           ("a table of its own", "BEGIN READ WRITE; CREATE TABLE t (a int); COMMIT")]:

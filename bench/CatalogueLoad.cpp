@@ -8,10 +8,17 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace CatalogueLoad
 {
+
+int wholeOption(const QStringList& rest, const char* name, int fallback)
+{
+    const qsizetype at = rest.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;
+}
 
 CatalogueSettings readerSettings(const ConnectionSettings& shop, const QString& server)
 {

@@ -14,6 +14,9 @@ constexpr double P99LimitMs = 50;
 constexpr double SearchesPerSecond = 500;
 constexpr int WarmUpSeconds = 3;
 
+// The number after the option `name` among the benchmark's own arguments (at least 1), or the fallback.
+int wholeOption(const QStringList& rest, const char* name, int fallback);
+
 // The catalogue's reads on the shop the generator opened: the embedded file read-only, or the shop's
 // database on the server through the catalogue's own login (KZ4_TEST_PG_CATALOGUE_PASSWORD); there on
 // `server` (host:port) where given, verified with the test server's authority (KZ4_TEST_PG_AUTHORITY), as a

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -12,17 +11,22 @@ namespace
 
 QString half(bool second)
 {
-    const int processors = std::max(2, QThread::idealThreadCount());
+    // The machine's processors, not those this process may run on: a pinned process counts the same halves.
+    const int processors = std::max(2, int(::sysconf(_SC_NPROCESSORS_ONLN)));
     const int middle = processors / 2;
     const int from = second ? middle : 0;
     const int to = second ? processors - 1 : middle - 1;
     return from == to ? QString::number(from) : QStringLiteral("%1-%2").arg(from).arg(to);
 }
 
+// taskset's words of what it changed stay out of the output: the catalogue's process writes its port there.
 bool pin(qint64 pid, const QString& processors)
 {
-    return QProcess::execute(QStringLiteral("taskset"), {QStringLiteral("-a"), QStringLiteral("-cp"),
-                                                         processors, QString::number(pid)}) == 0;
+    QProcess taskset;
+    taskset.start(QStringLiteral("taskset"),
+                  {QStringLiteral("-a"), QStringLiteral("-cp"), processors, QString::number(pid)});
+    return taskset.waitForFinished(30000) && taskset.exitStatus() == QProcess::NormalExit &&
+           taskset.exitCode() == 0;
 }
 
 // The processes whose parent is `parent`.

@@ -15,6 +15,7 @@
 // the catalogue does; the embedded database is opened read-only.
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "CatalogueLoad.h"
 #include "CatalogueProcess.h"
 #include "CatalogueSchema.h"
 #include "CatalogueSettings.h"
@@ -355,9 +356,8 @@ int main(int argc, char** argv)
          QStringLiteral("On the server the readers sign in as the catalogue's login where "
                         "KZ4_TEST_PG_CATALOGUE_PASSWORD gives its password, else as the counters' login.")},
         &rest);
-    const auto option = [&](const char* name, int fallback) {
-        const qsizetype at = rest.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;
+    const auto option = [&rest](const char* name, int fallback) {
+        return CatalogueLoad::wholeOption(rest, name, fallback);
     };
     const bool plans = rest.contains(QStringLiteral("--plans"));
     const int readers = option("--readers", 8);

@@ -79,9 +79,8 @@ int main(int argc, char* argv[])
             QStringLiteral("Needs wrk; on the server, the catalogue's login of the test "
                            "server (KZ4_TEST_PG_CATALOGUE_PASSWORD).")),
         &rest);
-    const auto option = [&](const char* name, int fallback) {
-        const qsizetype at = rest.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;
+    const auto option = [&rest](const char* name, int fallback) {
+        return CatalogueLoad::wholeOption(rest, name, fallback);
     };
     const int seconds = option("--seconds", 20);
     const int connections = option("--connections", 50);

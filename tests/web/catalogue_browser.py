@@ -424,14 +424,19 @@ def run(args, work, shots):
             driver.save_screenshot(os.path.join(shots, "failure.png"))
         raise Failure(str(failure))
     finally:
-        if driver is not None:
-            driver.quit()
-        if catalogue is not None:
-            catalogue.stop()
-        if session is not None:
-            session.kill()
-            session.db.close()
-        display.stop()
+        tear_down(driver, catalogue, session, display)
+
+
+def tear_down(driver, catalogue, session, display):
+    """Ends what a run started, the browser first, whichever of them it had started."""
+    if driver is not None:
+        driver.quit()
+    if catalogue is not None:
+        catalogue.stop()
+    if session is not None:
+        session.kill()
+        session.db.close()
+    display.stop()
 
 
 def main():

@@ -114,14 +114,7 @@ def run(args, work):
             print("---- catalogue output\n" + catalogue.output())
         raise Failure(str(failure))
     finally:
-        if driver is not None:
-            driver.quit()
-        if catalogue is not None:
-            catalogue.stop()
-        if session is not None:
-            session.kill()
-            session.db.close()
-        display.stop()
+        browser_test.tear_down(driver, catalogue, session, display)
 
 
 def main():

@@ -15,6 +15,7 @@ CatalogueProcess::CatalogueProcess(const CatalogueSettings& settings, const QStr
     environment.insert(QStringLiteral("KZ_CATALOGUE_DATABASE"), c.databaseName);
     environment.insert(QStringLiteral("KZ_CATALOGUE_LOGIN"), c.user);
     environment.insert(QStringLiteral("KZ_CATALOGUE_PASSWORD"), c.password);
+    environment.insert(QStringLiteral("KZ_CATALOGUE_AUTHORITY"), c.serverAuthority);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationFilePath(), arguments);
@@ -37,6 +38,7 @@ CatalogueSettings CatalogueProcess::handedOver()
                                                            qEnvironmentVariable("KZ_CATALOGUE_LOGIN"),
                                                            qEnvironmentVariable("KZ_CATALOGUE_PASSWORD"));
     settings.connection.databaseName = qEnvironmentVariable("KZ_CATALOGUE_DATABASE");
+    settings.connection.serverAuthority = qEnvironmentVariable("KZ_CATALOGUE_AUTHORITY");
     return settings;
 }
 

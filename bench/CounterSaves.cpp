@@ -67,6 +67,11 @@ std::pair<double, double> CounterSaves::issueAndReturn()
         t.commit();
     }
     const double issued = double(timer.nsecsElapsed()) / 1e6;
+    QStringList codes;
+    for (const FreeDisc& disc : m_discs)
+        codes << disc.code;
+    if (m_saved)
+        m_saved(codes, true);
     QList<ReturnLine> lines;
     for (const FreeDisc& disc : m_discs)
         lines << ReturnLine{docNo, disc.category,          disc.code, 1,  Money::fromPaise(1000),
@@ -78,6 +83,8 @@ std::pair<double, double> CounterSaves::issueAndReturn()
         t.commit();
     }
     const double returned = double(timer.nsecsElapsed()) / 1e6;
+    if (m_saved)
+        m_saved(codes, false);
     Transaction t(m_db);
     m_db.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
     m_db.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -25,6 +26,11 @@ public:
     // The issue saved, then the return: their times in milliseconds.
     std::pair<double, double> issueAndReturn();
 
+    // Called after the issue's commit (`out` true) and after the return's (false), with the discs' codes,
+    // outside the times: a benchmark waits there for the saves to show elsewhere.
+    using Saved = std::function<void(const QStringList& codes, bool out)>;
+    void setSaved(Saved saved) { m_saved = std::move(saved); }
+
     // A load that runs as long as the object started for it lives.
     using LoadStarter = std::function<std::shared_ptr<void>()>;
     // The issue and the return saved `count` times each way in turns, without and with the load running
@@ -46,4 +52,5 @@ private:
     QString m_member;
     QString m_employee;
     QVariantList m_counters; // CONTROL's FDOCNO and FRECNO before the first save
+    Saved m_saved;
 };

@@ -15,6 +15,7 @@
 // the catalogue does; the embedded database is opened read-only.
 #include "BenchProbe.h"
 #include "BenchTiming.h"
+#include "CatalogueLoad.h"
 #include "CatalogueProcess.h"
 #include "CatalogueSchema.h"
 #include "CatalogueSettings.h"
@@ -54,28 +55,29 @@ using Statement = CatalogueStatements::Statement;
 
 ResultRows::Row titleRow(const CatalogueTitle& t)
 {
-    return {t.key,    t.name,     t.category,  t.categoryName, t.type,  t.language,
-            t.actors, t.copiesIn, t.copiesOut, t.waiting,      t.newest};
+    return {t.key,    t.name,     t.category,   t.categoryName, t.type,    t.language,
+            t.actors, t.copiesIn, t.copiesKept, t.copiesOut,    t.waiting, t.newest};
 }
 
 ResultRows::Row statementRow(const RowStream& s)
 {
     const auto text = [&](const char* field) { return s.text(s.fieldIndex(QLatin1String(field))); };
     const auto number = [&](const char* field) { return int(s.value(QLatin1String(field)).toLongLong()); };
-    return {text("FKEY"),
-            text("FMEDIANAME"),
-            text("FMEDIATYPE"),
-            text("FCATDESC"),
-            text("FTYPEDESC"),
-            text("FLANGDESC"),
-            text("FACTOR"),
-            number("FCOPIESIN"),
-            number("FCOPIESOUT"),
-            number("FWAITING"),
-            s.date(s.fieldIndex(QStringLiteral("FNEWEST")))};
+    return {text("FKEY"),         text("FMEDIANAME"),  text("FMEDIATYPE"),
+            text("FCATDESC"),     text("FTYPEDESC"),   text("FLANGDESC"),
+            text("FACTOR"),       number("FCOPIESIN"), number("FCOPIESKEPT"),
+            number("FCOPIESOUT"), number("FWAITING"),  s.date(s.fieldIndex(QStringLiteral("FNEWEST")))};
 }
 
 // ---- the best statements: on the tables, the page first, then its titles' figures
+
+// A disc set aside for a reservation ready to collect.
+QString keptAside(const QString& m)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM RESERVE R WHERE R.FMEDIACODE = %1.FMEDIACODE AND "
+                          "R.FSTATUS = 'R')")
+        .arg(m);
+}
 
 // A disc the catalogue lists.
 QString listed(const QString& m)
@@ -93,23 +95,25 @@ QString bestTitles(const Dialect& d, const QString& page, const QStringList& car
     for (const QString& column : carried)
         grouped << QStringLiteral("P.") + column;
     const QString inShop = StoredValues::discInShop(QStringLiteral("M.FTAKEN"));
+    const QString kept = inShop + QStringLiteral(" AND ") + keptAside(QStringLiteral("M"));
     return QStringLiteral(
                "SELECT T.FSPELT AS FMEDIANAME, T.FSPELTTYPE AS FMEDIATYPE, T.FKEY, "
                "(SELECT MIN(C.FCATDESC) FROM MASCAT C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
                "(SELECT MIN(Y.FTYPEDESC) FROM MOVIETYPE Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
                "(SELECT MIN(L.FLANGDESC) FROM MASLANG L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC, "
-               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, "
+               "T.FACTOR, T.FCOPIESIN, T.FCOPIESKEPT, T.FCOPIESOUT, "
                "(SELECT COUNT(*) FROM RESERVE R WHERE R.FMEDIATYPE = T.FMEDIATYPE AND "
                "R.FMEDIANAME = T.FMEDIANAME AND R.FSTATUS IN ('W', 'R')) AS FWAITING, T.FNEWEST "
                "FROM (SELECT %1, MIN(%2) AS FSPELT, MIN(%3) AS FSPELTTYPE, MIN(M.FMEDIACODE) AS FKEY, "
                "MIN(M.FMOVIETYPE) AS FMOVIETYPE, MIN(M.FLANGCODE) AS FLANGCODE, MIN(M.FACTOR) AS FACTOR, "
-               "SUM(CASE WHEN %4 THEN 1 ELSE 0 END) AS FCOPIESIN, SUM(CASE WHEN %4 THEN 0 ELSE 1 END) "
+               "SUM(CASE WHEN %4 THEN 1 ELSE 0 END) - SUM(CASE WHEN %9 THEN 1 ELSE 0 END) AS FCOPIESIN, "
+               "SUM(CASE WHEN %9 THEN 1 ELSE 0 END) AS FCOPIESKEPT, SUM(CASE WHEN %4 THEN 0 ELSE 1 END) "
                "AS FCOPIESOUT, MAX(M.FDOP) AS FNEWEST FROM (%5) P JOIN MASMEDIA M "
                "ON M.FMEDIANAME = P.FMEDIANAME AND %8 = P.FMEDIATYPE WHERE %6 GROUP BY %1) T "
                "ORDER BY %7")
         .arg(grouped.join(QStringLiteral(", ")), d.exactText(QStringLiteral("M.FMEDIANAME")),
              d.exactText(QStringLiteral("M.FMEDIATYPE")), inShop, page, listed(QStringLiteral("M")), order,
-             d.notIndexed(QStringLiteral("M.FMEDIATYPE")));
+             d.notIndexed(QStringLiteral("M.FMEDIATYPE")), kept);
 }
 
 // A search's page on the tables: the embedded database finds the part's discs by the row numbers of its
@@ -190,12 +194,14 @@ Statement bestMostAskedFor(const Dialect& d, const QDate& today, int days, int l
 Statement bestCopies(const Dialect& d, const QString& key)
 {
     return {
-        QStringLiteral("SELECT M.FMEDIACODE, M.FLOCATION, CASE WHEN %1 THEN 'T' ELSE 'F' END AS FIN "
+        QStringLiteral("SELECT M.FMEDIACODE, M.FLOCATION, CASE WHEN %1 THEN 'T' ELSE 'F' END AS FIN, "
+                       "CASE WHEN %1 AND %6 THEN 'T' ELSE 'F' END AS FKEPT "
                        "FROM MASMEDIA K JOIN MASMEDIA M ON M.FMEDIANAME = K.FMEDIANAME AND %2 = K.FMEDIATYPE "
                        "WHERE K.FMEDIACODE = ? AND %3 AND %4 ORDER BY %5")
             .arg(StoredValues::discInShop(QStringLiteral("M.FTAKEN")),
                  d.notIndexed(QStringLiteral("M.FMEDIATYPE")), listed(QStringLiteral("K")),
-                 listed(QStringLiteral("M")), d.textOrderKey(QStringLiteral("M.FMEDIACODE"))),
+                 listed(QStringLiteral("M")), d.textOrderKey(QStringLiteral("M.FMEDIACODE")),
+                 keptAside(QStringLiteral("M"))),
         {key}};
 }
 
@@ -350,9 +356,8 @@ int main(int argc, char** argv)
          QStringLiteral("On the server the readers sign in as the catalogue's login where "
                         "KZ4_TEST_PG_CATALOGUE_PASSWORD gives its password, else as the counters' login.")},
         &rest);
-    const auto option = [&](const char* name, int fallback) {
-        const qsizetype at = rest.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < rest.size() ? std::max(1, rest.at(at + 1).toInt()) : fallback;
+    const auto option = [&rest](const char* name, int fallback) {
+        return CatalogueLoad::wholeOption(rest, name, fallback);
     };
     const bool plans = rest.contains(QStringLiteral("--plans"));
     const int readers = option("--readers", 8);

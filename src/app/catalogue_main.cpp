@@ -72,9 +72,10 @@ int fail(const QString& text)
 // The readers of the server's threads: each opens a connection of its own.
 CatalogueServer::ReaderFactory readersOf(const ShopDatabase& database)
 {
-    const CatalogueSettings settings =
+    CatalogueSettings settings =
         database.embedded ? CatalogueSettings::embedded(database.databaseFile)
                           : CatalogueSettings::server(database.serverName, database.login, database.password);
+    settings.connection.serverAuthority = database.serverAuthority;
     return [settings] { return openCatalogueReader(settings); };
 }
 
@@ -117,6 +118,11 @@ int main(int argc, char* argv[])
     std::optional<ServerOptions> options = serverOptions(*settings, line.listen, &error);
     if (!options)
         return fail(error);
+    const std::optional<int> niceness = servingNiceness(*settings, &error);
+    if (!niceness)
+        return fail(error);
+    // Before the threads start: they take their niceness from this one.
+    ServingPriority::yieldToCounters(*niceness);
     options->searchesInProcess = settings->database.embedded;
     const CatalogueServer::ReaderFactory readers = readersOf(settings->database);
     try {

@@ -15,12 +15,16 @@ QString issuedRows()
 QList<View> views(const Dialect& dialect)
 {
     const QString in = StoredValues::discInShop(QStringLiteral("FTAKEN"));
+    // Set aside at its return for the first reservation of its title, ready ("R") until collected.
+    const QString kept = QStringLiteral("EXISTS (SELECT 1 FROM RESERVE WHERE RESERVE.FMEDIACODE = "
+                                        "MASMEDIA.FMEDIACODE AND RESERVE.FSTATUS = 'R')");
     return {
         {QLatin1String(DiscView), false,
          QStringLiteral(
              "SELECT FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE, FMOVIETYPE, FACTOR, FLOCATION, "
              "FDOP, FSUSPEND, CASE WHEN ") +
-             in + QStringLiteral(" THEN 'T' ELSE 'F' END AS FIN, ") +
+             in + QStringLiteral(" THEN 'T' ELSE 'F' END AS FIN, CASE WHEN ") + in + QStringLiteral(" AND ") +
+             kept + QStringLiteral(" THEN 'T' ELSE 'F' END AS FKEPT, ") +
              dialect.rowNumber(QStringLiteral("MASMEDIA")) + QStringLiteral(" AS FROWNO FROM MASMEDIA")},
         {QLatin1String(LanguageView), false, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG")},
         {QLatin1String(CategoryView), false, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT")},

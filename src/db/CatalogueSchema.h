@@ -22,8 +22,9 @@ namespace CatalogueSchema
 inline constexpr const char* Login = "CATALOGUE";
 
 // Every disc: code, name, category (FMEDIATYPE), language, movie type, actors, location, purchase date,
-// the suspension flag as stored, whether it is in the shop (FIN "T") or out ("F") and the number the
-// embedded database keeps its row by (FROWNO, Dialect::rowNumber). Not who holds it.
+// the suspension flag as stored, whether it is in the shop (FIN "T") or out ("F"), whether it is in the
+// shop set aside for a reservation ready to collect (FKEPT "T", else "F") and the number the embedded
+// database keeps its row by (FROWNO, Dialect::rowNumber). Not who holds it, nor whom it is kept for.
 inline constexpr const char* DiscView = "WEBDISCV";
 // The code tables' codes and descriptions.
 inline constexpr const char* LanguageView = "WEBLANGV";

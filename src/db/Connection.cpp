@@ -2,6 +2,7 @@
 
 #include "DriverHandles.h"
 #include "ServerSession.h"
+#include "ServerTls.h"
 #include "SqlValue.h"
 #include "SqliteApi.h"
 #include "SqliteSideFiles.h"
@@ -57,12 +58,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             db.setDatabaseName(settings.databaseName);
             db.setUserName(settings.user);
             db.setPassword(settings.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(ServerTls::connectOptions(settings));
+            ServerTls::checkAuthority(settings);
         }
         if (!db.isValid())
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("No database driver is available."));
         if (!db.open())
-            throw DbError::fromSqlError(db.lastError(), settings.backend, true);
+            throw settings.backend == Backend::Postgres
+                ? ServerTls::openFailure(db.lastError(), settings)
+                : DbError::fromSqlError(db.lastError(), settings.backend, true);
         if (settings.backend == Backend::Sqlite)
             DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, connection.get());
         try {
@@ -164,8 +168,9 @@ void Connection::reopenSession(QSqlDatabase db)
     for (bool again = false;; again = true) {
         closeSession(db); // frees what is left of the dropped session
         if (!db.open()) {
-            const DbError error = DbError::fromSqlError(db.lastError(), backend(), true);
-            if (error.number() == DbErrorNumber::AuthenticationFailed)
+            const DbError error = ServerTls::openFailure(db.lastError(), m_settings);
+            if (error.number() == DbErrorNumber::AuthenticationFailed ||
+                error.cause() == DbError::Cause::ServerUnverified)
                 throw error;
             throw DbError::serverUnreachable();
         }

@@ -28,6 +28,9 @@ struct ConnectionSettings {
     QString databaseName = QStringLiteral("KZ4");
     QString user = QStringLiteral("SA");
     QString password;
+    // The shop's certificate authority file (PEM): where set, the server is reached only over TLS and
+    // only where its certificate is the authority's for the host (ServerTls).
+    QString serverAuthority;
     // The embedded database opened for reading only (a reader beside the counters, which never writes).
     bool readOnly = false;
     // On the server, each statement kept prepared on a session planned once, for any values, instead of

@@ -5,6 +5,7 @@
 #include "PartFile.h"
 #include "PostgresDialect.h"
 #include "RawSession.h"
+#include "ServerTls.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -242,10 +243,11 @@ void runTool(const QString& program, const QStringList& arguments, const Connect
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty())
         fail(QStringLiteral("The program %1 is not installed.").arg(program));
+    ServerTls::checkAuthority(settings);
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), settings.password);
-    environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    ServerTls::addToEnvironment(environment, settings);
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -278,6 +280,9 @@ void runTool(const QString& program, const QStringList& arguments, const Connect
             QStringLiteral("%1 failed: %2").arg(program, detail.isEmpty() ? process.errorString() : detail);
         // The tool's own words, for whoever looks into the failure, whatever the operator is told.
         std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (!settings.serverAuthority.isEmpty() && DbError::toldOfVerification(detail))
+            throw DbError::serverUnverified(ServerTls::serverName(settings), settings.serverAuthority,
+                                            detail);
         fail(text);
     }
 }
@@ -310,6 +315,8 @@ void backupPostgres(const ConnectionSettings& settings, const QString& file, con
                         progress(bytesIn(part.path()), 0);
                 });
     } catch (const DbError& error) {
+        if (error.cause() == DbError::Cause::ServerUnverified)
+            throw;
         if (toldOfFullDisk(error.text()))
             throw DbError(DbErrorNumber::DiskFull, diskFullText(file));
         // A tool that could not reach the server is told in words; any other failure in the tool's.

@@ -128,6 +128,87 @@ DbError DbError::serverUnreachable()
     return DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, Cause::ServerUnreachable);
 }
 
+namespace
+{
+
+// The driver's words for a server refused by the verification, and for an authority file it could not
+// read (libpq's, in the order it checks: the file, the encryption, the signature, the name).
+bool toldOfUnreadAuthority(const QString& text)
+{
+    return text.contains(QLatin1String("root certificate file"));
+}
+
+bool toldOfNoEncryption(const QString& text)
+{
+    return text.contains(QLatin1String("does not support SSL"));
+}
+
+bool toldOfOtherName(const QString& text)
+{
+    return text.contains(QLatin1String("does not match host name")) ||
+           text.contains(QLatin1String("host name from server certificate"));
+}
+
+bool toldOfOtherAuthority(const QString& text)
+{
+    return text.contains(QLatin1String("certificate verify failed"));
+}
+
+bool toldOfFailedEncryption(const QString& text)
+{
+    return text.contains(QLatin1String("SSL error")) || text.contains(QLatin1String("SSL SYSCALL error"));
+}
+
+// The host of a "host:port" server name.
+QString hostOf(const QString& server)
+{
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    return colon > 0 ? server.left(colon) : server;
+}
+
+} // namespace
+
+bool DbError::toldOfVerification(const QString& driverText)
+{
+    return toldOfUnreadAuthority(driverText) || toldOfNoEncryption(driverText) ||
+           toldOfOtherName(driverText) || toldOfOtherAuthority(driverText) ||
+           toldOfFailedEncryption(driverText);
+}
+
+DbError DbError::serverUnverified(const QString& server, const QString& authorityFile,
+                                  const QString& driverText)
+{
+    const QString words = messageLine(driverText);
+    if (toldOfUnreadAuthority(driverText))
+        return authorityUnreadable(server, authorityFile, words);
+    QString reason;
+    if (toldOfNoEncryption(driverText))
+        reason = QStringLiteral("it offers no encrypted connection");
+    else if (toldOfOtherName(driverText))
+        reason = QStringLiteral("its certificate is not made out to the name %1").arg(hostOf(server));
+    else if (toldOfOtherAuthority(driverText))
+        reason = QStringLiteral("its certificate was not signed by that authority, or has expired");
+    else
+        reason = QStringLiteral("the encrypted connection failed (%1)").arg(words);
+    return DbError(
+        DbErrorNumber::GeneralFailure,
+        QStringLiteral("The database server %1 could not be verified with the shop's certificate "
+                       "authority %2: %3. Nothing was sent to it; check SERVERNAME and SERVERCA in "
+                       "the settings file.")
+            .arg(server, authorityFile, reason),
+        Cause::ServerUnverified);
+}
+
+DbError DbError::authorityUnreadable(const QString& server, const QString& authorityFile,
+                                     const QString& reason)
+{
+    return DbError(DbErrorNumber::GeneralFailure,
+                   QStringLiteral("The shop's certificate authority file %1 (SERVERCA in the settings file) "
+                                  "cannot be read: %2. Nothing was sent to the database server %3.")
+                       .arg(authorityFile, reason, server),
+                   Cause::ServerUnverified);
+}
+
 DbError DbError::commitNotKnown()
 {
     return DbError(DbErrorNumber::GeneralFailure, CommitNotKnownText, Cause::CommitNotKnown);
@@ -140,6 +221,8 @@ QString DbError::saveRefusalText() const
         return ConnectionLostSaveText;
     case Cause::ServerUnreachable:
         return ServerUnreachableSaveText;
+    case Cause::ServerUnverified:
+        return m_text;
     case Cause::CommitNotKnown:
         return CommitNotKnownText;
     case Cause::Statement:

@@ -31,10 +31,12 @@ class DbError : public std::exception
 {
 public:
     // What failed: the statement, or the connection to the server under it. A connection that failed
-    // carries the number of a general failure, as one that cannot be opened at start-up does.
+    // carries the number of a general failure, as one that cannot be opened at start-up does. A server
+    // that the shop's certificate authority does not vouch for (ServerUnverified) is refused before
+    // anything is sent to it, as is any server where the authority's file cannot be read.
     // A commit whose answer the line lost, and which the server could not be asked about in time, is
     // CommitNotKnown: stored or not, no one can yet tell.
-    enum class Cause { Statement, ConnectionLost, ServerUnreachable, CommitNotKnown };
+    enum class Cause { Statement, ConnectionLost, ServerUnreachable, ServerUnverified, CommitNotKnown };
 
     DbError(long number, QString text, Cause cause = Cause::Statement);
 
@@ -77,6 +79,18 @@ public:
     static DbError cancelled();
     static DbError connectionLost();
     static DbError serverUnreachable();
+    // The server, "host:port", refused because the certificate authority file did not vouch for it: the
+    // driver's words (driverText) say why (no encrypted connection, a certificate the authority did not
+    // sign, one made out to another name).
+    static DbError serverUnverified(const QString& server, const QString& authorityFile,
+                                    const QString& driverText);
+    // The certificate authority file cannot be read (the reason: the file system's words, or the
+    // driver's), so no server can be verified with it.
+    static DbError authorityUnreadable(const QString& server, const QString& authorityFile,
+                                       const QString& reason);
+    // Whether the driver's words of a session that would not open tell of the verification of the
+    // server: no encrypted connection offered, its certificate refused, or the authority's file unread.
+    static bool toldOfVerification(const QString& driverText);
     static DbError commitNotKnown();
     // The same failure told as the refusal of a save: its words when it is one a save is refused for in
     // words (another counter's lock, a full disk, a database that cannot be written, the server's

@@ -176,6 +176,11 @@ public:
     // whatever their values (ConnectionSettings::plansForAnyValues): a statement kept prepared is planned
     // once, for any values. Empty where statements are planned so anyway.
     virtual QString plansForAnyValuesSetup() const { return {}; }
+    // A row telling whether the database is a standby replaying another server's changes (FSTANDBY 1),
+    // receiving them from it now (FRECEIVING 1), replayed all it received (FREPLAYEDALL 1), and the
+    // seconds since the last change it replayed was made (FSINCE, null where none). Empty where the database
+    // is never one.
+    virtual QString standbyState() const { return {}; }
     // The statement that gives the session's next statements more memory for each sort and join (a report
     // that sorts millions of rows), the one that lets them use parallel workers wherever the planner finds
     // them worth it, and the one that gives the session back its own settings. Empty where there are no

@@ -223,6 +223,16 @@ QString PostgresDialect::plansForAnyValuesSetup() const
     return QStringLiteral("SET plan_cache_mode = force_generic_plan");
 }
 
+QString PostgresDialect::standbyState() const
+{
+    // A login without the monitoring rights sees of the receiver of the changes only that it runs.
+    return QStringLiteral(
+        "SELECT CASE WHEN pg_is_in_recovery() THEN 1 ELSE 0 END AS FSTANDBY, "
+        "CASE WHEN EXISTS (SELECT 1 FROM pg_stat_wal_receiver) THEN 1 ELSE 0 END AS FRECEIVING, "
+        "CASE WHEN pg_last_wal_receive_lsn() <= pg_last_wal_replay_lsn() THEN 1 ELSE 0 END AS FREPLAYEDALL, "
+        "CAST(EXTRACT(EPOCH FROM now() - pg_last_xact_replay_timestamp()) AS BIGINT) AS FSINCE");
+}
+
 QString PostgresDialect::largeSortsSetup() const
 {
     // In the server's default memory for each sort and hash (4 MB) a statement that joins and sorts

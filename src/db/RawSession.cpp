@@ -1,9 +1,13 @@
 #include "RawSession.h"
 
+#include "ServerTls.h"
+
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace
 {
@@ -12,6 +16,22 @@ QString nextSessionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("kz4-raw-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Opens the session; why it would not open, or nothing when it opened.
+std::optional<DbError> openingFailure(QSqlDatabase& db, const ConnectionSettings& settings)
+{
+    if (!db.isValid())
+        return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("No database driver is available."));
+    if (settings.backend == Backend::Sqlite)
+        return db.open() ? std::nullopt
+                         : std::optional(DbError::fromSqlError(db.lastError(), settings.backend, true));
+    try {
+        ServerTls::checkAuthority(settings);
+    } catch (const DbError& error) {
+        return error;
+    }
+    return db.open() ? std::nullopt : std::optional(ServerTls::openFailure(db.lastError(), settings));
 }
 
 } // namespace
@@ -31,18 +51,12 @@ RawSession::RawSession(const ConnectionSettings& settings, const QString& connec
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        QString options = QStringLiteral("connect_timeout=10");
-        if (!connectOptions.isEmpty())
-            options += QLatin1Char(';') + connectOptions;
-        db.setConnectOptions(options);
+        db.setConnectOptions(ServerTls::connectOptions(settings, connectOptions));
     }
-    if (!db.isValid() || !db.open()) {
-        const DbError error = db.isValid() ? DbError::fromSqlError(db.lastError(), m_backend, true)
-                                           : DbError(DbErrorNumber::GeneralFailure,
-                                                     QStringLiteral("No database driver is available."));
+    if (const std::optional<DbError> error = openingFailure(db, settings)) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw error;
+        throw *error;
     }
 }
 

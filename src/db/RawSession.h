@@ -16,7 +16,8 @@ class RawSession
 {
 public:
     // Opens a session on the database the settings name. Connect options are the driver's own
-    // ("QSQLITE_BUSY_TIMEOUT=0"); the server's connect time-out is always set. Throws DbError, classified
+    // ("QSQLITE_BUSY_TIMEOUT=0"); the server's connect time-out and its verification (ServerTls) are
+    // always set. Throws DbError, classified
     // as a connection that failed, when it cannot open.
     explicit RawSession(const ConnectionSettings& settings, const QString& connectOptions = QString());
     ~RawSession();

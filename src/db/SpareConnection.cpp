@@ -16,7 +16,8 @@ namespace
 bool sameDatabase(const ConnectionSettings& a, const ConnectionSettings& b)
 {
     return a.backend == b.backend && a.sqliteFile == b.sqliteFile && a.host == b.host && a.port == b.port &&
-           a.databaseName == b.databaseName && a.user == b.user && a.password == b.password;
+           a.databaseName == b.databaseName && a.user == b.user && a.password == b.password &&
+           a.serverAuthority == b.serverAuthority;
 }
 
 // The thread that owns the connection (a database connection is used on the thread that opened it) and

@@ -37,6 +37,7 @@ void resetProgramState()
     DbType.clear();
     ServerName.clear();
     ServerPassword.clear();
+    ServerAuthority.clear();
     CurrentUser.clear();
     ConfirmedUser.clear();
     ServerDate.clear();

@@ -20,11 +20,12 @@ inline Recordset CheckRecordset;           // scratch recordset of the field che
 inline Recordset ControlRecordset;         // the control row, with "fserverdate"
 
 // ---- settings file and connection
-inline QString SettingsFile;   // program folder + "/Quellbar.INI"
-inline QString DbTypeRaw;      // DBASEPATH as read
-inline QString DbType;         // DBASEPATH without surrounding blanks
-inline QString ServerName;     // SERVERNAME as read
-inline QString ServerPassword; // PASSWORD as read
+inline QString SettingsFile;    // program folder + "/Quellbar.INI"
+inline QString DbTypeRaw;       // DBASEPATH as read
+inline QString DbType;          // DBASEPATH without surrounding blanks
+inline QString ServerName;      // SERVERNAME as read
+inline QString ServerPassword;  // PASSWORD as read
+inline QString ServerAuthority; // SERVERCA as read, its path made whole
 
 // ---- the session
 inline QString CurrentUser;

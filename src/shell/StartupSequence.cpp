@@ -55,7 +55,7 @@ bool guarded(const std::function<void()>& step)
             step();
             return true;
         } catch (const DbError& error) {
-            switch (actionFor(error.number())) {
+            switch (actionFor(error)) {
             case ErrorAction::RepairAndRetry:
                 if (DbConnection && repairs < MaxRepairs) {
                     try {
@@ -106,6 +106,7 @@ bool readSettingsFile()
     DbTypeRaw = stored.dbType;
     ServerName = stored.serverName;
     ServerPassword = stored.password;
+    ServerAuthority = stored.serverAuthority;
     if (DbTypeRaw.trimmed().isEmpty()) {
         if (Messages::ask(QStringLiteral("Database type not specified. Define database type?"),
                           QStringLiteral("Trading")))
@@ -192,7 +193,7 @@ void runStartupSequence()
     DELAY();
     DbType = DbTypeRaw.trimmed();
     if (!guarded([] {
-            ownDbConnection(openConnection(DbType, {DbTypeRaw, ServerName, ServerPassword},
+            ownDbConnection(openConnection(DbType, {DbTypeRaw, ServerName, ServerPassword, ServerAuthority},
                                            StartupHooks::serverDatabaseName()));
         }))
         return;

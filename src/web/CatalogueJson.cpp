@@ -17,6 +17,7 @@ QJsonObject titleObject(const CatalogueTitle& t)
                        {QStringLiteral("language"), t.language},
                        {QStringLiteral("actors"), t.actors},
                        {QStringLiteral("copiesIn"), t.copiesIn},
+                       {QStringLiteral("copiesKept"), t.copiesKept},
                        {QStringLiteral("copiesOut"), t.copiesOut},
                        {QStringLiteral("waiting"), t.waiting},
                        {QStringLiteral("newest"),
@@ -39,8 +40,10 @@ QJsonArray choiceArray(const QList<CatalogueChoice>& choices)
     return array;
 }
 
-QByteArray compact(const QJsonObject& object)
+QByteArray compact(QJsonObject object, CatalogueJson::Age age = {})
 {
+    if (age)
+        object.insert(QStringLiteral("staleSeconds"), qint64(age->count()));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -49,28 +52,31 @@ QByteArray compact(const QJsonObject& object)
 namespace CatalogueJson
 {
 
-QByteArray titles(const QList<CatalogueTitle>& titles, int offset, int limit, bool more)
+QByteArray titles(const QList<CatalogueTitle>& titles, int offset, int limit, bool more, Age age)
 {
     return compact({{QStringLiteral("titles"), titleArray(titles)},
                     {QStringLiteral("offset"), offset},
                     {QStringLiteral("limit"), limit},
-                    {QStringLiteral("more"), more}});
+                    {QStringLiteral("more"), more}},
+                   age);
 }
 
-QByteArray list(const QList<CatalogueTitle>& titles, int days)
+QByteArray list(const QList<CatalogueTitle>& titles, int days, Age age)
 {
-    return compact({{QStringLiteral("days"), days}, {QStringLiteral("titles"), titleArray(titles)}});
+    return compact({{QStringLiteral("days"), days}, {QStringLiteral("titles"), titleArray(titles)}}, age);
 }
 
-QByteArray title(const CatalogueTitle& title, const QList<CatalogueCopy>& copies)
+QByteArray title(const CatalogueTitle& title, const QList<CatalogueCopy>& copies, Age age)
 {
     QJsonArray copyArray;
     for (const CatalogueCopy& c : copies) {
         copyArray.append(QJsonObject{{QStringLiteral("code"), c.code},
                                      {QStringLiteral("location"), c.location},
-                                     {QStringLiteral("in"), c.in}});
+                                     {QStringLiteral("in"), c.state == CatalogueCopy::State::In},
+                                     {QStringLiteral("kept"), c.state == CatalogueCopy::State::Kept}});
     }
-    return compact({{QStringLiteral("title"), titleObject(title)}, {QStringLiteral("copies"), copyArray}});
+    return compact({{QStringLiteral("title"), titleObject(title)}, {QStringLiteral("copies"), copyArray}},
+                   age);
 }
 
 QByteArray choices(const QList<CatalogueChoice>& languages, const QList<CatalogueChoice>& categories)

@@ -57,6 +57,15 @@ QString searchForm(const CataloguePages::Frame& frame)
 }
 
 // The whole page around its main part.
+// Where the figures may be old: how old, above them.
+QString staleNote(const CataloguePages::Frame& frame)
+{
+    if (frame.staleBy.isEmpty())
+        return {};
+    return QStringLiteral("<p class=\"note\" role=\"status\">These figures may be up to %1 old.</p>\n")
+        .arg(escaped(frame.staleBy));
+}
+
 QByteArray page(const CataloguePages::Frame& frame, const QString& pageTitle, const QString& main)
 {
     const QString name = siteName(frame);
@@ -69,13 +78,36 @@ QByteArray page(const CataloguePages::Frame& frame, const QString& pageTitle, co
         QStringLiteral("</title>\n<link rel=\"stylesheet\" href=\"/catalogue.css\">\n</head>\n<body>\n"
                        "<header>\n<p class=\"site\"><a href=\"/\">") +
         isolated(name) + QStringLiteral("</a></p>\n") + searchForm(frame) +
-        QStringLiteral("\n</header>\n<main>\n") + main + QStringLiteral("</main>\n</body>\n</html>\n");
+        QStringLiteral("\n</header>\n<main>\n") + staleNote(frame) + main +
+        QStringLiteral("</main>\n</body>\n</html>\n");
     return html.toUtf8();
 }
 
 QString fact(const QString& term, const QString& value)
 {
     return QStringLiteral("<div><dt>%1</dt><dd>%2</dd></div>").arg(term, value);
+}
+
+// How many copies of the title are in, kept for members, and out.
+QString copyFacts(const CatalogueTitle& t)
+{
+    return fact(QStringLiteral("Copies in"), QString::number(t.copiesIn)) +
+           fact(QStringLiteral("Kept for members"), QString::number(t.copiesKept)) +
+           fact(QStringLiteral("Copies out"), QString::number(t.copiesOut));
+}
+
+// A copy's state: the class its cell is drawn with, and its word.
+QPair<QString, QString> stateOf(const CatalogueCopy& c)
+{
+    switch (c.state) {
+    case CatalogueCopy::State::In:
+        return {QStringLiteral("in"), QStringLiteral("In")};
+    case CatalogueCopy::State::Kept:
+        return {QStringLiteral("kept"), QStringLiteral("Kept for a member")};
+    case CatalogueCopy::State::Out:
+        break;
+    }
+    return {QStringLiteral("out"), QStringLiteral("Out")};
 }
 
 // A title in a list: its name as a link to its page, then what the shop has of it.
@@ -86,9 +118,7 @@ QString titleItem(const CatalogueTitle& t, int headingLevel, const QString& extr
                     isolated(t.name)) +
            fact(QStringLiteral("Type"), isolated(t.type)) +
            fact(QStringLiteral("Language"), isolated(t.language)) +
-           fact(QStringLiteral("Category"), isolated(t.categoryName)) +
-           fact(QStringLiteral("Copies in"), QString::number(t.copiesIn)) +
-           fact(QStringLiteral("Copies out"), QString::number(t.copiesOut)) +
+           fact(QStringLiteral("Category"), isolated(t.categoryName)) + copyFacts(t) +
            fact(QStringLiteral("Members waiting"), QString::number(t.waiting)) + extra +
            QStringLiteral("</dl></li>\n");
 }
@@ -191,9 +221,7 @@ QByteArray title(const Frame& frame, const CatalogueTitle& t, const QList<Catalo
                    fact(QStringLiteral("Language"), isolated(t.language)) +
                    fact(QStringLiteral("Category"), isolated(t.categoryName)) +
                    (t.actors.isEmpty() ? QString() : fact(QStringLiteral("Actors"), isolated(t.actors))) +
-                   fact(QStringLiteral("Copies in"), QString::number(t.copiesIn)) +
-                   fact(QStringLiteral("Copies out"), QString::number(t.copiesOut)) +
-                   fact(QStringLiteral("Members waiting"), QString::number(t.waiting)) +
+                   copyFacts(t) + fact(QStringLiteral("Members waiting"), QString::number(t.waiting)) +
                    QStringLiteral("</dl>\n<h2>Copies</h2>\n");
     if (copies.isEmpty()) {
         main += QStringLiteral("<p>The shop has no copy of this title.</p>\n");
@@ -202,15 +230,29 @@ QByteArray title(const Frame& frame, const CatalogueTitle& t, const QList<Catalo
             "<table class=\"copies\">\n<thead><tr><th scope=\"col\">Disc</th>"
             "<th scope=\"col\">Place</th><th scope=\"col\">State</th></tr></thead>\n<tbody>\n");
         for (const CatalogueCopy& c : copies) {
+            const auto [style, word] = stateOf(c);
             main += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"%3\">%4</td></tr>\n")
-                        .arg(isolated(c.code), isolated(c.location),
-                             c.in ? QStringLiteral("in") : QStringLiteral("out"),
-                             c.in ? QStringLiteral("In") : QStringLiteral("Out"));
+                        .arg(isolated(c.code), isolated(c.location), style, word);
         }
         main += QStringLiteral("</tbody>\n</table>\n");
     }
     main += QStringLiteral("<p><a href=\"/\">Back to the catalogue</a></p>\n");
     return page(frame, isolatedPlain(t.name), main);
+}
+
+QString ageInWords(std::chrono::seconds age)
+{
+    const qint64 seconds = age.count();
+    const auto words = [](qint64 count, const char* unit) {
+        return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(unit), count == 1 ? "" : "s");
+    };
+    if (seconds < 120)
+        return words(seconds, "second");
+    if (seconds < 2 * 3600)
+        return words(seconds / 60, "minute");
+    if (seconds < 2 * 86400)
+        return words(seconds / 3600, "hour");
+    return words(seconds / 86400, "day");
 }
 
 QByteArray message(const Frame& frame, const QString& heading, const QString& text)

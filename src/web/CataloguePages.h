@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 // The catalogue's pages, written whole by the server: they need no script and no style of their own (the
 // style sheet is a file of the site). Every text of the shop is escaped and set apart where it is written.
 namespace CataloguePages
@@ -18,7 +20,12 @@ struct Frame {
     CatalogueSearch search;
     QList<CatalogueChoice> languages;
     QList<CatalogueChoice> categories;
+    // How old the figures may be, in words ("3 minutes"), where more than a few seconds: said above them.
+    QString staleBy;
 };
+
+// "40 seconds", "3 minutes", "2 hours", "5 days": how old the figures may be, as the pages say it.
+QString ageInWords(std::chrono::seconds age);
 
 // The first page: the search, what is new on the shelf and what is asked for most. `emptySearch` where
 // the search was sent with nothing in it.

@@ -4,28 +4,33 @@
 #include <QList>
 #include <QString>
 
-// What the shop's catalogue on the web shows, read from the shop's database: titles, their copies in and
-// out and how many members wait for each. Nothing here names a member or a loan's member.
+#include <optional>
+
+// What the shop's catalogue on the web shows, read from the shop's database: titles, their copies in, kept
+// for members and out, and how many members wait for each. Nothing here names a member or a loan's member.
 //
 // A title is the discs of one name and category, as reservations count them.
 struct CatalogueTitle {
-    QString key;      // identifies the title in an address (opaque to the pages)
+    QString key; // identifies the title in an address (opaque to the pages)
     QString name;
     QString category; // code and description as the shop keeps them
     QString categoryName;
     QString type;     // movie type's description
     QString language; // language's description
     QString actors;
-    int copiesIn = 0;
+    int copiesIn = 0;   // in the shop, free to take
+    int copiesKept = 0; // in the shop, set aside for a member's reservation
     int copiesOut = 0;
-    int waiting = 0;  // open reservations (waiting or ready)
-    QDate newest;     // the latest purchase date of its copies
+    int waiting = 0; // open reservations (waiting or ready)
+    QDate newest;    // the latest purchase date of its copies
 };
 
 struct CatalogueCopy {
+    // In the shop and free to take; in the shop but set aside for a member's reservation; out.
+    enum class State { In, Kept, Out };
     QString code;
     QString location;
-    bool in = false;
+    State state = State::Out;
 };
 
 struct CatalogueSearch {
@@ -35,6 +40,15 @@ struct CatalogueSearch {
     QString category; // a category code, or empty for all
     int offset = 0;
     int limit = 50;
+};
+
+// Whether the database read is a standby of the shop's server, and how far it is in step with it.
+struct StandbyState {
+    bool standby = false;     // it replays another server's changes
+    bool receiving = false;   // it streams them from that server now
+    bool replayedAll = false; // it has replayed every change it received
+    // The seconds since the last change it replayed was made on the server, where it replayed one.
+    std::optional<qint64> sinceLastReplayed;
 };
 
 struct CatalogueChoice {
@@ -56,4 +70,6 @@ public:
     virtual QList<CatalogueTitle> mostAskedFor(int days, int limit) = 0;
     virtual QList<CatalogueChoice> languages() = 0;
     virtual QList<CatalogueChoice> categories() = 0;
+    // The database as a standby (a reader of a database that is never one: not a standby).
+    virtual StandbyState standbyState() { return {}; }
 };

@@ -22,6 +22,13 @@
 namespace
 {
 
+// After the database could not be reached, how long the pages that read answer at once that the catalogue
+// is resting before one request tries it again: the visitors wait for no attempt to reach it meanwhile.
+constexpr std::chrono::seconds RestAfterFailure{5};
+
+// GnuTLS's priorities for HTTPS: its usual ciphers, the protocol's versions 1.2 and 1.3 alone.
+constexpr const char* TlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
 // The library's own words, printed while the server starts (why it cannot listen, a certificate it
 // refuses); once it serves, a refused connection or a broken handshake is no news for the log.
 std::atomic<bool> g_starting{false};
@@ -83,6 +90,7 @@ bool declaresBody(MHD_Connection* connection)
 // thread of the queue wrote for it.
 struct CatalogueServer::Request {
     QByteArray uri;
+    const char* target = nullptr; // where the address starts in the library's copy of the request line
     bool headersRead = false;
     bool answered = false;
     std::optional<HttpResponse> answer;
@@ -94,14 +102,26 @@ struct CatalogueServerCallbacks {
         (void)server;
         auto* request = new CatalogueServer::Request; // the library's until completed() deletes it
         request->uri = uri;
+        request->target = uri;
         return request;
+    }
+
+    // The library hands the address on as text that ends at its first NUL byte. In its copy of the request
+    // line the address is followed by one blank and the version (the library refuses blanks in an address,
+    // MHD_OPTION_STRICT_FOR_CLIENT): where the version does not follow the address as kept, a NUL byte cut
+    // it short.
+    static bool heldNul(const CatalogueServer::Request& request, const char* version)
+    {
+        if (!request.target || !version || *version == '\0' || version <= request.target)
+            return false;
+        return std::size_t(version - request.target) != std::size_t(request.uri.size()) + 1;
     }
 
     // The library leaves the address as sent; the site reads it strictly itself.
     static size_t keepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
 
     static MHD_Result access(void* cls, MHD_Connection* connection, const char*, const char* method,
-                             const char*, const char*, size_t* uploadSize, void** context)
+                             const char* version, const char*, size_t* uploadSize, void** context)
     {
         auto* server = static_cast<CatalogueServer*>(cls);
         auto* request = static_cast<CatalogueServer::Request*>(*context);
@@ -131,6 +151,8 @@ struct CatalogueServerCallbacks {
         http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
         if (!server->m_rate->admit(clientAddress(connection)))
             return send(connection, server->m_site.tooManyRequests(http));
+        if (heldNul(*request, version))
+            return send(connection, server->m_site.unreadable(http));
         const bool readsDatabase = (verb == "GET" || verb == "HEAD") && http.path != "/catalogue.css";
         if (!readsDatabase)
             return send(connection, server->m_site.answer(http, nullptr));
@@ -138,7 +160,7 @@ struct CatalogueServerCallbacks {
         // written the answer; the library calls again then, and it is sent.
         MHD_suspend_connection(connection);
         const bool queued = server->m_queue->post([server, connection, request, http] {
-            request->answer = server->m_site.answer(http, server->threadReader());
+            request->answer = server->readingAnswer(http);
             MHD_resume_connection(connection);
         });
         if (!queued) { // the server is stopping
@@ -219,6 +241,42 @@ CatalogueReader* CatalogueServer::threadReader()
     return reader.get();
 }
 
+HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::rep restingUntil = m_restingUntil.load();
+    bool trial = false;
+    if (restingUntil != 0) {
+        bool idle = false;
+        if (Clock::now().time_since_epoch().count() < restingUntil ||
+            !m_trying.compare_exchange_strong(idle, true))
+            return m_site.resting(http);
+        trial = true;
+    }
+    CatalogueReader* reader = threadReader();
+    HttpResponse answer = m_site.answer(http, reader, replicaAge(reader));
+    if (CatalogueSite::rested(answer))
+        m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
+    else if (trial)
+        m_restingUntil = 0;
+    if (trial)
+        m_trying = false;
+    return answer;
+}
+
+std::optional<std::chrono::seconds> CatalogueServer::replicaAge(CatalogueReader* reader)
+{
+    const auto now = ReplicaAge::Clock::now();
+    if (reader && m_replicaAge.due(now)) {
+        try {
+            m_replicaAge.tell(reader->standbyState(), now);
+        } catch (const std::exception&) {
+            m_replicaAge.untold();
+        }
+    }
+    return m_replicaAge.age(now);
+}
+
 bool CatalogueServer::start(QString* error)
 {
     stop();
@@ -265,6 +323,8 @@ bool CatalogueServer::start(QString* error)
     if (tls) {
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_options.privateKey.constData())});
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_options.certificate.constData())});
+        // TLS 1.2 and 1.3 only: the earlier versions are broken.
+        items.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(TlsPriorities)});
     }
     items.push_back({MHD_OPTION_END, 0, nullptr});
 

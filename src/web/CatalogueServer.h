@@ -3,10 +3,12 @@
 #include "CatalogueReader.h"
 #include "CatalogueSite.h"
 #include "ListenAddress.h"
+#include "ReplicaAge.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -70,6 +72,11 @@ private:
     friend struct CatalogueServerCallbacks;
 
     CatalogueReader* threadReader();
+    // The answer of a thread of the queue to a request that reads: at once where the database could not be
+    // reached a moment ago (one thread at a time tries it again), else read with the thread's reader.
+    HttpResponse readingAnswer(const HttpRequest& http);
+    // How old the figures read may be (the standby's state asked now and then with the reader).
+    std::optional<std::chrono::seconds> replicaAge(CatalogueReader* reader);
 
     ServerOptions m_options;
     CatalogueSite m_site;
@@ -78,4 +85,9 @@ private:
     std::unique_ptr<RequestDeadlines> m_deadlines;
     std::unique_ptr<AnswerQueue> m_queue;
     MHD_Daemon* m_daemon = nullptr;
+    ReplicaAge m_replicaAge;
+    // The database could not be reached: until then the pages that read answer at once that the catalogue
+    // is resting, and then one request tries it again while the others still do.
+    std::atomic<std::chrono::steady_clock::rep> m_restingUntil{0};
+    std::atomic<bool> m_trying{false};
 };

@@ -42,14 +42,14 @@ QString headingOf(int status)
     case HttpStatus::TooManyRequests:
         return QStringLiteral("Too many requests");
     case HttpStatus::Unavailable:
-        return QStringLiteral("Catalogue unavailable");
+        return QStringLiteral("The catalogue is resting");
     default:
         return QStringLiteral("Catalogue failure");
     }
 }
 
-const QString UnreachableText =
-    QStringLiteral("The catalogue cannot reach the shop's database just now. Please try again in a minute.");
+const QString UnreachableText = QStringLiteral(
+    "The catalogue is resting: it cannot reach the shop's database just now. Please try again in a minute.");
 
 } // namespace
 
@@ -104,7 +104,24 @@ HttpResponse CatalogueSite::tooManyRequests(const HttpRequest& request) const
         QStringLiteral("Too many requests from your address. Please wait a moment and try again."));
 }
 
-HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* reader) const
+HttpResponse CatalogueSite::unreadable(const HttpRequest& request) const
+{
+    return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::BadRequest,
+                   QStringLiteral("The address cannot be read."));
+}
+
+HttpResponse CatalogueSite::resting(const HttpRequest& request) const
+{
+    return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::Unavailable, UnreachableText);
+}
+
+bool CatalogueSite::rested(const HttpResponse& answer)
+{
+    return answer.status == HttpStatus::Unavailable;
+}
+
+HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* reader,
+                                   std::optional<std::chrono::seconds> age) const
 {
     const bool rawApi = isApi(QString::fromLatin1(request.path));
     if (request.method != "GET" && request.method != "HEAD")
@@ -114,7 +131,7 @@ HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* 
         return refusal(rawApi, HttpStatus::UriTooLong, QStringLiteral("The address is too long."));
     const std::optional<QString> path = QueryText::decoded(request.path, false);
     if (!path || !path->startsWith(QLatin1Char('/')) || unsafePath(*path))
-        return refusal(rawApi, HttpStatus::BadRequest, QStringLiteral("The address cannot be read."));
+        return unreadable(request);
     if (*path == QLatin1String("/catalogue.css")) {
         HttpResponse response;
         response.contentType = CssType;
@@ -130,18 +147,19 @@ HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* 
     if (!ReadingPaths.contains(*path))
         return refusal(isApi(*path), HttpStatus::NotFound, QStringLiteral("The catalogue has no such page."));
     if (!reader)
-        return refusal(isApi(*path), HttpStatus::Unavailable, UnreachableText);
+        return resting(request);
     try {
-        return read(request, *path, *reader);
+        return read(request, *path, *reader, age);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "discovane-catalogue: %s\n", e.what());
-        return refusal(isApi(*path), HttpStatus::Unavailable, UnreachableText);
+        return resting(request);
     }
 }
 
-HttpResponse CatalogueSite::read(const HttpRequest& request, const QString& path,
-                                 CatalogueReader& reader) const
+HttpResponse CatalogueSite::read(const HttpRequest& request, const QString& path, CatalogueReader& reader,
+                                 std::optional<std::chrono::seconds> age) const
 {
+    const QString staleBy = age ? CataloguePages::ageInWords(*age) : QString();
     const bool api = isApi(path);
     const std::optional<QueryText::Parameters> parameters =
         QueryText::parameters(request.query, CatalogueQuery::MaxParameters);
@@ -160,20 +178,21 @@ HttpResponse CatalogueSite::read(const HttpRequest& request, const QString& path
         if (key.isEmpty() || key.size() > CatalogueQuery::MaxKeyLength || !reader.title(key, title, copies))
             return refusal(api, HttpStatus::NotFound, QStringLiteral("The catalogue has no such title."));
         if (api) {
-            json.body = CatalogueJson::title(title, copies);
+            json.body = CatalogueJson::title(title, copies, age);
             return json;
         }
-        CataloguePages::Frame frame{m_settings.shopName, {}, reader.languages(), reader.categories()};
+        CataloguePages::Frame frame{
+            m_settings.shopName, {}, reader.languages(), reader.categories(), staleBy};
         return page(CataloguePages::title(frame, title, copies));
     }
     if (path == QLatin1String("/api/new")) {
         json.body = CatalogueJson::list(reader.newOnShelf(m_settings.listDays, m_settings.listLength),
-                                        m_settings.listDays);
+                                        m_settings.listDays, age);
         return json;
     }
     if (path == QLatin1String("/api/most-asked-for")) {
         json.body = CatalogueJson::list(reader.mostAskedFor(m_settings.listDays, m_settings.listLength),
-                                        m_settings.listDays);
+                                        m_settings.listDays, age);
         return json;
     }
     if (path == QLatin1String("/api/choices")) {
@@ -199,10 +218,11 @@ HttpResponse CatalogueSite::read(const HttpRequest& request, const QString& path
         if (!asked.asked)
             return refusal(api, HttpStatus::BadRequest,
                            QStringLiteral("A search needs a title, an actor, a language or a category."));
-        json.body = CatalogueJson::titles(titles, asked.search.offset, asked.search.limit, more);
+        json.body = CatalogueJson::titles(titles, asked.search.offset, asked.search.limit, more, age);
         return json;
     }
-    CataloguePages::Frame frame{m_settings.shopName, asked.search, reader.languages(), reader.categories()};
+    CataloguePages::Frame frame{m_settings.shopName, asked.search, reader.languages(), reader.categories(),
+                                staleBy};
     if (asked.asked)
         return page(CataloguePages::results(frame, titles, more));
     const bool emptySearch = !parameters->isEmpty();

@@ -52,10 +52,12 @@ QString titlesOf(const Dialect& dialect, const QString& page, const QString& ord
                "(SELECT MIN(C.FCATDESC) FROM %1 C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
                "(SELECT MIN(Y.FTYPEDESC) FROM %2 Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
                "(SELECT MIN(L.FLANGDESC) FROM %3 L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC, "
-               "T.FACTOR, T.FCOPIESIN, T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, T.FNEWEST FROM ("
+               "T.FACTOR, T.FCOPIESIN, T.FCOPIESKEPT, T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, "
+               "T.FNEWEST FROM ("
                "SELECT P.FMEDIANAME, P.FMEDIATYPE, P.FRANK, MIN(%4) AS FSPELTNAME, MIN(%5) AS FSPELTTYPE, "
                "MIN(D.FMEDIACODE) AS FKEY, MIN(D.FMOVIETYPE) AS FMOVIETYPE, MIN(D.FLANGCODE) AS FLANGCODE, "
-               "MIN(D.FACTOR) AS FACTOR, SUM(CASE WHEN D.FIN = 'T' THEN 1 ELSE 0 END) AS FCOPIESIN, "
+               "MIN(D.FACTOR) AS FACTOR, SUM(CASE WHEN D.FIN = 'T' AND D.FKEPT = 'F' THEN 1 ELSE 0 END) "
+               "AS FCOPIESIN, SUM(CASE WHEN D.FKEPT = 'T' THEN 1 ELSE 0 END) AS FCOPIESKEPT, "
                "SUM(CASE WHEN D.FIN = 'T' THEN 0 ELSE 1 END) AS FCOPIESOUT, MAX(D.FDOP) AS FNEWEST "
                "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %6) AS FRANK FROM (%7) "
                "X) P "
@@ -146,8 +148,9 @@ Statement title(const Dialect& dialect, const QString& key)
 
 Statement copies(const Dialect& dialect, const QString& key)
 {
-    return {QStringLiteral("SELECT D.FMEDIACODE, D.FLOCATION, D.FIN FROM (%1) P JOIN %2 D ON %3 WHERE %4 "
-                           "ORDER BY %5")
+    return {QStringLiteral(
+                "SELECT D.FMEDIACODE, D.FLOCATION, D.FIN, D.FKEPT FROM (%1) P JOIN %2 D ON %3 WHERE %4 "
+                "ORDER BY %5")
                 .arg(titleOfKey(dialect), view(DiscView), discsOfPage(dialect), listed(QStringLiteral("D")),
                      dialect.textOrderKey(QStringLiteral("D.FMEDIACODE"))),
             {key}};
@@ -177,6 +180,7 @@ CatalogueTitle readTitle(const Recordset& row)
     title.language = row.text(QStringLiteral("FLANGDESC"));
     title.actors = row.text(QStringLiteral("FACTOR"));
     title.copiesIn = int(row.integer(QStringLiteral("FCOPIESIN")));
+    title.copiesKept = int(row.integer(QStringLiteral("FCOPIESKEPT")));
     title.copiesOut = int(row.integer(QStringLiteral("FCOPIESOUT")));
     title.waiting = int(row.integer(QStringLiteral("FWAITING")));
     title.newest = row.date(QStringLiteral("FNEWEST"));
@@ -185,8 +189,11 @@ CatalogueTitle readTitle(const Recordset& row)
 
 CatalogueCopy readCopy(const Recordset& row)
 {
-    return {row.text(QStringLiteral("FMEDIACODE")), row.text(QStringLiteral("FLOCATION")),
-            row.text(QStringLiteral("FIN")) == QLatin1String("T")};
+    using State = CatalogueCopy::State;
+    const State state = row.text(QStringLiteral("FIN")) != QLatin1String("T")     ? State::Out
+                        : row.text(QStringLiteral("FKEPT")) == QLatin1String("T") ? State::Kept
+                                                                                  : State::In;
+    return {row.text(QStringLiteral("FMEDIACODE")), row.text(QStringLiteral("FLOCATION")), state};
 }
 
 } // namespace CatalogueStatements

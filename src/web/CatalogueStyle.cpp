@@ -44,6 +44,7 @@ dd { margin: 0; font-weight: bold; }
 table.copies { border-collapse: collapse; width: 100%; }
 table.copies th, table.copies td { text-align: left; padding: 0.4rem 0.5rem; border-bottom: 1px solid #c8ccd0; }
 td.in { color: #17612a; font-weight: bold; }
+td.kept { color: #7a4a00; font-weight: bold; }
 td.out { color: #a3211f; font-weight: bold; }
 nav.pages { display: flex; flex-wrap: wrap; gap: 1rem; margin-top: 1rem; }
 .note { padding: 0.5rem 0.75rem; border-left: 4px solid #0b4fa8; background: #eef3fb; }

@@ -83,6 +83,21 @@ QList<CatalogueChoice> DatabaseCatalogueReader::languages()
     return choices(CatalogueStatements::languages(m_connection->dialect()));
 }
 
+StandbyState DatabaseCatalogueReader::standbyState()
+{
+    const QString sql = m_connection->dialect().standbyState();
+    if (sql.isEmpty())
+        return {};
+    const Recordset row = m_connection->query(sql);
+    StandbyState state;
+    state.standby = row.integer(QStringLiteral("FSTANDBY")) == 1;
+    state.receiving = row.integer(QStringLiteral("FRECEIVING")) == 1;
+    state.replayedAll = row.integer(QStringLiteral("FREPLAYEDALL")) == 1;
+    if (!row.value(QStringLiteral("FSINCE")).isNull())
+        state.sinceLastReplayed = row.integer(QStringLiteral("FSINCE"));
+    return state;
+}
+
 QList<CatalogueChoice> DatabaseCatalogueReader::categories()
 {
     return choices(CatalogueStatements::categories(m_connection->dialect()));

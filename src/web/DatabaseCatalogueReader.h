@@ -21,6 +21,7 @@ public:
     QList<CatalogueTitle> mostAskedFor(int days, int limit) override;
     QList<CatalogueChoice> languages() override;
     QList<CatalogueChoice> categories() override;
+    StandbyState standbyState() override;
 
     Connection& connection() const { return *m_connection; }
 

@@ -7,12 +7,12 @@
 namespace ServingPriority
 {
 
-void yieldToCounters()
+void yieldToCounters(int niceness)
 {
     errno = 0;
     const int current = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0 && current < Niceness)
-        setpriority(PRIO_PROCESS, 0, Niceness);
+    if (errno == 0 && current < niceness)
+        setpriority(PRIO_PROCESS, 0, niceness);
 }
 
 } // namespace ServingPriority

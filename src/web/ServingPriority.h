@@ -8,7 +8,10 @@ namespace ServingPriority
 {
 
 constexpr int Niceness = 10;
+// The owner may set it lower still, down to the least priority there is.
+constexpr int LeastPriority = 19;
 
-void yieldToCounters();
+// At least `niceness` (Niceness, or more), for the calling thread and those it starts after.
+void yieldToCounters(int niceness = Niceness);
 
 } // namespace ServingPriority

@@ -2,6 +2,7 @@
 
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
+#include "ServingPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,10 @@
 
 namespace
 {
+
+// The threads that answer at most: each holds a connection of the database, half of what the catalogue's
+// login may hold on the server.
+constexpr long MaxThreads = 16;
 
 // A whole number from 0 to 100000 written in digits, or the default for an empty text; -1 otherwise.
 long limitValue(const QString& text, long defaultValue)
@@ -51,7 +56,9 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
                              value(PrivateKeyKey),
                              value(ShopNameKey),
                              value(ConnectionsPerAddressKey),
-                             value(RequestsPerSecondKey)};
+                             value(RequestsPerSecondKey),
+                             value(ThreadsKey),
+                             value(NicenessKey)};
     // The counter's own section names the database where the catalogue's does not.
     QString dbType = value(DbTypeKey);
     if (dbType.isEmpty())
@@ -70,6 +77,9 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
         settings.database.serverName = value(ServerKey);
         settings.database.login = value(LoginKey);
         settings.database.password = file.read(QLatin1String(Section), QLatin1String(PasswordKey));
+        const QString authority = value(ServerAuthorityKey);
+        if (!authority.isEmpty())
+            settings.database.serverAuthority = QDir(folder).absoluteFilePath(authority);
         if (settings.database.serverName.isEmpty()) {
             *error = QStringLiteral("%1 names no server (%2 in section %3).")
                          .arg(path, QLatin1String(ServerKey), QLatin1String(Section));
@@ -87,6 +97,20 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
     *error =
         QStringLiteral("%1 names no database the catalogue can read (DBASEPATH \"%2\").").arg(path, dbType);
     return std::nullopt;
+}
+
+std::optional<int> servingNiceness(const ServingSettings& settings, QString* error)
+{
+    using namespace ServingSettingsFormat;
+    const long niceness = limitValue(settings.niceness, ServingPriority::Niceness);
+    if (niceness < ServingPriority::Niceness || niceness > ServingPriority::LeastPriority) {
+        *error = QStringLiteral("%1 takes a whole number from %2 to %3.")
+                     .arg(QLatin1String(NicenessKey))
+                     .arg(ServingPriority::Niceness)
+                     .arg(ServingPriority::LeastPriority);
+        return std::nullopt;
+    }
+    return int(niceness);
 }
 
 std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
@@ -112,6 +136,14 @@ std::optional<ServerOptions> serverOptions(const ServingSettings& settings, cons
                      .arg(QLatin1String(ConnectionsPerAddressKey), QLatin1String(RequestsPerSecondKey));
         return std::nullopt;
     }
+    const long threads = limitValue(settings.threads, 0);
+    if (threads < 0 || threads > MaxThreads || (threads == 0 && !settings.threads.isEmpty())) {
+        *error = QStringLiteral("%1 takes a whole number from 1 to %2 (empty: as many as the processors).")
+                     .arg(QLatin1String(ThreadsKey))
+                     .arg(MaxThreads);
+        return std::nullopt;
+    }
+    options.threads = int(threads);
     options.limits.connectionsPerAddress = unsigned(perAddress);
     options.limits.requestsPerSecond = double(perSecond);
     options.limits.burst = std::max(options.limits.burst, int(2 * perSecond));

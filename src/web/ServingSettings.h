@@ -8,7 +8,8 @@
 
 // The catalogue's lines of the settings file in its folder: section CATALOGUE holds the shop's server and
 // the catalogue's own login on it (the lines discovane-shop-server --catalogue-login prints), where it
-// listens, the HTTPS certificate and key, the shop's name on the pages and the limits per address. A
+// listens, the certificate authority that vouches for the server, the HTTPS certificate and key, the
+// shop's name on the pages and the limits per address. A
 // counter's folder on the embedded database needs none of them: the catalogue reads its KZ4.db.
 namespace ServingSettingsFormat
 {
@@ -17,12 +18,15 @@ inline constexpr const char* DbTypeKey = "DBASEPATH";
 inline constexpr const char* ServerKey = "SERVERNAME";
 inline constexpr const char* LoginKey = "LOGIN";
 inline constexpr const char* PasswordKey = "PASSWORD";
+inline constexpr const char* ServerAuthorityKey = "SERVERCA";
 inline constexpr const char* ListenKey = "LISTEN";
 inline constexpr const char* CertificateKey = "CERTIFICATE";
 inline constexpr const char* PrivateKeyKey = "PRIVATEKEY";
 inline constexpr const char* ShopNameKey = "SHOPNAME";
 inline constexpr const char* ConnectionsPerAddressKey = "CONNECTIONSPERADDRESS";
 inline constexpr const char* RequestsPerSecondKey = "REQUESTSPERSECOND";
+inline constexpr const char* ThreadsKey = "THREADS";
+inline constexpr const char* NicenessKey = "NICENESS";
 } // namespace ServingSettingsFormat
 
 // The shop's database as the catalogue reaches it.
@@ -32,6 +36,9 @@ struct ShopDatabase {
     QString serverName;   // "host" or "host:port"
     QString login;
     QString password;
+    // The shop's certificate authority file: the server is reached only over TLS verified with it
+    // (ServerTls); a path that is not whole is taken from the settings file's folder.
+    QString serverAuthority;
 };
 
 struct ServingSettings {
@@ -42,6 +49,9 @@ struct ServingSettings {
     QString shopName;
     QString connectionsPerAddress;
     QString requestsPerSecond;
+    // The catalogue's share of the processors: the threads that answer, and the niceness they run at.
+    QString threads;
+    QString niceness;
 
     // Read from the folder's settings file: section CATALOGUE, or for the database the counter's own
     // section where it names the embedded database. Nothing, with the reason, where there is no settings
@@ -55,3 +65,6 @@ struct ServingSettings {
 // or key that cannot be read, one without the other).
 std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
                                            QString* error);
+// The niceness the catalogue runs at: NICENESS, from ServingPriority::Niceness to LeastPriority, by default
+// the first; nothing, with the reason, where it is another value.
+std::optional<int> servingNiceness(const ServingSettings& settings, QString* error);

@@ -356,13 +356,50 @@ def unreachable_server(s):
     connection dialog in front, whose Esc shows "Application Terminated." in front and ends the program."""
     settings_file(s, {"DBASEPATH": "SQLSRVR", "SERVERNAME": "127.0.0.1:1", "PASSWORD": "x"})
     splash(s)
-    answer(s, PROGRAM_TITLE, '"Change the Connection String"', "Return")
+    box = dialog(s, PROGRAM_TITLE, '"Change the Connection String"')
+    s.one_line_box = place(s, box)
+    s.keys("Return")
+    s.wait_gone(box)
     connection = dialog(s, r"^Database Path$", "the connection dialog")
     check_centred(s, connection, "the connection dialog")
     s.keys("Escape")
     answer(s, r"^Caution!$", '"Application Terminated."', "Return")
     s.wait_gone(connection)
     wait_code(s, 0)
+    settings_file(s, s.db.settings())
+
+
+def another_authority(s):
+    """A counter whose settings name another authority's certificate file than the one that signed the
+    server's: the refusal, lines of words (taller than the one line of "Change the Connection String"),
+    stands in front of the splash; then the connection dialog, whose Esc ends the program. The server saw
+    the counter give up in the middle of the encryption's handshake, before any login."""
+    other = s.file("Another CA.pem")
+    made = subprocess.run(["openssl", "req", "-x509", "-new", "-newkey", "ec", "-pkeyopt",
+                           "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=Another shop",
+                           "-keyout", s.file("another.key"), "-out", other], capture_output=True, text=True)
+    if made.returncode != 0:
+        raise Failure(f"openssl: {made.stderr.strip()}")
+    log = os.path.join(s.db.script_env["KZ4_PG_DIR"], "server.log")
+    logged = os.path.getsize(log)
+    settings_file(s, dict(s.db.settings(), SERVERCA=other))
+    splash(s)
+    box = dialog(s, PROGRAM_TITLE, "the refusal of a server the authority did not sign")
+    height = place(s, box)[3]
+    if height < s.one_line_box[3] + 20:
+        raise Failure(f"the refusal is {height} px high, no more than the one line of an unreachable server's")
+    s.keys("Return")
+    s.wait_gone(box)
+    connection = dialog(s, r"^Database Path$", "the connection dialog")
+    s.keys("Escape")
+    answer(s, r"^Caution!$", '"Application Terminated."', "Return")
+    s.wait_gone(connection)
+    wait_code(s, 0)
+    with open(log, errors="replace") as server_log:
+        server_log.seek(logged)
+        said = server_log.read()
+    if "could not accept SSL connection" not in said or "authentication" in said:
+        raise Failure(f"the server's log does not show a handshake given up before the login: {said!r}")
     settings_file(s, s.db.settings())
 
 
@@ -693,7 +730,7 @@ def upgrade_in_front(s):
 
 
 def steps(backend):
-    start = [foreign_database] + ([unreachable_server] if backend == "postgres"
+    start = [foreign_database] + ([unreachable_server, another_authority] if backend == "postgres"
                                   else [read_only_folder, read_only_folder_holding_part_of_a_shop,
                                         database_chosen_by_enter])
     return start + [first_start] + ([full_disk_at_start] if backend == "sqlite" else []) + \

@@ -489,13 +489,16 @@ class Postgres:
         # The server's user makes its cluster in here: it must be able to pass through.
         self.cluster = tempfile.mkdtemp(prefix="kz4-e2e-pg-")
         os.chmod(self.cluster, 0o711)
+        # A server that takes connections over TLS alone, with a certificate of the test's own authority,
+        # which the counter's settings name.
         self.script_env = dict(os.environ, KZ4_PG_DIR=os.path.join(self.cluster, "cluster"),
-                               KZ4_PG_PORT=str(free_port()))
+                               KZ4_PG_PORT=str(free_port()), KZ4_PG_TLS_ONLY="1")
         values = dict(line.split("=", 1) for line in self.script("start").splitlines() if "=" in line)
         self.server = values["KZ4_TEST_PG_SERVER"]
         self.password = values["KZ4_TEST_PG_PASSWORD"]
         # The web catalogue's own login, which may read its views and nothing else.
         self.catalogue_password = values.get("KZ4_TEST_PG_CATALOGUE_PASSWORD")
+        self.authority = values["KZ4_TEST_PG_AUTHORITY"]
         self.host, _, self.port = self.server.partition(":")
         self.env = dict(os.environ, PGPASSWORD=self.password)
         # The script set the server up as a shop's: the login "SA" owns the empty database "KZ4".
@@ -538,9 +541,14 @@ class Postgres:
             session.wait(30)
 
     def settings(self):
-        """A counter's settings as the shop-server script wrote them for the server it set up."""
-        with open(os.path.join(self.script_env["KZ4_PG_DIR"], "Quellbar.INI"), newline="") as ini:
-            return dict(line.split("=", 1) for line in ini.read().split("\r\n") if "=" in line)
+        """A counter's settings as the shop-server script wrote them for the server it set up, the
+        authority's file (beside that settings file) named by its whole path."""
+        folder = self.script_env["KZ4_PG_DIR"]
+        with open(os.path.join(folder, "Quellbar.INI"), newline="") as ini:
+            lines = dict(line.split("=", 1) for line in ini.read().split("\r\n") if "=" in line)
+        if "SERVERCA" in lines:
+            lines["SERVERCA"] = os.path.join(folder, lines["SERVERCA"])
+        return lines
 
     def psql(self, database, sql, seconds=30):
         result = subprocess.run(

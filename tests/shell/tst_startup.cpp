@@ -5,6 +5,7 @@
 #include "ProgramEnd.h"
 #include "ProgramState.h"
 #include "StartupSequence.h"
+#include "TestAuthority.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "startup/SchemaBuilder.h"
@@ -721,6 +722,43 @@ private Q_SLOTS:
         QVERIFY(s.env.programEnded());
         QCOMPARE(s.env.exitCode(), 1);
         QCOMPARE(s.dialogs, 0);
+    }
+
+    // With the shop's certificate authority named (beside the settings file), the counter reaches its
+    // server verified; another authority's file is refused in words that name the server and the file,
+    // before anything is sent, and the connection dialog follows.
+    void serverVerifiedWithTheShopsAuthority_data()
+    {
+        QTest::addColumn<bool>("shops");
+        QTest::newRow("the shop's authority") << true;
+        QTest::newRow("another authority") << false;
+    }
+    void serverVerifiedWithTheShopsAuthority()
+    {
+        QFETCH(bool, shops);
+        if (!TestDatabase::postgresAvailable() || TestAuthority::serverAuthority().isEmpty())
+            QSKIP("no server with the test's own certificate authority");
+        Start s;
+        s.useBuiltDatabase(Backend::Postgres);
+        const QString authority = s.env.file("Server CA.pem");
+        QVERIFY(shops ? QFile::copy(TestAuthority::serverAuthority(), authority)
+                      : TestAuthority::makeOther(authority));
+        QVERIFY(ProfileFile(s.env.file("Quellbar.INI")).write("APATH", "SERVERCA", "Server CA.pem"));
+        s.run();
+        if (shops) {
+            QVERIFY2(s.wentThrough(), qPrintable(s.env.messageTexts().join('|')));
+            QCOMPARE(DbConnection->settings().serverAuthority, authority);
+            return;
+        }
+        QCOMPARE(
+            s.env.messageTexts(),
+            QStringList{QStringLiteral("-2147467259  The database server %1 could not be verified with the "
+                                       "shop's certificate authority %2: its certificate was not signed by "
+                                       "that authority, or has expired. Nothing was sent to it; check "
+                                       "SERVERNAME and SERVERCA in the settings file.")
+                            .arg(qEnvironmentVariable("KZ4_TEST_PG_SERVER"), authority)});
+        QCOMPARE(s.dialogs, 1);
+        QCOMPARE(s.signIns, 0);
     }
 
     // A type without a driver here (written by hand, or by an earlier version's dialog) says so and offers

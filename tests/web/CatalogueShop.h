@@ -72,12 +72,14 @@ inline void disc(Connection& db, const Disc& d)
             daysAgo(d.boughtDaysAgo), textOrNull(d.holder), textOrNull(d.suspend), "ADMIN"});
 }
 
+// A reservation; one ready to collect ("R") holds the disc set aside for it.
 inline void reservation(Connection& db, int number, const QString& member, const QString& category,
-                        const QString& name, const QString& state)
+                        const QString& name, const QString& state, const QString& setAside = QString())
 {
     insert(db, QStringLiteral("RESERVE"),
-           {"FRESNO", "FRESDATE", "FCUSTCODE", "FMEDIATYPE", "FMEDIANAME", "FSTATUS"},
-           {number, daysAgo(3), member, category, name, state});
+           {"FRESNO", "FRESDATE", "FCUSTCODE", "FMEDIATYPE", "FMEDIANAME", "FSTATUS", "FMEDIACODE"},
+           {number, daysAgo(3), member, category, name, state,
+            setAside.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(setAside)});
 }
 
 inline void issues(Connection& db, const QString& code, const QString& category, int daysAgo_, int count,
@@ -122,8 +124,9 @@ inline void build(Connection& db)
 
     reservation(db, 1, MemberCodes[0], QStringLiteral("D"), QStringLiteral("LOVE RIVER"),
                 QStringLiteral("W"));
-    reservation(db, 2, MemberCodes[1], QStringLiteral("d"), QStringLiteral("love river"),
-                QStringLiteral("R"));
+    // D0003 kept aside for it; D0007, ready for another member, went out all the same.
+    reservation(db, 2, MemberCodes[1], QStringLiteral("d"), QStringLiteral("love river"), QStringLiteral("R"),
+                QStringLiteral("D0003"));
     reservation(db, 3, MemberCodes[2], QStringLiteral("D"), QStringLiteral("LOVE RIVER"),
                 QStringLiteral("C"));
     reservation(db, 4, MemberCodes[2], QStringLiteral("D"), QStringLiteral("LOVE RIVER"),
@@ -132,6 +135,8 @@ inline void build(Connection& db)
                 QStringLiteral("E"));
     reservation(db, 6, MemberCodes[0], QStringLiteral("V"), QStringLiteral("LOVE RIVER"),
                 QStringLiteral("W"));
+    reservation(db, 7, MemberCodes[1], QStringLiteral("D"), QStringLiteral("STORM KING"), QStringLiteral("R"),
+                QStringLiteral("D0007"));
 
     // The last 30 days are 16/02 to 15/03: STORM KING 3, LOVE RIVER (DVD) 2, the markup title 2 (after LOVE
     // RIVER by its lowest code), the accented one 1 (five more the day before the 30 days); UP's issues are

@@ -24,6 +24,8 @@ public:
         bool unreachable = false; // every read fails as a dropped server does
         // Called at each search before it is answered: a test holds a search up here.
         std::function<void(const CatalogueSearch&)> searching;
+        // The database as a standby (not one by default).
+        StandbyState standby;
     };
 
     explicit FakeCatalogueReader(const Shop& shop) : m_shop(shop) {}
@@ -71,6 +73,8 @@ public:
         askedDays = days;
         return m_shop.titles.mid(m_shop.titles.size() > 1 ? 1 : 0, limit);
     }
+
+    StandbyState standbyState() override { return m_shop.standby; }
 
     QList<CatalogueChoice> languages() override
     {

@@ -6,9 +6,9 @@ end-to-end harness, tests/e2e/e2e.py, under its own virtual display).
     catalogue_browser.py --program build/src/app/discovane --catalogue build/src/app/discovane-catalogue
                          --backend sqlite|postgres [--keep]
 
-By keys alone: a search by a part of the title and a language, the result with its copies in and out and
-the members waiting, the title's page with its copies and places; a disc taken back at the counter program
-shows as in at the next load; every control has its label and the focus walks them in order; the pages at
+By keys alone: a search by a part of the title and a language, the result with its copies in, kept for
+members and out and the members waiting, the title's page with its copies and places; a disc taken back at
+the counter program and kept aside for the member who waits for it shows as kept, not in, at the next load; every control has its label and the focus walks them in order; the pages at
 375 px (a phone) and at 1366 px read whole, nothing wider than the window (screenshots kept with --keep);
 with JavaScript off the search works the same; a title holding markup shows as the text it is; no member's
 name or code appears on any page or in the JSON. On the server the catalogue signs in with its own login.
@@ -98,14 +98,15 @@ def fetch(url):
 class Catalogue:
     """discovane-catalogue on a loopback port of its own, reading the session's shop."""
 
-    def __init__(self, program, session, work):
+    def __init__(self, program, session, work, server=None):
         self.folder = session.folder
         if session.backend == "postgres":
             # The catalogue's own folder, as the service's: its server and its own login.
             self.folder = os.path.join(work, "catalogue")
             os.mkdir(self.folder)
             with open(os.path.join(self.folder, "Quellbar.INI"), "w", newline="") as ini:
-                ini.write(f"[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME={session.db.server}\r\n"
+                ini.write(f"[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME={server or session.db.server}\r\n"
+                          f"SERVERCA={session.db.authority}\r\n"
                           f"LOGIN=CATALOGUE\r\nPASSWORD={session.db.catalogue_password}\r\n")
             os.chmod(os.path.join(self.folder, "Quellbar.INI"), 0o600)
         with open(os.path.join(self.folder, "Quellbar.INI"), "a", newline="") as ini:
@@ -268,8 +269,8 @@ def check_search_and_title(driver, catalogue, shots, backend):
     check(driver.current_url.startswith(catalogue.address + "/?title=hol&actor=&language=HI"),
           f"the search went to {driver.current_url}")
     found = result_facts(driver, "SHOLAY")
-    check(found == {"Type": "ACTION", "Language": "HINDI", "Category": "DVD", "Copies in": "1", "Copies out": "1",
-                    "Members waiting": "1"}, f"SHOLAY found: {found}")
+    check(found == {"Type": "ACTION", "Language": "HINDI", "Category": "DVD", "Copies in": "1",
+                    "Kept for members": "0", "Copies out": "1", "Members waiting": "1"}, f"SHOLAY found: {found}")
     no_member_shown(driver.page_source, "the results")
     link = tab_to(driver, "SHOLAY's link", lambda e: e.tag_name == "a" and e.text == "SHOLAY")
     press(driver, Keys.ENTER)
@@ -302,6 +303,16 @@ def return_at_the_counter(s):
     s.poll(lambda: s.rows("SELECT FMEDIACODE FROM CIRCULATE WHERE FCUSTCODE = 'R201' AND FDOR IS NULL") == [],
            "the loan closed")
     s.keys("ctrl+t")
+
+
+def check_kept_after_the_return(driver):
+    """SHOLAY's disc taken back at the counter was set aside for NISHA, who waits for the title: kept for a
+    member, not in; the title counts one copy in, one kept, none out."""
+    copies = [td.text for td in driver.find_elements(By.CSS_SELECTOR, "table.copies td:nth-child(3)")]
+    check(copies == ["In", "Kept for a member"], f"SHOLAY's copies after the return: {copies}")
+    counts = facts(driver.find_element(By.TAG_NAME, "main"))
+    check((counts["Copies in"], counts["Kept for members"], counts["Copies out"]) == ("1", "1", "0"),
+          f"SHOLAY's counts after the return: {counts}")
 
 
 def check_pages_fit(driver, catalogue, shots, backend):
@@ -338,12 +349,12 @@ def check_json(catalogue):
     status, body = fetch(catalogue.address + "/api/search?title=hol")
     check(status == 200, f"/api/search answered {status}")
     titles = json.loads(body)["titles"]
-    check([(t["name"], t["copiesIn"], t["copiesOut"], t["waiting"]) for t in titles] == [("SHOLAY", 2, 0, 1)],
-          f"/api/search after the return: {titles}")
+    check([(t["name"], t["copiesIn"], t["copiesKept"], t["copiesOut"], t["waiting"]) for t in titles] ==
+          [("SHOLAY", 1, 1, 0, 1)], f"/api/search after the return: {titles}")
     status, body = fetch(catalogue.address + "/api/title?key=" + urllib.request.quote(titles[0]["key"], safe=""))
     copies = json.loads(body)["copies"]
-    check([(c["code"], c["location"], c["in"]) for c in copies] == [("DC00001", "A-1", True), ("DC00002", "A-2", True)],
-          f"/api/title: {copies}")
+    check([(c["code"], c["location"], c["in"], c["kept"]) for c in copies] ==
+          [("DC00001", "A-1", True, False), ("DC00002", "A-2", False, True)], f"/api/title: {copies}")
     for path in ("/api/new", "/api/most-asked-for", "/api/choices", "/api/search?title=o"):
         no_member_shown(fetch(catalogue.address + path)[1], path)
 
@@ -355,7 +366,7 @@ def check_without_javascript(work, catalogue):
         driver.get("data:text/html,<title>off</title><script>document.title='on'</script>")
         check(driver.title == "off", "JavaScript is not off")
         search_by_keys(driver, catalogue, "sholay", 0, read_labels=False)
-        check(result_facts(driver, "SHOLAY")["Copies in"] == "2", "the search without JavaScript")
+        check(result_facts(driver, "SHOLAY")["Kept for members"] == "1", "the search without JavaScript")
         tab_to(driver, "SHOLAY's link", lambda e: e.tag_name == "a" and e.text == "SHOLAY")
         press(driver, Keys.ENTER)
         wait_for(lambda: "/title?key=" in driver.current_url, "the title's page opened by Enter")
@@ -395,11 +406,9 @@ def run(args, work, shots):
         print("PASS search by keys, the result and the title's page", flush=True)
         return_at_the_counter(session)
         driver.get(title_page)  # the next load
-        copies = [td.text for td in driver.find_elements(By.CSS_SELECTOR, "table.copies td:nth-child(3)")]
-        check(copies == ["In", "In"], f"SHOLAY's copies after the return: {copies}")
-        counts = facts(driver.find_element(By.TAG_NAME, "main"))
-        check((counts["Copies in"], counts["Copies out"]) == ("2", "0"), f"SHOLAY's counts after the return: {counts}")
-        print("PASS a disc returned at the counter shows as in at the next load", flush=True)
+        check_kept_after_the_return(driver)
+        print("PASS a disc returned at the counter and kept aside for NISHA shows as kept at the next load",
+              flush=True)
         check_json(catalogue)
         print("PASS the JSON, with no member in it", flush=True)
         check_pages_fit(driver, catalogue, shots, args.backend)
@@ -415,14 +424,19 @@ def run(args, work, shots):
             driver.save_screenshot(os.path.join(shots, "failure.png"))
         raise Failure(str(failure))
     finally:
-        if driver is not None:
-            driver.quit()
-        if catalogue is not None:
-            catalogue.stop()
-        if session is not None:
-            session.kill()
-            session.db.close()
-        display.stop()
+        tear_down(driver, catalogue, session, display)
+
+
+def tear_down(driver, catalogue, session, display):
+    """Ends what a run started, the browser first, whichever of them it had started."""
+    if driver is not None:
+        driver.quit()
+    if catalogue is not None:
+        catalogue.stop()
+    if session is not None:
+        session.kill()
+        session.db.close()
+    display.stop()
 
 
 def main():

@@ -145,6 +145,28 @@ private Q_SLOTS:
                 .toInt() > 0);
     }
 
+    // It connects to the shop's database alone: the server's own databases refuse it (and it cannot list
+    // the server's databases' contents from them); the counters' login still reaches them.
+    void otherDatabasesRefuseIt()
+    {
+        ServerShop& shop = shared();
+        for (const char* database : {"postgres", "template1"}) {
+            ConnectionSettings elsewhere = shop.catalogue();
+            elsewhere.databaseName = QLatin1String(database);
+            try {
+                RawSession login(elsewhere);
+                QFAIL(qPrintable(
+                    QStringLiteral("the catalogue's login reached %1").arg(elsewhere.databaseName)));
+            } catch (const DbError& e) {
+                // Refused by the server's rules for logins, whatever the password.
+                QVERIFY2(e.text().contains(QStringLiteral("rejects connection")),
+                         qPrintable(e.numberAndText()));
+            }
+        }
+        QCOMPARE(
+            RawSession(TestDatabase::serverSettings(QStringLiteral("postgres"))).exec("SELECT 1").toInt(), 1);
+    }
+
     // The catalogue reads through it; a wrong password is the server's refusal of the login.
     void catalogueSignsIn()
     {

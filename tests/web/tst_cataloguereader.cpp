@@ -186,9 +186,10 @@ private Q_SLOTS:
     }
 
     void figures_data() { TestDatabase::addBackendRows(); }
-    // A title is the discs of one name and category, as the columns compare: three copies in (a holder of
-    // blanks or empty is none), one out; waiting and ready reservations count, ended ones do not; the
-    // newest purchase; the descriptions; its key, the lowest disc code.
+    // A title is the discs of one name and category, as the columns compare: two copies in (a holder of
+    // blanks or empty is none), one kept aside for a ready reservation, one out; waiting and ready
+    // reservations count, ended ones do not; the newest purchase; the descriptions; its key, the lowest disc
+    // code. A copy out is out, whatever reservation it was once kept for.
     void figures()
     {
         QFETCH(Backend, backend);
@@ -203,16 +204,19 @@ private Q_SLOTS:
         QCOMPARE(dvd.type, QStringLiteral("Drama"));
         QCOMPARE(dvd.language, QStringLiteral("English"));
         QCOMPARE(dvd.actors, QStringLiteral("ACTOR A"));
-        QCOMPARE(dvd.copiesIn, 3);
+        QCOMPARE(dvd.copiesIn, 2);
+        QCOMPARE(dvd.copiesKept, 1);
         QCOMPARE(dvd.copiesOut, 1);
         QCOMPARE(dvd.waiting, 2);
         QCOMPARE(dvd.newest, Today.addDays(-5));
         const CatalogueTitle& vcd = found[1];
         QCOMPARE(vcd.key, QStringLiteral("V0004"));
         QCOMPARE(vcd.categoryName, QStringLiteral("VCD"));
-        QCOMPARE((QList<int>{vcd.copiesIn, vcd.copiesOut, vcd.waiting}), (QList<int>{1, 0, 1}));
+        QCOMPARE((QList<int>{vcd.copiesIn, vcd.copiesKept, vcd.copiesOut, vcd.waiting}),
+                 (QList<int>{1, 0, 0, 1}));
         const CatalogueTitle storm = shop.reader->search(searchFor(QStringLiteral("storm"))).value(0);
-        QCOMPARE((QList<int>{storm.copiesIn, storm.copiesOut, storm.waiting}), (QList<int>{0, 1, 0}));
+        QCOMPARE((QList<int>{storm.copiesIn, storm.copiesKept, storm.copiesOut, storm.waiting}),
+                 (QList<int>{0, 0, 1, 1}));
         QCOMPARE(storm.key, QStringLiteral("D0007"));
         QCOMPARE(storm.newest, Today.addDays(-200));
     }
@@ -232,13 +236,13 @@ private Q_SLOTS:
         QCOMPARE(t.waiting, 2);
         QStringList listed;
         for (const CatalogueCopy& c : copies)
-            listed << c.code + QLatin1Char(' ') + c.location +
-                          (c.in ? QStringLiteral(" in") : QStringLiteral(" out"));
-        QCOMPARE(listed, (QStringList{"D0001 R1 in", "D0002 R2 out", "D0003 R3 in", "D0005 R5 in"}));
+            listed << c.code + QLatin1Char(' ') + c.location + QLatin1Char(' ') +
+                          QStringList{"in", "kept", "out"}.at(int(c.state));
+        QCOMPARE(listed, (QStringList{"D0001 R1 in", "D0002 R2 out", "D0003 R3 kept", "D0005 R5 in"}));
 
         QVERIFY(shop.reader->title(QStringLiteral("D0007"), t, copies));
         QCOMPARE(copies.size(), 1);
-        QVERIFY(!copies[0].in);
+        QCOMPARE(copies[0].state, CatalogueCopy::State::Out);
 
         t.name = QStringLiteral("kept");
         for (const QString& key : {QStringLiteral("D0006"), QStringLiteral("NOPE"), QString()})
@@ -318,7 +322,7 @@ private Q_SLOTS:
     }
 
     void followsTheCounter_data() { TestDatabase::addBackendRows(); }
-    // What the counter saves shows at the next read: a disc returned is in, a disc renamed is found by its
+    // What the counter saves shows at the next read: a disc returned is back, a disc renamed is found by its
     // new name and no longer by its old, a new disc is found, a deleted one is gone; a change of a disc's
     // holder only leaves the index of the names alone. The index is made anew, in step, by a later build.
     void followsTheCounter()
@@ -329,7 +333,9 @@ private Q_SLOTS:
         Connection& db = *shop.counter;
         const auto found = [&](const QString& part) { return named(shop.reader->search(searchFor(part))); };
         db.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ?"), {"D0007"});
-        QCOMPARE(shop.reader->search(searchFor(QStringLiteral("storm"))).value(0).copiesIn, 1);
+        // Back in the shop, it is the one a ready reservation holds: kept, not in.
+        const CatalogueTitle storm = shop.reader->search(searchFor(QStringLiteral("storm"))).value(0);
+        QCOMPARE((QList<int>{storm.copiesIn, storm.copiesKept, storm.copiesOut}), (QList<int>{0, 1, 0}));
         db.execute(QStringLiteral("UPDATE MASMEDIA SET FMEDIANAME = ? WHERE FMEDIACODE IN (?, ?)"),
                    {"THUNDER KING", "D0006", "D0007"});
         disc(db, {"D0012", QStringLiteral("MONSOON WEDDING"), "D", "HIN", "DR", "ACTOR F", "W12", 3, nullptr,

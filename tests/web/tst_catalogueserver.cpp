@@ -143,6 +143,8 @@ private slots:
     void aSlowSearchHoldsUpNoOtherVisitor();
     void stoppingWaitsForTheSearchesUnderWay();
     void unreachableDatabaseAnswers503();
+    void aDatabaseThatHangsIsWaitedForOnce();
+    void theStandbysAgeIsShown();
     void listensOnTheLoopbackAddressByDefault();
     void answersHttpsWithTheCertificateGiven();
 };
@@ -197,6 +199,14 @@ void TestCatalogueServer::badRequestsAreAnsweredInTheirBounds_data()
                                           << 400;
     QTest::newRow("path with %00") << "GET /catalogue.css%00.html HTTP/1.1\r\n" + host + "\r\n" << 400;
     QTest::newRow("query with %00") << "GET /?title=a%00b HTTP/1.1\r\n" + host + "\r\n" << 400;
+    // A raw NUL byte, which the library's text of the address would end at.
+    const QByteArray nul(1, '\0');
+    QTest::newRow("path with a NUL byte") << "GET /" + nul + "/../etc/passwd HTTP/1.1\r\n" + host + "\r\n"
+                                          << 400;
+    QTest::newRow("query with a NUL byte") << "GET /?title=a" + nul + "b HTTP/1.1\r\n" + host + "\r\n" << 400;
+    QTest::newRow("API address with a NUL byte")
+        << "GET /api/search" + nul + "?title=dee HTTP/1.1\r\n" + host + "\r\n"
+        << 400;
     QTest::newRow("POST") << "POST / HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello" << 405;
     QTest::newRow("POST of a gigabyte")
         << "POST /api/search HTTP/1.1\r\n" + host + "Content-Length: 1000000000\r\n\r\n"
@@ -423,6 +433,7 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
     const RawHttp::Answer answer = RawHttp::exchange(t.port, RawHttp::get("/?title=a"));
     QCOMPARE(answer.status, 503);
     QCOMPARE(answer.header("Retry-After"), QByteArray("60"));
+    QVERIFY(answer.body.contains("The catalogue is resting"));
     QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/catalogue.css")).status, 200);
 
     // A reader that cannot be opened at all: 503, and the thread tries again later.
@@ -433,6 +444,65 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
     });
     QVERIFY(failing.start(nullptr));
     QCOMPARE(RawHttp::exchange(failing.port(), RawHttp::get("/api/new")).status, 503);
+}
+
+// A database that takes long to fail (a server gone without a word, its connection waited for) is waited for
+// by one visitor: meanwhile, and for a few seconds after, every other page that reads answers at once that
+// the catalogue is resting; then one visitor tries it again.
+void TestCatalogueServer::aDatabaseThatHangsIsWaitedForOnce()
+{
+    std::atomic<int> tried{0};
+    FakeCatalogueReader::Shop gone = shop();
+    gone.searching = [&tried](const CatalogueSearch&) {
+        ++tried;
+        std::this_thread::sleep_for(2s);
+        throw std::runtime_error("The database server cannot be reached.");
+    };
+    ServerOptions options;
+    options.listen.port = 0;
+    options.threads = 4;
+    options.limits.requestsPerSecond = 0;
+    CatalogueServer server(options, CatalogueSite({}),
+                           [gone] { return std::make_unique<FakeCatalogueReader>(gone); });
+    QVERIFY(server.start(nullptr));
+    QCOMPARE(RawHttp::exchange(server.port(), RawHttp::get("/?title=dee")).status, 503);
+    QCOMPARE(tried.load(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    for (int visitor = 0; visitor < 8; ++visitor) {
+        const RawHttp::Answer answer =
+            RawHttp::exchange(server.port(), RawHttp::get("/api/search?title=dee"));
+        QCOMPARE(answer.status, 503);
+        QVERIFY(!answer.header("Retry-After").isEmpty());
+    }
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(tried.load(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(RawHttp::exchange(server.port(), RawHttp::get("/?title=dee")).status == 503 &&
+                                 tried.load() == 2,
+                             15000);
+}
+
+// Where the catalogue reads a standby cut off from the shop's server, the pages and the JSON say how old
+// their figures may be.
+void TestCatalogueServer::theStandbysAgeIsShown()
+{
+    FakeCatalogueReader::Shop cutOff = shop();
+    cutOff.standby = {true, false, true, 90};
+    TestServer t({}, cutOff);
+    QVERIFY(t.start());
+    const RawHttp::Answer page = RawHttp::exchange(t.port, RawHttp::get("/?title=dee"));
+    QCOMPARE(page.status, 200);
+    QVERIFY2(page.body.contains(
+                 "<p class=\"note\" role=\"status\">These figures may be up to 90 seconds old.</p>"),
+             page.body.constData());
+    const RawHttp::Answer json = RawHttp::exchange(t.port, RawHttp::get("/api/search?title=dee"));
+    QVERIFY2(json.body.contains("\"staleSeconds\":9"), json.body.constData());
+    FakeCatalogueReader::Shop inStep = shop();
+    inStep.standby = {true, true, true, 3600};
+    TestServer fresh({}, inStep);
+    QVERIFY(fresh.start());
+    QVERIFY(
+        !RawHttp::exchange(fresh.port, RawHttp::get("/?title=dee")).body.contains("These figures may be"));
 }
 
 void TestCatalogueServer::listensOnTheLoopbackAddressByDefault()
@@ -492,6 +562,23 @@ void TestCatalogueServer::answersHttpsWithTheCertificateGiven()
     // Plain HTTP on the HTTPS port is not answered as a page.
     const RawHttp::Answer plain = RawHttp::exchange(server.port(), RawHttp::get("/"));
     QVERIFY(plain.status != 200);
+
+    // TLS 1.2 and 1.3 only: a client offering nothing older than 1.1 (its own floor lowered, as an old
+    // client's is) finds no protocol in common.
+    for (const auto& [version, served] : {std::pair{"-tls1", false}, std::pair{"-tls1_1", false},
+                                          std::pair{"-tls1_2", true}, std::pair{"-tls1_3", true}}) {
+        QProcess client;
+        client.start(QStringLiteral("openssl"),
+                     {QStringLiteral("s_client"), QStringLiteral("-connect"),
+                      QStringLiteral("127.0.0.1:%1").arg(server.port()), QLatin1String(version),
+                      QStringLiteral("-cipher"), QStringLiteral("DEFAULT@SECLEVEL=0"),
+                      QStringLiteral("-brief")});
+        client.closeWriteChannel();
+        QVERIFY(client.waitForFinished(30000));
+        const QString said =
+            QString::fromUtf8(client.readAllStandardError() + client.readAllStandardOutput());
+        QVERIFY2((client.exitCode() == 0) == served, qPrintable(QLatin1String(version) + ": " + said));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueServer)

@@ -15,7 +15,7 @@
 namespace
 {
 
-CatalogueTitle titleOf(const QString& key, const QString& name, int in, int out, int waiting)
+CatalogueTitle titleOf(const QString& key, const QString& name, int in, int out, int waiting, int kept = 0)
 {
     CatalogueTitle t;
     t.key = key;
@@ -26,6 +26,7 @@ CatalogueTitle titleOf(const QString& key, const QString& name, int in, int out,
     t.language = QStringLiteral("HINDI");
     t.actors = QStringLiteral("AMITABH");
     t.copiesIn = in;
+    t.copiesKept = kept;
     t.copiesOut = out;
     t.waiting = waiting;
     t.newest = QDate(2024, 3, 1);
@@ -35,13 +36,15 @@ CatalogueTitle titleOf(const QString& key, const QString& name, int in, int out,
 FakeCatalogueReader::Shop shop()
 {
     FakeCatalogueReader::Shop s;
-    s.titles = {titleOf(QStringLiteral("D|DEEWAR"), QStringLiteral("DEEWAR"), 2, 1, 3),
+    s.titles = {titleOf(QStringLiteral("D|DEEWAR"), QStringLiteral("DEEWAR"), 1, 1, 3, 1),
                 titleOf(QStringLiteral("D|<script>"), QStringLiteral("<script>alert('x')</script> & \"CO\""),
                         1, 0, 0),
                 titleOf(QStringLiteral("D|RTL"), QStringLiteral("\u202eRTL TITLE"), 0, 1, 1)};
-    s.copies[QStringLiteral("D|DEEWAR")] = {{QStringLiteral("DH00001"), QStringLiteral("A1"), true},
-                                            {QStringLiteral("DH00002"), QStringLiteral("<b>A2</b>"), true},
-                                            {QStringLiteral("DH00003"), QStringLiteral("A3"), false}};
+    using State = CatalogueCopy::State;
+    s.copies[QStringLiteral("D|DEEWAR")] = {
+        {QStringLiteral("DH00001"), QStringLiteral("A1"), State::In},
+        {QStringLiteral("DH00002"), QStringLiteral("<b>A2</b>"), State::Kept},
+        {QStringLiteral("DH00003"), QStringLiteral("A3"), State::Out}};
     s.languages = {{QStringLiteral("HI"), QStringLiteral("HINDI")},
                    {QStringLiteral("TA"), QStringLiteral("TAMIL")}};
     s.categories = {{QStringLiteral("D"), QStringLiteral("DVD")},
@@ -234,6 +237,14 @@ void TestCatalogueSite::shopTextsAreShownAsText()
     QVERIFY(echoed.contains(QStringLiteral("value=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\"")));
     const QString copies = QString::fromUtf8(get(site, &reader, "/title?key=D%7CDEEWAR").body);
     QVERIFY(copies.contains(QStringLiteral("<td><bdi>&lt;b&gt;A2&lt;/b&gt;</bdi></td>")));
+    // A copy set aside for a member's reservation is kept, not in; the title counts it so.
+    QVERIFY(copies.contains(
+        QStringLiteral("<td><bdi>DH00001</bdi></td><td><bdi>A1</bdi></td><td class=\"in\">In</td>")));
+    QVERIFY(copies.contains(QStringLiteral("<td class=\"kept\">Kept for a member</td>")));
+    QVERIFY(copies.contains(QStringLiteral("<td class=\"out\">Out</td>")));
+    QVERIFY(
+        copies.contains(QStringLiteral("<div><dt>Copies in</dt><dd>1</dd></div><div><dt>Kept for members</dt>"
+                                       "<dd>1</dd></div><div><dt>Copies out</dt><dd>1</dd></div>")));
     // The page's title escapes the shop's text too.
     QVERIFY(copies.contains(QStringLiteral("<title>\u2068DEEWAR\u2069 \u2013 \u2068&lt;b&gt;GALAXY")));
 }
@@ -325,10 +336,12 @@ void TestCatalogueSite::searchJsonHoldsTheTitles()
     const QJsonArray titles = body.value(QStringLiteral("titles")).toArray();
     QCOMPARE(titles.size(), 1);
     const QJsonObject deewar = titles.first().toObject();
-    QCOMPARE(deewar.keys(), (QStringList{"actors", "category", "categoryName", "copiesIn", "copiesOut", "key",
-                                         "language", "name", "newest", "type", "waiting"}));
+    QCOMPARE(deewar.keys(),
+             (QStringList{"actors", "category", "categoryName", "copiesIn", "copiesKept", "copiesOut", "key",
+                          "language", "name", "newest", "type", "waiting"}));
     QCOMPARE(deewar.value(QStringLiteral("name")).toString(), QStringLiteral("DEEWAR"));
-    QCOMPARE(deewar.value(QStringLiteral("copiesIn")).toInt(), 2);
+    QCOMPARE(deewar.value(QStringLiteral("copiesIn")).toInt(), 1);
+    QCOMPARE(deewar.value(QStringLiteral("copiesKept")).toInt(), 1);
     QCOMPARE(deewar.value(QStringLiteral("copiesOut")).toInt(), 1);
     QCOMPARE(deewar.value(QStringLiteral("waiting")).toInt(), 3);
     QCOMPARE(deewar.value(QStringLiteral("newest")).toString(), QStringLiteral("2024-03-01"));
@@ -351,9 +364,15 @@ void TestCatalogueSite::titleJsonHoldsItsCopies()
              QStringLiteral("D|DEEWAR"));
     const QJsonArray copies = body.value(QStringLiteral("copies")).toArray();
     QCOMPARE(copies.size(), 3);
+    QCOMPARE(copies.at(0).toObject().value(QStringLiteral("in")), QJsonValue(true));
+    QCOMPARE(copies.at(1).toObject(), (QJsonObject{{QStringLiteral("code"), QStringLiteral("DH00002")},
+                                                   {QStringLiteral("location"), QStringLiteral("<b>A2</b>")},
+                                                   {QStringLiteral("in"), false},
+                                                   {QStringLiteral("kept"), true}}));
     QCOMPARE(copies.at(2).toObject(), (QJsonObject{{QStringLiteral("code"), QStringLiteral("DH00003")},
                                                    {QStringLiteral("location"), QStringLiteral("A3")},
-                                                   {QStringLiteral("in"), false}}));
+                                                   {QStringLiteral("in"), false},
+                                                   {QStringLiteral("kept"), false}}));
     const QJsonObject choices = json(get(site, &reader, "/api/choices"));
     QCOMPARE(choices.value(QStringLiteral("languages")).toArray().size(), 2);
     QCOMPARE(
@@ -372,7 +391,9 @@ void TestCatalogueSite::unreachableDatabaseAnswers503()
         const HttpResponse page = get(site, r, "/?title=a");
         QCOMPARE(page.status, 503);
         QCOMPARE(header(page, "Retry-After"), QByteArray("60"));
-        QVERIFY(page.body.contains("cannot reach the shop&#39;s database"));
+        QVERIFY(page.body.contains("<h1>The catalogue is resting</h1>"));
+        QVERIFY(page.body.contains(
+            "The catalogue is resting: it cannot reach the shop&#39;s database just now."));
         const HttpResponse api = get(site, r, "/api/title?key=x");
         QCOMPARE(api.status, 503);
         QVERIFY(json(api).contains(QStringLiteral("error")));

@@ -29,6 +29,8 @@ private slots:
     void optionsFromTheFileAndTheCommandLine_data();
     void optionsFromTheFileAndTheCommandLine();
     void certificateAndKeyAreRead();
+    void shareOfTheProcessors_data();
+    void shareOfTheProcessors();
 };
 
 void TestServingSettings::databaseOfTheFolder_data()
@@ -46,6 +48,15 @@ void TestServingSettings::databaseOfTheFolder_data()
         << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop:5433\r\nLOGIN=CATALOGUE\r\n"
                       "PASSWORD=se;cret=\r\n")
         << false << QStringLiteral("shop:5433 CATALOGUE se;cret=") << QString();
+    // The authority that vouches for the server: a path beside the settings file, or a whole one.
+    QTest::newRow("catalogue's login with the shop's authority")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop\r\nSERVERCA=ServerCA.pem\r\n"
+                      "LOGIN=CATALOGUE\r\nPASSWORD=x\r\n")
+        << false << QStringLiteral("shop CATALOGUE x FOLDER/ServerCA.pem") << QString();
+    QTest::newRow("an authority's whole path")
+        << QByteArray("[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=shop\r\nSERVERCA=/etc/shop ca.pem\r\n"
+                      "PASSWORD=x\r\n")
+        << false << QStringLiteral("shop  x /etc/shop ca.pem") << QString();
     QTest::newRow("catalogue's section goes first")
         << QByteArray("[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\nDBASEPATH=SQLSRVR\r\nSERVERNAME=db\r\n"
                       "PASSWORD=x\r\n")
@@ -89,7 +100,10 @@ void TestServingSettings::databaseOfTheFolder()
         QCOMPARE(db.databaseFile, folder.filePath(QStringLiteral("KZ4.db")));
     } else {
         QVERIFY(!db.embedded);
-        QCOMPARE(QStringList({db.serverName, db.login, db.password}).join(QLatin1Char(' ')), server);
+        QStringList read{db.serverName, db.login, db.password};
+        if (!db.serverAuthority.isEmpty())
+            read << QString(db.serverAuthority).replace(folder.path(), QStringLiteral("FOLDER"));
+        QCOMPARE(read.join(QLatin1Char(' ')), server);
     }
 }
 
@@ -154,6 +168,46 @@ void TestServingSettings::optionsFromTheFileAndTheCommandLine()
     QCOMPARE(int(options->limits.connectionsPerAddress), connections);
     QCOMPARE(options->limits.requestsPerSecond, requests);
     QVERIFY(options->certificate.isEmpty());
+}
+
+void TestServingSettings::shareOfTheProcessors_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // of the section CATALOGUE
+    QTest::addColumn<int>("threads");      // -1 where refused; 0: as many as the processors
+    QTest::addColumn<int>("niceness");     // -1 where refused
+
+    QTest::newRow("defaults") << QByteArray() << 0 << 10;
+    QTest::newRow("the owner's share") << QByteArray("THREADS=2\r\nNICENESS=15\r\n") << 2 << 15;
+    QTest::newRow("the bounds") << QByteArray("THREADS=16\r\nNICENESS=19\r\n") << 16 << 19;
+    QTest::newRow("no thread") << QByteArray("THREADS=0\r\n") << -1 << 10;
+    QTest::newRow("too many threads") << QByteArray("THREADS=17\r\n") << -1 << 10;
+    QTest::newRow("threads not a number") << QByteArray("THREADS=two\r\n") << -1 << 10;
+    // Before the counters, never: the catalogue yields to them at least as much as by default.
+    QTest::newRow("a niceness before the counters'") << QByteArray("NICENESS=0\r\n") << 0 << -1;
+    QTest::newRow("a niceness beyond the least") << QByteArray("NICENESS=20\r\n") << 0 << -1;
+    QTest::newRow("a niceness below zero") << QByteArray("NICENESS=-5\r\n") << 0 << -1;
+}
+
+// The catalogue's share of the processors, set by the owner in its settings: its threads that answer and
+// their niceness.
+void TestServingSettings::shareOfTheProcessors()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, threads);
+    QFETCH(int, niceness);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("Quellbar.INI")),
+          "[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\n" + lines);
+    write(folder.filePath(QStringLiteral("KZ4.db")), QByteArray());
+    QString error;
+    const std::optional<ServingSettings> settings = ServingSettings::read(folder.path(), &error);
+    QVERIFY2(settings, qPrintable(error));
+    const std::optional<ServerOptions> options = serverOptions(*settings, QString(), &error);
+    QCOMPARE(options ? options->threads : -1, threads);
+    QVERIFY(options || error.startsWith(QStringLiteral("THREADS takes a whole number from 1 to 16")));
+    const std::optional<int> nice = servingNiceness(*settings, &error);
+    QCOMPARE(nice.value_or(-1), niceness);
+    QVERIFY(nice || error == QStringLiteral("NICENESS takes a whole number from 10 to 19."));
 }
 
 void TestServingSettings::certificateAndKeyAreRead()

@@ -31,11 +31,12 @@ std::optional<DbError> run(const QString& path)
     const ConnectionSettings working = DbConnection->settings();
     ConnectionSettings target = working;
     if (target.backend == Backend::Postgres) {
-        const QString server = readSettings(settingsFilePath()).serverName;
-        if (!server.trimmed().isEmpty()) {
-            const ConnectionSettings named = ConnectionSettings::server(server, working.password);
+        const StoredSettings stored = readSettings(settingsFilePath());
+        if (!stored.serverName.trimmed().isEmpty()) {
+            const ConnectionSettings named = ConnectionSettings::server(stored.serverName, working.password);
             target.host = named.host;
             target.port = named.port;
+            target.serverAuthority = stored.serverAuthority;
         }
     }
     ownDbConnection(nullptr);

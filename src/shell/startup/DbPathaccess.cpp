@@ -215,7 +215,7 @@ void DbPathaccess::CmdOk_Click()
         return;
     }
     SettingsFile = settingsFilePath();
-    if (!writeSettings(SettingsFile, {DbTypeRaw, ServerName, ServerPassword})) {
+    if (!writeSettings(SettingsFile, {DbTypeRaw, ServerName, ServerPassword, ServerAuthority})) {
         Messages::show(QStringLiteral("The settings file %1 could not be written").arg(SettingsFile),
                        QString(), Messages::Icon::Exclamation);
         ProgramEnd::request(ProgramEnd::Failed);

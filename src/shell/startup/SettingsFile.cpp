@@ -4,6 +4,9 @@
 #include "ProgramFolder.h"
 #include "startup/StartupChecks.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace SettingsFileFormat;
 
 QString settingsFilePath()
@@ -15,8 +18,10 @@ StoredSettings readSettings(const QString& path)
 {
     const ProfileFile file(path);
     const QString section = QLatin1String(Section);
+    const QString authority = file.read(section, QLatin1String(ServerAuthorityKey)).trimmed();
     return {file.read(section, QLatin1String(DbTypeKey)), file.read(section, QLatin1String(ServerKey)),
-            file.read(section, QLatin1String(PasswordKey))};
+            file.read(section, QLatin1String(PasswordKey)),
+            authority.isEmpty() ? QString() : QFileInfo(path).absoluteDir().absoluteFilePath(authority)};
 }
 
 bool writeSettings(const QString& path, const StoredSettings& settings)

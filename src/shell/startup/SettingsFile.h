@@ -14,6 +14,8 @@ inline constexpr const char* Section = "APATH";
 inline constexpr const char* DbTypeKey = "DBASEPATH";
 inline constexpr const char* ServerKey = "SERVERNAME";
 inline constexpr const char* PasswordKey = "PASSWORD";
+// The shop's certificate authority file (PEM): the server is reached only over TLS verified with it.
+inline constexpr const char* ServerAuthorityKey = "SERVERCA";
 
 inline constexpr const char* Oracle = "ORACLE";
 inline constexpr const char* SqlServer = "SQLSRVR";
@@ -25,12 +27,15 @@ struct StoredSettings {
     QString dbType;     // DBASEPATH
     QString serverName; // SERVERNAME
     QString password;   // PASSWORD
+    // SERVERCA, a path beside the settings file made whole (the connection dialog leaves it as it is).
+    QString serverAuthority;
 };
 
 // The program folder's settings file.
 QString settingsFilePath();
 
-// Each key read with the empty text as default.
+// Each key read with the empty text as default; the path SERVERCA names, when it is not whole, is taken
+// from the settings file's folder.
 StoredSettings readSettings(const QString& path);
 
 // What the connection dialog writes: DBASEPATH always; SERVERNAME for "SQLSRVR" and "ORACLE"; PASSWORD for

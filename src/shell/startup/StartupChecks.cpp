@@ -67,6 +67,12 @@ ErrorAction actionFor(long errorNumber)
     }
 }
 
+ErrorAction actionFor(const DbError& error)
+{
+    return error.cause() == DbError::Cause::ServerUnverified ? ErrorAction::ShowAndChangeConnection
+                                                             : actionFor(error.number());
+}
+
 QString dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -157,6 +163,7 @@ std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSe
     if (dbType == QLatin1String(SqlServer)) {
         ConnectionSettings server = ConnectionSettings::server(settings.serverName, settings.password);
         server.databaseName = serverDatabase;
+        server.serverAuthority = settings.serverAuthority;
         return openShopDatabase(server);
     }
     return nullptr;

@@ -45,6 +45,9 @@ enum class ErrorAction {
     RepairAndRetry,          // add CONTROL.FVERSION and repeat the statement that failed
 };
 ErrorAction actionFor(long errorNumber);
+// The same for an error: a server the shop's certificate authority does not vouch for (or an authority
+// file that cannot be read) is told in its words before the connection dialog opens.
+ErrorAction actionFor(const DbError& error);
 
 // A date as the start-up compares and keeps it: "dd/mm/yyyy".
 QString dateText(const QDate& date);

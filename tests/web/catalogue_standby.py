@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""The shop's catalogue on a hot standby of the shop's server, in Chromium: the counter program works on a
+server of the run's own (the end-to-end harness's, taking TLS alone), the suite's script makes a standby of
+it in a cluster of its own on another port as a shop's second machine gets one (scripts/pg-test-server
+standby: discovane-shop-server --replication-login on the server, then --standby, streaming over TLS
+verified with the shop's authority), and discovane-catalogue reads the standby through the catalogue's own
+login, verifying the standby's certificate with the same authority.
+
+A disc taken back at the counter program on the server, and kept aside for the member who waits for it,
+shows so on the standby's page within seconds; the shop's server stopped, the catalogue still answers and
+soon says how old its figures may be; the standby stopped, the pages and the JSON answer 503 ("the
+catalogue is resting") with Retry-After, at once.
+
+    catalogue_standby.py --program build/src/app/discovane --catalogue build/src/app/discovane-catalogue
+
+Skipped (77) as catalogue_browser.py is, and where the suite has no test server (KZ4_TEST_PG_SERVER) or the
+run is not root's (the test server's clusters are the user postgres's)."""
+
+import argparse
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, HERE)
+
+import catalogue_browser as browser_test  # noqa: E402
+import e2e  # noqa: E402
+
+SKIP = 77
+Failure = browser_test.Failure
+check = browser_test.check
+
+
+def answer(url):
+    """The status, the headers and the body of a GET, and how long it took."""
+    began = time.monotonic()
+    try:
+        with urllib.request.urlopen(url, timeout=30) as reply:
+            return reply.status, dict(reply.headers), reply.read().decode("utf-8"), time.monotonic() - began
+    except urllib.error.HTTPError as refused:
+        return refused.code, dict(refused.headers), refused.read().decode("utf-8"), time.monotonic() - began
+
+
+def copies_shown(driver, page):
+    driver.get(page)
+    return [td.text for td in driver.find_elements(browser_test.By.CSS_SELECTOR, "table.copies td:nth-child(3)")]
+
+
+def run(args, work):
+    display = e2e.Display(work)
+    session = catalogue = driver = None
+    try:
+        session = e2e.Session(os.path.abspath(args.program), "postgres", display, work)
+        e2e.first_start(session)
+        for sql in e2e.SEED + browser_test.ROWS:
+            session.db.execute(sql)
+        e2e.sign_in(session)
+        made = session.db.script("standby")
+        standby = dict(line.split("=", 1) for line in made.splitlines() if "=" in line)["KZ4_TEST_PG_STANDBY"]
+        catalogue = browser_test.Catalogue(os.path.abspath(args.catalogue), session, work, server=standby)
+        print(f"PASS the standby {standby} made by the script, the catalogue reading it", flush=True)
+
+        driver = browser_test.browser(work, "chromium")
+        status, _, body, _ = answer(catalogue.address + "/api/search?title=hol")
+        key = json.loads(body)["titles"][0]["key"]
+        page = catalogue.address + "/title?key=" + urllib.request.quote(key, safe="")
+        check(copies_shown(driver, page) == ["In", "Out"], "SHOLAY's copies on the standby before the return")
+        browser_test.return_at_the_counter(session)
+        returned = time.monotonic()
+        browser_test.wait_for(lambda: copies_shown(driver, page) == ["In", "Kept for a member"],
+                              "the return to show on the standby's page")
+        print(f"PASS a disc returned at the counter shows as kept on the standby's page "
+              f"({time.monotonic() - returned:.1f} s)", flush=True)
+
+        session.db.script("halt")  # the shop's server stops
+        status, _, body, _ = answer(page)
+        check(status == 200 and "Kept for a member" in body, f"the standby without its server answered {status}")
+        end = time.monotonic() + 30
+        while "These figures may be up to" not in body:
+            check(time.monotonic() < end, "the page never said how old its figures may be")
+            time.sleep(0.5)
+            status, _, body, _ = answer(page)
+        driver.get(page)
+        note = driver.find_element(browser_test.By.CSS_SELECTOR, "main > p.note").text
+        check(note.startswith("These figures may be up to ") and note.endswith(" old."), f"the note: {note}")
+        _, _, body, _ = answer(catalogue.address + "/api/search?title=hol")
+        check(json.loads(body).get("staleSeconds", 0) > 5, f"the JSON's age: {body}")
+        print(f"PASS the server stopped, the standby's catalogue answers: \"{note}\"", flush=True)
+
+        session.db.script("standby-halt")
+        for target, api in (("/?title=hol", False), ("/api/search?title=hol", True), (page, False)):
+            url = target if target.startswith("http") else catalogue.address + target
+            for _ in range(3):
+                status, headers, body, took = answer(url)
+                check(status == 503 and "Retry-After" in headers and took < 5,
+                      f"{target} with the standby stopped: {status} in {took:.1f} s, {headers}")
+                check(("the catalogue is resting" in body.lower()),
+                      f"{target} with the standby stopped says: {body[:300]}")
+                if api:
+                    check("error" in json.loads(body), f"{target}: {body}")
+        driver.get(catalogue.address + "/")
+        check(driver.find_element(browser_test.By.TAG_NAME, "h1").text == "The catalogue is resting",
+              "the page with the standby stopped")
+        print("PASS the standby stopped: 503, the catalogue is resting, with Retry-After, at once", flush=True)
+    except (Failure, e2e.Failure) as failure:
+        if catalogue is not None:
+            print("---- catalogue output\n" + catalogue.output())
+        raise Failure(str(failure))
+    finally:
+        browser_test.tear_down(driver, catalogue, session, display)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--catalogue", required=True)
+    parser.add_argument("--keep", action="store_true", help="keep the folder")
+    args = parser.parse_args()
+    if browser_test.webdriver is None:
+        print("SKIP: python3-selenium is not installed (scripts/setup installs it)")
+        return SKIP
+    for tool in (browser_test.CHROMIUM, browser_test.CHROMEDRIVER, "Xvfb", "xdotool", "psql", "openssl"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed (scripts/setup installs it)")
+            return SKIP
+    if not os.environ.get("KZ4_TEST_PG_SERVER"):
+        print("SKIP: no PostgreSQL test server (KZ4_TEST_PG_SERVER)")
+        return SKIP
+    if os.geteuid() != 0:
+        print("SKIP: the test server's clusters are the user postgres's, taken on by root")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="kz4-catalogue-standby-")
+    try:
+        run(args, work)
+        print("All checks of the catalogue on the standby passed")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        if args.keep:
+            print(f"folder kept: {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

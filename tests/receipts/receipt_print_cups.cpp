@@ -11,10 +11,7 @@
 #include "ReceiptPrinterSettings.h"
 #include "ThermalReceipt.h"
 
-#include <QApplication>
 #include <QTest>
-
-#include <cstdio>
 
 namespace
 {
@@ -84,15 +81,7 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    PrivateScheduler privateScheduler;
-    if (const std::optional<QString> reason = privateScheduler.start()) {
-        std::printf("SKIP: the scheduler cannot start: %s\n", qPrintable(*reason));
-        return 77;
-    }
-    scheduler = &privateScheduler;
-    receipt_print_cups test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithPrivateScheduler<receipt_print_cups>(argc, argv, scheduler);
 }
 
 #include "receipt_print_cups.moc"

@@ -138,7 +138,7 @@ def scenario_receipt_printer_prints_a_return_and_again_by_its_code(s):
     with 20 paid comes out of the printer once, with the drawer's pulse and the receipt's number as its
     code. F5 and the number scanned into the receipt box call the receipt up; "Print the receipt?" answered
     with Enter prints it again, the drawer shut. With the printer switched off, the next return's save is
-    told within the deadline and its receipt stored once."""
+    told within the deadline and its receipt stored once. The printer is then taken out of the settings."""
     for sql in RECEIPT_PRINTER_ROWS:
         s.db.execute(sql)
     printer = Printer()
@@ -205,6 +205,17 @@ def scenario_receipt_printer_prints_a_return_and_again_by_its_code(s):
     s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
     s.keys("ctrl+t")
     s.wait_main_title(e2e.MAIN_TITLE + r"[^\[]*$")
+
+    # The counter without a receipt printer again, for the scenarios that follow.
+    s.menu("alt+u", 10)
+    dialog = s.wait_window(r"^Receipt Printer \. \. \.$")
+    s.focus(dialog)
+    s.keys("alt+n", "Home", "alt+o")
+    s.wait_gone(dialog)
+    s.focus_main()
+    with open(s.file("Quellbar.INI"), newline="") as ini:
+        if "CONNECTION=\r\n" not in ini.read().upper():
+            raise e2e.Failure("the receipt printer is still set in the settings file")
 
 
 def scenarios(module):

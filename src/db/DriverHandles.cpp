@@ -52,6 +52,11 @@ void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, Progress
         sqlite3_progress_handler(handle, instructions, handler, context);
 }
 
+pg_conn* postgres(const QSqlDatabase& db)
+{
+    return db.driver() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;
+}
+
 void takeIdleSessionInput(const QSqlDatabase& db)
 {
     pg_conn* conn = db.driver() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;

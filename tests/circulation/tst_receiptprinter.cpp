@@ -375,10 +375,12 @@ private Q_SLOTS:
     }
 
     // Each kind's slip holds what its window stored: the balance receipt its item and 30 paid, the advance
-    // its amount, the issue slip its disc, the rent per day and the day it is due back.
+    // its amount, the issue slip its disc, the rent per day and the day it is due back; on both backends.
+    void eachKindsSlip_data() { TestDatabase::addBackendRows(); }
     void eachKindsSlip()
     {
-        QVERIFY(start(Backend::Sqlite));
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
         setPrinter(printer->place(), 48);
         saveBalance();
         saveAdvance();
@@ -479,6 +481,8 @@ private Q_SLOTS:
                                       << "the printer at %1 is out of paper";
         QTest::newRow("on a serial port, out of paper") << "serial paper out"
                                                         << "the printer at %1 is out of paper";
+        QTest::newRow("on a serial port, a byte a second") << "serial slow"
+                                                           << "the printer at %1 does not answer";
         QTest::newRow("a device that is not there")
             << "no device"
             << "the printer at %1 cannot be used (No such file or directory)";
@@ -496,8 +500,9 @@ private Q_SLOTS:
                                               : printerKind == QLatin1String("silent") ? Mode::Silent
                                                                                        : Mode::PaperOut);
             place = own->place();
-        } else if (printerKind == QLatin1String("serial paper out")) {
-            own = TestReceiptPrinter::serial(Mode::PaperOut);
+        } else if (printerKind.startsWith(QLatin1String("serial "))) {
+            own = TestReceiptPrinter::serial(printerKind.endsWith(QLatin1String("slow")) ? Mode::Slow
+                                                                                         : Mode::PaperOut);
             place = own->place();
         } else if (printerKind == QLatin1String("no device")) {
             place.kind = RawPrinterPlace::Kind::Device;
@@ -520,7 +525,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 4);
         QCOMPARE(f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(), QStringLiteral("42"));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
-        if (printerKind == QLatin1String("slow") || printerKind == QLatin1String("silent"))
+        if (printerKind.endsWith(QLatin1String("slow")) || printerKind == QLatin1String("silent"))
             QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
         // The next receipt goes on at once.
         f->env.clearMessages();

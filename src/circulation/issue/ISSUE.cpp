@@ -665,8 +665,6 @@ bool ISSUE::saveStatements(Transaction& transaction)
     return m_refusal.kind == IssueSaveOutcome::Kind::Saved;
 }
 
-// A refused save is told once its transaction has been rolled back, so no message waits while the
-// transaction holds the write lock.
 // A new document's slip goes to the receipt printer once it is stored.
 void ISSUE::afterSaveCommitted()
 {
@@ -676,6 +674,8 @@ void ISSUE::afterSaveCommitted()
                                    issueSlip(saved.documentNumber));
 }
 
+// A refused save is told once its transaction has been rolled back, so no message waits while the
+// transaction holds the write lock.
 void ISSUE::saveRolledBack()
 {
     using Kind = IssueSaveOutcome::Kind;

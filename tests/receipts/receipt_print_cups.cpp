@@ -1,6 +1,7 @@
 // A receipt printer on a raw CUPS queue, against a scheduler of the test's own: a slip the program sends
-// through "lp" reaches the queue's device byte for byte, the drawer's pulse and the code among them; a
-// queue the scheduler does not know is told in lp's own words. Skipped (exit code 77, the reason printed)
+// through "lp", from the thread the windows hand their jobs to, reaches the queue's device byte for byte,
+// the drawer's pulse and the code among them; a queue the scheduler does not know is told in lp's own
+// words. Skipped (exit code 77, the reason printed)
 // only where the scheduler cannot start.
 
 #include "EscPosReader.h"
@@ -8,6 +9,7 @@
 #include "PrivateScheduler.h"
 
 #include "RawPrinterSend.h"
+#include "ReceiptPrinterJob.h"
 #include "ReceiptPrinterSettings.h"
 #include "ThermalReceipt.h"
 
@@ -60,7 +62,7 @@ private Q_SLOTS:
         settings.drawer = EscPosWriter::DrawerPin::Pin2;
         const QByteArray bytes = ThermalReceipt::slip(slip(), settings, true);
         const int before = scheduler->jobFiles(Queue);
-        const RawPrinterAnswer answer = RawPrinterSend::send(settings.place, bytes);
+        const RawPrinterAnswer answer = ReceiptPrinterJob::send(settings.place, bytes);
         QVERIFY2(answer.taken(), qPrintable(answer.detail));
         const QString job = scheduler->waitForJobFile(Queue, before);
         QVERIFY2(!job.isEmpty(), qPrintable(scheduler->logTail()));

@@ -17,8 +17,8 @@
 #include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
-#include "advance/AdvanceReceipts.h"
-#include "balance/BalanceCollection.h"
+#include "AdvanceReceipts.h"
+#include "BalanceCollection.h"
 #include "lookup/LookupQuery.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "ReturnReceiptLoad.h"
 #include "ReturnReceiptSave.h"
 #include "StoredValues.h"
-#include "advance/AdvanceReceipts.h"
-#include "balance/BalanceCollection.h"
+#include "AdvanceReceipts.h"
+#include "BalanceCollection.h"
 
 #include <QRandomGenerator>
 

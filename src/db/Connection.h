@@ -103,6 +103,11 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
+    // Outside a transaction: on the server, a session the server has said it ended (read from what lies
+    // on the connection, no exchange made) is opened anew, failing with DbError::serverUnreachable()
+    // where the server cannot be reached; on the embedded database the lightest of reads runs.
+    void verifySession();
+
     // The exchanges with the server made so far on the connection's own session (0 on the embedded
     // database): a round trip each.
     qint64 serverExchanges() const;

@@ -196,6 +196,19 @@ QList<Connection::Answer> Connection::runTogetherOnServer(const QList<Statement>
     }
 }
 
+void Connection::verifySession()
+{
+    if (backend() == Backend::Sqlite) {
+        scalar(QStringLiteral("SELECT 1"));
+        return;
+    }
+    if (m_inTransaction)
+        return;
+    DriverHandles::takeIdleSessionInput(database());
+    if (sessionLost(database()))
+        reopenSession(database());
+}
+
 // The line dropped once the commit was sent: the server may have stored the transaction before it went.
 // On a new session, the server tells what became of it by its id. One still under way there (its session
 // not yet ended by the server, which learns of the drop only when it next writes to it) is ended first,

@@ -149,8 +149,10 @@ QList<Connection::Answer> Connection::runTogetherOnSqlite(const QList<Statement>
         Answer answer;
         try {
             runStatement([&] {
-                if (statement.rows)
+                if (statement.rows) {
                     answer.rows = queryOnSqlite(statement.sql, statement.params);
+                    answer.rows.moveFirst();
+                }
                 else
                     answer.changed = executeOnSqlite(statement.sql, statement.params);
             });

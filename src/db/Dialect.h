@@ -92,6 +92,9 @@ public:
     virtual bool groupsCodesByNumber() const = 0;
     // A number cast to text with no decimals.
     virtual QString wholeNumberText(const QString& expr) const = 0;
+    // A whole number of at least 0 as text, padded with leading zeros to `width` digits (a longer one
+    // whole).
+    virtual QString zeroPadded(const QString& expr, int width) const = 0;
     // True when a text expression holds one or more characters and every one is a digit 0-9.
     virtual QString digitsOnly(const QString& expr) const = 0;
     // A text expression as a report prints it: each CR LF pair, lone CR, lone LF and TAB one blank.

@@ -170,6 +170,15 @@ QString PostgresDialect::wholeNumberText(const QString& expr) const
     return QStringLiteral("CAST(CAST(trunc(%1) AS bigint) AS varchar)").arg(expr);
 }
 
+QString PostgresDialect::zeroPadded(const QString& expr, int width) const
+{
+    // lpad cuts a longer text to the width: a longer number stays whole.
+    return QStringLiteral("CASE WHEN LENGTH(CAST(%1 AS TEXT)) < %2 THEN lpad(CAST(%1 AS TEXT), %2, '0') "
+                          "ELSE CAST(%1 AS TEXT) END")
+        .arg(expr)
+        .arg(width);
+}
+
 std::optional<Dialect::StatementGuard> PostgresDialect::statementGuard() const
 {
     // The server aborts the whole transaction when one statement in it fails; a savepoint around each

@@ -4,5 +4,5 @@
 
 void verifyReachable(Connection& connection)
 {
-    connection.scalar(QStringLiteral("SELECT 1"));
+    connection.verifySession();
 }

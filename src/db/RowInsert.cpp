@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-RowInsert::RowInsert(Connection& connection, QString table, QList<ColumnDef> columns)
-    : m_connection(connection), m_table(std::move(table)), m_columns(std::move(columns))
+RowInsert::RowInsert(Connection& connection, QString table, QList<ColumnDef> columns, Sending sending)
+    : m_connection(connection), m_sending(sending), m_table(std::move(table)), m_columns(std::move(columns))
 {
     m_arrayStatement = m_connection.dialect().arrayInsert(m_table, m_columns);
     if (!m_arrayStatement.isEmpty()) {
@@ -52,13 +52,21 @@ void RowInsert::add(const QVariantList& values)
         flush();
 }
 
+void RowInsert::send(const QString& sql, const QVariantList& values)
+{
+    if (m_sending == Sending::Now)
+        m_connection.execute(sql, values);
+    else
+        m_connection.executeLater(sql, values);
+}
+
 void RowInsert::flush()
 {
     if (m_pendingRows == 0)
         return;
     const int rows = m_pendingRows;
     if (m_arrayStatement.isEmpty()) {
-        m_connection.execute(rows == m_rowsPerStatement ? m_fullStatement : rowsStatement(rows), m_pending);
+        send(rows == m_rowsPerStatement ? m_fullStatement : rowsStatement(rows), m_pending);
         m_pending.clear();
     } else {
         QVariantList arrays;
@@ -66,7 +74,7 @@ void RowInsert::flush()
             arrays << m_connection.dialect().arrayOf(values);
             values.clear();
         }
-        m_connection.execute(m_arrayStatement, arrays);
+        send(m_arrayStatement, arrays);
     }
     m_pendingRows = 0;
     m_written += rows;

@@ -25,8 +25,12 @@ public:
     // Rows of a statement of arrays, at most.
     static constexpr int MaxArrayRows = 5000;
 
+    // When a full statement goes to the database: at once, or with the next exchange or commit of the open
+    // transaction (Connection::executeLater), costing the save no round trip of its own.
+    enum class Sending { Now, WithNextExchange };
+
     // The table and its columns as the schema declares them (a constant table, its own columns).
-    RowInsert(Connection& connection, QString table, QList<ColumnDef> columns);
+    RowInsert(Connection& connection, QString table, QList<ColumnDef> columns, Sending sending = Sending::Now);
     RowInsert(const RowInsert&) = delete;
     RowInsert& operator=(const RowInsert&) = delete;
 
@@ -51,7 +55,10 @@ public:
 private:
     QString rowsStatement(int rows) const;
 
+    void send(const QString& sql, const QVariantList& values);
+
     Connection& m_connection;
+    Sending m_sending;
     QString m_table;
     QList<ColumnDef> m_columns;
     QString m_arrayStatement;     // empty where the backend takes rows of values

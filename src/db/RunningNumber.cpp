@@ -128,3 +128,54 @@ QList<qint64> drawFreeNumbers(Transaction& transaction, const CounterRef& counte
     writeCounter(transaction, counter, drawn.constLast());
     return drawn;
 }
+
+namespace
+{
+
+// The counter's value as a number in a statement: its digits, 0 for anything else (empty, null).
+QString counterValue(const Dialect& dialect, const QString& column)
+{
+    return QStringLiteral("CASE WHEN %1 THEN CAST(TRIM(%2) AS BIGINT) ELSE 0 END")
+        .arg(dialect.digitsOnly(QStringLiteral("TRIM(%1)").arg(column)), column);
+}
+
+// Advances the counter to the number after it and returns it, unless a row holds that number.
+Exchange::Rows queueDraw(Exchange& exchange, const CounterRef& counter, const NumbersInUse& numbers)
+{
+    const Dialect& dialect = exchange.connection().dialect();
+    // Qualified: inside the look-up of the rows the counter's column may share a name with theirs.
+    const QString next = QStringLiteral("(%1 + 1)")
+                             .arg(counterValue(dialect, counter.table + QLatin1Char('.') + counter.column));
+    QVariantList params = counter.whereParams;
+    return exchange.query(
+        QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS VARCHAR(20)) WHERE %4NOT EXISTS (SELECT 1 FROM %5 HELD "
+                       "WHERE HELD.%6 = %7) RETURNING %2")
+            .arg(counter.table, counter.column, next,
+                 counter.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(counter.where),
+                 numbers.table, numbers.column, dialect.zeroPadded(next, numbers.digits)),
+        params);
+}
+
+} // namespace
+
+Exchange::Rows queueLockCounter(Exchange& exchange, const CounterRef& counter)
+{
+    return exchange.query(
+        QStringLiteral("SELECT %1 FROM %2%3%4")
+            .arg(counter.column, counter.table,
+                 counter.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + counter.where,
+                 exchange.connection().dialect().forUpdate()),
+        counter.whereParams);
+}
+
+NumberDraw::NumberDraw(Exchange& exchange, const CounterRef& counter, const NumbersInUse& numbers)
+    : m_counter(counter), m_numbers(numbers), m_drawn(queueDraw(exchange, counter, numbers))
+{
+}
+
+qint64 NumberDraw::number(Transaction& transaction) const
+{
+    if (!m_drawn->isEmpty())
+        return m_drawn->value(0).toLongLong();
+    return drawFreeNumber(transaction, m_counter, m_numbers);
+}

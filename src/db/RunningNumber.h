@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Exchange.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,9 @@ struct NumbersInUse {
     QString table;  // a constant table name
     QString column; // a constant column name
     std::function<QString(qint64)> storedForm;
+    // Where the stored form is the number's digits alone, padded to this width: the form the database can
+    // write itself (NumberDraw). 0 where it is not.
+    int digits = 0;
 };
 
 // The first number from `from` on whose stored form no row holds. The column's index is read in ranges,
@@ -31,6 +35,28 @@ qint64 firstFreeNumber(Connection& connection, const NumbersInUse& numbers, qint
 // which case the first free one after it is, and that number is written back to the counter unpadded and
 // returned. A counter that does not lag behind its rows draws what drawCounter draws. Throws DbError.
 qint64 drawFreeNumber(Transaction& transaction, const CounterRef& counter, const NumbersInUse& numbers);
+
+// The counter's write lock taken with the other statements of a save's first exchange, as lockCounter
+// takes it; its answer holds the counter's row.
+Exchange::Rows queueLockCounter(Exchange& exchange, const CounterRef& counter);
+
+// The next number of a counter drawn with the other statements of a save's first exchange (Exchange): in
+// one statement the counter is advanced to the number after it and read back, unless a row holds that
+// number already. For numbers stored as their digits alone (NumbersInUse::digits).
+class NumberDraw
+{
+public:
+    NumberDraw(Exchange& exchange, const CounterRef& counter, const NumbersInUse& numbers);
+    // Once the exchange is sent: the number drawn, written to the counter. Where the statement drew none
+    // (a row holds the number after the counter, which lags behind its rows), it is drawn here as
+    // drawFreeNumber draws it, in exchanges of its own. Throws DbError.
+    qint64 number(Transaction& transaction) const;
+
+private:
+    CounterRef m_counter;
+    NumbersInUse m_numbers;
+    Exchange::Rows m_drawn;
+};
 
 // Draws `count` numbers of the counter at once, inside the saving transaction (a save that writes many
 // records, each with a number of its own): the counter is read under its write lock, the numbers after it

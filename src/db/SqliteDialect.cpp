@@ -168,6 +168,13 @@ QString SqliteDialect::wholeNumberText(const QString& expr) const
     return QStringLiteral("CAST(CAST(%1 AS INTEGER) AS TEXT)").arg(expr);
 }
 
+QString SqliteDialect::zeroPadded(const QString& expr, int width) const
+{
+    // Built by pieces: the format's own percent sign is no place marker of QString::arg.
+    return QStringLiteral("printf('%0") + QString::number(width) + QStringLiteral("d', ") + expr +
+           QLatin1Char(')');
+}
+
 QStringList SqliteDialect::sessionSetup() const
 {
     // Every commit syncs the write-ahead log before it returns (FULL): a save reported done, its receipt

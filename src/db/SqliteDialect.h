@@ -38,6 +38,7 @@ public:
                        const QString& condition) const override;
     bool groupsCodesByNumber() const override { return false; }
     QString wholeNumberText(const QString& expr) const override;
+    QString zeroPadded(const QString& expr, int width) const override;
     QString digitsOnly(const QString& expr) const override;
     QString printedText(const QString& expr) const override;
     BoundCondition holdsPart(const QString& expr, const QString& part) const override;

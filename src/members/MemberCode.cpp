@@ -14,7 +14,7 @@ Drawn draw(Transaction& transaction)
 {
     const qint64 number = drawFreeNumber(
         transaction, CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}},
-        NumbersInUse{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"), format});
+        NumbersInUse{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"), format, 4});
     return {number, format(number)};
 }
 

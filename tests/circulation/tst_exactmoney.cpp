@@ -10,8 +10,8 @@
 #include "ReturnReceiptSave.h"
 #include "SingleReturn.h"
 #include "SqlValue.h"
-#include "advance/AdvanceReceipts.h"
-#include "balance/BalanceCollection.h"
+#include "AdvanceReceipts.h"
+#include "BalanceCollection.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QTest>

@@ -292,7 +292,8 @@ void ISSUE::checkField(int textIndex)
 
 bool ISSUE::checkMember()
 {
-    const std::optional<QString> name = IssueChecks::borrowerName(*DbConnection, memberCode());
+    const IssueChecks::MemberAtIssue member = IssueChecks::memberAtIssue(*DbConnection, memberCode());
+    const std::optional<QString>& name = member.name;
     if (!name) {
         clearMemberShown();
         refuse(QStringLiteral("Invalid Customer Id."), QString());
@@ -303,15 +304,14 @@ bool ISSUE::checkMember()
     EditCustCode = memberCode();
     if (FormMode == QLatin1String("A"))
         ShowMemberEdit(this);
-    showBalances();
+    showBalances(member.outstanding, member.advance);
     if (FormMode == QLatin1String("D"))
         DeleteRecord();
     return true;
 }
 
-void ISSUE::showBalances()
+void ISSUE::showBalances(Money outstanding, const std::optional<Money>& advance)
 {
-    const Money outstanding = OutstandingBalance(*DbConnection, memberCode());
     frame(2)->setVisible(true);
     if (outstanding > Money()) {
         text(10)->setText(outstanding.plainText());
@@ -320,7 +320,6 @@ void ISSUE::showBalances()
         text(10)->clear();
         StatusColour::clear(text(10), idleColour());
     }
-    const std::optional<Money> advance = AdvanceBalance(*DbConnection, memberCode());
     text(11)->setText(advance ? advance->plainText() : QString());
 }
 
@@ -536,9 +535,10 @@ bool ISSUE::checkCategoryCell(int row)
         return refuse(QStringLiteral("Media Category should be entered"));
     if (!CellEditPending)
         return true;
-    if (!IssueChecks::categoryExists(*DbConnection, category))
+    const IssueChecks::CategoryAtIssue found = IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category);
+    if (!found.exists)
         return refuse(QStringLiteral("Invalid Media Category"));
-    if (!IssueChecks::isMemberOfCategory(*DbConnection, memberCode(), category))
+    if (!found.memberOf)
         return refuse(QStringLiteral("This Customer is not a member for this Media Category"));
     return true;
 }
@@ -558,7 +558,8 @@ bool ISSUE::checkMediaCell(int row)
         spread->clearText(TitleColumn, row);
         return refuse(QStringLiteral("Movie Id. already defined"));
     }
-    const IssueChecks::DiscForIssue disc = IssueChecks::discForIssue(*DbConnection, code, category);
+    const IssueChecks::DiscAtIssue found = IssueChecks::discAtIssue(*DbConnection, memberCode(), code, category);
+    const IssueChecks::DiscForIssue& disc = found.disc;
     switch (disc.verdict) {
     case Verdict::NoSuchDisc:
         clearDetails();
@@ -571,16 +572,13 @@ bool ISSUE::checkMediaCell(int row)
     case Verdict::Available:
         break;
     }
-    if (const auto held = ReservationRules::heldFor(*DbConnection, code);
-        held && !sameCode(held->custCode, memberCode()))
+    if (const auto& held = found.heldFor; held && !sameCode(held->custCode, memberCode()))
         return refuse(held->message(), QString());
     spread->setText(TitleColumn, row, disc.name);
     spread->setText(ActorsColumn, row, disc.actors);
     spread->setText(RentColumn, row, disc.rent.plainText());
     spread->setText(LocationColumn, row, disc.location);
-    const std::optional<QDateTime> seen =
-        IssueChecks::lastReturnedLoan(*DbConnection, memberCode(), code, category);
-    if (seen && Messages::show(QStringLiteral("This Customer has already seen this movie on ") +
+    if (const std::optional<QDateTime>& seen = found.seen; seen && Messages::show(QStringLiteral("This Customer has already seen this movie on ") +
                                    seen->date().toString(DateFormat) +
                                    QStringLiteral(". Do you want to issue the same once again?"),
                                QString(), Messages::Icon::Information,

@@ -70,7 +70,7 @@ private:
     bool checkDocument();
     ReceiptPrinting::SlipSource issueSlip(const QString& number) const;
     bool checkEmployee();
-    void showBalances();
+    void showBalances(Money outstanding, const std::optional<Money>& advance);
     void clearMemberShown();
     void DeleteRecord();
     bool checkCategoryCell(int row);

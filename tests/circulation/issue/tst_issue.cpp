@@ -3,6 +3,7 @@
 
 #include "ConfirmUserStub.h"
 #include "DatabaseOutage.h"
+#include "FarServer.h"
 #include "DateBox.h"
 #include "IssueShop.h"
 #include "LookupStub.h"
@@ -102,6 +103,58 @@ private Q_SLOTS:
         confirm.reset();
         MemberEdit::setHandler({});
         memberEdits.clear();
+    }
+
+    // A counter far from its server waits a round trip for each exchange with it: each action by keys costs a
+    // bounded number of them, whatever the number of lines. Counted by a relay between the counter and the
+    // server, the action's exchanges alone.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        IssueShop::seed(f->db());
+        f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
+                               "VALUES ('DK00007', 'Mili', 'D', 'EN')"));
+        confirm = std::make_unique<ConfirmUserStub>();
+        MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
+        QVERIFY(f->showMainWindow());
+        registerIssueScreens();
+        QStringList over; // the actions past their bound, with their counts
+        const auto expect = [&far, &over](const QString& action, qint64 bound, const std::function<void()>& run) {
+            far.roundTrips();
+            run();
+            const qint64 trips = far.roundTrips();
+            if (trips > bound)
+                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
+        };
+        expect(QStringLiteral("window opened"), 2, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
+        QVERIFY(w);
+        grid = w->grid();
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0001"));
+        expect(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        type(QStringLiteral("E1"));
+        expect(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
+        const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
+        for (int row = 1; row <= 5; ++row) {
+            type(discs.at(row - 1).left(1));
+            expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            type(discs.at(row - 1));
+            expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            for (int col = 3; col < 7; ++col)
+                key(Qt::Key_Tab);
+        }
+        QCOMPARE(grid->text(3, 5), QStringLiteral("Naya Din"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        expect(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
     }
 
     void freshWindow()

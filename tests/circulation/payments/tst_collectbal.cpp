@@ -11,7 +11,7 @@
 #include "PaymentScreens.h"
 #include "SpreadGrid.h"
 #include "SqlValue.h"
-#include "balance/BalanceCollection.h"
+#include "BalanceCollection.h"
 #include "balance/COLLECTBAL.h"
 
 #include <QCheckBox>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Exchange.h"
 #include "Money.h"
+#include "ReservationRules.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,8 +21,19 @@ namespace IssueChecks
 // in FCANCEL). The blacklist is not looked at. No value when the member may not borrow; a member without a
 // name gives the empty text.
 std::optional<QString> borrowerName(Connection& connection, const QString& customerCode);
+// The same check sent with others (Exchange); its name() once sent.
+struct BorrowerCheck {
+    Exchange::Rows rows;
+    std::optional<QString> name() const;
+};
+BorrowerCheck queueBorrower(Exchange& exchange, const QString& customerCode);
 // The employee's name, or no value when MASEMP has no such code.
 std::optional<QString> employeeName(Connection& connection, const QString& employeeCode);
+struct EmployeeCheck {
+    Exchange::Rows rows;
+    std::optional<QString> name() const;
+};
+EmployeeCheck queueEmployee(Exchange& exchange, const QString& employeeCode);
 // Whether an issue document of that number is stored.
 bool documentExists(Connection& connection, const QString& documentNumber);
 bool categoryExists(Connection& connection, const QString& category);
@@ -53,5 +66,33 @@ DiscForIssue discForIssue(Connection& connection, const QString& mediaCode, cons
 // he never had it.
 std::optional<QDateTime> lastReturnedLoan(Connection& connection, const QString& customerCode,
                                           const QString& mediaCode, const QString& category);
+
+// ---- what the window reads when a box or cell is left, each in one exchange
+
+// A member code left: the member who may borrow (borrowerName) with what he owes and what is left of his
+// advances.
+struct MemberAtIssue {
+    std::optional<QString> name;
+    Money outstanding;
+    std::optional<Money> advance;
+};
+MemberAtIssue memberAtIssue(Connection& connection, const QString& customerCode);
+
+// A category cell left: whether the category exists, and whether the member holds its membership.
+struct CategoryAtIssue {
+    bool exists = false;
+    bool memberOf = false;
+};
+CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category);
+
+// A Movie Id. cell left: the disc (discForIssue), the reservation it is set aside for (if any), and the
+// member's latest earlier loan of it that has come back.
+struct DiscAtIssue {
+    DiscForIssue disc;
+    std::optional<ReservationRules::HeldFor> heldFor;
+    std::optional<QDateTime> seen;
+};
+DiscAtIssue discAtIssue(Connection& connection, const QString& customerCode, const QString& mediaCode,
+                        const QString& category);
 
 } // namespace IssueChecks

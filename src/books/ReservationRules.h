@@ -3,6 +3,8 @@
 #include "Reservation.h"
 #include "ReservationSms.h"
 
+#include "Exchange.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -116,6 +118,12 @@ public:
         QString message() const;
     };
     static std::optional<HeldFor> heldFor(Connection& connection, const QString& mediaCode);
+    // The same read sent with others (Exchange); its heldFor() once sent.
+    struct HeldForCheck {
+        Exchange::Rows rows;
+        std::optional<HeldFor> heldFor() const;
+    };
+    static HeldForCheck queueHeldFor(Exchange& exchange, const QString& mediaCode);
 
     // Whether a ready reservation has passed its day to collect by: one read, no lock.
     static bool expiryDue(Connection& connection, QDate today);
@@ -157,9 +165,12 @@ public:
     // statement in all.
     QList<SetAside> atReturn(const QStringList& mediaCodes);
 
-    // A disc going out to a member (the issue): a disc set aside for another member is refused (the
-    // reservation it is held for); one set aside for this member marks his reservation collected.
-    std::optional<HeldFor> atIssue(const QString& custCode, const QString& mediaCode, const QString& user);
+    // A disc going out to a member (the issue), inside the issue's saving transaction under the counters'
+    // lock, given whom it is set aside for (heldFor, read in that transaction): a disc set aside for another
+    // member is refused (the reservation it is held for); one set aside for this member marks his
+    // reservation collected, with the transaction's next exchange or commit.
+    static std::optional<HeldFor> atIssue(Connection& connection, const std::optional<HeldFor>& held,
+                                          const QString& custCode, QDate today, const QString& user);
 
     // Each ready reservation whose day to collect by is past expires, and its disc passes on. Run again the
     // same day it finds nothing, so every counter's start may run it.

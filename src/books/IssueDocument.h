@@ -64,15 +64,16 @@ QString formatNumber(qint64 number);
 // write lock, passing over numbers CIRCULATE holds already; in order, formatted. Throws DbError.
 QStringList drawNumbers(Transaction& transaction, qint64 count);
 
-// Saves the document inside the open transaction. A new document first draws its number from
-// CONTROL.FDOCNO under the write lock, skipping numbers CIRCULATE already holds; a loaded one takes the same
-// lock without changing it, so two saves never interleave. The member and the employee are checked again.
-// Then line by line in order: a ticked line still out is deleted and its disc freed (where FTAKEN holds
-// this member or nothing); a ticked new line is dropped; a new line takes its disc by a conditional update
-// of FTAKEN that must change exactly one row, is refused when the disc is set aside for another member's
-// reservation (one set aside for this member is collected: ReservationRules::atIssue), then is inserted; a
-// changed loaded line takes the header's date and employee and its own remarks. Lines without a media code
-// are passed over. Throws DbError.
+// Saves the document inside the open transaction, in one exchange with the database however many lines it
+// has; its writes go with the commit. A new document first draws its number from CONTROL.FDOCNO under the
+// write lock, skipping numbers CIRCULATE already holds; a loaded one takes the same lock without changing
+// it, so two saves never interleave. The member and the employee are checked again. Then line by line in
+// order: a ticked line still out is deleted and its disc freed (where FTAKEN holds this member or nothing);
+// a ticked new line is dropped; a new line takes its disc by a conditional update of FTAKEN that must
+// change exactly one row, is refused when the disc is set aside for another member's reservation (one set
+// aside for this member is collected: ReservationRules::atIssue), then is inserted; a changed loaded line
+// takes the header's date and employee and its own remarks. Lines without a media code are passed over.
+// The first refusal in that order is the outcome. Throws DbError.
 IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, bool newDocument,
                       const QString& confirmedUser);
 

@@ -3,7 +3,7 @@
 // aside at a return with its message, the issue of a disc set aside, the cancellation, and the expiry on
 // the day boundary; the whole round of the shop's acceptance case.
 
-#include "ReservationShop.h"
+#include "../circulation/reservations/ReservationShop.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 

@@ -4,7 +4,7 @@
 #include "TestEnv.h"
 
 #include "Connection.h"
-#include "advance/AdvanceReceipts.h"
+#include "AdvanceReceipts.h"
 #include "lookup/LookupQuery.h"
 #include "startup/SchemaBuilder.h"
 

@@ -153,15 +153,18 @@ const QString HeldForDisc = QStringLiteral("SELECT R.FRESNO, R.FCUSTCODE, C.FCUS
                                            "JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
                                            "WHERE R.FMEDIACODE = ? AND R.FSTATUS = 'R' ORDER BY R.FRESNO");
 
-std::optional<ReservationRules::HeldFor> heldForDisc(Connection& connection, const QString& mediaCode)
+std::optional<ReservationRules::HeldFor> heldForOf(const Recordset& held)
 {
-    const Recordset held =
-        connection.query(HeldForDisc + connection.dialect().limit(1), {trimBlanks(mediaCode)});
     if (held.isEmpty())
         return std::nullopt;
     return ReservationRules::HeldFor{held.integer(QStringLiteral("FRESNO")),
                                      trimBlanks(held.text(QStringLiteral("FCUSTCODE"))),
                                      held.text(QStringLiteral("FCUSTNAME"))};
+}
+
+std::optional<ReservationRules::HeldFor> heldForDisc(Connection& connection, const QString& mediaCode)
+{
+    return heldForOf(connection.query(HeldForDisc + connection.dialect().limit(1), {trimBlanks(mediaCode)}));
 }
 
 } // namespace
@@ -271,6 +274,16 @@ std::optional<ReservationRules::HeldFor> ReservationRules::heldFor(Connection& c
                                                                    const QString& mediaCode)
 {
     return heldForDisc(connection, mediaCode);
+}
+
+ReservationRules::HeldForCheck ReservationRules::queueHeldFor(Exchange& exchange, const QString& mediaCode)
+{
+    return {exchange.query(HeldForDisc + exchange.connection().dialect().limit(1), {trimBlanks(mediaCode)})};
+}
+
+std::optional<ReservationRules::HeldFor> ReservationRules::HeldForCheck::heldFor() const
+{
+    return heldForOf(*rows);
 }
 
 bool ReservationRules::expiryDue(Connection& connection, QDate today)
@@ -391,17 +404,18 @@ QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
     return setAside;
 }
 
-std::optional<ReservationRules::HeldFor>
-ReservationRules::atIssue(const QString& custCode, const QString& mediaCode, const QString& user)
+std::optional<ReservationRules::HeldFor> ReservationRules::atIssue(Connection& connection,
+                                                                 const std::optional<HeldFor>& held,
+                                                                 const QString& custCode, QDate today,
+                                                                 const QString& user)
 {
-    const std::optional<HeldFor> held = heldForDisc(m_connection, mediaCode);
     if (!held)
         return std::nullopt;
     if (!sameCode(held->custCode, custCode))
         return held;
-    m_connection.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ? "
-                                        "WHERE FRESNO = ? AND FSTATUS = 'R'"),
-                         {Collected, SqlValue::date(m_today), user, held->number});
+    connection.executeLater(QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ? "
+                                           "WHERE FRESNO = ? AND FSTATUS = 'R'"),
+                            {Collected, SqlValue::date(today), user, held->number});
     return std::nullopt;
 }
 

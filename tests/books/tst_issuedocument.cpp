@@ -1,7 +1,7 @@
 // The issue document's save and load, the checks behind the window's boxes and cells, and the advance
 // balance: on both backends, with two workstations saving at once.
 
-#include "IssueShop.h"
+#include "../circulation/issue/IssueShop.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -302,9 +302,8 @@ private Q_SLOTS:
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<QString>("statement");
         for (Backend b : TestDatabase::availableBackends())
-            for (const char* s :
-                 {"SELECT FDOCNO FROM CONTROL", "UPDATE CONTROL", "SELECT FCUSTNAME FROM MASCUST",
-                  "SELECT FEMPNAME", "UPDATE MASMEDIA SET FTAKEN = ?", "INSERT INTO CIRCULATE"})
+            for (const char* s : {"UPDATE CONTROL", "SELECT FCUSTNAME FROM MASCUST", "SELECT FEMPNAME",
+                                  "UPDATE MASMEDIA SET FTAKEN = ?", "INSERT INTO CIRCULATE"})
                 QTest::addRow("%s: %s", TestDatabase::backendName(b), s) << b << QString::fromLatin1(s);
     }
     void aFailingStatementLeavesEverythingAsItWas()

@@ -14,6 +14,7 @@ namespace
 {
 
 const CounterRef ReceiptCounter{QStringLiteral("CONTROL"), QStringLiteral("FRECNO"), QString(), {}};
+constexpr int ReceiptNumberDigits = 5;
 
 QVariantList rowValues(const LedgerRow& row)
 {
@@ -87,7 +88,8 @@ void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows)
 {
     const QString table = QString::fromLatin1(ReceiptLedger::Table);
     RowInsert insert(transaction.connection(), table,
-                     SchemaColumns(table, ledgerInsertColumns().split(QLatin1String(", "))));
+                     SchemaColumns(table, ledgerInsertColumns().split(QLatin1String(", "))),
+                     RowInsert::Sending::WithNextExchange);
     for (const LedgerRow& row : rows)
         insert.add(rowValues(row));
     insert.flush();
@@ -102,23 +104,36 @@ void insertLedgerRow(Transaction& transaction, const LedgerRow& row)
 
 QString receiptNumberText(qint64 number)
 {
-    return QString::number(number).rightJustified(5, QLatin1Char('0'));
+    return QString::number(number).rightJustified(ReceiptNumberDigits, QLatin1Char('0'));
+}
+
+namespace
+{
+
+NumbersInUse receiptNumbers()
+{
+    return NumbersInUse{QString::fromLatin1(ReceiptLedger::Table), QStringLiteral("FRECNO"), receiptNumberText,
+                        ReceiptNumberDigits};
+}
+
+} // namespace
+
+ReceiptNumberDraw::ReceiptNumberDraw(Exchange& exchange) : m_draw(exchange, ReceiptCounter, receiptNumbers()) {}
+
+QString ReceiptNumberDraw::number(Transaction& transaction) const
+{
+    return receiptNumberText(m_draw.number(transaction));
 }
 
 QString drawReceiptNumber(Transaction& transaction)
 {
-    return receiptNumberText(drawFreeNumber(transaction, ReceiptCounter,
-                                            NumbersInUse{QString::fromLatin1(ReceiptLedger::Table),
-                                                         QStringLiteral("FRECNO"), receiptNumberText}));
+    return receiptNumberText(drawFreeNumber(transaction, ReceiptCounter, receiptNumbers()));
 }
 
 QStringList drawReceiptNumbers(Transaction& transaction, qint64 count)
 {
     QStringList numbers;
-    for (const qint64 number : drawFreeNumbers(transaction, ReceiptCounter,
-                                               NumbersInUse{QString::fromLatin1(ReceiptLedger::Table),
-                                                            QStringLiteral("FRECNO"), receiptNumberText},
-                                               count))
+    for (const qint64 number : drawFreeNumbers(transaction, ReceiptCounter, receiptNumbers(), count))
         numbers << receiptNumberText(number);
     return numbers;
 }

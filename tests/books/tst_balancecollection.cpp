@@ -4,7 +4,7 @@
 #include "TestEnv.h"
 
 #include "Connection.h"
-#include "balance/BalanceCollection.h"
+#include "BalanceCollection.h"
 #include "lookup/LookupQuery.h"
 #include "startup/SchemaBuilder.h"
 

@@ -1,6 +1,7 @@
 #include "OutstandingBalance.h"
 
 #include "Connection.h"
+#include "Exchange.h"
 #include "Dialect.h"
 #include "Recordset.h"
 #include "fields/BlankText.h"
@@ -20,13 +21,24 @@ QString outstandingBalanceStatement(const Dialect& dialect)
         .arg(days);
 }
 
-Money OutstandingBalance(Connection& connection, const QString& customerCode)
+Exchange::Rows queueOutstandingBalance(Exchange& exchange, const QString& customerCode)
 {
     const QString code = trimBlanks(customerCode);
-    const Recordset sums =
-        connection.query(outstandingBalanceStatement(connection.dialect()), {code, code, code, code});
+    return exchange.query(outstandingBalanceStatement(exchange.connection().dialect()), {code, code, code, code});
+}
+
+Money outstandingBalanceOf(const Recordset& sums)
+{
     if (sums.isEmpty())
         return Money();
     return sums.money(QStringLiteral("FCHARGES")) - sums.money(QStringLiteral("FPAIDSUM")) -
            sums.money(QStringLiteral("FDISCOUNTSUM")) + sums.money(QStringLiteral("FACCRUED"));
+}
+
+Money OutstandingBalance(Connection& connection, const QString& customerCode)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows sums = queueOutstandingBalance(exchange, customerCode);
+    exchange.send();
+    return outstandingBalanceOf(*sums);
 }

@@ -240,6 +240,7 @@ void tst_receiptledger::aRolledBackSaveGivesItsNumberBack()
         QCOMPARE(number, QStringLiteral("00042"));
         insertLedgerRow(t, LedgerRow::returnedDisc(receipt(number), disc, rupees("10"), {}, {}));
         insertLedgerRow(t, LedgerRow::returnedDisc(receipt(number), disc, rupees("10"), {}, {}));
+        t.commit(); // the rows may go with the commit
         QFAIL("the second insert did not fail");
     } catch (const DbError& e) {
         QCOMPARE(e.text(), QStringLiteral("injected"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "RunningNumber.h"
 
 #include <QDate>
 #include <QList>
@@ -103,7 +104,8 @@ private:
 
 // The 13 columns in the order every writer names them.
 QString ledgerInsertColumns();
-// Inserts the rows in as few statements as the backend takes (one for a receipt of ordinary size).
+// Inserts the rows in as few statements as the backend takes (one for a receipt of ordinary size), sent
+// with the open transaction's next exchange or its commit.
 void insertLedgerRows(Transaction& transaction, const QList<LedgerRow>& rows);
 void insertLedgerRow(Transaction& transaction, const LedgerRow& row);
 
@@ -113,6 +115,17 @@ void insertLedgerRow(Transaction& transaction, const LedgerRow& row);
 // (a rolled-back save gives it back); returns it as shown and stored: "00000", more digits shown whole. A
 // number some ledger row holds already (a counter set back) is passed over for the first free one.
 QString drawReceiptNumber(Transaction& transaction);
+// The same draw sent with the other statements of a save's first exchange (NumberDraw): the number is
+// read once the exchange is sent.
+class ReceiptNumberDraw
+{
+public:
+    explicit ReceiptNumberDraw(Exchange& exchange);
+    QString number(Transaction& transaction) const;
+
+private:
+    NumberDraw m_draw;
+};
 // Draws the numbers of `count` new receipts at once in the same way, in order.
 QStringList drawReceiptNumbers(Transaction& transaction, qint64 count);
 // Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing

@@ -1,0 +1,212 @@
+#include "IssueChecks.h"
+
+#include "AdvanceBalance.h"
+#include "Connection.h"
+#include "OutstandingBalance.h"
+#include "ReservationRules.h"
+#include "SqlValue.h"
+#include "StoredValues.h"
+#include "fields/BlankText.h"
+
+namespace IssueChecks
+{
+
+namespace
+{
+
+// The first row's text of the column, or no value when there is no row.
+std::optional<QString> firstText(const Recordset& rs, const QString& column)
+{
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.text(column);
+}
+
+} // namespace
+
+BorrowerCheck queueBorrower(Exchange& exchange, const QString& customerCode)
+{
+    return {exchange.query(QStringLiteral("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = ? "
+                                          "AND (FSUSPEND IS NULL OR FSUSPEND <> 'T') "
+                                          "AND (FCANCEL IS NULL OR FCANCEL = '')"),
+                           {trimBlanks(customerCode)})};
+}
+
+std::optional<QString> BorrowerCheck::name() const
+{
+    return firstText(*rows, QStringLiteral("FCUSTNAME"));
+}
+
+std::optional<QString> borrowerName(Connection& connection, const QString& customerCode)
+{
+    Exchange exchange(connection);
+    const BorrowerCheck check = queueBorrower(exchange, customerCode);
+    exchange.send();
+    return check.name();
+}
+
+EmployeeCheck queueEmployee(Exchange& exchange, const QString& employeeCode)
+{
+    return {exchange.query(QStringLiteral("SELECT FEMPNAME FROM MASEMP WHERE FEMPCODE = ?"),
+                           {trimBlanks(employeeCode)})};
+}
+
+std::optional<QString> EmployeeCheck::name() const
+{
+    return firstText(*rows, QStringLiteral("FEMPNAME"));
+}
+
+std::optional<QString> employeeName(Connection& connection, const QString& employeeCode)
+{
+    Exchange exchange(connection);
+    const EmployeeCheck check = queueEmployee(exchange, employeeCode);
+    exchange.send();
+    return check.name();
+}
+
+bool documentExists(Connection& connection, const QString& documentNumber)
+{
+    const QString sql =
+        QStringLiteral("SELECT FDOCNO FROM CIRCULATE WHERE FDOCNO = ?") + connection.dialect().limit(1);
+    return !connection.query(sql, {trimBlanks(documentNumber)}).isEmpty();
+}
+
+std::optional<QString> categoryOfDisc(Connection& connection, const QString& mediaCode)
+{
+    const Recordset rs =
+        connection.query(QStringLiteral("SELECT DISTINCT FMEDIATYPE FROM MASMEDIA WHERE FMEDIACODE = ?") +
+                             connection.dialect().limit(2),
+                         {trimBlanks(mediaCode)});
+    if (rs.recordCount() != 1)
+        return std::nullopt;
+    const QString category = trimBlanks(rs.text(QStringLiteral("FMEDIATYPE")));
+    return category.isEmpty() ? std::nullopt : std::optional<QString>(category);
+}
+
+namespace
+{
+
+Exchange::Rows queueCategory(Exchange& exchange, const QString& category)
+{
+    return exchange.query(QStringLiteral("SELECT FCATCODE FROM MASCAT WHERE FCATCODE = ?"), {trimBlanks(category)});
+}
+
+Exchange::Rows queueMembership(Exchange& exchange, const QString& customerCode, const QString& category)
+{
+    return exchange.query(QStringLiteral("SELECT FCATCODE FROM MEMTYPE WHERE FCATCODE = ? AND FCUSTCODE = ?"),
+                          {trimBlanks(category), trimBlanks(customerCode)});
+}
+
+Exchange::Rows queueDisc(Exchange& exchange, const QString& mediaCode, const QString& category)
+{
+    return exchange.query(
+        QStringLiteral("SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FACTOR, MASMEDIA.FLOCATION, MASMEDIA.FSUSPEND, "
+                       "MASMEDIA.FTAKEN, RENTDET.FCATCODE AS FRENTCAT, RENTDET.FRENT "
+                       "FROM MASMEDIA LEFT JOIN RENTDET ON RENTDET.FCATCODE = MASMEDIA.FMEDIATYPE "
+                       "AND RENTDET.FLANGCODE = MASMEDIA.FLANGCODE "
+                       "WHERE MASMEDIA.FMEDIACODE = ? AND MASMEDIA.FMEDIATYPE = ?"),
+        {trimBlanks(mediaCode), trimBlanks(category)});
+}
+
+DiscForIssue discOf(const Recordset& rs)
+{
+    DiscForIssue disc;
+    if (rs.isEmpty())
+        return disc;
+    if (rs.isNull(QStringLiteral("FRENTCAT")) ||
+        sameCode(rs.text(QStringLiteral("FSUSPEND")), QStringLiteral("T"))) {
+        disc.verdict = DiscForIssue::Verdict::RentNotFixed;
+        return disc;
+    }
+    disc.holder = trimBlanks(rs.text(QStringLiteral("FTAKEN")));
+    disc.name = rs.text(QStringLiteral("FMEDIANAME"));
+    disc.actors = rs.text(QStringLiteral("FACTOR"));
+    disc.location = rs.text(QStringLiteral("FLOCATION"));
+    disc.rent = rs.money(QStringLiteral("FRENT"));
+    disc.verdict = StoredValues::holderMeansInShop(disc.holder) ? DiscForIssue::Verdict::Available
+                                                                : DiscForIssue::Verdict::Taken;
+    return disc;
+}
+
+Exchange::Rows queueLastReturned(Exchange& exchange, const QString& customerCode, const QString& mediaCode,
+                                 const QString& category)
+{
+    return exchange.query(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? "
+                                         "AND FMEDIATYPE = ? AND FDOR IS NOT NULL"),
+                          {trimBlanks(customerCode), trimBlanks(mediaCode), trimBlanks(category)});
+}
+
+std::optional<QDateTime> lastReturnedOf(const Exchange::Rows& latest)
+{
+    const QVariant value = latest.scalar();
+    if (value.isNull())
+        return std::nullopt;
+    return SqlValue::toDateTime(value);
+}
+
+} // namespace
+
+bool categoryExists(Connection& connection, const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows found = queueCategory(exchange, category);
+    exchange.send();
+    return !found->isEmpty();
+}
+
+bool isMemberOfCategory(Connection& connection, const QString& customerCode, const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows found = queueMembership(exchange, customerCode, category);
+    exchange.send();
+    return !found->isEmpty();
+}
+
+DiscForIssue discForIssue(Connection& connection, const QString& mediaCode, const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows disc = queueDisc(exchange, mediaCode, category);
+    exchange.send();
+    return discOf(*disc);
+}
+
+std::optional<QDateTime> lastReturnedLoan(Connection& connection, const QString& customerCode,
+                                          const QString& mediaCode, const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows latest = queueLastReturned(exchange, customerCode, mediaCode, category);
+    exchange.send();
+    return lastReturnedOf(latest);
+}
+
+MemberAtIssue memberAtIssue(Connection& connection, const QString& customerCode)
+{
+    Exchange exchange(connection);
+    const BorrowerCheck borrower = queueBorrower(exchange, customerCode);
+    const Exchange::Rows outstanding = queueOutstandingBalance(exchange, customerCode);
+    const Exchange::Rows advance = queueAdvanceBalance(exchange, customerCode);
+    exchange.send();
+    return {borrower.name(), outstandingBalanceOf(*outstanding), advanceBalanceOf(*advance)};
+}
+
+CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows found = queueCategory(exchange, category);
+    const Exchange::Rows membership = queueMembership(exchange, customerCode, category);
+    exchange.send();
+    return {!found->isEmpty(), !membership->isEmpty()};
+}
+
+DiscAtIssue discAtIssue(Connection& connection, const QString& customerCode, const QString& mediaCode,
+                        const QString& category)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows disc = queueDisc(exchange, mediaCode, category);
+    const ReservationRules::HeldForCheck held = ReservationRules::queueHeldFor(exchange, mediaCode);
+    const Exchange::Rows latest = queueLastReturned(exchange, customerCode, mediaCode, category);
+    exchange.send();
+    return {discOf(*disc), held.heldFor(), lastReturnedOf(latest)};
+}
+
+} // namespace IssueChecks

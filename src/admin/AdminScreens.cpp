@@ -5,6 +5,7 @@
 #include "password/frmpass.h"
 #include "reindex/TABLEINDEX.h"
 #include "restore/RESTOREDB.h"
+#include "settings/RECEIPTPRINTER.h"
 #include "settings/SETTINGS.h"
 #include "sms/SMSGENERAL.h"
 #include "users/users.h"
@@ -23,6 +24,8 @@ void registerAdminScreens()
                                    [](QWidget* parent) -> QWidget* { return new TABLEINDEX(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N49"), ScreenKind::Modal,
                                    [](QWidget* parent) -> QWidget* { return new SETTINGS(parent); });
+    ScreenRegistry::registerScreen(QStringLiteral("N4B"), ScreenKind::Modal,
+                                   [](QWidget* parent) -> QWidget* { return new RECEIPTPRINTER(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N282"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new SMSGENERAL(parent); });
 }

@@ -81,6 +81,19 @@ bool remove(Transaction& transaction, const LoadedAdvance& loaded)
                                             loadedParams(loaded)) == 1;
 }
 
+ReceiptSlip slip(const QString& receiptNo, const QDate& date, const QString& custCode,
+                 const QString& custName, Money amount)
+{
+    ReceiptSlip slip;
+    slip.kind = ReceiptSlip::Kind::Advance;
+    slip.number = trimBlanks(receiptNo);
+    slip.date = date;
+    slip.memberCode = trimBlanks(custCode);
+    slip.memberName = custName;
+    slip.items = {{QString(), QStringLiteral("Advance"), QString(), amount}};
+    return slip;
+}
+
 QString messageText(Money amount, const QString& dateText, const QString& shopNumber)
 {
     return QStringLiteral("Received with thanks a sum of Rs. ") + amount.plainText() +

@@ -2,6 +2,7 @@
 
 #include "Money.h"
 #include "ReceiptLedger.h"
+#include "ReceiptSlip.h"
 #include "Recordset.h"
 #include "lookup/LookupRequest.h"
 #include "sms/SmsQueue.h"
@@ -61,6 +62,10 @@ QString add(Transaction& transaction, ReceiptHeader header, Money amount);
 bool change(Transaction& transaction, const LoadedAdvance& loaded, Money amount);
 // Deletes the loaded advance's row; false when it no longer stands as loaded. The counter is not touched.
 bool remove(Transaction& transaction, const LoadedAdvance& loaded);
+
+// The advance as the receipt printer prints it: one line, "Advance", with the amount.
+ReceiptSlip slip(const QString& receiptNo, const QDate& date, const QString& custCode,
+                 const QString& custName, Money amount);
 
 // "Received with thanks a sum of Rs. 300 towards Advance on 15/03/2024. For any Suggestions / Complaints
 // call 9876543210".

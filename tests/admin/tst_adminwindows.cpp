@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QList<std::pair<const char*, ScreenKind>> items = {
             {"N41", ScreenKind::Child}, {"N42", ScreenKind::Child}, {"N43", ScreenKind::Child},
             {"N46", ScreenKind::Modal}, {"N48", ScreenKind::Child}, {"N49", ScreenKind::Modal},
-            {"N282", ScreenKind::Child}};
+            {"N4B", ScreenKind::Modal}, {"N282", ScreenKind::Child}};
         for (const auto& [item, kind] : items) {
             const std::optional<ScreenRegistry::Entry> entry = ScreenRegistry::find(QLatin1String(item));
             QVERIFY2(entry, item);

@@ -1764,6 +1764,7 @@ sys.modules.setdefault("e2e", sys.modules[__name__])
 import barcodes  # noqa: E402
 import glance  # noqa: E402
 import imports  # noqa: E402
+import receipt_printer  # noqa: E402
 import reservations  # noqa: E402
 from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
@@ -1809,6 +1810,7 @@ SCENARIOS = [
     *glance.scenarios(sys.modules[__name__]),
     *barcodes.scenarios(sys.modules[__name__]),
     *imports.scenarios(sys.modules[__name__]),
+    *receipt_printer.scenarios(sys.modules[__name__]),
     *reservations.scenarios(sys.modules[__name__]),  # it ends the program and signs in again
     scenario_the_shops_files_are_its_users_alone,
     scenario_exit_through_the_menu,  # last: it ends the program

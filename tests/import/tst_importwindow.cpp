@@ -107,8 +107,8 @@ private Q_SLOTS:
         QVERIFY(main);
         MenuPermissions::apply(main->menuItems(), user, permission);
         const QList<QAction*> utilities = main->menuBar()->actions().at(3)->menu()->actions();
-        QAction* item = utilities.last();
-        QCOMPARE(item->objectName(), QStringLiteral("N4A"));
+        QAction* item = main->menuItem(QStringLiteral("N4A"));
+        QVERIFY(utilities.contains(item));
         QCOMPARE(item->text(), QStringLiteral("I&mport . . ."));
         QCOMPARE(item->isEnabled(), enabled);
     }

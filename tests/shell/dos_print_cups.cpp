@@ -13,7 +13,6 @@
 #include "printing/ReportText.h"
 #include "printing/TextReport.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,7 +20,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 namespace
@@ -336,15 +334,7 @@ void dos_print_cups::aRawTextPrinterGetsTheFileUntouched()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    PrivateScheduler privateScheduler;
-    if (const std::optional<QString> reason = privateScheduler.start()) {
-        std::printf("SKIP: the scheduler cannot start: %s\n", qPrintable(*reason));
-        return 77;
-    }
-    scheduler = &privateScheduler;
-    dos_print_cups test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithPrivateScheduler<dos_print_cups>(argc, argv, scheduler);
 }
 
 #include "dos_print_cups.moc"

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdio>
 #include <optional>
 
 // A CUPS scheduler of the test's own: its configuration, spool, logs and local socket in a temporary
@@ -53,3 +56,19 @@ private:
     QProcess m_cupsd;
     QList<QPair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
 };
+
+// The main of a test that prints through a scheduler of its own: the scheduler is started (or the test is
+// skipped with exit code 77, the reason printed) and `scheduler` points at it while the test's functions
+// run.
+template <class Test> int runWithPrivateScheduler(int argc, char* argv[], PrivateScheduler*& scheduler)
+{
+    QApplication app(argc, argv);
+    PrivateScheduler privateScheduler;
+    if (const std::optional<QString> reason = privateScheduler.start()) {
+        std::printf("SKIP: the scheduler cannot start: %s\n", qPrintable(*reason));
+        return 77;
+    }
+    scheduler = &privateScheduler;
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

@@ -65,6 +65,7 @@ QList<PermissionTree::Node> buildNodes()
         {"N49", "Project Settings", "N4"},
         {"N45", "Utility", "N4"},
         {"N4A", "Import", "N4"},
+        {"N4B", "Receipt Printer", "N4"},
     };
     QList<PermissionTree::Node> nodes;
     for (const auto& row : table) {

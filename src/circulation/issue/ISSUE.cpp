@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "OutstandingBalance.h"
 #include "ProgramState.h"
+#include "ReceiptPrinting.h"
 #include "ReservationRules.h"
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
@@ -346,7 +347,26 @@ bool ISSUE::checkDocument()
     document.moveFirst();
     QString word = QStringLiteral("edit");
     display_record(document, word);
+    if (isLoadedLine(1))
+        ReceiptPrinting::again(ReceiptSlip::Kind::Issue, number, issueSlip(number));
     return true;
+}
+
+// The document as the grid shows it, saved or called up: its discs, leaving out the lines marked off.
+ReceiptPrinting::SlipSource ISSUE::issueSlip(const QString& number) const
+{
+    ReceiptSlip slip;
+    slip.kind = ReceiptSlip::Kind::Issue;
+    slip.number = number;
+    slip.date = QDate::fromString(mskdt(0)->maskedText(), DateFormat);
+    slip.memberCode = memberCode();
+    slip.memberName = text(6)->text();
+    for (int row = 1, last = spread->dataRowCount(); row <= last; ++row) {
+        if (!cell(CodeColumn, row).isEmpty() && !isRowMarked(row))
+            slip.items << ReceiptSlip::Item{cell(CodeColumn, row), spread->text(TitleColumn, row), QString(),
+                                            Money::fromVariant(cell(RentColumn, row))};
+    }
+    return [slip] { return std::optional(slip); };
 }
 
 bool ISSUE::checkEmployee()
@@ -641,6 +661,15 @@ bool ISSUE::saveStatements(Transaction& transaction)
     }
     m_refusal = IssueDocuments::save(transaction, document, FormMode == QLatin1String("A"), ConfirmedUser);
     return m_refusal.kind == IssueSaveOutcome::Kind::Saved;
+}
+
+// A new document's slip goes to the receipt printer once it is stored.
+void ISSUE::afterSaveCommitted()
+{
+    const IssueSaveOutcome saved = std::exchange(m_refusal, IssueSaveOutcome());
+    if (FormMode == QLatin1String("A"))
+        ReceiptPrinting::afterSave(ReceiptSlip::Kind::Issue, saved.documentNumber,
+                                   issueSlip(saved.documentNumber));
 }
 
 // A refused save is told once its transaction has been rolled back, so no message waits while the

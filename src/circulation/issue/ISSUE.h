@@ -2,6 +2,7 @@
 
 #include "GridEntryForm.h"
 #include "IssueDocument.h"
+#include "ReceiptPrinting.h"
 
 class QPushButton;
 class ScanWatch;
@@ -15,8 +16,8 @@ class ScanWatch;
 // cmd(1) below the grid prints his payment details.
 //
 // The window never browses. Its checks, save and load are in IssueChecks and IssueDocuments, the
-// printouts in DuesPrintouts. After a document is loaded its member box is read-only, so every line of it
-// stays with the member it was issued to.
+// printouts in DuesPrintouts; a document's slip goes to the receipt printer through ReceiptPrinting. After a
+// document is loaded its member box is read-only, so every line of it stays with the member it was issued to.
 class ISSUE : public GridEntryForm
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ protected:
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;
+    void afterSaveCommitted() override;
 
     QString columnPrompt(int col) const override;
     QString keyColumnPrompt(KeyPrompt place) const override;
@@ -64,7 +66,9 @@ protected:
 
 private:
     bool checkMember();
+    // The document called up, printed again on the receipt printer where the clerk asks for it.
     bool checkDocument();
+    ReceiptPrinting::SlipSource issueSlip(const QString& number) const;
     bool checkEmployee();
     void showBalances(Money outstanding, const std::optional<Money>& advance);
     void clearMemberShown();
@@ -79,5 +83,5 @@ private:
 
     QPushButton* m_cmd[2] = {};
     ScanWatch* m_scans = nullptr;
-    IssueSaveOutcome m_refusal; // why the save under way refused, until its rollback
+    IssueSaveOutcome m_refusal; // what the save under way came to, until its rollback or commit
 };

@@ -6,6 +6,7 @@
 #include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiptPrinting.h"
 #include "ReceiptPrintout.h"
 #include "ReservationNotice.h"
 #include "ReturnMember.h"
@@ -316,6 +317,8 @@ bool RETURN1::checkReceiptNumber()
     found.moveFirst();
     QString word = QStringLiteral("edit");
     display_record(found, word);
+    if (FormMode == QLatin1String("E") && !m_receipt.isEmpty())
+        ReceiptPrinting::again(ReceiptSlip::Kind::Return, number, ReceiptPrintout::source(number));
     return true;
 }
 
@@ -796,9 +799,9 @@ void RETURN1::saveRolledBack()
 }
 
 // Once committed, the window shows the receipt as saved (a new one's number, the sums over the discs
-// returned), tells the clerk which discs to keep aside for reservations (their members' messages sent
-// first), and the return message goes to the receipt's member; a failure is shown by the template and the
-// window is reset.
+// returned), prints a new one on the receipt printer, tells the clerk which discs to keep aside for
+// reservations (their members' messages sent first), and the return message goes to the receipt's member; a
+// failure is shown by the template and the window is reset.
 void RETURN1::afterSaveCommitted()
 {
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
@@ -811,6 +814,8 @@ void RETURN1::afterSaveCommitted()
     }
     text(2)->setText(outcome.receiptNo);
     showTotals(outcome.totals);
+    ReceiptPrinting::afterSave(ReceiptSlip::Kind::Return, outcome.receiptNo,
+                               ReceiptPrintout::source(outcome.receiptNo));
     ReservationNotice::afterCommit(
         ReservationNotice::setAsideText(outcome.setAside, outcome.totals.discs > 1), outcome.reservationSms);
     sendReturnMessage(outcome.sms, MemberMobile, outcome.totals);

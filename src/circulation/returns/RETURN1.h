@@ -87,6 +87,7 @@ protected:
     bool ValidateRow(int row) override;
 
 private:
+    // The number called up, printed again on the receipt printer where the clerk asks for it.
     bool checkReceiptNumber();
     void findHolder();
     bool acceptMember();

@@ -6,6 +6,7 @@
 #include "Money.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "ReceiptLedger.h"
 #include "WaitCursor.h"
 #include "fields/BlankText.h"
 #include "printing/AmountInWords.h"
@@ -25,7 +26,8 @@ constexpr int Width = 80;
 constexpr int ItemsPerPage = 50;
 
 const QString ReceiptStatement = QStringLiteral(
-    "SELECT RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FCUSTCODE, MASCUST.FCUSTNAME, RECDETL.FMEDIACODE, "
+    "SELECT RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FENTMODE, RECDETL.FCUSTCODE, MASCUST.FCUSTNAME, "
+    "RECDETL.FMEDIACODE, "
     "MASMEDIA.FMEDIANAME, MASLANG.FLANGDESC, COALESCE(RECDETL.FPAID, 0) AS FPAID "
     "FROM RECDETL "
     "LEFT JOIN MASCUST ON MASCUST.FCUSTCODE = RECDETL.FCUSTCODE "
@@ -35,23 +37,17 @@ const QString ReceiptStatement = QStringLiteral(
     "WHERE RECDETL.FRECNO = ? AND (RECDETL.FENTMODE IS NULL OR RECDETL.FENTMODE <> 'A') "
     "ORDER BY RECDETL.FDOCNO, RECDETL.FMEDIATYPE, RECDETL.FMEDIACODE");
 
-struct ReceiptHead {
-    QString number;
-    QString date;
-    QString customerCode;
-    QString customerName;
-};
-
-QStringList pageTop(const ReceiptHead& head)
+QStringList pageTop(const ReceiptSlip& slip)
 {
-    return {ReportText::centredTitle(Width, QStringLiteral("Zenthrope")),
-            ReportText::centredTitle(Width, ShopAddress1 + QStringLiteral(", ") + ShopAddress2),
+    const QString date = slip.date.isValid() ? slip.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return {ReportText::centredTitle(Width, ReceiptHeading::shop()),
+            ReportText::centredTitle(Width, ReceiptHeading::address()),
             QString(),
             ReportText::centredTitle(Width, QStringLiteral("Receipt")),
             rule(Width, u'-'),
-            QStringLiteral("Rec. No.: ") + head.number + blanks(45) + QStringLiteral(" Date: ") + head.date,
+            QStringLiteral("Rec. No.: ") + slip.number + blanks(45) + QStringLiteral(" Date: ") + date,
             QString(),
-            QStringLiteral("Name    : ") + head.customerName + QStringLiteral(" [") + head.customerCode +
+            QStringLiteral("Name    : ") + slip.memberName + QStringLiteral(" [") + slip.memberCode +
                 QStringLiteral("]"),
             rule(Width),
             QStringLiteral("Media    Media                           Language                    Paid"),
@@ -72,42 +68,59 @@ QString itemLine(const QString& code, const QString& title, const QString& langu
 namespace ReceiptPrintout
 {
 
-bool write(Connection& connection, const QString& receiptNumber, const QString& path)
+std::optional<ReceiptSlip> read(Connection& connection, const QString& receiptNumber)
 {
     Recordset rows = connection.query(ReceiptStatement, {receiptNumber});
     if (rows.isEmpty())
-        return false;
-
+        return std::nullopt;
     rows.moveFirst();
-    const QDateTime received = rows.dateTime(QStringLiteral("FRECDATE"));
-    const ReceiptHead head{rows.text(QStringLiteral("FRECNO")),
-                           received.isValid() ? received.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                           rows.text(QStringLiteral("FCUSTCODE")), rows.text(QStringLiteral("FCUSTNAME"))};
+    ReceiptSlip slip;
+    slip.kind = rows.text(QStringLiteral("FENTMODE"))
+                            .trimmed()
+                            .compare(QLatin1String(ReceiptLedger::BalanceMode), Qt::CaseInsensitive) == 0
+                    ? ReceiptSlip::Kind::Balance
+                    : ReceiptSlip::Kind::Return;
+    slip.number = rows.text(QStringLiteral("FRECNO"));
+    slip.date = rows.dateTime(QStringLiteral("FRECDATE")).date();
+    slip.memberCode = rows.text(QStringLiteral("FCUSTCODE"));
+    slip.memberName = rows.text(QStringLiteral("FCUSTNAME"));
+    for (; !rows.eof(); rows.moveNext())
+        slip.items << ReceiptSlip::Item{
+            rows.text(QStringLiteral("FMEDIACODE")), rows.text(QStringLiteral("FMEDIANAME")),
+            rows.text(QStringLiteral("FLANGDESC")), rows.money(QStringLiteral("FPAID"))};
+    return slip;
+}
 
+void write(const ReceiptSlip& slip, const QString& path)
+{
     ReportLayout layout;
     layout.width = Width;
     layout.detailLinesPerPage = ItemsPerPage;
-    layout.customPageTop = [head](int) { return pageTop(head); };
+    layout.customPageTop = [&slip](int) { return pageTop(slip); };
     TextReport report(path, std::move(layout));
-
-    Money total;
-    for (; !rows.eof(); rows.moveNext()) {
-        const Money paid = rows.money(QStringLiteral("FPAID"));
-        report.addDetail(
-            {itemLine(rows.text(QStringLiteral("FMEDIACODE")), rows.text(QStringLiteral("FMEDIANAME")),
-                      rows.text(QStringLiteral("FLANGDESC")), paid),
-             QString()},
-            1);
-        total += paid;
-    }
+    for (const ReceiptSlip::Item& item : slip.items)
+        report.addDetail({itemLine(item.code, item.title, item.language, item.amount), QString()}, 1);
     report.writeLine(rule(Width, u'-'));
     report.writeLine(blanks(41) + fit(QStringLiteral("Total"), {20, Align::Left}) + blanks(2) +
-                     fit(ReportText::amount(total), {10, Align::Right}));
+                     fit(ReportText::amount(slip.total()), {10, Align::Right}));
     report.writeLine(rule(Width));
-    report.writeLine(QStringLiteral("In Words : Rupees ") + AmountInWords(total).trimmed() +
+    report.writeLine(QStringLiteral("In Words : Rupees ") + AmountInWords(slip.total()).trimmed() +
                      QStringLiteral(" Only"));
     report.commit();
+}
+
+bool write(Connection& connection, const QString& receiptNumber, const QString& path)
+{
+    const std::optional<ReceiptSlip> slip = read(connection, receiptNumber);
+    if (!slip)
+        return false;
+    write(*slip, path);
     return true;
+}
+
+ReceiptPrinting::SlipSource source(const QString& receiptNumber)
+{
+    return [receiptNumber] { return read(*DbConnection, receiptNumber); };
 }
 
 } // namespace ReceiptPrintout

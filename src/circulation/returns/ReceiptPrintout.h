@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ReceiptPrinting.h"
+#include "ReceiptSlip.h"
+
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -13,10 +18,19 @@ namespace ReceiptPrintout
 
 inline const QString FileName = QStringLiteral("Recpt.prn");
 
-// Writes the receipt into the file; false (and no file) when the number has no item to print. Every row
-// of the receipt but an advance prints, in document, category and media-code order; a disc, category or
-// language no longer in the registers prints a blank title or language. Throws DbError or ReportError.
+// The receipt of the number read back from the ledger in one statement, for "Recpt.prn" and the receipt
+// printer alike: every row of the receipt but an advance, in document, category and media-code order; a
+// disc, category or language no longer in the registers gives a blank title or language. A receipt of
+// balance ("B") rows is a balance receipt, any other a return receipt. Nothing when the number has no
+// item to print. Throws DbError.
+std::optional<ReceiptSlip> read(Connection& connection, const QString& receiptNumber);
+// Writes the receipt into the file. Throws ReportError.
+void write(const ReceiptSlip& receipt, const QString& path);
+// Both: false (and no file) when the number has no item to print. Throws DbError or ReportError.
 bool write(Connection& connection, const QString& receiptNumber, const QString& path);
+// The receipt of the number for the receipt printer, read from the program's connection when it is to be
+// printed.
+ReceiptPrinting::SlipSource source(const QString& receiptNumber);
 
 } // namespace ReceiptPrintout
 

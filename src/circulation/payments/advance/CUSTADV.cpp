@@ -4,6 +4,7 @@
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "ReceiptPrinting.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
@@ -170,6 +171,16 @@ void CUSTADV::checkReceiptNumber()
         return;
     }
     takeFoundRecord(CheckRecordset);
+    if (FormMode == QLatin1String("E") && m_loaded)
+        ReceiptPrinting::again(ReceiptSlip::Kind::Advance, m_loaded->receiptNo,
+                               advanceSlip(m_loaded->receiptNo));
+}
+
+// The advance as the boxes show it: saved, or called up.
+ReceiptPrinting::SlipSource CUSTADV::advanceSlip(const QString& receiptNo) const
+{
+    return [slip = AdvanceReceipts::slip(receiptNo, dateFromText(mskdt(0)->maskedText()), text(1)->text(),
+                                         text(50)->text(), amount())] { return std::optional(slip); };
 }
 
 void CUSTADV::checkMember()
@@ -304,10 +315,11 @@ void CUSTADV::saveRolledBack()
 
 void CUSTADV::afterSaveCommitted()
 {
-    if (m_savedNumber.isEmpty())
+    const QString number = std::exchange(m_savedNumber, QString());
+    if (number.isEmpty())
         return;
-    Messages::show(QStringLiteral("New Receipt No. is : ") + std::exchange(m_savedNumber, QString()),
-                   QString(), Messages::Icon::Information);
+    Messages::show(QStringLiteral("New Receipt No. is : ") + number, QString(), Messages::Icon::Information);
+    ReceiptPrinting::afterSave(ReceiptSlip::Kind::Advance, number, advanceSlip(number));
     sendAdvanceMessage();
 }
 

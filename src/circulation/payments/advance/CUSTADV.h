@@ -3,6 +3,7 @@
 #include "AdvanceReceipts.h"
 #include "DataEntryForm.h"
 #include "Messages.h"
+#include "ReceiptPrinting.h"
 
 #include <QString>
 
@@ -43,7 +44,9 @@ protected:
 
 private:
     void buildControls();
+    // The number called up, printed again on the receipt printer where the clerk asks for it.
     void checkReceiptNumber();
+    ReceiptPrinting::SlipSource advanceSlip(const QString& receiptNo) const;
     void checkMember();
     void refuse(QWidget* box, const QString& message, Messages::Icon icon);
     void sendAdvanceMessage();

@@ -328,6 +328,8 @@ bool COLLECTBAL::checkReceiptNumber()
     CheckRecordset.moveFirst();
     QString word = QStringLiteral("edit");
     display_record(CheckRecordset, word);
+    if (FormMode == QLatin1String("E") && !m_loaded.isEmpty())
+        ReceiptPrinting::again(ReceiptSlip::Kind::Balance, number, ReceiptPrintout::source(number));
     return true;
 }
 
@@ -517,6 +519,7 @@ bool COLLECTBAL::saveStatements(Transaction& transaction)
 {
     using Mode = CollectionSave::Mode;
     m_heldBackMessage.clear();
+    m_savedNumber.clear();
     CollectionSave request;
     request.mode = FormMode == QLatin1String("A")   ? Mode::Add
                    : FormMode == QLatin1String("E") ? Mode::Change
@@ -525,8 +528,10 @@ bool COLLECTBAL::saveStatements(Transaction& transaction)
     request.lines = gridLines();
     request.loaded = m_loaded;
     request.blacklisted = chk(0)->isChecked();
-    switch (BalanceCollection::save(transaction, request).outcome) {
+    const CollectionSaveResult result = BalanceCollection::save(transaction, request);
+    switch (result.outcome) {
     case CollectionSaveResult::Outcome::Saved:
+        m_savedNumber = request.mode == Mode::Add ? result.receiptNo : QString();
         return true;
     case CollectionSaveResult::Outcome::BalanceChanged:
         m_heldBackMessage = BalanceCollection::BalanceChangedMessage;
@@ -543,8 +548,17 @@ bool COLLECTBAL::saveStatements(Transaction& transaction)
 // transaction holds the receipt lock.
 void COLLECTBAL::saveRolledBack()
 {
+    m_savedNumber.clear();
     if (!m_heldBackMessage.isEmpty())
         refuse(std::exchange(m_heldBackMessage, QString()));
+}
+
+// A new receipt goes to the receipt printer once it is stored.
+void COLLECTBAL::afterSaveCommitted()
+{
+    const QString number = std::exchange(m_savedNumber, QString());
+    if (!number.isEmpty())
+        ReceiptPrinting::afterSave(ReceiptSlip::Kind::Balance, number, ReceiptPrintout::source(number));
 }
 
 // ---- the printouts

@@ -19,7 +19,8 @@ class QPushButton;
 // comes from the database. frame(2): the totals text(5) "Tot. Amt.", text(3) "Paid", text(4) "Discount",
 // text(6) "Balance" and chk(0) "&Blacklisted". cmd(1) below the grid prints the member's payment details.
 //
-// The statements and rules are in BalanceCollection, the printouts in ReceiptPrintout and DuesPrintouts.
+// The statements and rules are in BalanceCollection, the printouts in ReceiptPrintout and DuesPrintouts; a
+// receipt goes to the receipt printer through ReceiptPrinting.
 class COLLECTBAL : public GridEntryForm
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ protected:
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;
+    void afterSaveCommitted() override;
 
     QString columnPrompt(int col) const override;
     int loadedKeyColumns() const override { return 3; }
@@ -73,4 +75,5 @@ private:
     QList<CollectionLine> m_loaded; // the lines of the receipt display_record showed, as it showed them
     bool m_checkingMember = false;  // the member load moves the focus, which leaves the box again
     QString m_heldBackMessage;      // a refusal of the save, shown once its transaction has ended
+    QString m_savedNumber;          // the number a new receipt's save drew, until its commit
 };

@@ -1,0 +1,306 @@
+// The receipt printer's slips laid out to its columns: the return, balance and advance receipts and the
+// issue slip at 32, 42 and 48 columns as the tests' own ESC/POS reader prints them, held to the golden
+// files beside this test (the shop in double size, every line within the paper, the titles cut, the
+// amounts whole on the right, the total in bold and in words, the number as a Code 128 symbol zbarimg
+// reads back from its raster, the cut); the drawer's pulse only where asked; the settings as the settings
+// file keeps them.
+
+#include "EscPosReader.h"
+#include "GoldenFile.h"
+#include "TestEnv.h"
+
+#include "ProfileFile.h"
+#include "ProgramState.h"
+#include "ReceiptPrinterSettings.h"
+#include "ThermalReceipt.h"
+
+#include <QTest>
+
+namespace
+{
+
+using Kind = ReceiptSlip::Kind;
+
+ReceiptSlip returnReceipt()
+{
+    ReceiptSlip slip;
+    slip.kind = Kind::Return;
+    slip.number = QStringLiteral("00042");
+    slip.date = QDate(2024, 3, 15);
+    slip.memberCode = QStringLiteral("0101");
+    slip.memberName = QStringLiteral("ANITA DESAI");
+    slip.items = {{QStringLiteral("DH00001"), QStringLiteral("SHOLAY"), QStringLiteral("HINDI"),
+                   Money::fromPaise(5000)},
+                  {QStringLiteral("DH00002"),
+                   QStringLiteral("THE GOOD, THE BAD AND THE UGLY (DIRECTOR'S CUT)"),
+                   QStringLiteral("ENGLISH"), Money::fromPaise(2000)},
+                  {QStringLiteral("DH00003"), QString(), QString(), Money()}};
+    return slip;
+}
+
+// A balance receipt of a member with a long name, a charge carried in from a former shop (a code of ten
+// characters) and an amount in paise.
+ReceiptSlip balanceReceipt()
+{
+    ReceiptSlip slip;
+    slip.kind = Kind::Balance;
+    slip.number = QStringLiteral("00043");
+    slip.date = QDate(2024, 3, 16);
+    slip.memberCode = QStringLiteral("0202");
+    slip.memberName = QStringLiteral("VENKATARAMANA SUBRAHMANYAM CHANDRASEKHARAN");
+    slip.items = {{QStringLiteral("OPENINGBAL"), QStringLiteral("OPENING BALANCE"), QString(),
+                   Money::fromPaise(123456789)},
+                  {QStringLiteral("DH00002"), QStringLiteral("Café Zoë"), QStringLiteral("FRENCH"),
+                   Money::fromPaise(1250)}};
+    return slip;
+}
+
+ReceiptSlip advanceReceipt()
+{
+    ReceiptSlip slip;
+    slip.kind = Kind::Advance;
+    slip.number = QStringLiteral("00044");
+    slip.date = QDate(2024, 3, 16);
+    slip.memberCode = QStringLiteral("0101");
+    slip.memberName = QStringLiteral("ANITA DESAI");
+    slip.items = {{QString(), QStringLiteral("Advance"), QString(), Money::fromPaise(30000)}};
+    return slip;
+}
+
+ReceiptSlip issueSlip()
+{
+    ReceiptSlip slip;
+    slip.kind = Kind::Issue;
+    slip.number = QStringLiteral("00007");
+    slip.date = QDate(2024, 3, 31);
+    slip.memberCode = QStringLiteral("0101");
+    slip.memberName = QStringLiteral("ANITA DESAI");
+    slip.items = {
+        {QStringLiteral("DH00001"), QStringLiteral("SHOLAY"), QString(), Money::fromPaise(2000)},
+        {QStringLiteral("DH00004"), QStringLiteral("MUGHAL-E-AZAM"), QString(), Money::fromPaise(1250)}};
+    return slip;
+}
+
+ReceiptPrinterSettings printer(int columns, bool cut = true)
+{
+    ReceiptPrinterSettings settings;
+    settings.paperWidth = columns == 32 ? 58 : 80;
+    settings.columns = columns;
+    settings.codePage = PrinterCodePage::Pc858;
+    settings.cut = cut;
+    settings.drawer = EscPosWriter::DrawerPin::Pin2;
+    return settings;
+}
+
+QByteArray renderedBytes(const QByteArray& bytes, int columns)
+{
+    return EscPosReader::read(bytes).rendered(columns).join(u'\n').toUtf8() + '\n';
+}
+
+QString summary(const ReceiptPrinterSettings& settings)
+{
+    const char* const when[] = {"ON", "ASK", "OFF"};
+    return QStringList{settings.place.kind == RawPrinterPlace::Kind::Network ? "network"
+                       : settings.place.isSet()                              ? "set"
+                                                                             : "none",
+                       QString::number(settings.paperWidth) + " mm",
+                       QString::number(settings.columns) + " columns",
+                       settings.font == EscPosWriter::Font::B ? "B" : "A",
+                       PrinterCodePages::name(settings.codePage),
+                       settings.cut ? "cut" : "no cut",
+                       !settings.drawer                                    ? "no drawer"
+                       : *settings.drawer == EscPosWriter::DrawerPin::Pin5 ? "pin 5"
+                                                                           : "pin 2",
+                       QString::number(settings.pulseMs) + " ms",
+                       QStringLiteral("issue ") + when[int(settings.when(Kind::Issue))]}
+        .join(QStringLiteral(", "));
+}
+
+QString golden(const QString& name)
+{
+    return QStringLiteral(KZ_TEST_DATA_DIR "/") + name + QStringLiteral(".golden");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ReceiptSlip)
+
+class tst_thermalreceipt : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        ShopAddress1 = QStringLiteral("12 MG ROAD, JAYANAGAR");
+        ShopAddress2 = QStringLiteral("BANGALORE 560011");
+    }
+    void cleanup() { env.reset(); }
+
+    void slipAtItsColumns_data()
+    {
+        QTest::addColumn<ReceiptSlip>("slip");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("name");
+        for (const int columns : {32, 42, 48})
+            QTest::addRow("return receipt, %d columns", columns)
+                << returnReceipt() << columns << QStringLiteral("return_%1").arg(columns);
+        QTest::newRow("balance receipt, 32 columns") << balanceReceipt() << 32 << "balance_32";
+        QTest::newRow("balance receipt, 42 columns") << balanceReceipt() << 42 << "balance_42";
+        QTest::newRow("advance receipt, 32 columns") << advanceReceipt() << 32 << "advance_32";
+        QTest::newRow("issue slip, 48 columns") << issueSlip() << 48 << "issue_48";
+    }
+    void slipAtItsColumns()
+    {
+        QFETCH(ReceiptSlip, slip);
+        QFETCH(int, columns);
+        QFETCH(QString, name);
+        const QByteArray bytes = ThermalReceipt::slip(slip, printer(columns), slip.cash() > Money());
+        const EscPosPrint print = EscPosReader::read(bytes);
+        QVERIFY(GoldenFile::matches(renderedBytes(bytes, columns), golden(name)));
+        for (const QString& line : print.rendered(columns))
+            QVERIFY2(!line.startsWith(u'<') ? !line.left(3).contains(u'!') : true, qPrintable(line));
+        QCOMPARE(print.of(EscPosPrint::Event::Kind::Unknown).size(), 0);
+        QCOMPARE(print.codes(), QStringList{slip.number});
+        QCOMPARE(print.cuts(), 1);
+        QCOMPARE(print.pulses(), slip.kind == Kind::Issue ? 0 : 1);
+        if (EscPosReader::zbarAvailable())
+            QCOMPARE(EscPosReader::zbarRead(EscPosReader::code128Raster(
+                         print.of(EscPosPrint::Event::Kind::Code).first().codeData)),
+                     QStringList{slip.number});
+    }
+
+    // The drawer opens only where the caller asks and the printer has one; the pulse goes first. A printer
+    // that does not cut feeds the slip past its tear bar.
+    void drawerAndCut()
+    {
+        ReceiptPrinterSettings settings = printer(42, false);
+        settings.drawer = EscPosWriter::DrawerPin::Pin5;
+        settings.pulseMs = 60;
+        EscPosPrint print = EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, true));
+        QCOMPARE(print.events.first().kind, EscPosPrint::Event::Kind::Pulse);
+        QCOMPARE(print.events.first().number, 5);
+        QCOMPARE(print.events.first().onMs, 60);
+        QCOMPARE(print.cuts(), 0);
+        QCOMPARE(print.rendered(42).last(), QStringLiteral("<feed 4>"));
+        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, false)).pulses(), 0);
+        settings.drawer.reset();
+        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, true)).pulses(), 0);
+
+        settings.drawer = EscPosWriter::DrawerPin::Pin2;
+        print = EscPosReader::read(ThermalReceipt::drawerOnly(settings));
+        QCOMPARE(print.rendered(42), QStringList{"<drawer pin 2 60 ms>"});
+    }
+
+    void testReceiptShowsTheSettings()
+    {
+        ReceiptPrinterSettings settings = printer(32);
+        settings.font = EscPosWriter::Font::B;
+        const EscPosPrint print = EscPosReader::read(ThermalReceipt::testReceipt(settings));
+        QCOMPARE(print.font, 'B');
+        QCOMPARE(print.pulses(), 0);
+        QVERIFY(print.lineTexts().contains(QStringLiteral("Test receipt")));
+        QVERIFY(print.lineTexts().contains(QStringLiteral("58 mm, 32 columns, font B, PC858")));
+        QVERIFY(print.lineTexts().contains(QStringLiteral("12345678901234567890123456789012")));
+        QVERIFY(print.lineTexts().contains(QStringLiteral("Café Zoë Ünal Niño £ €")));
+        QCOMPARE(print.cuts(), 1);
+    }
+
+    void settingsKeptInTheSettingsFile()
+    {
+        const QString file = env->file(QStringLiteral("Quellbar.INI"));
+        ReceiptPrinterSettings settings;
+        QVERIFY(!ReceiptPrinterSettings::read(file).place.isSet());
+        settings.place.kind = RawPrinterPlace::Kind::Network;
+        settings.place.host = QStringLiteral("192.168.1.50");
+        settings.place.port = 9101;
+        settings.paperWidth = 80;
+        settings.columns = 42;
+        settings.font = EscPosWriter::Font::B;
+        settings.codePage = PrinterCodePage::Pc858;
+        settings.cut = false;
+        settings.drawer = EscPosWriter::DrawerPin::Pin5;
+        settings.pulseMs = 80;
+        settings.whenSaved = {ReceiptPrinterSettings::WhenSaved::On, ReceiptPrinterSettings::WhenSaved::Off,
+                              ReceiptPrinterSettings::WhenSaved::Ask, ReceiptPrinterSettings::WhenSaved::On};
+        QVERIFY(settings.write(file));
+        const ReceiptPrinterSettings read = ReceiptPrinterSettings::read(file);
+        QCOMPARE(read.place.kind, RawPrinterPlace::Kind::Network);
+        QCOMPARE(read.place.description(), QStringLiteral("192.168.1.50:9101"));
+        QCOMPARE(read.columns, 42);
+        QCOMPARE(read.font, EscPosWriter::Font::B);
+        QCOMPARE(read.codePage, PrinterCodePage::Pc858);
+        QCOMPARE(read.cut, false);
+        QCOMPARE(read.drawer, std::optional(EscPosWriter::DrawerPin::Pin5));
+        QCOMPARE(read.pulseMs, 80);
+        QVERIFY(read.whenSaved == settings.whenSaved);
+        // The other sections of the file stay.
+        QVERIFY(ProfileFile(file).write(QStringLiteral("APATH"), QStringLiteral("DBASEPATH"),
+                                        QStringLiteral("ACCESS")));
+        settings.place.kind = RawPrinterPlace::Kind::Device;
+        settings.place.device = QStringLiteral("/dev/usb/lp0");
+        QVERIFY(settings.write(file));
+        QCOMPARE(ProfileFile(file).read(QStringLiteral("APATH"), QStringLiteral("DBASEPATH")),
+                 QStringLiteral("ACCESS"));
+        QCOMPARE(ReceiptPrinterSettings::read(file).place.description(), QStringLiteral("/dev/usb/lp0"));
+    }
+
+    // Each row: a key and a value written by hand, and the settings read (summary()).
+    void valuesOutOfTheirRangeReadAsDefaults_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("read");
+        const QString defaults = "none, 80 mm, 48 columns, A, PC437, cut, no drawer, 100 ms, issue ASK";
+        QTest::newRow("paper of another width") << "PAPER"
+                                                << "76" << defaults;
+        QTest::newRow("58 mm has 32 columns")
+            << "PAPER"
+            << "58"
+            << "none, 58 mm, 32 columns, A, PC437, cut, no drawer, 100 ms, issue ASK";
+        QTest::newRow("columns the paper lacks") << "COLUMNS"
+                                                 << "32" << defaults;
+        QTest::newRow("a pulse too long") << "PULSE"
+                                          << "600" << defaults;
+        QTest::newRow("a pulse in words") << "PULSE"
+                                          << "long" << defaults;
+        QTest::newRow("another pin") << "DRAWER"
+                                     << "3" << defaults;
+        QTest::newRow("pin 5") << "DRAWER"
+                               << "5"
+                               << "none, 80 mm, 48 columns, A, PC437, cut, pin 5, 100 ms, issue ASK";
+        QTest::newRow("another code page") << "CODEPAGE"
+                                           << "PC850" << defaults;
+        QTest::newRow("not cutting")
+            << "CUT"
+            << "0"
+            << "none, 80 mm, 48 columns, A, PC437, no cut, no drawer, 100 ms, issue ASK";
+        QTest::newRow("a connection in small letters")
+            << "CONNECTION"
+            << "network"
+            << "network, 80 mm, 48 columns, A, PC437, cut, no drawer, 100 ms, issue ASK";
+        QTest::newRow("an unknown connection") << "CONNECTION"
+                                               << "USB" << defaults;
+        QTest::newRow("a choice after the save in small letters")
+            << "ISSUESLIP"
+            << "on"
+            << "none, 80 mm, 48 columns, A, PC437, cut, no drawer, 100 ms, issue ON";
+        QTest::newRow("an unknown choice after the save") << "ISSUESLIP"
+                                                          << "YES" << defaults;
+    }
+    void valuesOutOfTheirRangeReadAsDefaults()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, read);
+        const QString file = env->file(QStringLiteral("Quellbar.INI"));
+        QVERIFY(ProfileFile(file).write(QStringLiteral("RECEIPTPRINTER"), key, value));
+        QCOMPARE(summary(ReceiptPrinterSettings::read(file)), read);
+    }
+};
+
+QTEST_MAIN(tst_thermalreceipt)
+#include "tst_thermalreceipt.moc"

@@ -22,13 +22,23 @@ std::optional<QString> firstText(const Recordset& rs, const QString& column)
     return rs.text(column);
 }
 
+// A check queued on an exchange of its own and sent at once: its name, or none.
+template <typename Queue>
+std::optional<QString> checkedAlone(Connection& connection, Queue queue, const QString& code)
+{
+    Exchange exchange(connection);
+    const auto check = queue(exchange, code);
+    exchange.send();
+    return check.name();
+}
+
 } // namespace
 
 BorrowerCheck queueBorrower(Exchange& exchange, const QString& customerCode)
 {
-    return {exchange.query(QStringLiteral("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = ? "
-                                          "AND (FSUSPEND IS NULL OR FSUSPEND <> 'T') "
-                                          "AND (FCANCEL IS NULL OR FCANCEL = '')"),
+    // A member who may reserve may borrow: one condition for both.
+    return {exchange.query(QStringLiteral("SELECT FCUSTNAME FROM MASCUST WHERE FCUSTCODE = ? AND ") +
+                               ReservationRules::memberMayReserve(),
                            {trimBlanks(customerCode)})};
 }
 
@@ -39,10 +49,7 @@ std::optional<QString> BorrowerCheck::name() const
 
 std::optional<QString> borrowerName(Connection& connection, const QString& customerCode)
 {
-    Exchange exchange(connection);
-    const BorrowerCheck check = queueBorrower(exchange, customerCode);
-    exchange.send();
-    return check.name();
+    return checkedAlone(connection, queueBorrower, customerCode);
 }
 
 EmployeeCheck queueEmployee(Exchange& exchange, const QString& employeeCode)
@@ -58,10 +65,7 @@ std::optional<QString> EmployeeCheck::name() const
 
 std::optional<QString> employeeName(Connection& connection, const QString& employeeCode)
 {
-    Exchange exchange(connection);
-    const EmployeeCheck check = queueEmployee(exchange, employeeCode);
-    exchange.send();
-    return check.name();
+    return checkedAlone(connection, queueEmployee, employeeCode);
 }
 
 bool documentExists(Connection& connection, const QString& documentNumber)
@@ -88,7 +92,8 @@ namespace
 
 Exchange::Rows queueCategory(Exchange& exchange, const QString& category)
 {
-    return exchange.query(QStringLiteral("SELECT FCATCODE FROM MASCAT WHERE FCATCODE = ?"), {trimBlanks(category)});
+    return exchange.query(QStringLiteral("SELECT FCATCODE FROM MASCAT WHERE FCATCODE = ?"),
+                          {trimBlanks(category)});
 }
 
 Exchange::Rows queueMembership(Exchange& exchange, const QString& customerCode, const QString& category)
@@ -131,9 +136,10 @@ DiscForIssue discOf(const Recordset& rs)
 Exchange::Rows queueLastReturned(Exchange& exchange, const QString& customerCode, const QString& mediaCode,
                                  const QString& category)
 {
-    return exchange.query(QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? "
-                                         "AND FMEDIATYPE = ? AND FDOR IS NOT NULL"),
-                          {trimBlanks(customerCode), trimBlanks(mediaCode), trimBlanks(category)});
+    return exchange.query(
+        QStringLiteral("SELECT MAX(FDOI) FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? "
+                       "AND FMEDIATYPE = ? AND FDOR IS NOT NULL"),
+        {trimBlanks(customerCode), trimBlanks(mediaCode), trimBlanks(category)});
 }
 
 std::optional<QDateTime> lastReturnedOf(const Exchange::Rows& latest)

@@ -97,6 +97,11 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
+    // The driver's session of the connection, for what only the database's own client library does (a
+    // shop moved between the databases sends its rows through the library's bulk copy, in the
+    // connection's transaction). Used on the connection's thread, between its statements.
+    QSqlDatabase driverSession() const { return database(); }
+
     // Long work: while a watch is set it is asked again and again as statements run and rows are read,
     // and it can cancel the work (see StatementWatch). On the server a statement then runs on a helper
     // thread while this one keeps asking. One watch at a time; nullptr removes it.

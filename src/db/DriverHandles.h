@@ -5,6 +5,7 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+struct pg_conn;
 struct sqlite3;
 
 // The few functions of the database libraries that the Qt drivers do not pass on, reached through the
@@ -26,6 +27,9 @@ void setSqliteBusyHandler(const QSqlDatabase& db, BusyHandler handler, void* con
 using ProgressHandler = int (*)(void* context);
 void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, ProgressHandler handler,
                               void* context);
+
+// Server: the client library's handle of an open session; null for another driver or a closed one.
+pg_conn* postgres(const QSqlDatabase& db);
 
 // Server: reads what the server sent to a session that is waiting for its next statement, so that an
 // ending the server announced while the session was idle (an administrator ended it, the server shut down,

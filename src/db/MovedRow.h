@@ -12,8 +12,9 @@
 //   without a sign for zero;
 // - DATETIME: "yyyy-MM-dd HH:mm:ss";
 // - DATE: "yyyy-MM-dd".
-// A value that is not of its column's kind (the embedded database keeps whatever it is given) is carried as
-// its own text: the server refuses it, or the tables' checksums tell it apart (TableChecksum).
+// The embedded database keeps whatever it is given: a date or time stored in another form than its own is
+// carried as the date and time the program reads from it; any other value that is not of its column's kind
+// is carried as its own text, which the server refuses, or the tables' checksums tell apart (TableChecksum).
 // The views point into the reader's memory and hold until it reads its next row.
 using MovedRow = std::vector<std::optional<QByteArrayView>>;
 

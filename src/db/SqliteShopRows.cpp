@@ -3,7 +3,9 @@
 #include "DbError.h"
 #include "Money.h"
 #include "RowInsert.h"
+#include "SqlValue.h"
 #include "SqliteApi.h"
+#include "SqliteColumns.h"
 #include "SqliteDialect.h"
 #include "SqliteStatement.h"
 
@@ -76,10 +78,21 @@ QByteArrayView decimalText(sqlite3_stmt* statement, int column, int scale, QByte
     return scratch;
 }
 
-// "yyyy-MM-dd 00:00:00", the program's form of a date, as its "yyyy-MM-dd".
-bool isStoredDate(QByteArrayView text)
+// A date, or a date and time, as the program reads it from a column of that kind (SqliteColumns): the
+// stored form "yyyy-MM-dd HH:mm:ss" as it is (of a date, its first ten characters, the date the program
+// reads), any other text the program reads as a date and time in that form; a text it reads as no date as
+// it is.
+QByteArrayView dateText(QByteArrayView text, ColumnDef::Kind kind, QByteArray& scratch)
 {
-    return text.size() == 19 && text.endsWith(" 00:00:00") && text[4] == '-' && text[7] == '-';
+    if (SqliteColumns::parseStored(text.data(), text.size()))
+        return kind == ColumnDef::Kind::Date ? text.first(10) : text;
+    const QDateTime read = SqlValue::toDateTime(QString::fromUtf8(text));
+    if (!read.isValid())
+        return text;
+    scratch = read.toString(kind == ColumnDef::Kind::Date ? QStringLiteral("yyyy-MM-dd")
+                                                          : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  .toLatin1();
+    return scratch;
 }
 
 std::optional<QByteArrayView> movedValue(sqlite3_stmt* statement, int column, const ColumnDef& definition,
@@ -95,8 +108,8 @@ std::optional<QByteArrayView> movedValue(sqlite3_stmt* statement, int column, co
         return QByteArrayView(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                               sqlite3_column_bytes(statement, column));
     const QByteArrayView text(textOf(statement, column), sqlite3_column_bytes(statement, column));
-    if (definition.kind == ColumnDef::Kind::Date && isStoredDate(text))
-        return text.first(10);
+    if (definition.kind == ColumnDef::Kind::Date || definition.kind == ColumnDef::Kind::DateTime)
+        return dateText(text, definition.kind, scratch);
     return text;
 }
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -100,8 +101,9 @@ void fillTrickyValues(RawSession& s)
         "INSERT INTO RECDETL (FRECNO, FCUSTCODE, FRECDATE, FAMOUNT, FDISCOUNT, FPAID, FBALANCE, FPAYABLE, "
         "FENTMODE) VALUES ('00001', '0001', '2024-03-04 00:00:00', 0.05, -0.05, 0.1 + 0.2, 1234.5, "
         "9999999999.99, 'D')"));
+    // A return date written without its time, which the program reads as midnight.
     s.exec(QStringLiteral("INSERT INTO CIRCULATE (FCUSTCODE, FMEDIACODE, FDOI, FDOR, FDAYS, FRENT, FREMARKS) "
-                          "VALUES ('0001', 'D0001', '2024-03-01 10:00:00', NULL, 7, 12, ?)"),
+                          "VALUES ('0001', 'D0001', '2024-03-01 10:00:00', '2024-03-05', 7, 12, ?)"),
            {Texts[4]});
     s.exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIANAME, FSTATUS) "
                           "VALUES (42, '2024-03-02 00:00:00', '0001', ?, 'W')"),
@@ -210,20 +212,25 @@ private Q_SLOTS:
         QCOMPARE(onServer->scalar("SELECT FUNIVNAME FROM CONTROL").toString(), Texts[0]);
         QCOMPARE(onServer->scalar("SELECT FVERSION FROM CONTROL").toString(), programVersionText());
 
+        QCOMPARE(onServer->query("SELECT FDOR FROM CIRCULATE").value(0).toDateTime(),
+                 QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+
         // Back into a new file: every value as the first file held it, but the amount the database had
-        // computed, kept to the paisa.
+        // computed, kept to the paisa, and the date written without its time, in the program's own form.
         const QString back = QDir(env.folder()).filePath(QStringLiteral("back.db"));
         ShopMove::toFile(server, back);
         QCOMPARE(QFileInfo(back).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QStringList expected = stored;
         QStringList arrived = storedValues(back);
-        const auto computed = [](const QString& line) {
-            return line.startsWith(QLatin1String("RECDETL.FPAID "));
+        const auto rewritten = [](const QString& line) {
+            return line.startsWith(QLatin1String("RECDETL.FPAID ")) ||
+                   line.startsWith(QLatin1String("CIRCULATE.FDOR "));
         };
-        QCOMPARE(arrived.filter(QStringLiteral("RECDETL.FPAID ")),
-                 QStringList{QStringLiteral("RECDETL.FPAID real:0.3")});
-        expected.removeIf(computed);
-        arrived.removeIf(computed);
+        QCOMPARE(arrived.filter(QRegularExpression(QStringLiteral("^(RECDETL.FPAID|CIRCULATE.FDOR) "))),
+                 (QStringList{QStringLiteral("CIRCULATE.FDOR text:'2024-03-05 00:00:00'"),
+                              QStringLiteral("RECDETL.FPAID real:0.3")}));
+        expected.removeIf(rewritten);
+        arrived.removeIf(rewritten);
         QCOMPARE(arrived, expected);
         QCOMPARE(QDir(env.folder()).entryList({QStringLiteral("back.db*")}, QDir::Files),
                  QStringList{QStringLiteral("back.db")});
@@ -317,10 +324,11 @@ private Q_SLOTS:
             << "no date"
             << "The move stopped while copying the table CIRCULATE: invalid input syntax for type timestamp: "
                "\"not a date\"";
-        QTest::newRow("a date without its time")
-            << "date"
-            << "The table CIRCULATE in the server {server} does not hold what it "
-               "holds in {file}: the values of the column FDOI.";
+        // The server changes what it is given (a trigger of its own): the checks see it.
+        QTest::newRow("a value changed on its way")
+            << "changed"
+            << "The table CIRCULATE in the server {server} does not hold what it holds in {file}: the values "
+               "of the column FREMARKS. Nothing was moved.";
         QTest::newRow("cancelled") << "cancel"
                                    << "The move was cancelled. Nothing was moved.";
     }
@@ -339,9 +347,9 @@ private Q_SLOTS:
             if (kind == QLatin1String("no date"))
                 s.exec(
                     QStringLiteral("INSERT INTO CIRCULATE (FCUSTCODE, FDOI) VALUES ('0001', 'not a date')"));
-            if (kind == QLatin1String("date"))
-                s.exec(
-                    QStringLiteral("INSERT INTO CIRCULATE (FCUSTCODE, FDOI) VALUES ('0001', '2024-03-01')"));
+            if (kind == QLatin1String("changed"))
+                s.exec(QStringLiteral(
+                    "INSERT INTO CIRCULATE (FCUSTCODE, FREMARKS) VALUES ('0001', 'kept aside')"));
         });
         if (kind == QLatin1String("garbage") || kind == QLatin1String("foreign")) {
             QFile::remove(file);
@@ -363,10 +371,17 @@ private Q_SLOTS:
             pages.write(QByteArray(4096, '\x5a'));
         }
         ShopMove::Server server = freshServer(env.folder());
-        if (kind == QLatin1String("not empty")) {
+        if (kind == QLatin1String("not empty") || kind == QLatin1String("changed")) {
             const std::unique_ptr<Connection> other = Connection::open(server.settings());
             buildSchema(*other);
-            insertDefaultControlRow(*other);
+            if (kind == QLatin1String("not empty"))
+                insertDefaultControlRow(*other);
+            else
+                other->execute(QStringLiteral("CREATE FUNCTION upper_remarks() RETURNS trigger AS $$ BEGIN "
+                                              "NEW.fremarks := upper(NEW.fremarks); "
+                                              "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER "
+                                              "upper_remarks BEFORE INSERT ON circulate "
+                                              "FOR EACH ROW EXECUTE FUNCTION upper_remarks()"));
         }
         const ConnectionSettings database = server.settings();
         if (kind == QLatin1String("password"))

@@ -23,6 +23,7 @@
 #include "ProgramState.h"
 #include "ReservationScreens.h"
 #include "ReturnScreens.h"
+#include "ShopMoveScreens.h"
 #include "StartupSequence.h"
 #include "TypeAheadHold.h"
 
@@ -183,6 +184,7 @@ int main(int argc, char* argv[])
     registerGlanceScreens();
     registerReservationScreens();
     registerImportScreens();
+    registerShopMoveScreens();
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();

@@ -19,13 +19,13 @@ class tst_permissiontree : public QObject
 private Q_SLOTS:
     void treeHoldsTheMenuItemsInOrder()
     {
-        QCOMPARE(PermissionTree::nodes().size(), 58);
+        QCOMPARE(PermissionTree::nodes().size(), 60);
         PermissionTree all;
         for (int i = 0; i < all.size(); ++i)
             all.setChecked(i, true);
-        QCOMPARE(all.permissionString().size(), 239);
+        QCOMPARE(all.permissionString().size(), 247);
         QVERIFY(all.permissionString().startsWith(QLatin1String("N1*N19*N11*N12*N17*")));
-        QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*N4A*")));
+        QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*N4A*N4B*N4C*")));
         QCOMPARE(PermissionTree::nodes().at(PermissionTree::indexOf("N161")).parent,
                  PermissionTree::indexOf("N16"));
     }
@@ -55,7 +55,9 @@ private Q_SLOTS:
             << QStringList{"+N28"} << "N2*N28*N281*N282*N283*N284*N285*";
         QTest::newRow("the report of the reservations, last of the Reports")
             << QStringList{"+N3H"} << "N3*N3H*";
-        QTest::newRow("the import, last of the Utilities") << QStringList{"+N4A"} << "N4*N4A*";
+        QTest::newRow("the import") << QStringList{"+N4A"} << "N4*N4A*";
+        QTest::newRow("the shop's moves, last of the Utilities")
+            << QStringList{"+N4B", "+N4C"} << "N4*N4B*N4C*";
     }
     void spreading()
     {

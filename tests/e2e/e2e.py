@@ -1756,6 +1756,7 @@ sys.modules.setdefault("e2e", sys.modules[__name__])
 import barcodes  # noqa: E402
 import glance  # noqa: E402
 import imports  # noqa: E402
+import move_to_server  # noqa: E402
 import reservations  # noqa: E402
 from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
@@ -1802,6 +1803,9 @@ SCENARIOS = [
     *barcodes.scenarios(sys.modules[__name__]),
     *imports.scenarios(sys.modules[__name__]),
     *reservations.scenarios(sys.modules[__name__]),  # it ends the program and signs in again
+    # On the embedded database: the shop moved to a server, the program starting again there; the scenarios
+    # after it work on the server.
+    *move_to_server.scenarios(sys.modules[__name__]),
     scenario_the_shops_files_are_its_users_alone,
     scenario_exit_through_the_menu,  # last: it ends the program
 ]

@@ -104,9 +104,8 @@ private Q_SLOTS:
         MdiMainMenu* main = f->showMainWindow();
         QVERIFY(main);
         MenuPermissions::apply(main->menuItems(), user, permission);
-        const QList<QAction*> utilities = main->menuBar()->actions().at(3)->menu()->actions();
-        QAction* item = utilities.last();
-        QCOMPARE(item->objectName(), QStringLiteral("N4A"));
+        QAction* item = main->menuBar()->actions().at(3)->menu()->findChild<QAction*>(QStringLiteral("N4A"));
+        QVERIFY(item);
         QCOMPARE(item->text(), QStringLiteral("I&mport . . ."));
         QCOMPARE(item->isEnabled(), enabled);
     }

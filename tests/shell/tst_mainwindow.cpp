@@ -237,6 +237,12 @@ private Q_SLOTS:
         QTest::newRow("N4A") << "N4A"
                              << "I&mport . . ."
                              << "";
+        QTest::newRow("N4B") << "N4B"
+                             << "Mo&ve the shop to a server . . ."
+                             << "";
+        QTest::newRow("N4C") << "N4C"
+                             << "Save the shop as an &embedded database . . ."
+                             << "";
         QTest::newRow("NWindow") << "NWindow"
                                  << "&Window"
                                  << "";
@@ -272,7 +278,7 @@ private Q_SLOTS:
         MainWindowFixture f(Backend::Sqlite);
         MdiMainMenu main;
         const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 10},
-                                                      {"N28", 4},         {"N3", 16},   {"N4", 9},
+                                                      {"N28", 4},         {"N3", 16},   {"N4", 11},
                                                       {"mnuFilemain", 1}, {"mnuAlt", 0}};
         for (const auto& [name, separators] : menus) {
             const QMenu* menu = main.menuItem(name)->menu();

@@ -65,6 +65,8 @@ QList<PermissionTree::Node> buildNodes()
         {"N49", "Project Settings", "N4"},
         {"N45", "Utility", "N4"},
         {"N4A", "Import", "N4"},
+        {"N4B", "Move the shop to a server", "N4"},
+        {"N4C", "Save the shop as an embedded database", "N4"},
     };
     QList<PermissionTree::Node> nodes;
     for (const auto& row : table) {

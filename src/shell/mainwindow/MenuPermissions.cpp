@@ -24,7 +24,8 @@ const QStringList& governedKeys()
         "N3", "N31", "N32", "N33", "N38", "N34", "N35", "N3C", "N37", "N36", "N39", "N3B", "N3A", "N3G",
         "N3H", // the report of the reservations
         // Utilities
-        "N4", "N41", "N42", "N43", "N44", "N47", "N46", "N48", "N49", "N45", "N4A"}; // the import
+        "N4", "N41", "N42", "N43", "N44", "N47", "N46", "N48", "N49", "N45", "N4A", // the import
+        "N4B", "N4C"}; // the shop's moves to a server and to a file
     return keys;
 }
 

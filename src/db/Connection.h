@@ -7,7 +7,6 @@
 #include "RowStream.h"
 #include "StatementWatch.h"
 
-#include <QCache>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +17,7 @@
 #include <memory>
 
 struct sqlite3;
+class ServerSession;
 
 // Where and how to connect. Built from the settings file by the start-up; tests fill it directly.
 struct ConnectionSettings {
@@ -76,6 +76,12 @@ public:
     // among others): then every further statement of the transaction, and its commit, fail with the same
     // error, so that nothing of it is stored on its own.
     int execute(const QString& sql, const QVariantList& params = {});
+    // A write inside the open transaction whose rows changed no one looks at: it waits, and goes to the
+    // database with the next statement that is answered (execute, query, scalar, an Exchange) or with the
+    // commit, on the server in the same exchange, so that it costs no round trip of its own. Writes that
+    // wait keep their order. A failure of one fails the statement or commit it went with and dooms the
+    // transaction, which can then only be rolled back. Throws DbError when no transaction is open.
+    void executeLater(const QString& sql, const QVariantList& params = {});
     // Runs a query and holds all its rows in memory, positioned on the first. Values read alike on both
     // backends: DATE columns as QDate, DATETIME columns and date-and-time expressions as QDateTime.
     Recordset query(const QString& sql, const QVariantList& params = {});
@@ -97,9 +103,14 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
+    // The exchanges with the server made so far on the connection's own session (0 on the embedded
+    // database): a round trip each.
+    qint64 serverExchanges() const;
+
     // The driver's session of the connection, for what only the database's own client library does (a
     // shop moved between the databases sends its rows through the library's bulk copy, in the
-    // connection's transaction). Used on the connection's thread, between its statements.
+    // connection's transaction). Used on the connection's thread, between its statements, with no write
+    // waiting to be sent (executeLater).
     QSqlDatabase driverSession() const { return database(); }
 
     // Long work: while a watch is set it is asked again and again as statements run and rows are read,
@@ -129,22 +140,41 @@ public:
 
 private:
     friend class Transaction;
+    friend class Exchange;
     explicit Connection(ConnectionSettings settings);
+
+    // A statement as it goes to the database with others.
+    struct Statement {
+        QString sql;
+        QVariantList params; // as given (SqlValue::toParameter is applied on the way)
+        bool rows = false;   // its rows are read
+    };
+    struct Answer {
+        Recordset rows;
+        int changed = -1;
+    };
+    // How statements sent together stand: one alone, whose failure undoes only itself inside a
+    // transaction (and which is sent again once when it only reads and the session dropped under it);
+    // several, which stand or fall with the transaction; or the commit.
+    enum class Together { Alone, AsOne, Commit };
+    // Runs the statements after the writes that wait (executeLater): on the server in one exchange, after
+    // the transaction's begin where it is not sent yet; on the embedded database one after another.
+    QList<Answer> runTogether(const QList<Statement>& statements, Together how);
+    QList<Answer> runTogetherOnSqlite(const QList<Statement>& statements, Together how);
+    QList<Answer> runTogetherOnServer(const QList<Statement>& statements, Together how);
+    // The commit whose answer the line lost: the session is opened anew and the server asked whether the
+    // transaction is stored (its id, kept from its first exchange). Returns when it is; throws DbError
+    // (nothing saved, or not known) otherwise.
+    void findCommit();
+
     QSqlDatabase database() const;
     // The second session that streams read through (the server only), opened at the first stream.
     QSqlDatabase streamDatabase();
     QString streamSessionName() const;
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
+    // A stream's statement on the server's second session, through the driver.
     void prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params);
-    // Prepares a statement with values on the query (throws DbError); runs the prepared query with its
-    // values bound (false when it failed: the query's lastError()).
-    void prepareOnly(QSqlQuery& q, const QString& sql);
-    bool runPrepared(QSqlQuery& q, const QVariantList& params);
-    // Runs a statement on the connection's own session: on the server one with values through the query
-    // kept prepared under its text (prepared there first if none is), any other on the one-off query.
-    // Returns the query that ran, to read its rows from.
-    QSqlQuery& runOnConnectionSession(QSqlQuery& oneOff, const QString& sql, const QVariantList& params);
     // A statement on the embedded database, prepared and bound on the driver's handle and stepped
     // directly: the driver would turn every value of every row into text of its own and a copy of it
     // before the caller reads the few it needs.
@@ -155,29 +185,22 @@ private:
     // A write on the embedded database, through the last one's prepared statement when its text is the
     // same (the statements of a long insert), else prepared anew; returns the rows it changed.
     int executeOnSqlite(const QString& sql, const QVariantList& params);
-    // Runs one statement (the function executes it and reads its rows); inside a transaction a failure
-    // undoes only that statement, or the database's own undoing of the transaction is noted.
+    Recordset queryOnSqlite(const QString& sql, const QVariantList& params);
+    // Runs one statement of the embedded database; inside a transaction the database's own undoing of
+    // the transaction is noted.
     void runStatement(const std::function<void()>& statement);
-    void runGuarded(const std::function<void()>& statement);
-    // Runs a statement on a query of its own, on the connection's session as runStatement does. Outside a
-    // transaction a session found dropped is opened anew first, and a statement that finds it dropped runs
-    // once more on a new one; inside one, the transaction is noted as lost with it.
-    void runOnSession(const QString& sql, const std::function<void(QSqlQuery&)>& statement);
     // The embedded database opened for reading only (its file could not be written when it was opened), or
     // whose writes were refused as read-only (its side files could not be written: another user's, or
     // read-only), is opened anew before a write outside a transaction, so that a file made writable
     // meanwhile takes it without a restart; its side files are given the file's permissions first
     // (SqliteSideFiles).
     void reopenIfReadOnly();
-    // Begins a transaction; commits or rolls one back (a session lost meanwhile took the transaction).
-    void beginTransaction(const QString& sql);
+    // Ends the open transaction with COMMIT or ROLLBACK.
     void endTransaction(const QString& sql);
-    void runInternal(const QString& sql);
-    void runOn(QSqlQuery& q, const QString& sql) const;
     // The server only: the session of the database is no longer open (the server dropped it).
     bool sessionLost(const QSqlDatabase& db) const;
-    // After a failure on the database's session: whether it found the session dropped (then closed, so
-    // that the next statement outside a transaction opens it anew).
+    // After a failure on a stream's session: whether it found the session dropped (then closed, so
+    // that the next stream opens it anew).
     bool closeIfLost(QSqlDatabase db, const DbError& failure);
     // Closes a session; the connection's own forgets the statements prepared on it.
     void closeSession(QSqlDatabase& db);
@@ -185,11 +208,15 @@ private:
     void reopenSession(QSqlDatabase db);
     // The settings every session of the connection gets when it opens, run on an open session.
     void setUpSession(const QSqlDatabase& db);
+    // The connection's own session on the server, on the driver's current handle.
+    ServerSession& server();
     // The transaction went with its session: noted, so that the rest of it and its commit fail alike.
     DbError transactionLost();
+    // A failure of statements sent together inside a transaction: the transaction is doomed by it.
+    DbError dooms(const DbError& failure);
     static QString lockWaitStatement(int milliseconds);
     void runInjected(const QString& sql) const;
-    // Runs exec() (the query's execution): with a watch on the server, on a helper thread while the watch is
+    // Runs exec() (a stream's execution): with a watch on the server, on a helper thread while the watch is
     // asked, sending the server a cancel when it says stop.
     bool execWatched(const QSqlQuery& q, const std::function<bool()>& exec);
     // Counts a row read (by a stream or a query) and asks the watch every so many rows; throws the
@@ -197,6 +224,9 @@ private:
     void rowRead(const QSqlQuery* query);
     static int sqliteBusy(void* context, int count);
     static int sqliteProgress(void* context);
+    // How often a watched statement on the embedded database asks its watch: often enough for a painted
+    // window, rarely enough to cost nothing measurable.
+    static constexpr int SqliteWatchInstructions = 4000;
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -210,16 +240,16 @@ private:
     // Inside a transaction on the server: the last statement's undo point is still set (let go as the next
     // statement's is set, or by the transaction's end).
     bool m_statementUndoPoint = false;
-    // On the server, the statements with values run lately, kept prepared on the connection's session under
-    // their texts: run again, a statement is only executed, one exchange with the server instead of three
-    // (prepare, execute, free). The least lately run is freed beyond PreparedKept.
-    static constexpr int PreparedKept = 100;
-    QCache<QString, QSqlQuery> m_prepared{PreparedKept};
-    // The server refused a kept statement because its tables changed since it was prepared: it is to be put
-    // away and prepared anew.
-    bool m_preparedOutdated = false;
-    // The server's code for that refusal ("cached plan must not change result type").
-    static constexpr const char* PreparedResultChanged = "0A000";
+    // On the server a transaction's BEGIN goes with its first exchange; until then nothing of it is sent.
+    bool m_beginSent = false;
+    // The server's id of the open transaction, read in its first exchange, and its session's server
+    // process: asked after when the line drops with the commit under way.
+    QString m_transactionId;
+    int m_transactionPid = 0;
+    bool m_commitFound = false; // the last commit's answer was lost and the server found it stored
+    // The writes waiting for the next exchange (executeLater).
+    QList<Statement> m_later;
+    std::unique_ptr<ServerSession> m_server;
     bool m_streamOpen = false;
     bool m_writeRefused = false; // the embedded database refused a write as read-only (reopenIfReadOnly)
     FailureInjector m_failureInjector;
@@ -247,7 +277,14 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void commit();
+    // How a commit came to be known: answered, or, on the server, found stored after the line dropped
+    // before its answer came (the session opened anew and the server asked).
+    enum class Committed { Answered, FoundAfterLostAnswer };
+    // Commits, with the writes that wait. Where the line to the server drops once the commit is sent, the
+    // server is asked on a new session whether it is stored: it returns when it is, and throws the lost
+    // connection's DbError (nothing saved) when it is not, or DbError::commitNotKnown() when the server
+    // cannot tell yet.
+    Committed commit();
     void rollback();
     Connection& connection() const { return m_connection; }
 

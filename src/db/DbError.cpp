@@ -128,6 +128,11 @@ DbError DbError::serverUnreachable()
     return DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, Cause::ServerUnreachable);
 }
 
+DbError DbError::commitNotKnown()
+{
+    return DbError(DbErrorNumber::GeneralFailure, CommitNotKnownText, Cause::CommitNotKnown);
+}
+
 QString DbError::saveRefusalText() const
 {
     switch (m_cause) {
@@ -135,6 +140,8 @@ QString DbError::saveRefusalText() const
         return ConnectionLostSaveText;
     case Cause::ServerUnreachable:
         return ServerUnreachableSaveText;
+    case Cause::CommitNotKnown:
+        return CommitNotKnownText;
     case Cause::Statement:
         break;
     }
@@ -153,6 +160,30 @@ DbError DbError::inSave() const
     return m_cause == Cause::Statement ? *this : DbError(m_number, saveRefusalText(), m_cause);
 }
 
+namespace
+{
+
+DbError classified(const QString& code, QString text, Backend backend, bool connecting)
+{
+    if (text.isEmpty())
+        text = DbError::UnspecifiedText;
+    const long number = backend == Backend::Postgres ? classifyPostgres(code, text, connecting)
+                                                     : classifySqlite(code, text, connecting);
+    if (backend == Backend::Sqlite && number == DbErrorNumber::DataTruncated)
+        text = truncationText(text);
+    if (number == DbErrorNumber::LockTimeout)
+        text = DbError::LockTimeoutText;
+    if (number == DbErrorNumber::DiskFull)
+        text = DbError::DiskFullText;
+    if (number == DbErrorNumber::ReadOnly)
+        text = DbError::ReadOnlyText;
+    if (number == DbErrorNumber::Cancelled)
+        return DbError::cancelled();
+    return DbError(number, text);
+}
+
+} // namespace
+
 DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool connecting)
 {
     const QString code = error.nativeErrorCode();
@@ -162,19 +193,12 @@ DbError DbError::fromSqlError(const QSqlError& error, Backend backend, bool conn
     if (text.isEmpty())
         text = messageLine(error.text());
     // A failure the driver gave no words for still reads as one.
-    if (text.isEmpty())
-        text = UnspecifiedText;
-    const long number = backend == Backend::Postgres ? classifyPostgres(code, text, connecting)
-                                                     : classifySqlite(code, text, connecting);
-    if (backend == Backend::Sqlite && number == DbErrorNumber::DataTruncated)
-        text = truncationText(text);
-    if (number == DbErrorNumber::LockTimeout)
-        text = LockTimeoutText;
-    if (number == DbErrorNumber::DiskFull)
-        text = DiskFullText;
-    if (number == DbErrorNumber::ReadOnly)
-        text = ReadOnlyText;
-    if (number == DbErrorNumber::Cancelled)
-        return cancelled();
-    return DbError(number, text);
+    return classified(code, text, backend, connecting);
+}
+
+DbError DbError::fromServer(const QString& sqlState, const QString& message, bool connecting)
+{
+    if (!connecting && connectionBroke(sqlState))
+        return connectionLost();
+    return classified(sqlState, messageLine(message), Backend::Postgres, connecting);
 }

@@ -32,7 +32,9 @@ class DbError : public std::exception
 public:
     // What failed: the statement, or the connection to the server under it. A connection that failed
     // carries the number of a general failure, as one that cannot be opened at start-up does.
-    enum class Cause { Statement, ConnectionLost, ServerUnreachable };
+    // A commit whose answer the line lost, and which the server could not be asked about in time, is
+    // CommitNotKnown: stored or not, no one can yet tell.
+    enum class Cause { Statement, ConnectionLost, ServerUnreachable, CommitNotKnown };
 
     DbError(long number, QString text, Cause cause = Cause::Statement);
 
@@ -66,9 +68,16 @@ public:
         "The connection to the database server was lost. Nothing was saved; please try again.");
     static inline const QString ServerUnreachableSaveText =
         QStringLiteral("The database server cannot be reached. Nothing was saved; please try again.");
+    // The save's commit was sent, the line dropped before its answer came, and the server could not be
+    // reached again to ask whether it is stored.
+    static inline const QString CommitNotKnownText = QStringLiteral(
+        "The connection to the database server was lost as the save was being stored, and the server "
+        "cannot be asked yet whether it was stored. Look it up once the server answers, before saving it "
+        "again.");
     static DbError cancelled();
     static DbError connectionLost();
     static DbError serverUnreachable();
+    static DbError commitNotKnown();
     // The same failure told as the refusal of a save: its words when it is one a save is refused for in
     // words (another counter's lock, a full disk, a database that cannot be written, the server's
     // connection), else an empty text.
@@ -78,6 +87,8 @@ public:
 
     // Classifies a driver error into one of the numbers above.
     static DbError fromSqlError(const QSqlError& error, Backend backend, bool connecting = false);
+    // Classifies the server's refusal of a statement: its state code and its message.
+    static DbError fromServer(const QString& sqlState, const QString& message, bool connecting = false);
 
 private:
     long m_number;

@@ -149,10 +149,10 @@ public:
     // A statement that fails inside a transaction undoes only itself and leaves the transaction open, as
     // on the embedded database. Where the backend would abort the whole transaction instead, each statement
     // inside one is preceded by an undo point, set by begin (the transaction's first) or renew (the undo
-    // point before let go and a new one set, in one exchange), and followed by undo when it failed.
+    // point before let go and a new one set, sent with the statement), and followed by undo when it failed.
     struct StatementGuard {
         QString begin;
-        QString renew;
+        QStringList renew;
         QString undo;
     };
     virtual std::optional<StatementGuard> statementGuard() const { return std::nullopt; }

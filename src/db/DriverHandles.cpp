@@ -9,6 +9,7 @@
 #include <poll.h>
 
 extern "C" {
+struct pg_conn;
 struct pg_cancel;
 pg_cancel* PQgetCancel(pg_conn* conn);
 void PQfreeCancel(pg_cancel* cancel);
@@ -53,13 +54,13 @@ void setSqliteProgressHandler(const QSqlDatabase& db, int instructions, Progress
 
 pg_conn* postgres(const QSqlDatabase& db)
 {
-    return db.driver() && db.isOpen() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;
+    return db.driver() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;
 }
 
 void takeIdleSessionInput(const QSqlDatabase& db)
 {
-    pg_conn* conn = postgres(db);
-    if (!conn)
+    pg_conn* conn = db.driver() ? handleOf<pg_conn>(db.driver()->handle(), "pg_conn*") : nullptr;
+    if (!conn || !db.isOpen())
         return;
     // The library marks the session broken once it reads the end of the connection; the server sends it
     // right after its last message, so a few reads find it. A session still open answers nothing at all.

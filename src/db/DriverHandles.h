@@ -5,8 +5,8 @@
 
 class QSqlDatabase;
 class QSqlQuery;
-struct pg_conn;
 struct sqlite3;
+struct pg_conn;
 
 // The few functions of the database libraries that the Qt drivers do not pass on, reached through the
 // drivers' own handles (the drivers link the same libraries).

@@ -175,9 +175,10 @@ std::optional<Dialect::StatementGuard> PostgresDialect::statementGuard() const
     // The server aborts the whole transaction when one statement in it fails; a savepoint around each
     // statement keeps the failure to that statement. Undone, a savepoint stays set: the statement after a
     // failed one renews it all the same.
-    return StatementGuard{QStringLiteral("SAVEPOINT kz_statement"),
-                          QStringLiteral("RELEASE SAVEPOINT kz_statement; SAVEPOINT kz_statement"),
-                          QStringLiteral("ROLLBACK TO SAVEPOINT kz_statement")};
+    return StatementGuard{
+        QStringLiteral("SAVEPOINT kz_statement"),
+        {QStringLiteral("RELEASE SAVEPOINT kz_statement"), QStringLiteral("SAVEPOINT kz_statement")},
+        QStringLiteral("ROLLBACK TO SAVEPOINT kz_statement")};
 }
 
 QStringList PostgresDialect::sessionSetup() const

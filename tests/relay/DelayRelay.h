@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A TCP relay on a loopback port of its own that stands for a long line between a counter and its server:
+// every byte read from either side is written to the other side the given time later, so each exchange
+// costs two delays, as it would across a town or a country. It counts the round trips its connections make
+// (an exchange: the client speaks, then the server answers) and can cut a connection at a chosen exchange,
+// as a line that drops does. Everything runs on a thread of its own; the calls may come from any thread.
+class DelayRelay
+{
+public:
+    // Where a connection is cut at the chosen exchange.
+    enum class Cut {
+        None,
+        // The client's words of that exchange never reach the server: both ends are closed instead.
+        BeforeServer,
+        // The client's words reach the server, which answers; the answer never reaches the client: both
+        // ends are closed once the server's first bytes of it arrive.
+        BeforeAnswer,
+    };
+
+    // Relays to host:port (a name or a numeric address) from a loopback port of its own. Throws
+    // std::runtime_error when it cannot listen.
+    DelayRelay(std::string host, int port, int delayMs = 0);
+    ~DelayRelay();
+    DelayRelay(const DelayRelay&) = delete;
+    DelayRelay& operator=(const DelayRelay&) = delete;
+
+    // The loopback port clients connect to.
+    int port() const { return m_listenPort; }
+
+    void setDelay(int milliseconds) { m_delayMs = milliseconds; }
+    int delay() const { return m_delayMs; }
+
+    // The exchanges counted since the last reset, over every connection: an exchange begins when a client
+    // sends after it last heard from its server (or for the first time).
+    std::int64_t roundTrips() const { return m_roundTrips; }
+    void resetCount() { m_roundTrips = 0; }
+
+    // The exchange numbered `exchange` from now (1: the next one any connection begins) is cut as said.
+    void cutAt(std::int64_t exchange, Cut how);
+    // Whether a cut asked for has happened.
+    bool cutDone() const { return m_cutDone; }
+
+    // Closes every connection it relays now, as a line that drops does (both ends see the end at once).
+    void dropAll();
+
+private:
+    void run();
+
+    std::string m_host;
+    int m_targetPort;
+    int m_listenPort = 0;
+    int m_listenFd = -1;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::atomic<int> m_delayMs;
+    std::atomic<std::int64_t> m_roundTrips{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_dropAll{false};
+    std::mutex m_cutMutex;
+    std::int64_t m_cutExchange = 0; // counted from m_cutBase
+    std::int64_t m_cutBase = 0;
+    Cut m_cut = Cut::None;
+    std::atomic<bool> m_cutDone{false};
+    std::thread m_thread;
+};

@@ -2,6 +2,7 @@
 
 #include "CapitalsValidator.h"
 #include "Connection.h"
+#include "FramedBoxes.h"
 #include "Messages.h"
 #include "MoveProgress.h"
 #include "ProgramEnd.h"
@@ -11,13 +12,10 @@
 #include "startup/StartupHooks.h"
 
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -41,7 +39,6 @@ MoveShopDialog::MoveShopDialog(QWidget* parent)
     setObjectName(QStringLiteral("MoveShopDialog"));
     setWindowTitle(Caption);
     auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
     Label1[0] = new QLabel(QStringLiteral("Server name"), frame);
     Label1[1] = new QLabel(QStringLiteral("Password (For SA)"), frame);
     // The boxes of the first start's connection dialog.
@@ -55,21 +52,8 @@ MoveShopDialog::MoveShopDialog(QWidget* parent)
     CmdOk = new QPushButton(QStringLiteral("&Ok"), frame);
     CmdOk->setDefault(true);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(Label1[0], 0, 0);
-    grid->addWidget(txtSrvrname, 0, 1);
-    grid->addWidget(Label1[1], 1, 0);
-    grid->addWidget(txtPassword, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdCancel);
-    buttons->addWidget(CmdOk);
-    auto* inFrame = new QVBoxLayout(frame);
-    inFrame->addLayout(grid);
-    inFrame->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutFramedBoxes(*this, *frame, {{Label1[0], txtSrvrname}, {Label1[1], txtPassword}},
+                      {CmdCancel, CmdOk});
 
     connect(CmdOk, &QPushButton::clicked, this, &MoveShopDialog::CmdOk_Click);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

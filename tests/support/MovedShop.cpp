@@ -1,9 +1,9 @@
 #include "MovedShop.h"
 
 #include "ProgramState.h"
+#include "ReferenceShop.h"
 #include "TestDatabase.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 
 namespace MovedShop
@@ -77,25 +77,7 @@ QString comparable(const QVariant& value)
 
 QMap<QString, QByteArray> comparableRows(Connection& connection, const QMap<QString, QStringList>& columns)
 {
-    QMap<QString, QByteArray> sums;
-    for (auto table = columns.begin(); table != columns.end(); ++table) {
-        // Names read from the database's own catalogue, in a test.
-        QStringList rows;
-        for (Recordset rs = connection.query(QStringLiteral("SELECT %1 FROM %2")
-                                                 .arg(table.value().join(QStringLiteral(", ")), table.key()));
-             !rs.eof(); rs.moveNext()) {
-            QStringList values;
-            for (int i = 0; i < rs.fieldCount(); ++i)
-                values << comparable(rs.value(i));
-            rows << values.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        sums.insert(table.key(), QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(),
-                                                          QCryptographicHash::Sha256)
-                                         .toHex() +
-                                     ' ' + QByteArray::number(rows.size()));
-    }
-    return sums;
+    return ReferenceShop::rowChecksums(connection, columns, comparable);
 }
 
 } // namespace MovedShop

@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 extern "C" {
 struct pg_result;
@@ -87,7 +88,9 @@ void sqliteRun(sqlite3* handle, const char* sql)
 quint64 checksumOf(const ConnectionSettings& database)
 {
     const std::unique_ptr<Connection> connection = Connection::open(database);
-    Transaction reading(*connection);
+    std::optional<PostgresSnapshot> onServer;
+    if (database.backend == Backend::Postgres)
+        onServer.emplace(DriverHandles::postgres(connection->driverSession()));
     quint64 sum = 0;
     for (const ShopTable& table : ShopTables::read(*connection)) {
         TableChecksum tableSum(int(table.columns.size()));

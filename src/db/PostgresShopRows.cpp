@@ -7,6 +7,9 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+#include <cstring>
+
 namespace
 {
 
@@ -45,6 +48,14 @@ void run(PGconn* session, const QString& sql, ExecStatusType expected)
     throw failure;
 }
 
+// The rows of a move are copied inside the transaction that holds them: a session opened anew since
+// (the server dropped the first) holds it no longer.
+void requireTransaction(PGconn* session)
+{
+    if (PQstatus(session) != CONNECTION_OK || PQtransactionStatus(session) != PQTRANS_INTRANS)
+        throw DbError::connectionLost();
+}
+
 // Reads the results of a copy to their end; throws the first failure among them.
 void finishResults(PGconn* session)
 {
@@ -71,21 +82,24 @@ struct Field {
     qsizetype unescapedSize = 0;
 };
 
-int hexDigit(char c)
+// A number of at most `most` digits of the base at `at` (the digits after a backslash); how many it took.
+qsizetype escapedNumber(QByteArrayView text, qsizetype at, qsizetype most, int base, QByteArray& into)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    unsigned value = 0;
+    const char* const begin = text.data() + at;
+    const auto [end, error] = std::from_chars(begin, begin + std::min(most, text.size() - at), value, base);
+    if (error != std::errc())
+        return 0;
+    into += char(value);
+    return end - begin;
 }
 
 // The escapes of COPY's text form undone: \b \f \n \r \t \v, an octal \ooo, a hexadecimal \xhh, and a
 // backslash before any other character standing for that character.
 void unescape(QByteArrayView text, QByteArray& into)
 {
+    static constexpr char Letters[] = "bfnrtv";
+    static constexpr char Controls[] = "\b\f\n\r\t\v";
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\\' || i + 1 == text.size()) {
@@ -93,46 +107,14 @@ void unescape(QByteArrayView text, QByteArray& into)
             continue;
         }
         const char e = text[++i];
-        switch (e) {
-        case 'b':
-            into += '\b';
-            break;
-        case 'f':
-            into += '\f';
-            break;
-        case 'n':
-            into += '\n';
-            break;
-        case 'r':
-            into += '\r';
-            break;
-        case 't':
-            into += '\t';
-            break;
-        case 'v':
-            into += '\v';
-            break;
-        case 'x': {
-            int value = 0;
-            int digits = 0;
-            while (digits < 2 && i + 1 < text.size() && hexDigit(text[i + 1]) >= 0) {
-                value = value * 16 + hexDigit(text[++i]);
-                ++digits;
-            }
-            into += digits > 0 ? char(value) : 'x';
-            break;
-        }
-        default:
-            if (e >= '0' && e <= '7') {
-                int value = e - '0';
-                for (int digits = 1;
-                     digits < 3 && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7'; ++digits)
-                    value = value * 8 + (text[++i] - '0');
-                into += char(value);
-            } else {
-                into += e;
-            }
-        }
+        if (const char* letter = e != '\0' ? std::strchr(Letters, e) : nullptr)
+            into += Controls[letter - Letters];
+        else if (e >= '0' && e <= '7')
+            i += escapedNumber(text, i, 3, 8, into) - 1;
+        else if (const qsizetype used = e == 'x' ? escapedNumber(text, i + 1, 2, 16, into) : 0)
+            i += used;
+        else
+            into += e;
     }
 }
 
@@ -163,15 +145,10 @@ void appendCopyText(QByteArray& line, const std::optional<QByteArrayView>& value
     }
 }
 
-void readAsOneMoment(pg_conn* session)
-{
-    run(session, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"),
-        PGRES_COMMAND_OK);
-}
-
 void read(pg_conn* session, const ShopTable& table, const std::function<void(const MovedRow&)>& row)
 {
     const PostgresDialect dialect;
+    requireTransaction(session);
     // Dates and times in the form the move carries them, whatever the session's own settings.
     run(session, QStringLiteral("SET LOCAL DateStyle TO ISO, YMD"), PGRES_COMMAND_OK);
     run(session,
@@ -239,9 +216,22 @@ void read(pg_conn* session, const ShopTable& table, const std::function<void(con
 
 } // namespace PostgresShopRows
 
+PostgresSnapshot::PostgresSnapshot(pg_conn* session) : m_session(session)
+{
+    run(m_session, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), PGRES_COMMAND_OK);
+}
+
+PostgresSnapshot::~PostgresSnapshot()
+{
+    // Nothing was written; a session the server dropped has ended it already.
+    if (PQstatus(m_session) == CONNECTION_OK && PQtransactionStatus(m_session) != PQTRANS_IDLE)
+        PQclear(PQexec(m_session, "ROLLBACK"));
+}
+
 PostgresRowWriter::PostgresRowWriter(pg_conn* session, const ShopTable& table) : m_session(session)
 {
     const PostgresDialect dialect;
+    requireTransaction(m_session);
     run(m_session,
         QStringLiteral("COPY %1 (%2) FROM STDIN")
             .arg(table.quotedTable(dialect), table.quotedColumns(dialect)),

@@ -252,6 +252,11 @@ void copyShop(const QList<ShopTable>& tables, const Rows& source, Connection& ta
     if (error.number() == DbErrorNumber::Cancelled)
         refuse(way == Way::ToServer ? QStringLiteral("The move was cancelled. %1").arg(nothingDone(way))
                                     : QStringLiteral("The saving was cancelled. %1").arg(nothingDone(way)));
+    if (error.cause() == DbError::Cause::CommitNotKnown)
+        refuse(QStringLiteral("The connection to the server %1 was lost as the move was being committed, and the "
+                              "server cannot be asked yet whether the shop arrived. %2 Once the server answers, "
+                              "look whether its shop holds rows before moving again.")
+                   .arg(server, untouched));
     if (error.cause() != DbError::Cause::Statement)
         refuse(QStringLiteral("The connection to the server %1 was lost while %2. %3 %4")
                    .arg(server, course.currentStep(), nothingDone(way), untouched)
@@ -316,18 +321,6 @@ private:
     QString m_file;
     bool m_kept = false;
 };
-
-// A commit whose answer the server's drop took may have been carried out all the same: the shop is on the
-// server where a new session finds its control row there.
-bool committedAfterAll(const Server& server)
-{
-    try {
-        const std::unique_ptr<Connection> again = Connection::open(server.settings());
-        return again->scalar(QStringLiteral("SELECT COUNT(*) FROM CONTROL")).toLongLong() > 0;
-    } catch (const DbError&) {
-        return false;
-    }
-}
 
 QString settingsFileBeside(const QString& file)
 {
@@ -397,13 +390,9 @@ Moved toServer(const QString& file, const Server& server, const Progress& progre
         refuseUnlessEmpty(*target, server);
         copyShop(tables, embeddedRows(source->handle()), *target, serverRows(*target), course, way, file,
                  QStringLiteral("the server %1").arg(server.name));
+        // A commit whose answer the line lost is looked up on a new session (Transaction::commit).
         course.step(QStringLiteral("committing the move"));
-        try {
-            transaction.commit();
-        } catch (const DbError& error) {
-            if (error.cause() == DbError::Cause::Statement || !committedAfterAll(server))
-                throw;
-        }
+        transaction.commit();
     } catch (const DbError& error) {
         refuseFailure(error, course, way, server.name, untouched);
     }
@@ -447,9 +436,7 @@ void toFile(const Server& server, const QString& file, const Progress& progress)
     SideFilesOf sideFiles(part.path());
     try {
         // Every table as it stands at one moment, however the counters work on meanwhile.
-        Transaction reading(*source);
-        reading.undoWholeOnFailure();
-        PostgresShopRows::readAsOneMoment(DriverHandles::postgres(source->driverSession()));
+        const PostgresSnapshot reading(DriverHandles::postgres(source->driverSession()));
         QString version;
         try {
             version = source->scalar(QLatin1String(StartupChecks::VersionQuery)).toString();

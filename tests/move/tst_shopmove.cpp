@@ -2,6 +2,7 @@
 // and value, to the byte; the checks that hold each table on both sides; and the moves refused in words with
 // nothing written, the file left as it was.
 
+#include "FarServer.h"
 #include "MovedShop.h"
 #include "OwnServer.h"
 #include "ProfileFile.h"
@@ -77,11 +78,12 @@ QStringList tablesOf(const ConnectionSettings& database)
 }
 
 // Texts as a shop holds them: quotes of every kind, right-to-left marks, markup, characters outside the
-// basic plane, the characters COPY escapes, trailing blanks, an empty text beside a null.
+// basic plane, the characters COPY escapes and control characters, trailing blanks, an empty text beside a
+// null.
 const QStringList Texts = {QStringLiteral("O'Brien `the` \"second\""),
                            QStringLiteral("\u200Fمتجر الأفلام\u200F Main Road"),
                            QStringLiteral("<b>Bold &amp; <i>markup</i></b>"),
-                           QStringLiteral("tab\there, back\\slash \\N \\t"),
+                           QStringLiteral("tab\there, back\\slash \\N \\t, controls \b\f\v\x01"),
                            QStringLiteral("line one\r\nline two\nthree\rfour"),
                            QStringLiteral("trailing blanks   "),
                            QStringLiteral("ünïcödé 例え 🎬"),
@@ -376,12 +378,13 @@ private Q_SLOTS:
             buildSchema(*other);
             if (kind == QLatin1String("not empty"))
                 insertDefaultControlRow(*other);
-            else
+            else {
                 other->execute(QStringLiteral("CREATE FUNCTION upper_remarks() RETURNS trigger AS $$ BEGIN "
                                               "NEW.fremarks := upper(NEW.fremarks); "
-                                              "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER "
-                                              "upper_remarks BEFORE INSERT ON circulate "
+                                              "RETURN NEW; END $$ LANGUAGE plpgsql"));
+                other->execute(QStringLiteral("CREATE TRIGGER upper_remarks BEFORE INSERT ON circulate "
                                               "FOR EACH ROW EXECUTE FUNCTION upper_remarks()"));
+            }
         }
         const ConnectionSettings database = server.settings();
         if (kind == QLatin1String("password"))
@@ -483,6 +486,33 @@ private Q_SLOTS:
                               .arg(server.name, file));
         QCOMPARE(folderState(env.folder()), folder);
         QCOMPARE(tablesOf(server.settings()), QStringList());
+    }
+
+    // The line drops as the commit's answer comes back: the server is asked on a new session, finds the
+    // move stored, and the move ends as one answered: the settings file names the server, the file is kept
+    // under its new name, the shop whole on the server.
+    void commitsAnswerLostOnTheLine()
+    {
+        TestEnv env;
+        const QString file = makeFileShop(env.folder());
+        const QByteArray bytes = fileHash(file);
+        FarServer far;
+        const ShopMove::Server server = MovedShop::serverOf(far.freshDatabase());
+        const ShopMove::Moved moved =
+            ShopMove::toServer(file, server, [&](const QString& step, qint64, qint64) {
+                if (step == QLatin1String("committing the move"))
+                    far.relay().cutAt(1, DelayRelay::Cut::BeforeAnswer);
+                return true;
+            });
+        QVERIFY(far.relay().cutDone());
+        QCOMPARE(fileHash(moved.keptFile), bytes);
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(ProfileFile(moved.settingsFile).read("APATH", "SERVERNAME"), server.name);
+        QVERIFY(tablesOf(server.settings()).contains(QStringLiteral("MASCUST")));
+        QCOMPARE(Connection::open(server.settings())
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER"))
+                     .toInt(),
+                 1);
     }
 
     // The way back refused: onto a file that is there, from a server that holds no shop or one of another

@@ -24,6 +24,7 @@
 #include "ReservationScreens.h"
 #include "ReturnScreens.h"
 #include "SessionBus.h"
+#include "ShopMoveScreens.h"
 #include "StartupSequence.h"
 #include "TypeAheadHold.h"
 
@@ -185,6 +186,7 @@ int main(int argc, char* argv[])
     registerGlanceScreens();
     registerReservationScreens();
     registerImportScreens();
+    registerShopMoveScreens();
     // A program folder made without "--install" gets them at the start; a folder that cannot take them
     // does not stop the program.
     writeProgramFiles();

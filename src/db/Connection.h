@@ -115,6 +115,12 @@ public:
     // database): a round trip each.
     qint64 serverExchanges() const;
 
+    // The driver's session of the connection, for what only the database's own client library does (a
+    // shop moved between the databases sends its rows through the library's bulk copy, in the
+    // connection's transaction). Used on the connection's thread, between its statements, with no write
+    // waiting to be sent (executeLater).
+    QSqlDatabase driverSession() const { return database(); }
+
     // Long work: while a watch is set it is asked again and again as statements run and rows are read,
     // and it can cancel the work (see StatementWatch). On the server a statement then runs on a helper
     // thread while this one keeps asking. One watch at a time; nullptr removes it.

@@ -50,6 +50,13 @@ QString Dialect::partPattern(const QString& part)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+QString Dialect::quotedIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString Dialect::arrayInsert(const QString&, const QList<ColumnDef>&) const
 {
     return QString();

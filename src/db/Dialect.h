@@ -133,6 +133,8 @@ public:
     virtual QString rowNumber(const QString& table) const = 0;
     // The pattern for a LIKE with the escape character "\" that finds the part anywhere in a text.
     static QString partPattern(const QString& part);
+    // A name in double quotes, a double quote in it doubled: no text can end the identifier.
+    static QString quotedIdentifier(const QString& name);
 
     // ---- views and rights
     // A view; one with `barrier` set keeps the conditions of a statement that reads it from being judged,
@@ -206,6 +208,10 @@ public:
     // No parameters. Returns the database's own tables (no views, no catalogue or temporary tables) in
     // one column NAME, in capitals, in name order.
     virtual QString userTables() const = 0;
+    // A table's or column's name as userTables and declaredColumnsOfTable read it from the catalogue,
+    // quoted as an identifier that names what the name written plainly would: for a statement on tables
+    // whose names are read, not the program's constants.
+    virtual QString quotedName(const QString& name) const = 0;
     // A temporary table that lives as long as the connection; dropped first if it exists.
     virtual QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const = 0;
     // A column of an index may carry its order and null placement ("FDOP DESC NULLS LAST"). A condition

@@ -344,6 +344,12 @@ QString PostgresDialect::userTables() const
                           "ORDER BY upper(table_name)");
 }
 
+QString PostgresDialect::quotedName(const QString& name) const
+{
+    // A name written plainly is folded to small letters; quoted, it is taken as it stands.
+    return quotedIdentifier(name.toLower());
+}
+
 QStringList PostgresDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
 {
     QStringList defs;

@@ -63,6 +63,7 @@ public:
     QString indexesOfTable() const override;
     QString tableExists() const override;
     QString userTables() const override;
+    QString quotedName(const QString& name) const override;
     QStringList createTempTable(const QString& table, const QList<ColumnDef>& columns) const override;
     QString createIndex(const QString& index, const QString& table, const QStringList& columns, bool unique,
                         const QString& condition = QString()) const override;

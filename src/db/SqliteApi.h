@@ -8,6 +8,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 int sqlite3_config(int option, ...);
+int sqlite3_db_config(sqlite3* database, int option, ...);
 
 int sqlite3_prepare_v2(sqlite3* database, const char* sql, int bytes, sqlite3_stmt** statement,
                        const char** tail);
@@ -45,9 +46,13 @@ int sqlite3_column_bytes(sqlite3_stmt* statement, int column);
 namespace SqliteApi
 {
 constexpr int Ok = 0;
-constexpr int ConfigMemoryStatistics = 9; // SQLITE_CONFIG_MEMSTATUS
+constexpr int ConfigMemoryStatistics = 9;         // SQLITE_CONFIG_MEMSTATUS
+constexpr int DbConfigNoCheckpointOnClose = 1006; // SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE
 constexpr int Error = 1;
+constexpr int Busy = 5;
+constexpr int Corrupt = 11;
 constexpr int Misuse = 21;
+constexpr int NotADatabase = 26;
 constexpr int Row = 100;
 constexpr int Done = 101;
 

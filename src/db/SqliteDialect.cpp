@@ -252,6 +252,12 @@ QString SqliteDialect::userTables() const
         "AND type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY upper(name)");
 }
 
+QString SqliteDialect::quotedName(const QString& name) const
+{
+    // Names compare without regard to case, quoted or not.
+    return quotedIdentifier(name);
+}
+
 QStringList SqliteDialect::createTempTable(const QString& table, const QList<ColumnDef>& columns) const
 {
     QStringList defs;

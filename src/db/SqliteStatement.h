@@ -34,6 +34,9 @@ public:
     // The column names as the driver gives them (without quotes and table prefix).
     QStringList fieldNames() const;
     int columnCount() const { return m_columns; }
+    // The library's statement, for a reader that takes the stored values as they are (null for a
+    // statement of only blanks).
+    sqlite3_stmt* handle() const { return m_statement; }
 
     // Moves to the next row; false after the last (and at every call after that). Throws DbError on
     // failure.

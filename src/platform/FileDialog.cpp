@@ -65,11 +65,12 @@ FileDialog::FileDialog(QWidget* owner, const QString& caption, const QString& fo
 }
 
 QString FileDialog::saveFileName(QWidget* owner, const QString& caption, const QString& proposed,
-                                 const QString& filter)
+                                 const QString& filter, Replacing replacing)
 {
     const QFileInfo file(proposed);
     FileDialog dialog(owner, caption, proposed.isEmpty() ? QString() : file.absolutePath(), filter);
     dialog.setAcceptMode(AcceptSave);
+    dialog.setOption(DontConfirmOverwrite, replacing == Replacing::Refused);
     if (!proposed.isEmpty())
         dialog.selectFile(file.fileName());
     return dialog.exec() == Accepted ? dialog.selectedFiles().value(0) : QString();

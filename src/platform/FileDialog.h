@@ -15,9 +15,11 @@ public:
     FileDialog(QWidget* owner, const QString& caption, const QString& folder, const QString& filter);
 
     // A file to save: the proposed file's folder shown, its name proposed, a file that exists replaced
-    // only when the user says so. Empty when the user cancels.
+    // only when the user says so; or, where the caller refuses to replace one (Replacing::Refused), taken
+    // without a question, for the caller to refuse. Empty when the user cancels.
+    enum class Replacing { Asked, Refused };
     static QString saveFileName(QWidget* owner, const QString& caption, const QString& proposed,
-                                const QString& filter);
+                                const QString& filter, Replacing replacing = Replacing::Asked);
     // An existing file to open, from the folder (the current folder when empty). Empty when the user
     // cancels.
     static QString openFileName(QWidget* owner, const QString& caption, const QString& folder,

@@ -19,13 +19,13 @@ class tst_permissiontree : public QObject
 private Q_SLOTS:
     void treeHoldsTheMenuItemsInOrder()
     {
-        QCOMPARE(PermissionTree::nodes().size(), 59);
+        QCOMPARE(PermissionTree::nodes().size(), 61);
         PermissionTree all;
         for (int i = 0; i < all.size(); ++i)
             all.setChecked(i, true);
-        QCOMPARE(all.permissionString().size(), 243);
+        QCOMPARE(all.permissionString().size(), 251);
         QVERIFY(all.permissionString().startsWith(QLatin1String("N1*N19*N11*N12*N17*")));
-        QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*N4A*N4B*")));
+        QVERIFY(all.permissionString().endsWith(QLatin1String("N48*N49*N45*N4A*N4B*N4C*N4D*")));
         QCOMPARE(PermissionTree::nodes().at(PermissionTree::indexOf("N161")).parent,
                  PermissionTree::indexOf("N16"));
     }
@@ -56,7 +56,8 @@ private Q_SLOTS:
         QTest::newRow("the report of the reservations, last of the Reports")
             << QStringList{"+N3H"} << "N3*N3H*";
         QTest::newRow("the import") << QStringList{"+N4A"} << "N4*N4A*";
-        QTest::newRow("the receipt printer, last of the Utilities") << QStringList{"+N4B"} << "N4*N4B*";
+        QTest::newRow("the receipt printer, after the import") << QStringList{"+N4B"} << "N4*N4B*";
+        QTest::newRow("the shop's moves, after it") << QStringList{"+N4C", "+N4D"} << "N4*N4C*N4D*";
     }
     void spreading()
     {

@@ -1765,6 +1765,7 @@ import barcodes  # noqa: E402
 import glance  # noqa: E402
 import imports  # noqa: E402
 import receipt_printer  # noqa: E402
+import move_to_server  # noqa: E402
 import reservations  # noqa: E402
 from scenarios_server_down import scenario_issue_saved_once_after_the_server_is_back  # noqa: E402
 
@@ -1812,6 +1813,9 @@ SCENARIOS = [
     *imports.scenarios(sys.modules[__name__]),
     *receipt_printer.scenarios(sys.modules[__name__]),
     *reservations.scenarios(sys.modules[__name__]),  # it ends the program and signs in again
+    # On the embedded database: the shop moved to a server, the program starting again there; the scenarios
+    # after it work on the server.
+    *move_to_server.scenarios(sys.modules[__name__]),
     scenario_the_shops_files_are_its_users_alone,
     scenario_exit_through_the_menu,  # last: it ends the program
 ]

@@ -357,6 +357,7 @@ def main():
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             for path in ("/usr/bin/discovane", "/usr/bin/discovane-catalogue", "/" + catalogue_service.UNIT,
                          "/usr/share/man/man1/discovane-catalogue.1.gz", "/usr/sbin/discovane-shop-server", "/" + DESKTOP,
+                         "/usr/lib/discovane/discovane-move-shop",
                          "/usr/share/icons/hicolor/scalable/apps/discovane.svg",
                          "/usr/share/icons/hicolor/48x48/apps/discovane.png", "/" + METAINFO,
                          "/usr/share/man/man1/discovane.1.gz", "/usr/share/doc/discovane/copyright"):

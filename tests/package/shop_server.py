@@ -9,6 +9,11 @@ an empty password is refused. With --catalogue-login it makes the login "CATALOG
 ordinary login that inherits nothing, reads only and holds few connections, which may read the views of "SA"
 named WEB...V and no table nor any other view, nor make a temporary object; it writes the catalogue's
 settings file readable by its owner only, leaves "SA" as it was, and run again changes its password.
+With --from-file it moves a counter's shop (a shop of the program's version in the embedded database of the
+counter's user) into "KZ4" as that user: refused while the server's database holds rows, with nothing
+written and the file as it was; once it is empty, moved, the counter's settings file pointing at the server
+(its other lines kept) and the file kept beside it renamed, both the counter's user's. With --to-file it saves
+the server's shop into a new file of the counter's user (--owner), and refuses a file that is there.
 
 The server's encryption: the script makes a certificate authority of the shop's own (its key root's alone)
 and the server's certificate signed by it for the server's names; the server then takes TLS 1.2 and later,
@@ -29,12 +34,15 @@ PostgreSQL run itself: scripts/pg-test-server sets every test server up with thi
 
 Skipped (77) without the PostgreSQL server and client programs, or when not run as root."""
 
+import argparse
 import contextlib
 import fcntl
+import glob
 import os
 import pwd
 import shutil
 import socket
+import sqlite3
 import stat
 import subprocess
 import sys
@@ -308,6 +316,29 @@ def debian_standby(check, version, primary, port, work, tls):
     check(wrong.returncode != 0, "on the standby, a password that does not sign in is refused")
 
 
+def counter_shop(home, user, version):
+    """A counter's shop folder in the user's home: the latest reference shop (whose tables are this version's)
+    in its embedded database, stamped with the program's version, and its settings file, the user's alone."""
+    folder = os.path.join(home, "shop")
+    os.mkdir(folder, 0o700)
+    (script,) = sorted(glob.glob(os.path.join(SOURCE, "tests", "reference-shops", "*.sqlite.sql")))[-1:]
+    database = os.path.join(folder, "KZ4.db")
+    with contextlib.closing(sqlite3.connect(database)) as db:
+        with open(script) as sql:
+            db.executescript(sql.read())
+        db.execute("UPDATE CONTROL SET FVERSION = ?", (version,))
+        db.commit()
+        db.execute("PRAGMA journal_mode=WAL")
+    settings = os.path.join(folder, "Quellbar.INI")
+    with open(settings, "w", newline="") as ini:
+        ini.write("[APATH]\r\nDBASEPATH=ACCESS\r\nDOSPRINTER=dotmatrix\r\n")
+    for path in (folder, database, settings):
+        os.chown(path, user.pw_uid, user.pw_gid)
+        os.chmod(path, 0o700 if path == folder else 0o600)
+    return folder, database
+
+
+
 def why_no_server():
     """Why a test server of the test's own cannot be made here, or None where it can."""
     if not shutil.which("psql") or not os.path.isdir("/usr/lib/postgresql") or not os.listdir("/usr/lib/postgresql"):
@@ -325,6 +356,10 @@ def server_work_folder(prefix):
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--move-shop", help="the program that moves a shop (discovane-move-shop)")
+    parser.add_argument("--version", help="the program's version")
+    args = parser.parse_args()
     reason = why_no_server()
     if reason:
         print(reason)
@@ -463,6 +498,9 @@ def main():
 
         tls_checks(check, work, cluster, port, NEW_PASSWORD)
 
+        if args.move_shop:
+            move_checks(check, setup, psql, work, home, counter, port, args)
+
         empty = subprocess.run(setup + ["--password-file", "-"], input="\n", capture_output=True, text=True,
                                timeout=60)
         check(empty.returncode != 0 and "empty" in empty.stderr, "an empty password is refused")
@@ -473,6 +511,62 @@ def main():
     debian_cluster(check)
     print(f"{len(check.failed)} failed" if check.failed else "All shop-server checks passed")
     return 1 if check.failed else 0
+
+
+def move_checks(check, setup, psql, work, home, counter, port, args):
+    """--from-file and --to-file, as root for the counter's user; "KZ4" holds the catalogue checks' rows."""
+    env = dict(os.environ, DISCOVANE_MOVE_SHOP=args.move_shop)
+    secret_file = os.path.join(work, "sa-secret")
+    with open(secret_file, "w") as secret:
+        secret.write(NEW_PASSWORD + "\n")
+    folder, database = counter_shop(home, counter, args.version)
+    with open(database, "rb") as kept:
+        file_bytes = kept.read()
+
+    def move(*options):
+        return subprocess.run(setup + ["--password-file", secret_file, *options], env=env, capture_output=True,
+                              text=True, timeout=120)
+
+    refused = move("--from-file", database)
+    with open(database, "rb") as kept:
+        check(refused.returncode == 1 and "is not empty: its table MASCUST holds rows" in refused.stderr and
+              kept.read() == file_bytes and sorted(os.listdir(folder)) == ["KZ4.db", "Quellbar.INI"],
+              f"--from-file onto a database holding rows is refused, the file as it was: {refused.stderr.strip()}")
+    check(psql("DROP VIEW webdiscv; DROP VIEW feebalv; DROP TABLE mascust", secret=NEW_PASSWORD).returncode == 0,
+          "the catalogue checks' rows taken away")
+    moved = move("--from-file", database)
+    check(moved.returncode == 0 and "is on the server 127.0.0.1:" + port + " now" in moved.stdout,
+          f"--from-file moves the shop: {moved.stdout.strip()} {moved.stderr.strip()}")
+    check(NEW_PASSWORD not in moved.stdout + moved.stderr, "the password is not shown")
+    kept = glob.glob(os.path.join(folder, "KZ4-moved-*.db"))
+    check(not os.path.exists(database) and len(kept) == 1 and os.stat(kept[0]).st_uid == counter.pw_uid,
+          f"the file is kept beside it, renamed, the counter's user's: {sorted(os.listdir(folder))}")
+    if kept:
+        with open(kept[0], "rb") as renamed:
+            check(renamed.read() == file_bytes, "the file kept is the file as it was")
+    settings = os.path.join(folder, "Quellbar.INI")
+    with open(settings, newline="") as ini:
+        lines = ini.read().split("\r\n")
+    check({"DBASEPATH=SQLSRVR", f"SERVERNAME=127.0.0.1:{port}", f"PASSWORD={NEW_PASSWORD}",
+           "DOSPRINTER=dotmatrix"} <= set(lines) and os.stat(settings).st_uid == counter.pw_uid and
+          stat.S_IMODE(os.stat(settings).st_mode) == 0o600,
+          f"the settings file names the server, keeps its lines and stays the counter's user's: {lines}")
+    members = psql("SELECT COUNT(*) FROM mascust", secret=NEW_PASSWORD).stdout.strip()
+    with contextlib.closing(sqlite3.connect(kept[0] if kept else database)) as db:
+        in_file = str(db.execute("SELECT COUNT(*) FROM MASCUST").fetchone()[0])
+    check(members == in_file and members != "0", f"the server holds the file's members: {members}, {in_file}")
+
+    saved = os.path.join(home, "stick.db")
+    to_file = move("--to-file", saved, "--owner", counter.pw_name)
+    check(to_file.returncode == 0 and os.path.exists(saved) and os.stat(saved).st_uid == counter.pw_uid and
+          stat.S_IMODE(os.stat(saved).st_mode) == 0o600,
+          f"--to-file writes a new file of the counter's user, readable by its owner only: {to_file.stderr.strip()}")
+    if os.path.exists(saved):
+        with contextlib.closing(sqlite3.connect(saved)) as db:
+            check(str(db.execute("SELECT COUNT(*) FROM MASCUST").fetchone()[0]) == members,
+                  "the file holds the server's members")
+    again = move("--to-file", saved, "--owner", counter.pw_name)
+    check(again.returncode == 1 and "is there already" in again.stderr, "--to-file refuses a file that is there")
 
 
 if __name__ == "__main__":

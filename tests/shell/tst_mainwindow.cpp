@@ -240,6 +240,12 @@ private Q_SLOTS:
         QTest::newRow("N4B") << "N4B"
                              << "R&eceipt Printer . . ."
                              << "";
+        QTest::newRow("N4C") << "N4C"
+                             << "Mo&ve the shop to a server . . ."
+                             << "";
+        QTest::newRow("N4D") << "N4D"
+                             << "Save the shop as an embedded &database . . ."
+                             << "";
         QTest::newRow("NWindow") << "NWindow"
                                  << "&Window"
                                  << "";
@@ -275,7 +281,7 @@ private Q_SLOTS:
         MainWindowFixture f(Backend::Sqlite);
         MdiMainMenu main;
         const QList<std::pair<QString, int>> menus = {{"N1", 11},         {"N16", 4},   {"N2", 10},
-                                                      {"N28", 4},         {"N3", 16},   {"N4", 10},
+                                                      {"N28", 4},         {"N3", 16},   {"N4", 12},
                                                       {"mnuFilemain", 1}, {"mnuAlt", 0}};
         for (const auto& [name, separators] : menus) {
             const QMenu* menu = main.menuItem(name)->menu();

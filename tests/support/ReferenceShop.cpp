@@ -121,7 +121,8 @@ QMap<QString, QStringList> columnsOfTables(Connection& c)
     return tables;
 }
 
-QMap<QString, QByteArray> rowChecksums(Connection& c, const QMap<QString, QStringList>& columns)
+QMap<QString, QByteArray> rowChecksums(Connection& c, const QMap<QString, QStringList>& columns,
+                                       const ValueText& text)
 {
     QMap<QString, QByteArray> sums;
     for (auto table = columns.begin(); table != columns.end(); ++table) {
@@ -133,8 +134,10 @@ QMap<QString, QByteArray> rowChecksums(Connection& c, const QMap<QString, QStrin
             QStringList values;
             for (int i = 0; i < rs.fieldCount(); ++i) {
                 const QVariant v = rs.value(i);
-                values << (v.isNull() ? QStringLiteral("<null>")
-                                      : QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString());
+                values << (text ? text(v)
+                           : v.isNull()
+                               ? QStringLiteral("<null>")
+                               : QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString());
             }
             rows << values.join(QLatin1Char('|'));
         }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The reference shops of tests/reference-shops: the databases that earlier versions of the program made
 // and filled (make-reference-shop there), one SQL text per backend, named "<version>-<yyyymmdd>-<commit>".
 namespace ReferenceShop
@@ -23,8 +25,10 @@ void load(const QString& name, const ConnectionSettings& settings);
 
 // Every table's columns, in column order.
 QMap<QString, QStringList> columnsOfTables(Connection& connection);
-// A checksum of every row of each table, over the given columns of each (the rows in any order; each value
-// with its type).
-QMap<QString, QByteArray> rowChecksums(Connection& connection, const QMap<QString, QStringList>& columns);
+// A checksum of every row of each table, over the given columns of each (the rows in any order): each
+// value as `text` writes it, or with its type.
+using ValueText = std::function<QString(const QVariant& value)>;
+QMap<QString, QByteArray> rowChecksums(Connection& connection, const QMap<QString, QStringList>& columns,
+                                       const ValueText& text = {});
 
 } // namespace ReferenceShop

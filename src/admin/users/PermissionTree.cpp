@@ -66,6 +66,8 @@ QList<PermissionTree::Node> buildNodes()
         {"N45", "Utility", "N4"},
         {"N4A", "Import", "N4"},
         {"N4B", "Receipt Printer", "N4"},
+        {"N4C", "Move the shop to a server", "N4"},
+        {"N4D", "Save the shop as an embedded database", "N4"},
     };
     QList<PermissionTree::Node> nodes;
     for (const auto& row : table) {

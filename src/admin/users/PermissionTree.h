@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// The menu rights of one user as a tree of check marks: 58 nodes, each keyed by the name of a main-window
+// The menu rights of one user as a tree of check marks: 60 nodes, each keyed by the name of a main-window
 // menu item, in a fixed order (the order the permission string follows). Four roots (N1 to N4) hold the
 // items of their menus; N16 and N28 hold submenu items.
 //
@@ -19,7 +19,7 @@ public:
         int parent = -1; // index of the parent node, -1 for a root
     };
 
-    // The 58 nodes in their order.
+    // The 60 nodes in their order.
     static const QList<Node>& nodes();
     static int indexOf(const QString& key); // -1 when no node has the key
 

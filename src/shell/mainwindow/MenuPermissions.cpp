@@ -25,7 +25,8 @@ const QStringList& governedKeys()
         "N3H", // the report of the reservations
         // Utilities
         "N4", "N41", "N42", "N43", "N44", "N47", "N46", "N48", "N49", "N45", "N4A", // the import
-        "N4B"};                                                                     // the receipt printer
+        "N4B",                                                                      // the receipt printer
+        "N4C", "N4D"}; // the shop's moves to a server and to a file
     return keys;
 }
 

@@ -1,5 +1,6 @@
 #include "DbPathaccess.h"
 
+#include "FramedBoxes.h"
 #include "Messages.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
@@ -8,13 +9,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -35,7 +33,6 @@ DbPathaccess::DbPathaccess(QWidget* parent)
     setModal(true);
 
     auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
     Label1[0] = new QLabel(QStringLiteral("Database type"), frame);
     Label1[1] = new QLabel(QStringLiteral("Connection string"), frame);
     Label1[2] = new QLabel(QStringLiteral("Password (For SA)"), frame);
@@ -55,23 +52,9 @@ DbPathaccess::DbPathaccess(QWidget* parent)
     // Enter takes Ok wherever a box does not use the key itself.
     CmdOk->setDefault(true);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(Label1[0], 0, 0);
-    grid->addWidget(txtdbpath, 0, 1);
-    grid->addWidget(Label1[1], 1, 0);
-    grid->addWidget(txtSrvrname, 1, 1);
-    grid->addWidget(Label1[2], 2, 0);
-    grid->addWidget(txtPassword, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdCancel);
-    buttons->addWidget(CmdOk);
-    auto* inFrame = new QVBoxLayout(frame);
-    inFrame->addLayout(grid);
-    inFrame->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutFramedBoxes(*this, *frame,
+                      {{Label1[0], txtdbpath}, {Label1[1], txtSrvrname}, {Label1[2], txtPassword}},
+                      {CmdCancel, CmdOk});
 
     connect(txtdbpath, &QComboBox::currentIndexChanged, this, &DbPathaccess::txtdbpath_Click);
     connect(CmdOk, &QPushButton::clicked, this, &DbPathaccess::CmdOk_Click);

@@ -330,7 +330,7 @@ void inStep(const QString& words, const std::function<void()>& step)
     }
 }
 
-void buildSchema(Connection& connection)
+void buildTables(Connection& connection)
 {
     // The views are made anew after the columns they read are redefined (the server refuses to redefine a
     // column a view reads).
@@ -343,7 +343,13 @@ void buildSchema(Connection& connection)
         inStep(viewStep(catalogueViews[i]), [&] { runSkippingExpected(connection, dropped[i]); });
     buildListedTables(connection);
     buildPrerequisiteColumns(connection);
-    inStep(viewStep(view), [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });
+}
+
+void buildSchema(Connection& connection)
+{
+    buildTables(connection);
+    inStep(viewStep(QLatin1String(FeeBalanceView)),
+           [&] { runSkippingExpected(connection, feeBalanceViewDefinition()); });
     buildIndexes(connection);
     buildCatalogue(connection);
 }

@@ -47,6 +47,10 @@ public:
 // connection's open transaction when there is one (every statement of it can be rolled back on both
 // backends), else each statement on its own.
 void buildSchema(Connection& connection);
+// Its first part alone: the views dropped, the tables and their columns built (SchemaList,
+// PrerequisiteColumns), no view and no index made yet. For a database that takes its rows before its
+// indexes are made (a shop moved in whole); buildSchema then makes the rest.
+void buildTables(Connection& connection);
 
 // A database without a CONTROL table gets one with FUNIVNAME and FCUSTCODE. True when it was created.
 bool createControlTableIfMissing(Connection& connection);

@@ -5,6 +5,7 @@
 
 #include "FileBytes.h"
 #include "GoldenFile.h"
+#include "MovedShop.h"
 #include "PreviewRecorder.h"
 #include "ReservationShop.h"
 #include "ScreenFixture.h"
@@ -79,9 +80,16 @@ private Q_SLOTS:
         monthOfReservations(*db, env);
         QCOMPARE(reservations(*db), QStringList({"1:0001:C:DN1", "2:0002:E:DN2", "3:0003:X:", "4:0009:R:DN2",
                                                  "5:0004:E:VN1", "6:0002:W:"}));
-        const QByteArray report = run(*db, env.folder(), march(), QDate(2024, 3, 20));
+        // The same on the shop moved to the server and back (the program's connection then on the file).
+        QByteArray report;
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                report = run(f.db(), env.folder(), march(), QDate(2024, 3, 20));
+                return GoldenFile::matches(report, golden("reservations.golden"));
+            },
+            env.folder()));
         QCOMPARE(env.messageTexts(), QStringList());
-        QVERIFY(GoldenFile::matches(report, golden("reservations.golden")));
+        db = &f.db();
 
         // Each reservation where its state puts it: an open one under its title (a ready one also among
         // the ready discs), a collected or expired one of the range among those, a cancelled one nowhere.
@@ -124,8 +132,12 @@ private Q_SLOTS:
         db->execute("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS, "
                     "FMEDIACODE, FDUEDATE, FENDDATE) VALUES (60, ?, '0001', 'D', ?, 'C', 'DN3', ?, ?)",
                     {QDate(2024, 3, 2), Title, QDate(2024, 3, 8), QDate(2024, 3, 6)});
-        QVERIFY(
-            GoldenFile::matches(run(*db, env.folder(), march(), Today), golden("reservations_pages.golden")));
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                return GoldenFile::matches(run(f.db(), env.folder(), march(), Today),
+                                           golden("reservations_pages.golden"));
+            },
+            env.folder()));
     }
 
     // The window: both dates required; Preview shows the report; nothing to list says so.

@@ -108,6 +108,13 @@ private Q_SLOTS:
                            "VC00002,Tab here,ENGLISH,Carriage return,DRAMA,VCD  Video CD,\r\n")
                 .toUtf8();
         QCOMPARE(CollectionFixture::readAll(exportFile()), expected);
+        // The same file once the shop moved to the server, and once more back from it in a file.
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                preview();
+                return CollectionFixture::readAll(exportFile()) == expected;
+            },
+            f->env.folder()));
 
         // Closing the window leaves the file.
         qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();

@@ -13,6 +13,7 @@
 
 using namespace CirculationFixture;
 using CollectionFixture::sameAsGolden;
+using CollectionFixture::sameAsGoldenWhereverMoved;
 
 class tst_hdissuelist : public QObject
 {
@@ -67,8 +68,14 @@ private Q_SLOTS:
         f = std::make_unique<ScreenFixture>(backend);
         issues();
         const QString path = f->env.file(QStringLiteral("hd.prn"));
-        QVERIFY(HomeDeliveryIssueReport(f->db(), criteria("E1")).write(path));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(path), QStringLiteral("hdissuelist.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                return HomeDeliveryIssueReport(f->db(), criteria("E1")).write(path)
+                           ? CollectionFixture::readAll(path)
+                           : QByteArray();
+            },
+            QStringLiteral("hdissuelist.golden")));
         const QStringList lines = linesOf(path);
         const qsizetype seventh =
             lines.indexOf(QStringLiteral("   7 Doc. No.: 507 Customer: 0003 - [Kumar] 9"));

@@ -17,6 +17,7 @@
 
 using namespace CirculationFixture;
 using CollectionFixture::sameAsGolden;
+using CollectionFixture::sameAsGoldenWhereverMoved;
 
 class tst_issueddatewise : public QObject
 {
@@ -77,11 +78,16 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         twoDocuments();
-        QVERIFY(IssuedListReport(f->db(), {range(1, 10), false}).write(file("all.prn")));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(file("all.prn")), QStringLiteral("issued.golden")));
-        QVERIFY(IssuedListReport(f->db(), {range(1, 10), true}).write(file("out.prn")));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(file("out.prn")),
-                             QStringLiteral("issued_pending.golden")));
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                return IssuedListReport(f->db(), {range(1, 10), false}).write(file("all.prn")) &&
+                       sameAsGolden(CollectionFixture::readAll(file("all.prn")),
+                                    QStringLiteral("issued.golden")) &&
+                       IssuedListReport(f->db(), {range(1, 10), true}).write(file("out.prn")) &&
+                       sameAsGolden(CollectionFixture::readAll(file("out.prn")),
+                                    QStringLiteral("issued_pending.golden"));
+            },
+            f->env.folder()));
         const QStringList lines = linesOf(file("all.prn"));
         QVERIFY(lines.contains(
             QStringLiteral(" 1 Doc. No: 101 Customer: 0002 - O'BRIEN & Sons, 2nd floor flat")));
@@ -105,9 +111,14 @@ private Q_SLOTS:
         }
         for (int i = 2; i <= 100; ++i)
             circulate(*f, {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), "0003", "P0001", on(2)});
-        QVERIFY(IssuedListReport(f->db(), {range(1, 2), false}).write(file("pages.prn")));
-        const QByteArray produced = CollectionFixture::readAll(file("pages.prn"));
-        QVERIFY(sameAsGolden(produced, QStringLiteral("issued_pages.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                return IssuedListReport(f->db(), {range(1, 2), false}).write(file("pages.prn"))
+                           ? CollectionFixture::readAll(file("pages.prn"))
+                           : QByteArray();
+            },
+            QStringLiteral("issued_pages.golden")));
         const QStringList lines = linesOf(file("pages.prn"));
         const qsizetype pageEnd = lines.indexOf(ReportText::rule(120) + QChar(12));
         QVERIFY(pageEnd > 0);
@@ -127,8 +138,15 @@ private Q_SLOTS:
         twoDocuments();
         circulate(*f, {"110", "0001", "K0001", on(15, 3, 20)});
         circulate(*f, {"111", "0001", "K0002", on(20)});
-        QVERIFY(PendingSummaryReport(f->db(), {range(1, 31), QDate(2024, 3, 15)}).write(file("sum.prn")));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(file("sum.prn")), QStringLiteral("summary.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                return PendingSummaryReport(f->db(), {range(1, 31), QDate(2024, 3, 15)})
+                               .write(file("sum.prn"))
+                           ? CollectionFixture::readAll(file("sum.prn"))
+                           : QByteArray();
+            },
+            QStringLiteral("summary.golden")));
         const QStringList lines = linesOf(file("sum.prn"));
         QVERIFY(lines.contains(ReportText::blanks(26) +
                                QStringLiteral("Datewise CDs Issued List (Pending Only)")));

@@ -16,6 +16,7 @@
 
 using namespace CirculationFixture;
 using CollectionFixture::sameAsGolden;
+using CollectionFixture::sameAsGoldenWhereverMoved;
 using Criteria = MediaListingReport::Criteria;
 Q_DECLARE_METATYPE(Criteria)
 
@@ -87,8 +88,13 @@ private Q_SLOTS:
         f = std::make_unique<ScreenFixture>(backend);
         register_();
         const QString path = f->env.file(QStringLiteral("l.prn"));
-        QVERIFY(MediaListingReport(f->db(), all()).write(path));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(path), QStringLiteral("masmedialist.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                return MediaListingReport(f->db(), all()).write(path) ? CollectionFixture::readAll(path)
+                                                                      : QByteArray();
+            },
+            QStringLiteral("masmedialist.golden")));
         const QStringList lines = linesOf(path);
         QVERIFY(lines.contains(ReportText::blanks(56) + QStringLiteral("DVD LIST")));
         const QString first = lines.filter(QStringLiteral("    1  D0003")).value(0);

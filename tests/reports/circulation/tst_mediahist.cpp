@@ -16,6 +16,7 @@
 
 using namespace CirculationFixture;
 using CollectionFixture::sameAsGolden;
+using CollectionFixture::sameAsGoldenWhereverMoved;
 using Columns = MediaHistoryReport::Columns;
 
 class tst_mediahist : public QObject
@@ -110,8 +111,17 @@ private Q_SLOTS:
         f = std::make_unique<ScreenFixture>(backend);
         history();
         const QString path = f->env.file(QStringLiteral("h.prn"));
-        QVERIFY(MediaHistoryReport(f->db(), criteria("0000000", "ZZZZZZZ")).write(path));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(path), QStringLiteral("mediahist.golden")));
+        const auto written = [&](Columns columns) {
+            return MediaHistoryReport(f->db(), criteria("0000000", "ZZZZZZZ", columns)).write(path)
+                       ? CollectionFixture::readAll(path)
+                       : QByteArray();
+        };
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                return sameAsGolden(written(Columns::WithoutUsers), QStringLiteral("mediawiselist.golden")) &&
+                       sameAsGolden(written(Columns::WithUsers), QStringLiteral("mediahist.golden"));
+            },
+            f->env.folder()));
         QStringList lines = linesOf(path);
         QVERIFY(lines.contains(ReportText::blanks(34) + QStringLiteral("Media History")));
         QVERIFY(lines.contains(

@@ -13,6 +13,7 @@
 
 using namespace CirculationFixture;
 using CollectionFixture::sameAsGolden;
+using CollectionFixture::sameAsGoldenWhereverMoved;
 
 class tst_returndatewise : public QObject
 {
@@ -82,8 +83,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         returns();
-        QVERIFY(ReturnedListReport(f->db(), criteria(1, 10)).write(file("all.prn")));
-        QVERIFY(sameAsGolden(CollectionFixture::readAll(file("all.prn")), QStringLiteral("returned.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                return ReturnedListReport(f->db(), criteria(1, 10)).write(file("all.prn"))
+                           ? CollectionFixture::readAll(file("all.prn"))
+                           : QByteArray();
+            },
+            QStringLiteral("returned.golden")));
         const QStringList lines = linesOf(file("all.prn"));
         QVERIFY(lines.contains(ReportText::blanks(52) + QStringLiteral("Datewise CDs Returned List (All)")));
         QVERIFY(lines.contains(ReportText::blanks(53) + QStringLiteral("from 01/03/2024 to 10/03/2024")));

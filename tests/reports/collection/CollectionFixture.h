@@ -4,6 +4,7 @@
 // issue rows and ledger lines, inserted with bound values.
 
 #include "GoldenFile.h"
+#include "MovedShop.h"
 #include "ScreenFixture.h"
 
 #include <QStringList>
@@ -101,6 +102,15 @@ inline QByteArray readAll(const QString& path)
 inline bool sameAsGolden(const QByteArray& produced, const QString& goldenName)
 {
     return GoldenFile::matches(produced, QStringLiteral(KZ_TEST_DATA_DIR "/") + goldenName);
+}
+
+// The same, for what `write` writes on the program's shop where it is and, on the embedded database, once
+// more on the shop moved to the server and once more on the shop back from there in a file of its own
+// (MovedShop::holdsWhereverMoved; the program's connection then on that file).
+inline bool sameAsGoldenWhereverMoved(const ScreenFixture& f, const std::function<QByteArray()>& write,
+                                      const QString& goldenName)
+{
+    return MovedShop::holdsWhereverMoved([&] { return sameAsGolden(write(), goldenName); }, f.env.folder());
 }
 
 } // namespace CollectionFixture

@@ -328,14 +328,19 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         f = std::make_unique<ScreenFixture>(backend);
         shop();
-        QVERIFY(sameAsGolden(report(criteria(), false), QStringLiteral("ballist_detail.golden")));
-        QVERIFY(sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", true), false),
-                             QStringLiteral("ballist_homedelivery.golden")));
-        QVERIFY(sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", false, Type::Blacklisted), true) +
-                                 report(criteria("All", "0", "ZZZZZZZZ", false, Type::All), true) +
-                                 report(criteria("D", "0", "ZZZZZZZZ", true, Type::Regular), true,
-                                        QStringLiteral("Digital Versatile Discs of every kind ")),
-                             QStringLiteral("ballist_summary.golden")));
+        // The same on the shop moved to the server and back.
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                return sameAsGolden(report(criteria(), false), QStringLiteral("ballist_detail.golden")) &&
+                       sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", true), false),
+                                    QStringLiteral("ballist_homedelivery.golden")) &&
+                       sameAsGolden(report(criteria("All", "0", "ZZZZZZZZ", false, Type::Blacklisted), true) +
+                                        report(criteria("All", "0", "ZZZZZZZZ", false, Type::All), true) +
+                                        report(criteria("D", "0", "ZZZZZZZZ", true, Type::Regular), true,
+                                               QStringLiteral("Digital Versatile Discs of every kind ")),
+                                    QStringLiteral("ballist_summary.golden"));
+            },
+            f->env.folder()));
         QCOMPARE(report(criteria("All", "0005", "0009"), false), QByteArray());
         QCOMPARE(report(criteria("All", "0005", "0009"), true), QByteArray());
 
@@ -343,8 +348,13 @@ private Q_SLOTS:
         // 1; 0003 then begins page 2 with 0002's total block.
         for (int i = 0; i < 44; ++i)
             item(QStringLiteral("%1").arg(100 + i), "0001", "D0004", "D", 8, 100 + i, 0);
-        const QByteArray pages = report(criteria("All", "0001", "0003"), false);
-        QVERIFY(sameAsGolden(pages, QStringLiteral("ballist_pages.golden")));
+        QByteArray pages;
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                pages = report(criteria("All", "0001", "0003"), false);
+                return sameAsGolden(pages, QStringLiteral("ballist_pages.golden"));
+            },
+            f->env.folder()));
         const QList<QByteArray> lines = pages.split('\n');
         const qsizetype pageEnd = lines.indexOf(QByteArray(120, '=') + "\f\r");
         QVERIFY(pageEnd > 0);

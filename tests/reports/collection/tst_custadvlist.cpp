@@ -61,7 +61,8 @@ private Q_SLOTS:
         entry("0002", "A", 3, 30000);
         entry("0002", "A", 11, 9900); // after the To date
         entry("0099", "A", 3, 9900);  // member no longer in MASCUST
-        QVERIFY(sameAsGolden(run("0001", "0002"), QStringLiteral("custadvlist.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f, [&] { return run("0001", "0002"); }, QStringLiteral("custadvlist.golden")));
         QCOMPARE(run("0003", "0004"), QByteArray());
 
         for (int i = 0; i < 49; ++i)
@@ -69,7 +70,8 @@ private Q_SLOTS:
         for (int i = 0; i < 45; ++i)
             entry("0003", "A", 1 + i % 9, 2000 + i);
         entry("0004", "A", 6, 7700);
-        QVERIFY(sameAsGolden(run("0", "ZZZZZZZZ"), QStringLiteral("custadvlist_pages.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f, [&] { return run("0", "ZZZZZZZZ"); }, QStringLiteral("custadvlist_pages.golden")));
     }
 
     // The window: the codes are required; "0" opens the range to the end; nothing found gives "No records

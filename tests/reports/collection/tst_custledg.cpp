@@ -68,7 +68,8 @@ private Q_SLOTS:
         entry("0002", "A", 6, "X", 20000, 20000);
         entry("0002", "D", 7, "D0002", 3000, 3000);
         entry("0003", "A", 11, "X", 1000, 1000); // after the To date
-        QVERIFY(sameAsGolden(run("0", "ZZZZZZZZ"), QStringLiteral("custledg.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f, [&] { return run("0", "ZZZZZZZZ"); }, QStringLiteral("custledg.golden")));
         QCOMPARE(run("0003", "0004"), QByteArray());
         // One member asked for by one code (on the server also looked up by the ledger index) lists what
         // a range holding only that member lists.

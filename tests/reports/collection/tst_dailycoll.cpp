@@ -86,10 +86,16 @@ private Q_SLOTS:
         goldenLines();
         PreviewRecorder previews;
         setDates(QStringLiteral("01/03/2024"), QStringLiteral("08/03/2024"));
-        preview();
+        // Previewed again once the shop moved to the server, and once more back from it in a file.
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                const int before = previews.count();
+                preview();
+                return previews.count() == before + 1 ? previews.lastContent() : QByteArray();
+            },
+            QStringLiteral("dailycoll.golden")));
         QCOMPARE(f->env.messageTexts(), QStringList());
-        QCOMPARE(previews.count(), 1);
-        QVERIFY(sameAsGolden(previews.lastContent(), QStringLiteral("dailycoll.golden")));
     }
 
     void firstActivationAndFileNames_data() { TestDatabase::addBackendRows(); }

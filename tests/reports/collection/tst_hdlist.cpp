@@ -90,9 +90,15 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         goldenRows();
         const QString path = f->env.file(QStringLiteral("hd.prn"));
-        QVERIFY(HomeDeliveryReport(f->db(), criteria("All", "E1")).write(path));
-        const QByteArray produced = readAll(path);
-        QVERIFY(sameAsGolden(produced, QStringLiteral("hdlist.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = HomeDeliveryReport(f->db(), criteria("All", "E1")).write(path) ? readAll(path)
+                                                                                          : QByteArray();
+                return produced;
+            },
+            QStringLiteral("hdlist.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         const qsizetype seventh = lines.indexOf(QRegularExpression(QStringLiteral("^   7 Rec\\. No\\.: .*")));
         QVERIFY(seventh > 0);

@@ -101,13 +101,18 @@ private Q_SLOTS:
         payment("00005", 4, "0001", "D0099", 9900);
         ledger(*f,
                {"00006", day(4), "XXXX", "0001", "X", "X", "A", money("0"), money("300"), money("0"), "A"});
-        QVERIFY(sameAsGolden(run("All", "0000000", "ZZZZZZZ", false),
-                             QStringLiteral("mediawise_onedisc.golden")));
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f, [&] { return run("All", "0000000", "ZZZZZZZ", false); },
+            QStringLiteral("mediawise_onedisc.golden")));
         manyMembers();
-        QVERIFY(
-            sameAsGolden(run("All", "0000000", "ZZZZZZZ", false), QStringLiteral("mediawise_detail.golden")));
-        QVERIFY(
-            sameAsGolden(run("All", "0000000", "ZZZZZZZ", true), QStringLiteral("mediawise_summary.golden")));
+        QVERIFY(MovedShop::holdsWhereverMoved(
+            [&] {
+                return sameAsGolden(run("All", "0000000", "ZZZZZZZ", false),
+                                    QStringLiteral("mediawise_detail.golden")) &&
+                       sameAsGolden(run("All", "0000000", "ZZZZZZZ", true),
+                                    QStringLiteral("mediawise_summary.golden"));
+            },
+            f->env.folder()));
         QCOMPARE(run("", "0000000", "ZZZZZZZ", false), QByteArray()); // no category chosen finds nothing
         QCOMPARE(run("All", "V", "A", false), QByteArray());          // From above To finds nothing
     }

@@ -76,8 +76,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         rows();
-        const QByteArray produced = report(QStringLiteral("0"), QStringLiteral("ZZZZZZZZ"));
-        QVERIFY(sameAsGolden(produced, QStringLiteral("custwalkin.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = report(QStringLiteral("0"), QStringLiteral("ZZZZZZZZ"));
+                return produced;
+            },
+            QStringLiteral("custwalkin.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(ReportText::blanks(46) + "Customerwise Walkin Details"));
         const QString ret = lines.filter(QRegularExpression(QStringLiteral("^RET"))).value(0);

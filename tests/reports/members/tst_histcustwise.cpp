@@ -79,8 +79,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         rows();
-        const QByteArray produced = report(QStringLiteral("All"), false);
-        QVERIFY(sameAsGolden(produced, QStringLiteral("histcustwise.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = report(QStringLiteral("All"), false);
+                return produced;
+            },
+            QStringLiteral("histcustwise.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(ReportText::blanks(36) + "Customerwise History"));
         QVERIFY(lines.contains(ReportText::blanks(32) + "from 01/03/2024 to 10/03/2024"));

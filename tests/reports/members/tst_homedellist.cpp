@@ -87,8 +87,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         rows();
-        const QByteArray produced = report(QStringLiteral("All"));
-        QVERIFY(sameAsGolden(produced, QStringLiteral("homedellist.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = report(QStringLiteral("All"));
+                return produced;
+            },
+            QStringLiteral("homedellist.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(ReportText::blanks(43) + "Home Delivery Customers List [All]"));
         QVERIFY(lines.contains(ReportText::blanks(46) + "from 01/03/2024 to 10/03/2024"));

@@ -75,8 +75,14 @@ private Q_SLOTS:
         QFETCH(Backend, backend);
         QVERIFY(start(backend));
         rows();
-        const QByteArray produced = report(Mode::Cancellations, "0", "ZZZZZZZ");
-        QVERIFY(sameAsGolden(produced, QStringLiteral("mascustcanlist.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = report(Mode::Cancellations, "0", "ZZZZZZZ");
+                return produced;
+            },
+            QStringLiteral("mascustcanlist.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(ReportText::blanks(29) + "Datewise Membership Cancelled List"));
         QVERIFY(lines.contains(ReportText::blanks(32) + "from 01/03/2024 to 10/03/2024"));

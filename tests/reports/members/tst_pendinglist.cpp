@@ -167,8 +167,14 @@ private Q_SLOTS:
         f = std::make_unique<ScreenFixture>(backend);
         masters(*f);
         rows();
-        const QByteArray produced = report(QStringLiteral("All"), false);
-        QVERIFY(sameAsGolden(produced, QStringLiteral("pendinglist.golden")));
+        QByteArray produced;
+        QVERIFY(sameAsGoldenWhereverMoved(
+            *f,
+            [&] {
+                produced = report(QStringLiteral("All"), false);
+                return produced;
+            },
+            QStringLiteral("pendinglist.golden")));
         const QStringList lines = QString::fromUtf8(produced).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(ReportText::blanks(50) + "Customerwise History"));
         QVERIFY(lines.contains(ReportText::blanks(46) + "from 01/03/2024 to 10/03/2024"));

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(move->objectName(), QStringLiteral("N4C"));
         QCOMPARE(move->text(), QStringLiteral("Mo&ve the shop to a server . . ."));
         QCOMPARE(save->objectName(), QStringLiteral("N4D"));
-        QCOMPARE(save->text(), QStringLiteral("Save the shop as an &embedded database . . ."));
+        QCOMPARE(save->text(), QStringLiteral("Save the shop as an embedded &database . . ."));
         QCOMPARE(move->isEnabled(), toServer);
         QCOMPARE(save->isEnabled(), toFile);
     }

@@ -326,7 +326,7 @@ int main(int argc, char** argv)
     };
     const auto serverOf = [](const ConnectionSettings& settings) {
         return ShopMove::Server{QStringLiteral("%1:%2").arg(settings.host).arg(settings.port),
-                                settings.password, settings.databaseName};
+                                settings.password, settings.databaseName, settings.serverAuthority};
     };
 
     // The moves: the shop's file (a copy of it: the move renames the file it moves) to the server and back

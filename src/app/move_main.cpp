@@ -27,6 +27,7 @@ struct CommandLine {
     QString toServer; // the embedded database to move to the server
     QString toFile;   // the new file to save the server's shop in
     QString server;
+    QString authority; // the shop's certificate authority file the server is verified with
     QString database;
     std::optional<int> exitCode;
 };
@@ -57,9 +58,16 @@ CommandLine readCommandLine(const QStringList& arguments)
                                     QStringLiteral("The server as the counters reach it: \"host\" or "
                                                    "\"host:port\" (the settings file's SERVERNAME)."),
                                     QStringLiteral("NAME"));
+    const QCommandLineOption authority(
+        QStringLiteral("authority"),
+        QStringLiteral("The shop's certificate authority file (PEM): the server is reached over TLS verified "
+                       "with it, and a counter's settings moved to the server name a copy of it beside "
+                       "them (ServerCA.pem) where they name none."),
+        QStringLiteral("FILE"));
     parser.addOption(toServer);
     parser.addOption(toFile);
     parser.addOption(server);
+    parser.addOption(authority);
 
     CommandLine line;
     line.exitCode = CommandLineAnswers::parse(parser, arguments, help, version, Program);
@@ -68,6 +76,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     line.toServer = parser.value(toServer);
     line.toFile = parser.value(toFile);
     line.server = parser.value(server).trimmed();
+    if (parser.isSet(authority))
+        line.authority = QFileInfo(parser.value(authority)).absoluteFilePath();
     if (line.toServer.isEmpty() == line.toFile.isEmpty())
         line.exitCode =
             CommandLineAnswers::wrong(QStringLiteral("Give either --to-server or --to-file."), Program);
@@ -129,7 +139,8 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, askStop);
     std::signal(SIGTERM, askStop);
-    const ShopMove::Server server{line.server, QString::fromStdString(password)};
+    const ShopMove::Server server{line.server, QString::fromStdString(password), QStringLiteral("KZ4"),
+                                  line.authority};
     try {
         if (!line.toServer.isEmpty()) {
             const QString file = QFileInfo(line.toServer).absoluteFilePath();

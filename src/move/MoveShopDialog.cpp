@@ -87,7 +87,7 @@ bool MoveShopDialog::eventFilter(QObject* watched, QEvent* event)
 void MoveShopDialog::CmdOk_Click()
 {
     const ShopMove::Server server{txtSrvrname->text().trimmed(), txtPassword->text().trimmed(),
-                                  StartupHooks::serverDatabaseName()};
+                                  StartupHooks::serverDatabaseName(), ServerAuthority};
     const ConnectionChoiceRefusal refusal =
         refuseConnectionChoice(QLatin1String(SettingsFileFormat::SqlServer), server.name);
     if (!refusal.message.isEmpty()) {

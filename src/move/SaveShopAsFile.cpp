@@ -30,8 +30,9 @@ void run(QWidget* owner)
                                                   FileDialog::Replacing::Refused);
     if (file.isEmpty())
         return;
-    const ShopMove::Server server{ServerName.trimmed(), ServerPassword,
-                                  DbConnection->settings().databaseName};
+    const ConnectionSettings working = DbConnection->settings();
+    const ShopMove::Server server{ServerName.trimmed(), ServerPassword, working.databaseName,
+                                  working.serverAuthority};
     try {
         MoveProgress progress(Caption);
         ShopMove::toFile(server, file, [&progress](const QString& step, qint64 done, qint64 total) {

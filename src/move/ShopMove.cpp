@@ -6,6 +6,7 @@
 #include "FileSync.h"
 #include "PartFile.h"
 #include "PostgresShopRows.h"
+#include "ProfileFile.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ShopTables.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -253,9 +255,10 @@ void copyShop(const QList<ShopTable>& tables, const Rows& source, Connection& ta
         refuse(way == Way::ToServer ? QStringLiteral("The move was cancelled. %1").arg(nothingDone(way))
                                     : QStringLiteral("The saving was cancelled. %1").arg(nothingDone(way)));
     if (error.cause() == DbError::Cause::CommitNotKnown)
-        refuse(QStringLiteral("The connection to the server %1 was lost as the move was being committed, and the "
-                              "server cannot be asked yet whether the shop arrived. %2 Once the server answers, "
-                              "look whether its shop holds rows before moving again.")
+        refuse(QStringLiteral(
+                   "The connection to the server %1 was lost as the move was being committed, and the "
+                   "server cannot be asked yet whether the shop arrived. %2 Once the server answers, "
+                   "look whether its shop holds rows before moving again.")
                    .arg(server, untouched));
     if (error.cause() != DbError::Cause::Statement)
         refuse(QStringLiteral("The connection to the server %1 was lost while %2. %3 %4")
@@ -325,6 +328,28 @@ private:
 QString settingsFileBeside(const QString& file)
 {
     return QFileInfo(file).dir().filePath(QLatin1String(ProgramFolder::SettingsFileName));
+}
+
+// Where the settings file names no certificate authority and the server was verified with one, a copy of
+// the authority's file beside it, readable by its owner only, which it then names: the counter goes on
+// verifying the server it moved to. False when the copy or the line could not be written.
+bool nameAuthority(const QString& settingsFile, const QString& authority)
+{
+    using namespace SettingsFileFormat;
+    if (authority.isEmpty() || !readSettings(settingsFile).serverAuthority.isEmpty())
+        return true;
+    const QString copy = QFileInfo(settingsFile).dir().filePath(QLatin1String(ServerAuthorityCopy));
+    if (QFileInfo(copy).canonicalFilePath() != QFileInfo(authority).canonicalFilePath()) {
+        QFile from(authority);
+        if (!from.open(QIODevice::ReadOnly))
+            return false;
+        QSaveFile to(copy);
+        if (!to.open(QIODevice::WriteOnly) || !to.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+            to.write(from.readAll()) < 0 || !to.commit())
+            return false;
+    }
+    return ProfileFile(settingsFile)
+        .write(QLatin1String(Section), QLatin1String(ServerAuthorityKey), QLatin1String(ServerAuthorityCopy));
 }
 
 } // namespace
@@ -401,7 +426,8 @@ Moved toServer(const QString& file, const Server& server, const Progress& progre
     // name before any counter could open it under the old one.
     Moved moved{keptFileName(file), settingsFileBeside(file)};
     if (!writeSettings(moved.settingsFile,
-                       {QLatin1String(SettingsFileFormat::SqlServer), server.name, server.password}))
+                       {QLatin1String(SettingsFileFormat::SqlServer), server.name, server.password, {}}) ||
+        !nameAuthority(moved.settingsFile, server.authority))
         throw Refusal(
             QStringLiteral("The shop is on the server %1 now, but the settings file %2 could not be "
                            "written: the counters go on with %3. Give the settings file the lines "

@@ -36,17 +36,19 @@ private:
 // cancelled. It must not use the database.
 using Progress = std::function<bool(const QString& step, qint64 done, qint64 total)>;
 
-// The shop's server as a counter's settings file names it: "host" or "host:port", and the password of the
-// login "SA".
+// The shop's server as a counter's settings file names it: "host" or "host:port", the password of the
+// login "SA", and the shop's certificate authority file the server is verified with (empty: none).
 struct Server {
     QString name;
     QString password;
     QString databaseName = QStringLiteral("KZ4"); // the shop's database on the server
+    QString authority;
 
     ConnectionSettings settings() const
     {
         ConnectionSettings settings = ConnectionSettings::server(name, password);
         settings.databaseName = databaseName;
+        settings.serverAuthority = authority;
         return settings;
     }
 };
@@ -58,7 +60,9 @@ struct Moved {
 };
 
 // The embedded database `file` into the empty shop database on the server; then the settings file beside
-// the file (Quellbar.INI) pointed at the server (database type, server and password; its other lines kept)
+// the file (Quellbar.INI) pointed at the server (database type, server and password; its other lines kept;
+// where it names no certificate authority and the server was verified with one, a copy of the authority's
+// file beside it, ServerCA.pem, which it then names)
 // and the file renamed beside it ("KZ4-moved-ddmmyyyy.db", with its log), as it was, so that no counter
 // writes to it again. Refused where the file is missing, another connection has it open, it is damaged, no
 // shop's or of another version than this program; where the server cannot be reached or its shop is not

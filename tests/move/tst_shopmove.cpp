@@ -12,9 +12,11 @@
 #include "SchemaDescription.h"
 #include "ShopMove.h"
 #include "ShopTables.h"
+#include "TestAuthority.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "startup/SchemaBuilder.h"
+#include "startup/SettingsFile.h"
 #include "startup/ShopUpgrade.h"
 
 #include <QCryptographicHash>
@@ -333,6 +335,8 @@ private Q_SLOTS:
                "of the column FREMARKS. Nothing was moved.";
         QTest::newRow("cancelled") << "cancel"
                                    << "The move was cancelled. Nothing was moved.";
+        QTest::newRow("a server another authority vouches for") << "other authority"
+                                                                << "The server {server} cannot be reached: ";
     }
     void refusedWithNothingWritten()
     {
@@ -386,7 +390,12 @@ private Q_SLOTS:
                                               "FOR EACH ROW EXECUTE FUNCTION upper_remarks()"));
             }
         }
-        const ConnectionSettings database = server.settings();
+        if (kind == QLatin1String("other authority")) {
+            server.authority = QDir(env.folder()).filePath(QStringLiteral("Other.pem"));
+            QVERIFY(TestAuthority::makeOther(server.authority));
+        }
+        ConnectionSettings database = server.settings();
+        database.serverAuthority.clear(); // read by the test as the suite reaches its server
         if (kind == QLatin1String("password"))
             server.password += QLatin1Char('x');
         const QStringList serverTables = tablesOf(database);
@@ -512,6 +521,46 @@ private Q_SLOTS:
         QCOMPARE(Connection::open(server.settings())
                      ->scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER"))
                      .toInt(),
+                 1);
+    }
+
+    // A counter moved to a server it verified with the shop's authority goes on verifying it: its settings
+    // name a copy of the authority's file beside them, readable by its owner only, unless they name one of
+    // their own already.
+    void theCounterGoesOnVerifyingItsServer_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("none named: a copy beside them") << QString();
+        QTest::newRow("their own kept") << "Shop.pem";
+    }
+    void theCounterGoesOnVerifyingItsServer()
+    {
+        QFETCH(QString, named);
+        if (TestAuthority::serverAuthority().isEmpty())
+            QSKIP("The test server has no certificate authority.");
+        TestEnv env;
+        const QString file = makeFileShop(env.folder());
+        const ProfileFile settingsFile(QDir(env.folder()).filePath(QStringLiteral("Quellbar.INI")));
+        if (!named.isEmpty())
+            QVERIFY(settingsFile.write(QStringLiteral("APATH"), QStringLiteral("SERVERCA"), named));
+        ShopMove::Server server = freshServer(env.folder());
+        server.authority = TestAuthority::serverAuthority();
+
+        const ShopMove::Moved moved = ShopMove::toServer(file, server);
+        const QString copy = QDir(env.folder()).filePath(QStringLiteral("ServerCA.pem"));
+        if (!named.isEmpty()) {
+            QCOMPARE(ProfileFile(moved.settingsFile).read("APATH", "SERVERCA"), named);
+            QVERIFY(!QFileInfo::exists(copy));
+            return;
+        }
+        QCOMPARE(ProfileFile(moved.settingsFile).read("APATH", "SERVERCA"), QStringLiteral("ServerCA.pem"));
+        QCOMPARE(fileHash(copy), fileHash(server.authority));
+        QCOMPARE(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        // The counter, started on what its settings say now, reaches its server verified.
+        ConnectionSettings counter = server.settings();
+        counter.serverAuthority = readSettings(moved.settingsFile).serverAuthority;
+        QCOMPARE(counter.serverAuthority, copy);
+        QCOMPARE(Connection::open(counter)->scalar(QStringLiteral("SELECT COUNT(*) FROM MASUSER")).toInt(),
                  1);
     }
 

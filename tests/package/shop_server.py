@@ -551,6 +551,10 @@ def move_checks(check, setup, psql, work, home, counter, port, args):
            "DOSPRINTER=dotmatrix"} <= set(lines) and os.stat(settings).st_uid == counter.pw_uid and
           stat.S_IMODE(os.stat(settings).st_mode) == 0o600,
           f"the settings file names the server, keeps its lines and stays the counter's user's: {lines}")
+    authority_copy = os.path.join(folder, "ServerCA.pem")
+    check("SERVERCA=ServerCA.pem" in lines and os.path.exists(authority_copy) and
+          os.stat(authority_copy).st_uid == counter.pw_uid and stat.S_IMODE(os.stat(authority_copy).st_mode) == 0o600,
+          "the settings file names a copy of the shop's certificate authority beside it, the counter's user's")
     members = psql("SELECT COUNT(*) FROM mascust", secret=NEW_PASSWORD).stdout.strip()
     with contextlib.closing(sqlite3.connect(kept[0] if kept else database)) as db:
         in_file = str(db.execute("SELECT COUNT(*) FROM MASCUST").fetchone()[0])

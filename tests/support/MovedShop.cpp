@@ -12,7 +12,7 @@ namespace MovedShop
 ShopMove::Server serverOf(const ConnectionSettings& database)
 {
     return {QStringLiteral("%1:%2").arg(database.host).arg(database.port), database.password,
-            database.databaseName};
+            database.databaseName, database.serverAuthority};
 }
 
 void toServer(const QString& folder)

@@ -16,6 +16,9 @@ inline constexpr const char* ServerKey = "SERVERNAME";
 inline constexpr const char* PasswordKey = "PASSWORD";
 // The shop's certificate authority file (PEM): the server is reached only over TLS verified with it.
 inline constexpr const char* ServerAuthorityKey = "SERVERCA";
+// The name of the authority's copy a counter keeps beside its settings file, as the server's set-up writes
+// it.
+inline constexpr const char* ServerAuthorityCopy = "ServerCA.pem";
 
 inline constexpr const char* Oracle = "ORACLE";
 inline constexpr const char* SqlServer = "SQLSRVR";

@@ -15,6 +15,7 @@
 #include "MemberData.h"
 #include "MemberScreens.h"
 #include "Messages.h"
+#include "NewMemberTyped.h"
 #include "OutstandingBalance.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
@@ -32,8 +33,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,36 +41,12 @@
 namespace
 {
 
-QWidget* activeForm()
-{
-    return ActiveChild ? ActiveChild->formWidget() : nullptr;
-}
-
-template <class Control> Control* control(const QString& name)
-{
-    QWidget* form = activeForm();
-    return form ? form->findChild<Control*>(name) : nullptr;
-}
-
-// F4, the required boxes, three categories ticked: a new member as the operator types him.
-void startNewMember()
-{
-    DispatchCommand(QStringLiteral("add"));
-    control<QLineEdit>(QStringLiteral("text1"))->setText(QStringLiteral("BENCH MEMBER"));
-    control<QLineEdit>(QStringLiteral("text3"))->setText(QStringLiteral("1 Bench Road"));
-    control<QLineEdit>(QStringLiteral("text13"))->setText(QStringLiteral("P1"));
-    control<QLineEdit>(QStringLiteral("text10"))->setText(QStringLiteral("250"));
-    QListWidget* categories = control<QListWidget>(QStringLiteral("list0"));
-    for (int i = 0; i < 3 && i < categories->count(); ++i)
-        categories->item(i)->setCheckState(Qt::Checked);
-}
-
 // The median time of F6 on a new member typed before each run.
 double medianSaveMs(int runs)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
-        startNewMember();
+        typeNewMember();
         QElapsedTimer timer;
         timer.start();
         DispatchCommand(QStringLiteral("save"));

@@ -105,7 +105,9 @@ void FrmSignUp::Form_Activate()
 {
     CmbUser->clear();
     try {
-        if (DbConnection)
+        if (const std::optional<QStringList> readAhead = UserAccounts::takeNamesReadAhead())
+            CmbUser->addItems(*readAhead);
+        else if (DbConnection)
             CmbUser->addItems(UserAccounts::userNames(*DbConnection));
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
@@ -139,14 +141,15 @@ void FrmSignUp::cmdok()
         return;
     const QString user = CmbUser->currentText();
     const QString encoded = EncodePassword(Txtpass->text());
-    bool matches = false;
+    UserAccounts::SignInAnswer account;
     try {
-        matches = DbConnection && UserAccounts::passwordMatches(*DbConnection, user, encoded);
+        if (DbConnection)
+            account = UserAccounts::signInAnswer(*DbConnection, user, encoded);
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
         return;
     }
-    if (!matches) {
+    if (!account.passwordMatches) {
         Messages::show(QStringLiteral("Invalid Password"), QStringLiteral("Caution"),
                        Messages::Icon::Information);
         Txtpass->clear();
@@ -156,7 +159,7 @@ void FrmSignUp::cmdok()
     CurrentUser = user;
     if (FrmFlash* splash = FrmFlash::current())
         splash->close();
-    if (!ApplyMenuPermissions()) {
+    if (!ApplyMenuPermissions(account.permission)) {
         done(QDialog::Rejected);
         return;
     }

@@ -3,12 +3,14 @@
 #include "Clock.h"
 #include "Delay.h"
 #include "DialogOwner.h"
+#include "Exchange.h"
 #include "Messages.h"
 #include "PartFile.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
+#include "UserAccounts.h"
 #include "WorkArea.h"
 #include "startup/FrmFlash.h"
 #include "startup/SchemaBuilder.h"
@@ -25,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace StartupChecks;
 
@@ -151,15 +154,14 @@ bool versionMatches(const QString& databaseVersion)
     return false;
 }
 
-// Reads the control row with the server's date; false when the workstation's date differs.
-bool readControlRow()
+QString controlRowQuery(const Connection& connection)
 {
-    if (!guarded([] {
-            Connection& connection = openedConnection();
-            ControlRecordset = connection.query(QStringLiteral("SELECT *, %1 AS FSERVERDATE FROM CONTROL")
-                                                    .arg(connection.dialect().serverNow()));
-        }))
-        return false;
+    return QStringLiteral("SELECT *, %1 AS FSERVERDATE FROM CONTROL").arg(connection.dialect().serverNow());
+}
+
+// Takes the control row read with the server's date; false when the workstation's date differs.
+bool acceptControlRow()
+{
     if (ControlRecordset.isEmpty())
         return true;
     const QString serverDate = dateText(ControlRecordset.date(QStringLiteral("FSERVERDATE")));
@@ -171,6 +173,43 @@ bool readControlRow()
     }
     ServerDate = serverDate;
     return true;
+}
+
+// Reads the control row with the server's date; false when the workstation's date differs.
+bool readControlRow()
+{
+    if (!guarded([] {
+            Connection& connection = openedConnection();
+            ControlRecordset = connection.query(controlRowQuery(connection));
+        }))
+        return false;
+    return acceptControlRow();
+}
+
+// What a database that is the program's own gives the start-up and the sign-in dialog, read in one
+// exchange: the control row with the server's date (and the version in it), and the users' names.
+struct ReadAhead {
+    Recordset control;
+    QStringList userNames;
+};
+
+// Nothing when the database needs more than that (no control table, no row, a control table without its
+// version) or the read failed: the start-up then goes step by step, and meets a failure there.
+std::optional<ReadAhead> readAhead()
+{
+    if (!DbConnection)
+        return std::nullopt;
+    try {
+        Exchange exchange(*DbConnection);
+        const Exchange::Rows control = exchange.query(controlRowQuery(*DbConnection));
+        const Exchange::Rows users = exchange.query(QLatin1String(UserAccounts::UserNamesQuery));
+        exchange.send();
+        if (control->isEmpty() || !control->hasField(QStringLiteral("FVERSION")))
+            return std::nullopt;
+        return ReadAhead{*control, UserAccounts::userNamesIn(*users)};
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 void endWaiting()
@@ -197,10 +236,22 @@ void runStartupSequence()
                                            StartupHooks::serverDatabaseName()));
         }))
         return;
-    QString databaseVersion;
-    if (!readDatabaseVersion(databaseVersion) || !versionMatches(databaseVersion) || !readControlRow())
-        return;
+    const std::optional<ReadAhead> ahead = readAhead();
+    if (ahead) {
+        if (!versionMatches(ahead->control.text(QStringLiteral("FVERSION"))))
+            return;
+        ControlRecordset = ahead->control;
+        if (!acceptControlRow())
+            return;
+    } else {
+        QString databaseVersion;
+        if (!readDatabaseVersion(databaseVersion) || !versionMatches(databaseVersion) || !readControlRow())
+            return;
+    }
     endWaiting();
+    std::optional<UserAccounts::NamesReadAhead> names;
+    if (ahead)
+        names.emplace(ahead->userNames);
     StartupHooks::signIn();
 }
 

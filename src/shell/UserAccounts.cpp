@@ -1,25 +1,30 @@
 #include "UserAccounts.h"
 
+#include "Exchange.h"
 #include "Passwords.h"
+
+#include <utility>
 
 namespace UserAccounts
 {
 
-QStringList userNames(Connection& connection)
+namespace
 {
-    Recordset rs = connection.query(QStringLiteral("SELECT FUSERNAME FROM MASUSER ORDER BY FUSERNAME"));
-    QStringList names;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        names << rs.text(QStringLiteral("FUSERNAME"));
-    return names;
+
+const QString PasswordQuery = QStringLiteral("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = ?");
+const QString PermissionQuery =
+    QStringLiteral("SELECT FUSERNAME, FPERMISSION FROM MASUSER WHERE FUSERNAME = ?");
+
+std::optional<QStringList>& namesReadAhead()
+{
+    static std::optional<QStringList> kept;
+    return kept;
 }
 
-bool passwordMatches(Connection& connection, const QString& user, const QString& encodedPassword)
+bool anyMatches(Recordset rs, const QString& encodedPassword)
 {
     if (encodedPassword.isNull())
         return false;
-    Recordset rs =
-        connection.query(QStringLiteral("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = ?"), {user});
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         if (PasswordHash::matchesEncoded(rs.text(QStringLiteral("FPASSWD")), encodedPassword))
             return true;
@@ -27,15 +32,65 @@ bool passwordMatches(Connection& connection, const QString& user, const QString&
     return false;
 }
 
-std::optional<QString> permissionOf(Connection& connection, const QString& user)
+std::optional<QString> permissionIn(const Recordset& rs)
 {
-    const Recordset rs = connection.query(
-        QStringLiteral("SELECT FUSERNAME, FPERMISSION FROM MASUSER WHERE FUSERNAME = ?"), {user});
     if (rs.isEmpty())
         return std::nullopt;
     if (rs.isNull(QStringLiteral("FPERMISSION")))
         return QString();
     return rs.text(QStringLiteral("FPERMISSION"));
+}
+
+} // namespace
+
+QStringList userNames(Connection& connection)
+{
+    return userNamesIn(connection.query(QLatin1String(UserNamesQuery)));
+}
+
+QStringList userNamesIn(const Recordset& rows)
+{
+    Recordset rs = rows;
+    QStringList names;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names << rs.text(QStringLiteral("FUSERNAME"));
+    return names;
+}
+
+NamesReadAhead::NamesReadAhead(const QStringList& names)
+{
+    namesReadAhead() = names;
+}
+
+NamesReadAhead::~NamesReadAhead()
+{
+    namesReadAhead().reset();
+}
+
+std::optional<QStringList> takeNamesReadAhead()
+{
+    return std::exchange(namesReadAhead(), std::nullopt);
+}
+
+bool passwordMatches(Connection& connection, const QString& user, const QString& encodedPassword)
+{
+    if (encodedPassword.isNull())
+        return false;
+    return anyMatches(connection.query(PasswordQuery, {user}), encodedPassword);
+}
+
+std::optional<QString> permissionOf(Connection& connection, const QString& user)
+{
+    return permissionIn(connection.query(PermissionQuery, {user}));
+}
+
+SignInAnswer signInAnswer(Connection& connection, const QString& user, const QString& encodedPassword)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows password = exchange.query(PasswordQuery, {user});
+    const Exchange::Rows permission = exchange.query(PermissionQuery, {user});
+    exchange.send();
+    return {anyMatches(*password, encodedPassword), permissionIn(*permission)};
 }
 
 } // namespace UserAccounts

@@ -14,6 +14,21 @@ namespace UserAccounts
 
 // Every user name, in name order.
 QStringList userNames(Connection& connection);
+inline constexpr const char* UserNamesQuery = "SELECT FUSERNAME FROM MASUSER ORDER BY FUSERNAME";
+QStringList userNamesIn(const Recordset& rows);
+
+// The names read ahead (by the start-up, with its last read) for the sign-in dialog to show when it opens,
+// kept while this lives; the dialog takes them once instead of reading them again.
+class NamesReadAhead
+{
+public:
+    explicit NamesReadAhead(const QStringList& names);
+    ~NamesReadAhead();
+    NamesReadAhead(const NamesReadAhead&) = delete;
+    NamesReadAhead& operator=(const NamesReadAhead&) = delete;
+};
+// The names kept, once; nothing when none are kept (or they were taken).
+std::optional<QStringList> takeNamesReadAhead();
 
 // True when the user has a row whose stored hash was made from the encoded password. A null encoded
 // password (one that has no encoded form) never matches.
@@ -21,5 +36,12 @@ bool passwordMatches(Connection& connection, const QString& user, const QString&
 
 // The user's permission string (a null string when the column is null); nothing when the user has no row.
 std::optional<QString> permissionOf(Connection& connection, const QString& user);
+
+// The sign-in's look at the user's row: passwordMatches and permissionOf read together, in one exchange.
+struct SignInAnswer {
+    bool passwordMatches = false;
+    std::optional<QString> permission;
+};
+SignInAnswer signInAnswer(Connection& connection, const QString& user, const QString& encodedPassword);
 
 } // namespace UserAccounts

@@ -4,11 +4,14 @@ virtual display (Xvfb), driven by keys (xdotool) through its real dialogs, check
 the files and the windows on the screen.
 
     e2e.py --program build/src/app/discovane --backend sqlite|postgres [--keep]
+           [--far MS --relay build/tests/relay/delay_relay]
 
 PostgreSQL runs where the suite has a test server (KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD, which
 scripts/test starts), on a server of the run's own that the suite's script makes in a folder and on a port
 of its own (a scenario restarts it, which must not disturb the tests sharing the suite's server), in its
-database "KZ4"; without them the run is skipped (exit code 77, as without Xvfb or xdotool).
+database "KZ4"; without them the run is skipped (exit code 77, as without Xvfb or xdotool). With --far the
+counter reaches that server through the delaying relay (tests/relay) at a round trip of MS milliseconds, as
+a counter in another building does, and every key is typed at a person's pace (150 ms a key).
 
 Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
@@ -178,8 +181,11 @@ class Session:
     installed program (`installed`, a folder of the harness's own for its files) runs where it is, as the
     `user` (a pwd entry) with the `env` given; it makes its folder and settings file itself."""
 
-    def __init__(self, program, backend, display, folder, installed=None, user=None, env=(), launcher=()):
+    def __init__(self, program, backend, display, folder, installed=None, user=None, env=(), launcher=(),
+                 far=None):
         self.backend = backend
+        # Far from its server (a Relay): the keys come at a person's pace, slower than a scenario's own.
+        self.key_delay, self.type_delay = ("150", "150") if far else ("40", "30")
         self.folder = folder
         self.display = display
         self.process = None
@@ -206,7 +212,7 @@ class Session:
                         PATH=tools + os.pathsep + os.environ.get("PATH", ""))
         self.env.update(env)
         self.cwd = self.env.get("HOME", "/") if installed else folder
-        self.db = Sqlite(folder) if backend == "sqlite" else Postgres()
+        self.db = Sqlite(folder) if backend == "sqlite" else Postgres(far)
         self.launcher = list(launcher)  # the command that starts the program, before it: none, or a root's
         self.arguments = []
         adopt_orphans()
@@ -308,10 +314,10 @@ class Session:
         self.focus(self.main)
 
     def keys(self, *keys):
-        self.xdotool("key", "--delay", "40", *keys)
+        self.xdotool("key", "--delay", self.key_delay, *keys)
 
     def type(self, text):
-        self.xdotool("type", "--delay", "30", text)
+        self.xdotool("type", "--delay", self.type_delay, text)
 
     def type_password(self, text):
         """A password as a fast typist or a password manager types it: at xdotool's own pace (12 ms a key)."""
@@ -482,10 +488,39 @@ def free_port():
         return probe.getsockname()[1]
 
 
+class Relay:
+    """The delaying relay (tests/relay's program) between the counter and its server: each direction held
+    back by half the round trip. The harness itself reaches the server directly."""
+
+    def __init__(self, program, round_trip_ms):
+        self.program = program
+        self.delay = str(round_trip_ms // 2)
+        self.process = None
+        self.port = None
+
+    def start(self, server):
+        self.process = subprocess.Popen([self.program, "--to", server, "--delay", self.delay],
+                                        stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().strip()
+        if not line.isdigit():
+            self.stop()
+            raise Failure(f"the relay did not start: {line!r}")
+        self.port = line
+
+    def stop(self):
+        """Ends the relay; answers the round trips it counted."""
+        if self.process is None or self.process.poll() is not None:
+            return None
+        self.process.terminate()
+        said, _ = self.process.communicate(timeout=30)
+        match = re.search(r"round trips: (\d+)", said or "")
+        return int(match.group(1)) if match else None
+
+
 class Postgres:
     SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "pg-test-server")
 
-    def __init__(self):
+    def __init__(self, relay=None):
         # The server's user makes its cluster in here: it must be able to pass through.
         self.cluster = tempfile.mkdtemp(prefix="kz4-e2e-pg-")
         os.chmod(self.cluster, 0o711)
@@ -501,6 +536,9 @@ class Postgres:
         self.authority = values["KZ4_TEST_PG_AUTHORITY"]
         self.host, _, self.port = self.server.partition(":")
         self.env = dict(os.environ, PGPASSWORD=self.password)
+        self.relay = relay
+        if relay:
+            relay.start(self.server)
         # The script set the server up as a shop's: the login "SA" owns the empty database "KZ4".
 
     def script(self, command):
@@ -516,6 +554,9 @@ class Postgres:
         self.script("resume")
 
     def close(self):
+        if self.relay:
+            trips = self.relay.stop()
+            print(f"round trips through the relay: {trips}")
         self.script("stop")
         shutil.rmtree(self.cluster, ignore_errors=True)
 
@@ -548,6 +589,9 @@ class Postgres:
             lines = dict(line.split("=", 1) for line in ini.read().split("\r\n") if "=" in line)
         if "SERVERCA" in lines:
             lines["SERVERCA"] = os.path.join(folder, lines["SERVERCA"])
+        if self.relay:
+            # The relay listens on the loopback address the server's certificate names.
+            lines["SERVERNAME"] = f"127.0.0.1:{self.relay.port}"
         return lines
 
     def psql(self, database, sql, seconds=30):
@@ -1831,7 +1875,12 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the program folder")
     parser.add_argument("--only", help="run only the scenarios whose names hold one of these texts "
                                        "(split by commas)")
+    parser.add_argument("--far", type=int, metavar="MS",
+                        help="on the server: reach it through the relay at this round trip, keys at a person's pace")
+    parser.add_argument("--relay", help="the relay program (tests/relay's delay_relay), for --far")
     args = parser.parse_args()
+    if args.far is not None and (args.backend != "postgres" or not args.relay):
+        parser.error("--far runs on the server (--backend postgres) and needs --relay")
 
     for tool in ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ()):
         if not shutil.which(tool):
@@ -1847,7 +1896,8 @@ def main():
     step = "setting up"
     started = time.monotonic()
     try:
-        session = Session(os.path.abspath(args.program), args.backend, display, folder)
+        relay = Relay(args.relay, args.far) if args.far is not None else None
+        session = Session(os.path.abspath(args.program), args.backend, display, folder, far=relay)
         for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
                          [(scenario.__name__, scenario) for scenario in SCENARIOS
                           if not args.only or any(o in scenario.__name__ for o in args.only.split(","))]:
@@ -1858,7 +1908,8 @@ def main():
             began = time.monotonic()
             run(session)
             print(f"PASS {step} ({time.monotonic() - began:.1f} s)", flush=True)
-        print(f"All scenarios passed on {args.backend} in {time.monotonic() - started:.1f} s")
+        far = f" through the relay at a {args.far} ms round trip" if args.far is not None else ""
+        print(f"All scenarios passed on {args.backend}{far} in {time.monotonic() - started:.1f} s")
         return 0
     except Failure as failure:
         print(f"FAIL {step}: {failure}")

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "UserAccounts.h"
 #include "mainwindow/CommandWords.h"
 #include "mainwindow/MenuPermissions.h"
 #include "mainwindow/ToolbarStates.h"
@@ -159,21 +160,37 @@ private Q_SLOTS:
     }
 
     // What runs that are over left behind goes at the load: the hold of a report number and the messages
-    // they queued (logged as not sent); this run's own queue stays.
+    // they queued (logged as not sent), also those an earlier version queued without a mark; this run's own
+    // queue stays.
+    void loadClearsWhatEndedRunsLeft_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("left"); // the mark of the message left: "ended", "null" or "empty"
+        for (Backend backend : TestDatabase::availableBackends()) {
+            for (const char* left : {"ended", "null", "empty"})
+                QTest::addRow("%s, %s", TestDatabase::backendName(backend), left) << backend << QString(left);
+        }
+    }
     void loadClearsWhatEndedRunsLeft()
     {
-        MainWindowFixture f(Backend::Sqlite);
+        QFETCH(Backend, backend);
+        QFETCH(QString, left);
+        MainWindowFixture f(backend);
         f.addControlRow(QStringLiteral("Zenthrope"));
         QFile hold(f.env.file("REP003.Prn.lock"));
         QVERIFY(hold.open(QIODevice::WriteOnly));
         hold.write(QByteArrayLiteral("2147483000\nkz4\n") + QSysInfo::machineHostName().toUtf8() + "\n");
         hold.close();
         const qint64 self = QCoreApplication::applicationPid();
-        const QString ended = SmsQueueOwner::markFor(self, SmsQueueOwner::processStart(self) + 1);
+        const QVariant mark =
+            left == QLatin1String("ended")
+                ? QVariant(SmsQueueOwner::markFor(self, SmsQueueOwner::processStart(self) + 1))
+            : left == QLatin1String("empty") ? QVariant(QString(""))
+                                             : QVariant(QMetaType::fromType<QString>());
         DbConnection->execute(QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FMOBILENO, FMESSAGE, "
                                              "FQUEUEOWNER) VALUES ('E001', '9800000001', 'left', ?), "
                                              "('C001', '9800000002', 'ours', ?)"),
-                              {ended, SmsQueue::owner()});
+                              {mark, SmsQueue::owner()});
 
         QVERIFY(MdiMainMenu::load());
         QVERIFY(!QFile::exists(f.env.file("REP003.Prn.lock")));
@@ -380,7 +397,7 @@ private Q_SLOTS:
         ScreenRegistry::registerScreen(QStringLiteral("N2A"), ScreenKind::Child, [](QWidget* parent) {
             return new PlainScreen(QStringLiteral("Advance"), parent);
         });
-        QVERIFY(ApplyMenuPermissions());
+        QVERIFY(ApplyMenuPermissions(UserAccounts::permissionOf(*DbConnection, CurrentUser)));
         MdiMainMenu* main = f.showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         // Collect Advance is never governed itself.

@@ -2,6 +2,7 @@
 
 #include "FrmSignUp.h"
 #include "SignedInTasks.h"
+#include "UserAccounts.h"
 #include "mainwindow/MenuPermissions.h"
 
 #include <QAction>
@@ -221,7 +222,7 @@ private Q_SLOTS:
         MainWindowFixture f(Backend::Sqlite);
         f.addControlRow(QStringLiteral("Zenthrope"));
         CurrentUser = QStringLiteral("NOBODY");
-        QVERIFY(!ApplyMenuPermissions());
+        QVERIFY(!ApplyMenuPermissions(UserAccounts::permissionOf(*DbConnection, CurrentUser)));
         QCOMPARE(f.env.messageTexts(),
                  QStringList({"You have no permissions to use the Software, Contact Admin."}));
         QCOMPARE(f.env.messages()[0].icon, Icon::Critical);
@@ -277,7 +278,7 @@ private Q_SLOTS:
         f.addUser(user, QStringLiteral("pass12"), permission);
         CurrentUser = user;
 
-        QVERIFY(ApplyMenuPermissions());
+        QVERIFY(ApplyMenuPermissions(UserAccounts::permissionOf(*DbConnection, CurrentUser)));
         MdiMainMenu* main = MdiMainMenu::instance();
         for (const QString& key : enabled) {
             QVERIFY2(main->menuItem(key), qPrintable(key));

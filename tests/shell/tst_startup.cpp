@@ -1,27 +1,38 @@
+#include "FarServer.h"
+#include "FrmSignUp.h"
+#include "GlanceScreens.h"
 #include "OrdinaryUser.h"
 #include "Passwords.h"
 #include "PermissionsEnforced.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "ReservationScreens.h"
+#include "SignedInTasks.h"
 #include "StartupSequence.h"
 #include "TestAuthority.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "mainwindow/MdiMainMenu.h"
+#include "mainwindow/ScreenRegistry.h"
 #include "startup/SchemaBuilder.h"
 #include "startup/SchemaList.h"
+#include "startup/SettingsFile.h"
 #include "startup/StartupChecks.h"
 #include "startup/StartupHooks.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -759,6 +770,61 @@ private Q_SLOTS:
                             .arg(qEnvironmentVariable("KZ4_TEST_PG_SERVER"), authority)});
         QCOMPARE(s.dialogs, 1);
         QCOMPARE(s.signIns, 0);
+    }
+
+    // A counter far from its server signs in with few round trips once its connection is open: the
+    // start-up's reads of the control table, the sign-in dialog's users, the password and the rights, and
+    // the tasks that run once a user has signed in, at most 4 in all. The connection itself (its login and
+    // the look at what the database is) is counted on its own, opened as the start-up opens it.
+    void signInAfterTheConnectionOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        FarServer far;
+        Start s;
+        s.useBuiltDatabase(Backend::Postgres);
+        s.db().execute("INSERT INTO MASUSER (FUSERNAME, FPASSWD, FPERMISSION) VALUES (?, ?, ?)",
+                       {"CLERK", PasswordHash::hashEncoded(EncodePassword("abc")), "N2N21N22"});
+        s.closeDb();
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(far.relay().port());
+        s.writeSettings("SQLSRVR", server, qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
+        // The tasks the program runs once a user has signed in (the glance's warming up is not the
+        // clerk's: it needs the right to the charts).
+        registerReservationScreens();
+        registerGlanceScreens();
+
+        far.roundTrips();
+        StartupChecks::openConnection("SQLSRVR",
+                                      {"SQLSRVR", server, qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"), {}},
+                                      StartupHooks::serverDatabaseName());
+        const qint64 connecting = far.roundTrips();
+        QVERIFY(connecting > 0);
+
+        bool signedIn = false;
+        StartupHooks::setSignIn([&signedIn] {
+            FrmSignUp dialog;
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                dialog.CmbUser->setCurrentIndex(dialog.CmbUser->findText("CLERK"));
+                QTest::keyClick(dialog.CmbUser, Qt::Key_Return);
+                QTest::keyClicks(dialog.Txtpass, "abc");
+                QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+                if (dialog.isVisible())
+                    dialog.done(-1);
+            });
+            signedIn = dialog.exec() == QDialog::Accepted;
+        });
+        s.run();
+        const qint64 afterTheConnection = far.roundTrips() - connecting;
+        MdiMainMenu::unload();
+        ScreenRegistry::clear();
+        SignedInTasks::clear();
+        QVERIFY2(signedIn, qPrintable(s.env.messageTexts().join('|')));
+        QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+        QVERIFY2(afterTheConnection <= 4,
+                 qPrintable(QStringLiteral("%1 round trips after the connection (%2 for "
+                                           "the connection)")
+                                .arg(afterTheConnection)
+                                .arg(connecting)));
     }
 
     // A type without a driver here (written by hand, or by an earlier version's dialog) says so and offers

@@ -15,7 +15,11 @@ QString textOr(const Recordset& rs, const QString& field, const QString& whenNul
 
 void readDisplaySettings(Connection& connection)
 {
-    const Recordset rs = connection.query(QStringLiteral("SELECT * FROM CONTROL"));
+    applyDisplaySettings(connection.query(QLatin1String(ControlQuery)));
+}
+
+void applyDisplaySettings(const Recordset& rs)
+{
     if (rs.isEmpty())
         return;
     GridFontSize = textOr(rs, QStringLiteral("FFONTSIZE"), QStringLiteral("8")).trimmed().toInt();
@@ -25,7 +29,12 @@ void readDisplaySettings(Connection& connection)
 
 bool readShopDetails(Connection& connection)
 {
-    ControlRecordset = connection.query(QStringLiteral("SELECT * FROM CONTROL"));
+    return applyShopDetails(connection.query(QLatin1String(ControlQuery)));
+}
+
+bool applyShopDetails(const Recordset& control)
+{
+    ControlRecordset = control;
     if (ControlRecordset.isEmpty())
         return false;
     ShopName = ControlRecordset.text(QStringLiteral("FUNIVNAME"));

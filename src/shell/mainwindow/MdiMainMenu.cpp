@@ -7,6 +7,7 @@
 #include "CommandTarget.h"
 #include "CommandWords.h"
 #include "ControlSettings.h"
+#include "Exchange.h"
 #include "HelpPage.h"
 #include "MainMenuLayout.h"
 #include "MainStatusBar.h"
@@ -352,6 +353,26 @@ void clearEndedSmsQueues(Connection& connection)
     }
 }
 
+// The control row, read with the look at the SMS queue in one exchange; the queue is cleared only when the
+// look finds runs of this workstation that ended with messages queued. Should that exchange fail, each read
+// goes on its own, as the load's errors are told.
+Recordset readAtLoad(Connection& connection)
+{
+    try {
+        Exchange exchange(connection);
+        const Exchange::Rows control = exchange.query(QLatin1String(ControlSettings::ControlQuery));
+        const SmsQueue::EndedRunsLook ended = SmsQueue::queueEndedRunsLook(exchange);
+        exchange.send();
+        if (ended.any())
+            clearEndedSmsQueues(connection);
+        return *control;
+    } catch (const DbError&) {
+    }
+    const Recordset control = connection.query(QLatin1String(ControlSettings::ControlQuery));
+    clearEndedSmsQueues(connection);
+    return control;
+}
+
 } // namespace
 
 bool MdiMainMenu::Form_Load()
@@ -366,8 +387,8 @@ bool MdiMainMenu::Form_Load()
     try {
         if (!DbConnection)
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The connection is not open."));
-        ControlSettings::readDisplaySettings(*DbConnection);
-        clearEndedSmsQueues(*DbConnection);
+        m_controlAtLoad = readAtLoad(*DbConnection);
+        ControlSettings::applyDisplaySettings(*m_controlAtLoad);
     } catch (const DbError& e) {
         hourglass.restore();
         if (e.number() == DbErrorNumber::GeneralFailure) {
@@ -409,7 +430,10 @@ void MdiMainMenu::Form_FirstActivate()
     m_firstActivation = false;
     SetToolbarMode(QStringLiteral("D"));
     try {
-        if (DbConnection && ControlSettings::readShopDetails(*DbConnection))
+        const bool shop = m_controlAtLoad ? ControlSettings::applyShopDetails(*m_controlAtLoad)
+                                          : DbConnection && ControlSettings::readShopDetails(*DbConnection);
+        m_controlAtLoad.reset();
+        if (shop)
             showShopName();
     } catch (const DbError& e) {
         showCommandError(e.text());

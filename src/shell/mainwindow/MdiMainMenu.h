@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CommandActions.h"
+#include "Recordset.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class CommandTarget;
 class MainStatusBar;
@@ -103,5 +106,7 @@ private:
     QHash<QString, QPointer<QMdiSubWindow>> m_openScreens; // by menu item name in capitals
     QPointer<QMdiSubWindow> m_activeWindow;                // the child window activated last
     bool m_firstActivation = true;
+    // The control row as Form_Load read it, for the shop's name at the first activation.
+    std::optional<Recordset> m_controlAtLoad;
     bool m_holdActivation = false;
 };

@@ -4,7 +4,6 @@
 #include "Messages.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
-#include "UserAccounts.h"
 
 #include <QAction>
 
@@ -59,19 +58,11 @@ void apply(const QList<QAction*>& items, const QString& user, const QString& per
 
 } // namespace MenuPermissions
 
-bool ApplyMenuPermissions()
+bool ApplyMenuPermissions(const std::optional<QString>& permission)
 {
     MdiMainMenu* main = MdiMainMenu::load();
     if (!main)
         return false;
-    std::optional<QString> permission;
-    try {
-        permission = UserAccounts::permissionOf(*DbConnection, CurrentUser);
-    } catch (const DbError& e) {
-        Messages::show(e.numberAndText());
-        ProgramEnd::request(ProgramEnd::Failed);
-        return false;
-    }
     if (!permission) {
         Messages::show(QStringLiteral("You have no permissions to use the Software, Contact Admin."),
                        QString(), Messages::Icon::Critical);

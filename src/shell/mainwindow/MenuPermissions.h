@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 
 // Menu rights. A permission string is the keys a user may use, each followed by "*" ("N1*N11*N12*"); a key
@@ -28,7 +30,8 @@ void apply(const QList<QAction*>& items, const QString& user, const QString& per
 
 } // namespace MenuPermissions
 
-// The sign-in's permission step for CurrentUser: loads the main window, reads the user's permission
-// string and applies it. A user without a row sees "You have no permissions to use the Software, Contact
-// Admin." and the program ends. False when the program ends (also when the main window failed to load).
-bool ApplyMenuPermissions();
+// The sign-in's permission step for CurrentUser: loads the main window and applies the user's permission
+// string, read with the password check (UserAccounts::signInAnswer; nothing when the user has no row). A
+// user without a row sees "You have no permissions to use the Software, Contact Admin." and the program
+// ends. False when the program ends (also when the main window failed to load).
+bool ApplyMenuPermissions(const std::optional<QString>& permission);

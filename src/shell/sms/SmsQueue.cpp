@@ -158,6 +158,26 @@ int clearEndedRuns(Connection& connection)
     return removed;
 }
 
+EndedRunsLook queueEndedRunsLook(Exchange& exchange)
+{
+    Connection& connection = exchange.connection();
+    return {
+        exchange.query(QStringLiteral("SELECT DISTINCT FQUEUEOWNER FROM TMPSENDSMS WHERE FQUEUEOWNER IS NULL "
+                                      "OR FQUEUEOWNER = '' OR ") +
+                           connection.dialect().like(QStringLiteral("FQUEUEOWNER")),
+                       {QString(SmsQueueOwner::workstationPrefix() + QLatin1Char('%'))})};
+}
+
+bool EndedRunsLook::any() const
+{
+    for (const Recordset::Row& row : marks->rows()) {
+        const QString mark = row.value(0).toString();
+        if (mark.isEmpty() || (mark != owner() && SmsQueueOwner::isEndedRunHere(mark)))
+            return true;
+    }
+    return false;
+}
+
 bool isSendableNumber(const QString& mobileNo)
 {
     return withoutTrailingBlanks(mobileNo).size() == 10;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange.h"
 #include "SmsMessage.h"
 
 #include <QList>
@@ -60,6 +61,14 @@ bool logOnce(Connection& connection, qint64 place, const SmsMessage& message, co
 // before the shop's upgrade, whose run is over too. The queues of runs that go on, and every other
 // workstation's, stay as they are. Returns the number of messages removed. Throws DbError.
 int clearEndedRuns(Connection& connection);
+// Whether clearEndedRuns() would find messages to remove now: messages without an owner mark, or of a run
+// of this workstation that has ended. A look sent with other reads (Exchange), outside any transaction; the
+// clearing itself looks again under its lock.
+struct EndedRunsLook {
+    Exchange::Rows marks;
+    bool any() const;
+};
+EndedRunsLook queueEndedRunsLook(Exchange& exchange);
 
 bool isSendableNumber(const QString& mobileNo);
 

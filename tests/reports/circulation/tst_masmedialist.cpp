@@ -1,6 +1,7 @@
 // The media listing window and its report on both backends.
 
 #include "CirculationFixture.h"
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 
@@ -103,6 +104,34 @@ private Q_SLOTS:
         QVERIFY(first.endsWith(QStringLiteral("english  Science Fiction") + ReportText::blanks(12)));
         QCOMPARE(lines.mid(lines.size() - 5), QStringList({ReportText::rule(120), QString(), "End of Report",
                                                            "~~~~~~~~~~~~~\f", QString()}));
+    }
+
+    // On a server far away the listing's rows come streamed: two thousand discs more cost no round trip
+    // more than eight.
+    void rowsStreamedOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        register_();
+        const QString path = f->env.file(QStringLiteral("l.prn"));
+        // The first report opens the stream's own session.
+        QVERIFY(MediaListingReport(f->db(), all()).write(path));
+        far.roundTrips();
+        QVERIFY(MediaListingReport(f->db(), all()).write(path));
+        const qint64 few = far.roundTrips();
+        const QRegularExpression serial(QStringLiteral("^ +\\d+  [DOE]"));
+        const qsizetype listed = linesOf(path).filter(serial).size();
+        f->exec(
+            QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FLANGCODE, FMOVIETYPE, FMEDIANAME) "
+                           "SELECT 'E' || LPAD(n::text, 5, '0'), 'D', 'HI', 'AC', 'Extra ' || n "
+                           "FROM generate_series(1, 2000) AS n"));
+        far.roundTrips();
+        QVERIFY(MediaListingReport(f->db(), all()).write(path));
+        const qint64 many = far.roundTrips();
+        QCOMPARE(linesOf(path).filter(serial).size(), listed + 2000);
+        QCOMPARE(many, few);
     }
 
     // The name column grows with the longest name of any disc with a language, up to 35; 45 discs fill one

@@ -1,0 +1,463 @@
+// Times the counter's actions on a server far from it: the program's connection reaches the shop's server
+// through a relay of our own (DelayRelay) that holds each direction back by half the round trip, at 0, 10,
+// 50 and 150 ms round trips. Each action's median time and the round trips it made are printed beside its
+// floor (its round trips times the round trip, plus its time at 0 ms): an action that makes no more round
+// trips than it must stays near its floor. The actions, each as the window calls it:
+// - a 5-line issue save, beside the bench's bare transaction for the same rows (the counter drawn, then the
+//   ten writes one statement at a time) and the same rows sent together (the writes waiting for the
+//   commit), the three proved to write the same loans;
+// - a return of those five discs with its receipt;
+// - an advance receipt, and a 5-line balance receipt;
+// - accepting a member at the issue (the member check and both balances), and Payment Details printed;
+// - a member added through the member register (F6);
+// - the issue window and the return window opened.
+// The targets at a 50 ms round trip: the issue save and the return within 200 ms each, a member accepted
+// within 100 ms, a window opened within 150 ms. What a run adds is taken out again at the end.
+//
+// Run by hand (offscreen by default): bench_far_server [shop options, see ShopGenerator.h] [--runs N]
+// The shop is on the server (--postgres is implied) and has by default 5,000 members and 10,000 discs.
+#include "AdvanceReceipts.h"
+#include "BalanceCollection.h"
+#include "BenchTiming.h"
+#include "Clock.h"
+#include "ColumnKept.h"
+#include "DelayRelay.h"
+#include "DuesPrintouts.h"
+#include "Exchange.h"
+#include "FreedMemory.h"
+#include "IssueChecks.h"
+#include "IssueDocument.h"
+#include "IssueScreens.h"
+#include "MemberScreens.h"
+#include "Messages.h"
+#include "NewMemberTyped.h"
+#include "ProgramFolder.h"
+#include "ProgramState.h"
+#include "ReturnReceiptSave.h"
+#include "ReturnScreens.h"
+#include "RunningNumber.h"
+#include "ShopGenerator.h"
+#include "SqlValue.h"
+#include "StoredValues.h"
+#include "TakingTurns.h"
+#include "mainwindow/CommandDispatch.h"
+#include "mainwindow/CommandTarget.h"
+#include "mainwindow/MdiMainMenu.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+
+const QString BenchUser = QStringLiteral("BENCH");
+const QString BenchMember = QStringLiteral("BENCH MEMBER"); // as typeNewMember() types him
+constexpr int Lines = 5;
+// The round trips timed, in milliseconds; the relay holds each direction back by half of one.
+const QList<int> RoundTripsMs{0, 10, 50, 150};
+constexpr int TargetRoundTripMs = 50;
+
+// One action of the counter: made ready (untimed), done (timed, its round trips counted), then tidied up
+// (untimed). A target, where there is one, holds at a 50 ms round trip.
+struct Action {
+    QString name;
+    std::function<void()> run;
+    std::function<void()> prepare = [] {};
+    std::function<void()> after = [] {};
+    double targetMs = 0;
+};
+
+// Each run's time and round trips. (Without a delay the relay may count a pipelined exchange as two, when
+// the server's first answers come back before the client has written its last statements.)
+struct Measured {
+    QList<double> ms;
+    QList<double> roundTrips;
+};
+
+struct Disc {
+    QString code;
+    QString category;
+};
+
+QStringList column(Connection& db, const QString& sql, const QVariantList& params = {})
+{
+    QStringList values;
+    for (Recordset rs = db.query(sql, params); !rs.eof(); rs.moveNext())
+        values << rs.value(0).toString();
+    return values;
+}
+
+// The loans of a document as one text, without its number: the same loans written twice read the same.
+QString loansOf(Connection& db, const QString& docNo)
+{
+    return column(db,
+                  QStringLiteral(
+                      "SELECT FCUSTCODE || '|' || FMEDIATYPE || '|' || FMEDIACODE || '|' || "
+                      "CAST(FDOI AS VARCHAR(30)) || '|' || CAST(FRENT AS VARCHAR(20)) || '|' || "
+                      "FEMPCODE || '|' || FUSERISS FROM CIRCULATE WHERE FDOCNO = ? ORDER BY FMEDIACODE"),
+                  {docNo})
+        .join(QLatin1Char(';'));
+}
+
+// The member register opened and a new member typed, ready for F6.
+void startNewMember(MdiMainMenu* main)
+{
+    main->openScreen(QStringLiteral("N15"));
+    QApplication::processEvents();
+    typeNewMember();
+}
+
+void closeActiveWindow()
+{
+    if (ActiveChild)
+        DispatchCommand(QStringLiteral("exit"));
+    QApplication::processEvents();
+}
+
+// The settings of the shop's database reached through the relay.
+ConnectionSettings throughRelay(ConnectionSettings direct, const DelayRelay& relay)
+{
+    direct.host = QStringLiteral("127.0.0.1");
+    direct.port = relay.port();
+    return direct;
+}
+
+QStringList withDefaultShop(const QStringList& arguments)
+{
+    return QStringList{QStringLiteral("--members"), QStringLiteral("5000"),    QStringLiteral("--discs"),
+                       QStringLiteral("10000"),     QStringLiteral("--loans"), QStringLiteral("100000"),
+                       QStringLiteral("--ledger"),  QStringLiteral("100000")} +
+           arguments;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Clock::cacheLocalTimeZone();
+    FreedMemory::keepForReuse();
+    QApplication app(argc, argv);
+    QStringList rest;
+    ShopGenerator::Options options = ShopGenerator::parseArguments(
+        withDefaultShop(app.arguments().mid(1)),
+        {QStringLiteral("[--runs N]"),
+         {QStringLiteral("--runs N  the runs of each action at each round trip (7)")},
+         QStringLiteral("The shop is on the server (--postgres is implied), by default 5,000 members, 10,000 "
+                        "discs, 100,000 loans and 100,000 ledger rows.")},
+        &rest);
+    options.backend = Backend::Postgres;
+    if (options.server.isEmpty() && qEnvironmentVariableIsEmpty("KZ4_TEST_PG_SERVER")) {
+        std::fprintf(stderr, "bench_far_server needs a server: --server HOST[:PORT] or KZ4_TEST_PG_SERVER\n");
+        return 2;
+    }
+    const qsizetype runsAt = rest.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt >= 0 && runsAt + 1 < rest.size() ? std::max(1, rest.at(runsAt + 1).toInt()) : 7;
+    QTemporaryDir folder;
+    ProgramFolder::set(folder.path());
+    int messages = 0;
+    Messages::setHandler([&messages](const Messages::Message& m) {
+        if (!m.text.startsWith(QLatin1String("New Customer Id. is : "))) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+            ++messages;
+        }
+        return Messages::Answer::Ok;
+    });
+    try {
+        // The shop is made and tidied up through a connection of its own, near the server; the counter's
+        // work goes through the relay.
+        std::unique_ptr<Connection> shop = ShopGenerator::openShop(options);
+        Connection& near = *shop;
+        std::printf("%s\n\n", qPrintable(ShopGenerator::describe(near)));
+        const ConnectionSettings direct = near.settings();
+        DelayRelay relay(direct.host.toStdString(), direct.port);
+        ownDbConnection(Connection::open(throughRelay(direct, relay)));
+        Connection& db = *DbConnection;
+        CurrentUser = QStringLiteral("ADMIN");
+
+        const QDate day = Clock::today();
+        QList<Disc> discs;
+        for (Recordset rs = near.query(
+                 QStringLiteral("SELECT FMEDIACODE, FMEDIATYPE FROM MASMEDIA WHERE %1 AND COALESCE(FSUSPEND, "
+                                "'F') <> 'T' ORDER BY FMEDIACODE")
+                     .arg(StoredValues::discInShop(QStringLiteral("FTAKEN"))) +
+                 near.dialect().limit(Lines));
+             !rs.eof(); rs.moveNext())
+            discs << Disc{rs.text(QStringLiteral("FMEDIACODE")), rs.text(QStringLiteral("FMEDIATYPE"))};
+        const QStringList members = column(
+            near, QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE COALESCE(FSUSPEND, 'F') <> 'T' AND "
+                                 "(FCANCEL IS NULL OR FCANCEL = '') ORDER BY FCUSTCODE") +
+                      near.dialect().limit(2));
+        const QString employee = column(near, QStringLiteral("SELECT MIN(FEMPCODE) FROM MASEMP")).value(0);
+        // Accepting a member and his Payment Details: the member with the most loans.
+        const QString busiest =
+            column(near,
+                   QStringLiteral("SELECT FCUSTCODE FROM CIRCULATE GROUP BY FCUSTCODE ORDER BY COUNT(*) "
+                                  "DESC, FCUSTCODE") +
+                       near.dialect().limit(1))
+                .value(0);
+        if (discs.size() < Lines || members.size() < 2 || busiest.isEmpty()) {
+            std::fprintf(stderr, "the shop has too few free discs or members\n");
+            return 1;
+        }
+        const QString member = members.at(0);
+        const QString payer = members.at(1);
+
+        // What the run adds is taken out at the end, the counters put back, the blacklist marks its
+        // balance receipts clear put back.
+        const QVariantList counters =
+            near.query(QStringLiteral("SELECT FDOCNO, FRECNO, FCUSTCODE FROM CONTROL")).rows().value(0);
+        const bool professionBefore =
+            !near.query(QStringLiteral("SELECT FPROFCODE FROM MASPROF WHERE FPROFCODE = 'P1'")).isEmpty();
+        if (!professionBefore)
+            near.execute(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('P1', 'Bench')"));
+        ColumnKept marks(near, QStringLiteral("MASCUST"), QStringLiteral("FDELETED"),
+                         QStringLiteral("FCUSTCODE"), {payer});
+        const auto takeOut = [&] {
+            Transaction t(near);
+            near.execute(QStringLiteral("DELETE FROM RECDETL WHERE FUSERNAME = ?"), {BenchUser});
+            near.execute(
+                QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE IN (SELECT FCUSTCODE FROM MASCUST "
+                               "WHERE FCUSTNAME = ?)"),
+                {BenchMember});
+            near.execute(QStringLiteral("DELETE FROM MASCUST WHERE FCUSTNAME = ?"), {BenchMember});
+            near.execute(QStringLiteral("UPDATE CONTROL SET FDOCNO = ?, FRECNO = ?, FCUSTCODE = ?"),
+                         counters);
+            if (!professionBefore)
+                near.execute(QStringLiteral("DELETE FROM MASPROF WHERE FPROFCODE = 'P1'"));
+            t.commit();
+        };
+
+        // The discs' loans undone (and the return's ledger rows), so the next save finds them free.
+        const auto undoLoans = [&](const QString& docNo) {
+            Transaction t(near);
+            near.execute(QStringLiteral("DELETE FROM RECDETL WHERE FDOCNO = ?"), {docNo});
+            near.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {docNo});
+            QVariantList codes;
+            for (const Disc& disc : discs)
+                codes << disc.code;
+            near.execute(
+                QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE IN (?, ?, ?, ?, ?)"),
+                codes);
+            t.commit();
+        };
+
+        IssueDocument document;
+        document.header.issueDate = day;
+        document.header.customerCode = member;
+        document.header.employeeCode = employee;
+        for (int i = 0; i < Lines; ++i) {
+            IssueLine line;
+            line.row = i + 1;
+            line.category = discs.at(i).category;
+            line.mediaCode = discs.at(i).code;
+            line.rent = Money::fromPaise(1000);
+            line.status = QStringLiteral("A");
+            document.lines << line;
+        }
+        QString issued;     // the document the issue save wrote, which the return takes back
+        QString issuedRows; // and its loans, to compare with the bare transactions'
+        QStringList different;
+        const auto bareWrites = [&](Connection& c, const QString& docNo, bool together) {
+            for (const Disc& disc : discs) {
+                const QString update = QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ?");
+                const QString insert =
+                    QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, "
+                                   "FREMARKS, FRENT, FEMPCODE, FUSERISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                const QVariantList loan{docNo,
+                                        member,
+                                        disc.category,
+                                        disc.code,
+                                        SqlValue::date(day),
+                                        QStringLiteral(""),
+                                        QVariant::fromValue(Money::fromPaise(1000)),
+                                        employee,
+                                        QStringLiteral("ADMIN")};
+                if (together) {
+                    c.executeLater(update, {member, disc.code});
+                    c.executeLater(insert, loan);
+                } else {
+                    c.execute(update, {member, disc.code});
+                    c.execute(insert, loan);
+                }
+            }
+        };
+        QString bareDoc;
+        const auto bare = [&](bool together) {
+            Transaction t(db);
+            const qint64 number =
+                drawCounter(t, {QStringLiteral("CONTROL"), QStringLiteral("FDOCNO"), {}, {}});
+            bareDoc = IssueDocuments::formatNumber(number);
+            bareWrites(db, bareDoc, together);
+            t.commit();
+        };
+        const auto checkBare = [&](const QString& name) {
+            if (loansOf(near, bareDoc) != issuedRows && !different.contains(name))
+                different << name;
+            undoLoans(bareDoc);
+        };
+
+        QList<ReturnLine> returned;
+        for (const Disc& disc : discs)
+            returned << ReturnLine{{},   disc.category,          disc.code, 1,  Money::fromPaise(1000),
+                                   true, Money::fromPaise(1000), Money(),   40, {}};
+        CollectionSave balance;
+        int charged = 0;
+        const QString paymentsFile = folder.filePath(QStringLiteral("payments.prn"));
+
+        registerIssueScreens();
+        registerReturnScreens();
+        registerMemberScreens();
+        MdiMainMenu* main = MdiMainMenu::load();
+        main->show();
+        QApplication::processEvents();
+        const auto opening = [main](const QString& item) {
+            main->openScreen(item);
+            QApplication::processEvents();
+        };
+
+        const QList<Action> actions{
+            {QStringLiteral("5-line issue save"),
+             [&] {
+                 Transaction t(db);
+                 const IssueSaveOutcome outcome =
+                     IssueDocuments::save(t, document, true, QStringLiteral("ADMIN"));
+                 if (outcome.kind != IssueSaveOutcome::Kind::Saved)
+                     std::fprintf(stderr, "issue save refused\n");
+                 issued = outcome.documentNumber;
+                 t.commit();
+             },
+             [] {}, [&] { issuedRows = loansOf(near, issued); }, 200},
+            {QStringLiteral("return of the 5 discs with its receipt"),
+             [&] {
+                 Transaction t(db);
+                 const ReturnReceiptSave::Outcome outcome =
+                     ReturnReceiptSave::add(t, {QString(), day, member, BenchUser}, returned);
+                 if (!outcome.saved())
+                     std::fprintf(stderr, "return refused: %s\n", qPrintable(outcome.refusal()));
+                 t.commit();
+             },
+             [&] {
+                 for (ReturnLine& line : returned)
+                     line.docNo = issued;
+             },
+             [&] { undoLoans(issued); }, 200},
+            {QStringLiteral("bare transaction, one statement at a time"), [&] { bare(false); }, [] {},
+             [&] { checkBare(QStringLiteral("one at a time")); }},
+            {QStringLiteral("bare transaction, the writes sent together"), [&] { bare(true); }, [] {},
+             [&] { checkBare(QStringLiteral("together")); }},
+            {QStringLiteral("advance receipt"),
+             [&] {
+                 Transaction t(db);
+                 AdvanceReceipts::add(t, {QString(), day, member, BenchUser}, Money::fromPaise(50000));
+                 t.commit();
+             }},
+            {QStringLiteral("5-line balance receipt"),
+             [&] {
+                 if (BalanceCollection::save(db, balance).outcome != CollectionSaveResult::Outcome::Saved)
+                     std::fprintf(stderr, "balance receipt refused\n");
+             },
+             [&] {
+                 // Five charged discs the member owes on, each paid 10 of the 20 open.
+                 const QString docNo = QStringLiteral("FS%1").arg(++charged);
+                 Transaction t(near);
+                 for (int k = 0; k < Lines; ++k)
+                     near.execute(
+                         QStringLiteral("INSERT INTO RECDETL (FRECNO, FRECDATE, FDOCNO, FCUSTCODE, "
+                                        "FMEDIATYPE, FMEDIACODE, FAMOUNT, FPAYABLE, FDISCOUNT, FPAID, "
+                                        "FBALANCE, FENTMODE, FUSERNAME) VALUES ('BENCH', ?, ?, ?, 'V', "
+                                        "?, 30, 30, 0, 10, 20, 'D', ?)"),
+                         {SqlValue::date(day), docNo, payer, QStringLiteral("B%1").arg(k), BenchUser});
+                 t.commit();
+                 balance = CollectionSave();
+                 balance.header = {QString(), day, payer, BenchUser};
+                 for (CollectionLine line : BalanceCollection::openLines(near, payer)) {
+                     if (line.item.docNo != docNo)
+                         continue;
+                     line.paid = Money::fromPaise(1000);
+                     balance.lines << line;
+                 }
+             }},
+            {QStringLiteral("member accepted (check and both balances)"),
+             [&] { IssueChecks::memberAtIssue(db, busiest); }, [] {}, [] {}, 100},
+            {QStringLiteral("Payment Details"),
+             [&] { DuesPrintouts::writePaymentDetails(db, busiest, QStringLiteral("M"), paymentsFile); }},
+            {QStringLiteral("member added (F6 in the member register)"),
+             [] { DispatchCommand(QStringLiteral("save")); }, [main] { startNewMember(main); },
+             closeActiveWindow},
+            {QStringLiteral("issue window opened"), [&] { opening(QStringLiteral("N21")); }, [] {},
+             closeActiveWindow, 150},
+            {QStringLiteral("return window opened"), [&] { opening(QStringLiteral("N22")); }, [] {},
+             closeActiveWindow, 150},
+        };
+
+        // One run of every action: its time, and the round trips the relay counted.
+        QList<QList<Measured>> byDelay;
+        const auto round = [&](QList<Measured>* into) {
+            for (qsizetype a = 0; a < actions.size(); ++a) {
+                const Action& action = actions.at(a);
+                action.prepare();
+                relay.resetCount();
+                QElapsedTimer timer;
+                timer.start();
+                action.run();
+                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                const qint64 trips = relay.roundTrips();
+                action.after();
+                if (into) {
+                    (*into)[a].ms << ms;
+                    (*into)[a].roundTrips << double(trips);
+                }
+            }
+        };
+        round(nullptr); // the sessions opened, the windows' first making and the caches warmed
+        for (int roundTripMs : RoundTripsMs) {
+            relay.setDelay(roundTripMs / 2);
+            QList<Measured> measured(actions.size());
+            for (int run = 0; run < runs; ++run)
+                round(&measured);
+            byDelay << measured;
+        }
+        MdiMainMenu::unload(); // while the application is still there
+        takeOut();
+
+        std::printf("medians of %d runs; floor = round trips x round trip + the time at 0 ms\n", runs);
+        std::printf("%-45s %6s %10s %6s %10s %s\n", "action", "rt ms", "median ms", "trips", "floor ms",
+                    "target at 50 ms");
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            const double atZero = median(byDelay.at(0).at(a).ms);
+            for (qsizetype d = 0; d < RoundTripsMs.size(); ++d) {
+                const Measured& m = byDelay.at(d).at(a);
+                const double ms = median(m.ms);
+                const qint64 trips = qint64(median(m.roundTrips));
+                const double floor = double(trips) * RoundTripsMs.at(d) + atZero;
+                QString target;
+                if (actions.at(a).targetMs > 0 && RoundTripsMs.at(d) == TargetRoundTripMs)
+                    target = QStringLiteral("<=%1 %2")
+                                 .arg(actions.at(a).targetMs)
+                                 .arg(ms <= actions.at(a).targetMs ? QStringLiteral("ok")
+                                                                   : QStringLiteral("SLOW"));
+                std::printf("%-45s %6d %10.1f %6lld %10.1f %s\n",
+                            qPrintable(d == 0 ? actions.at(a).name : QString()), RoundTripsMs.at(d), ms,
+                            static_cast<long long>(trips), floor, qPrintable(target));
+            }
+        }
+        std::printf("\nthe bare transactions' loans against the issue save's: %s\n",
+                    different.isEmpty()
+                        ? "the same"
+                        : qPrintable(QStringLiteral("DIFFERENT (%1)").arg(different.join(", "))));
+        if (messages > 0)
+            std::printf("%d messages shown (on the error output)\n", messages);
+    } catch (const DbError& e) {
+        MdiMainMenu::unload();
+        std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));
+        return 1;
+    }
+    return 0;
+}

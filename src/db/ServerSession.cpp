@@ -5,7 +5,10 @@
 
 #include <libpq-fe.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <memory>
 #include <vector>
@@ -18,6 +21,28 @@ struct ResultFree {
     void operator()(PGresult* result) const { PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
+
+// Holds a socket's partial segments back while an exchange's statements are handed to it one sync point at
+// a time (the library writes each out as it is queued), so that they leave together, as one message: a
+// server far away would otherwise answer the first while the last were still on their way, and the
+// exchange cost more than one round trip. Let go, and the rest sent, at the end of its scope. A socket
+// that is not TCP (the server's local socket) is left as it is.
+class CorkedSocket
+{
+public:
+    explicit CorkedSocket(int socket) : m_socket(socket) { cork(1); }
+    ~CorkedSocket() { cork(0); }
+    CorkedSocket(const CorkedSocket&) = delete;
+    CorkedSocket& operator=(const CorkedSocket&) = delete;
+
+private:
+    void cork(int on) const
+    {
+        if (m_socket >= 0)
+            ::setsockopt(m_socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    }
+    int m_socket;
+};
 
 ServerSession::Failure failureOf(const PGresult* result, const PGconn* connection)
 {
@@ -248,9 +273,12 @@ QList<ServerSession::Answer> ServerSession::exchange(const QList<Statement>& sta
     if (PQenterPipelineMode(m_connection) != 1)
         brokenAt(answers, false);
     QList<Sent> sent;
-    // A statement the library could not take: the connection failed under it.
-    if (!send(statements, freeKept, sent))
-        brokenAt(answers, false);
+    {
+        const CorkedSocket together(PQsocket(m_connection));
+        // A statement the library could not take: the connection failed under it.
+        if (!send(statements, freeKept, sent))
+            brokenAt(answers, false);
+    }
     flush(keepGoing, answers);
 
     for (const Sent& item : std::as_const(sent)) {

@@ -1,8 +1,10 @@
 // The program's own session on the server speaks through the client library, not the Qt driver: each value
 // it reads must be what the driver would have given (type and value), so that every reader of rows sees one
 // thing; a statement's "?" placeholders are numbered outside quotes and comments only; and statements sent
-// together cost one exchange with the server, each standing on its own outside a transaction.
+// together cost one exchange with the server, each standing on its own outside a transaction, and cross the
+// line together.
 
+#include "FarServer.h"
 #include "PlaceholderText.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -165,6 +167,27 @@ private Q_SLOTS:
             QCOMPARE(db->serverExchanges() - start, 2);
         }
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 2);
+    }
+
+    // Many statements sent together cross the line together: the server, however near, has not begun to
+    // answer the first before the last is on its way, so a relay counting the exchanges counts one.
+    void manyStatementsCrossTheLineTogether()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        const auto db = Connection::open(far.freshDatabase());
+        db->execute("CREATE TABLE T (A INTEGER)");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            far.roundTrips();
+            Exchange together(*db);
+            std::vector<Exchange::Rows> read;
+            for (int i = 0; i < 300; ++i)
+                read.push_back(together.query("SELECT ? + 1", {i}));
+            together.send();
+            QCOMPARE(far.roundTrips(), 1);
+            QCOMPARE(read.back().scalar().toInt(), 300);
+        }
     }
 };
 

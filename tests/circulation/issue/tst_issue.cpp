@@ -3,8 +3,8 @@
 
 #include "ConfirmUserStub.h"
 #include "DatabaseOutage.h"
-#include "FarServer.h"
 #include "DateBox.h"
+#include "FarServer.h"
 #include "IssueShop.h"
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
@@ -122,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(f->showMainWindow());
         registerIssueScreens();
         QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound, const std::function<void()>& run) {
+        const auto expect = [&far, &over](const QString& action, qint64 bound,
+                                          const std::function<void()>& run) {
             far.roundTrips();
             run();
             const qint64 trips = far.roundTrips();
@@ -155,6 +156,58 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts(), QStringList());
         QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
+    }
+
+    // The line to the server drops once the commit of a new document was sent: where the server stored it
+    // before, the clerk reads which document was saved and the window goes on as after any save; where it
+    // never reached the server, nothing was saved, the clerk reads so and saves once more. Either way the
+    // document is stored once.
+    void aLostCommitAnswerIsToldAsItEnded_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored, its answer lost") << true;
+        QTest::newRow("never reaching the server") << false;
+    }
+    void aLostCommitAnswerIsToldAsItEnded()
+    {
+        QFETCH(bool, stored);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FDOCNO = '41'"));
+        addFor(QStringLiteral("0001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00003"));
+        // The commit's exchange is the next one the connection begins once its text is on its way.
+        f->db().setFailureInjector([&far, stored](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("COMMIT")) && !far.relay().cutDone())
+                far.relay().cutAt(1, stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
+            return std::nullopt;
+        });
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QVERIFY(far.relay().cutDone());
+        f->db().setFailureInjector({});
+        if (stored) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as document 00042"});
+            QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            QCOMPARE(loans(), 0);
+            QCOMPARE(counter(), QStringLiteral("41"));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            key(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList());
+        }
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(loans(), 2);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FDOCNO) FROM CIRCULATE")).toString(),
+                 QStringLiteral("00042"));
+        QCOMPARE(counter(), QStringLiteral("42"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 2);
     }
 
     void freshWindow()

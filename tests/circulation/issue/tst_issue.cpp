@@ -121,40 +121,32 @@ private Q_SLOTS:
         MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
         QVERIFY(f->showMainWindow());
         registerIssueScreens();
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
-        expect(QStringLiteral("window opened"), 2, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
+        far.expectAtMost(QStringLiteral("window opened"), 2,
+                         [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
         QVERIFY(w);
         grid = w->grid();
         key(Qt::Key_F4);
         key(Qt::Key_Return);
         type(QStringLiteral("0001"));
-        expect(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
         type(QStringLiteral("E1"));
-        expect(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
         const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
         for (int row = 1; row <= 5; ++row) {
             type(discs.at(row - 1).left(1));
-            expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            far.expectAtMost(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             type(discs.at(row - 1));
-            expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            far.expectAtMost(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             for (int col = 3; col < 7; ++col)
                 key(Qt::Key_Tab);
         }
         QCOMPARE(grid->text(3, 5), QStringLiteral("Naya Din"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
+        far.expectAtMost(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
     }
 
@@ -179,16 +171,10 @@ private Q_SLOTS:
         addFor(QStringLiteral("0001"));
         line(QStringLiteral("D"), QStringLiteral("DK00001"));
         line(QStringLiteral("D"), QStringLiteral("DK00003"));
-        // The commit's exchange is the next one the connection begins once its text is on its way.
-        f->db().setFailureInjector([&far, stored](const QString& sql) -> std::optional<DbError> {
-            if (sql.startsWith(QLatin1String("COMMIT")) && !far.relay().cutDone())
-                far.relay().cutAt(1, stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
-            return std::nullopt;
-        });
+        far.cutNextCommit(f->db(), stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
         confirm->confirmAs(QStringLiteral("CLERK"));
         key(Qt::Key_F6);
-        QVERIFY(far.relay().cutDone());
-        f->db().setFailureInjector({});
+        QVERIFY(far.commitCut(f->db()));
         if (stored) {
             QCOMPARE(f->env.messageTexts(), QStringList{"Saved as document 00042"});
             QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);

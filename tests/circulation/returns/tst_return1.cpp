@@ -162,6 +162,16 @@ class tst_return1 : public QObject
         area->setActiveSubWindow(elsewhere);
         area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
     }
+    // The first line's "Paid" of a receipt called up, its two digits taken back and the amount typed over
+    // them, then Tab.
+    void typeFirstPaid(const QString& paid)
+    {
+        grid->activateCell(RETURN1::PaidColumn, 1);
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Backspace);
+        type(paid);
+        key(Qt::Key_Tab);
+    }
     void preview() { MdiMainMenu::instance()->toolbarButton(CommandWords::Preview)->trigger(); }
     QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
     QString box(int index) const { return w->text(index)->text(); }
@@ -828,27 +838,19 @@ private Q_SLOTS:
         f->exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
                                "FSTATUS, FUSERNAME) VALUES (1, ?, ?, 'D', 'TITLE 4', 'W', 'CLERK')"),
                 {SqlValue::date(today.addDays(-2)), Asha});
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
-        expect(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
+        far.expectAtMost(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
         key(Qt::Key_F4);
         key(Qt::Key_Return);
         type(QStringLiteral("DK4"));
-        expect(QStringLiteral("disc code"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("disc code"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(box(0), Dev);
-        expect(QStringLiteral("member with his discs and balances"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("member with his discs and balances"), 1,
+                         [&] { key(Qt::Key_Return); });
         QCOMPARE(grid->dataRowCount(), 3);
         for (int row = 1; row <= 3; ++row)
             returnLine(QStringLiteral("10"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
+        far.expectAtMost(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"CD DK4: Reserved for 0001 ASHA since " +
                              today.addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) + ": keep it aside"});
@@ -859,17 +861,13 @@ private Q_SLOTS:
         CurrentUser = QStringLiteral("ADMIN");
         key(Qt::Key_F5);
         type(QStringLiteral("00042"));
-        expect(QStringLiteral("receipt number called up"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("receipt number called up"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(grid->dataRowCount(), 3);
         for (int box = 0; box < 3; ++box)
             key(Qt::Key_Return);
-        grid->activateCell(RETURN1::PaidColumn, 1);
-        key(Qt::Key_Backspace);
-        key(Qt::Key_Backspace);
-        type(QStringLiteral("20"));
-        key(Qt::Key_Tab);
+        typeFirstPaid(QStringLiteral("20"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("receipt changed"), 3, [&] { key(Qt::Key_F6); });
+        far.expectAtMost(QStringLiteral("receipt changed"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL")).toInt(), 40);
@@ -880,10 +878,10 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         type(QStringLiteral("DK1"));
-        expect(QStringLiteral("disc code in the member box"), 2, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("disc code in the member box"), 2, [&] { key(Qt::Key_Return); });
         QCOMPARE(box(0), Asha);
         QCOMPARE(grid->dataRowCount(), 2);
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
     }
 
     // The line to the server drops once the commit of a new receipt or of a change was sent: where the
@@ -915,29 +913,19 @@ private Q_SLOTS:
             type(QStringLiteral("00042"));
             for (int box = 0; box < 4; ++box)
                 key(Qt::Key_Return);
-            grid->activateCell(RETURN1::PaidColumn, 1);
-            key(Qt::Key_Backspace);
-            key(Qt::Key_Backspace);
-            type(QStringLiteral("25"));
-            key(Qt::Key_Tab);
+            typeFirstPaid(QStringLiteral("25"));
         } else {
             addFor(Dev);
             returnLine(QStringLiteral("30"));
             returnLine(QStringLiteral("20"));
         }
-        // The commit's exchange is the next one the connection begins once its text is on its way.
-        f->db().setFailureInjector([&far, stored](const QString& sql) -> std::optional<DbError> {
-            if (sql.startsWith(QLatin1String("COMMIT")) && !far.relay().cutDone())
-                far.relay().cutAt(1, stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
-            return std::nullopt;
-        });
+        far.cutNextCommit(f->db(), stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
         const auto paidOnDk3 = [this] {
             return f->scalar(QStringLiteral("SELECT FPAID FROM RECDETL WHERE FMEDIACODE = 'DK3'")).toInt();
         };
         confirm->confirmAs(QStringLiteral("CLERK"));
         key(Qt::Key_F6);
-        QVERIFY(far.relay().cutDone());
-        f->db().setFailureInjector({});
+        QVERIFY(far.commitCut(f->db()));
         if (stored) {
             QCOMPARE(f->env.messageTexts(), QStringList{"Saved as receipt 00042"});
             QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
@@ -1324,11 +1312,7 @@ private Q_SLOTS:
         for (int box = 0; box < 4; ++box)
             key(Qt::Key_Return); // date, movie id, member: into the grid
         QVERIFY(grid->owns(QApplication::focusWidget()));
-        grid->activateCell(RETURN1::PaidColumn, 1);
-        key(Qt::Key_Backspace);
-        key(Qt::Key_Backspace);
-        type(QStringLiteral("30"));
-        key(Qt::Key_Tab);
+        typeFirstPaid(QStringLiteral("30"));
         QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-5"));
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList{"You dont have permission to modify the Receipt"});

@@ -5,16 +5,32 @@
 #include "ReturnCharge.h"
 #include "fields/BlankText.h"
 
+namespace
+{
+
+const QString OpenLoans =
+    QStringLiteral("SELECT C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE, C.FDOI, C.FRENT, C.FEMPCODE, "
+                   "M.FMEDIANAME, M.FACTOR, M.FLOCATION "
+                   "FROM CIRCULATE C LEFT JOIN MASMEDIA M "
+                   "ON M.FMEDIATYPE = C.FMEDIATYPE AND M.FMEDIACODE = C.FMEDIACODE "
+                   "WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL "
+                   "ORDER BY C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE");
+
+} // namespace
+
 QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode)
 {
-    Recordset rs = connection.query(
-        QStringLiteral("SELECT C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE, C.FDOI, C.FRENT, C.FEMPCODE, "
-                       "M.FMEDIANAME, M.FACTOR, M.FLOCATION "
-                       "FROM CIRCULATE C LEFT JOIN MASMEDIA M "
-                       "ON M.FMEDIATYPE = C.FMEDIATYPE AND M.FMEDIACODE = C.FMEDIACODE "
-                       "WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL "
-                       "ORDER BY C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE"),
-        {trimBlanks(custCode)});
+    return discsOutOf(connection.query(OpenLoans, {trimBlanks(custCode)}));
+}
+
+Exchange::Rows queueDiscsOut(Exchange& exchange, const QString& custCode)
+{
+    return exchange.query(OpenLoans, {trimBlanks(custCode)});
+}
+
+QList<DiscOut> discsOutOf(const Recordset& loans)
+{
+    Recordset rs = loans;
     QList<DiscOut> discs;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         discs.append(DiscOut{rs.text(QStringLiteral("FDOCNO")), rs.text(QStringLiteral("FMEDIATYPE")),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange.h"
 #include "Money.h"
 
 #include <QDate>
@@ -26,6 +27,9 @@ struct DiscOut {
 
 // The member's open loans, in one statement, by document, category and media code.
 QList<DiscOut> DiscsOut(Connection& connection, const QString& custCode);
+// The same statement sent with others (Exchange), and the discs once sent.
+Exchange::Rows queueDiscsOut(Exchange& exchange, const QString& custCode);
+QList<DiscOut> discsOutOf(const Recordset& loans);
 
 // A disc out as the return grid lists it: the days it is charged for up to the receipt date and its charge.
 struct ChargedDisc {

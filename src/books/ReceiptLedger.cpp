@@ -112,13 +112,15 @@ namespace
 
 NumbersInUse receiptNumbers()
 {
-    return NumbersInUse{QString::fromLatin1(ReceiptLedger::Table), QStringLiteral("FRECNO"), receiptNumberText,
-                        ReceiptNumberDigits};
+    return NumbersInUse{QString::fromLatin1(ReceiptLedger::Table), QStringLiteral("FRECNO"),
+                        receiptNumberText, ReceiptNumberDigits};
 }
 
 } // namespace
 
-ReceiptNumberDraw::ReceiptNumberDraw(Exchange& exchange) : m_draw(exchange, ReceiptCounter, receiptNumbers()) {}
+ReceiptNumberDraw::ReceiptNumberDraw(Exchange& exchange) : m_draw(exchange, ReceiptCounter, receiptNumbers())
+{
+}
 
 QString ReceiptNumberDraw::number(Transaction& transaction) const
 {
@@ -136,6 +138,11 @@ QStringList drawReceiptNumbers(Transaction& transaction, qint64 count)
     for (const qint64 number : drawFreeNumbers(transaction, ReceiptCounter, receiptNumbers(), count))
         numbers << receiptNumberText(number);
     return numbers;
+}
+
+Exchange::Rows queueLockReceiptCounter(Exchange& exchange)
+{
+    return queueLockCounter(exchange, ReceiptCounter);
 }
 
 qint64 lockReceiptCounter(Transaction& transaction)

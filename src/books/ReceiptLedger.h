@@ -131,6 +131,8 @@ QStringList drawReceiptNumbers(Transaction& transaction, qint64 count);
 // Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing
 // number runs one at a time with those that draw one. Returns the last number used.
 qint64 lockReceiptCounter(Transaction& transaction);
+// The same lock taken with the other statements of a save's first exchange (queueLockCounter).
+Exchange::Rows queueLockReceiptCounter(Exchange& exchange);
 // The "00000" text of a receipt number.
 QString receiptNumberText(qint64 number);
 

@@ -39,10 +39,13 @@ int ruleOrDefault(const QVariant& value, int fallback)
     return ok && number >= 1 ? int(number) : fallback;
 }
 
-ControlRules readControl(Connection& connection, const QString& forUpdate)
+QString controlRead(const QString& forUpdate)
 {
-    const Recordset control = connection.query(
-        QStringLiteral("SELECT FRESLIMIT, FRESDAYS, FSMSACTIVE, FSMSSENDER FROM CONTROL") + forUpdate);
+    return QStringLiteral("SELECT FRESLIMIT, FRESDAYS, FSMSACTIVE, FSMSSENDER FROM CONTROL") + forUpdate;
+}
+
+ControlRules controlRulesOf(const Recordset& control)
+{
     ControlRules rules;
     if (control.isEmpty())
         return rules;
@@ -52,6 +55,11 @@ ControlRules readControl(Connection& connection, const QString& forUpdate)
     rules.sms.active = control.text(QStringLiteral("FSMSACTIVE")) == QLatin1String("T");
     rules.sms.senderName = control.text(QStringLiteral("FSMSSENDER"));
     return rules;
+}
+
+ControlRules readControl(Connection& connection, const QString& forUpdate)
+{
+    return controlRulesOf(connection.query(controlRead(forUpdate)));
 }
 
 // The request trimmed, its title as the media register stores it.
@@ -139,15 +147,55 @@ ReservationVerdict checked(Connection& connection, const ReservationRequest& req
     return ReservationVerdict();
 }
 
-// The first member waiting for the title of a disc in the shop who takes this disc.
-const QString FirstWaitingForDisc =
-    QStringLiteral(
-        "SELECT R.FRESNO, R.FCUSTCODE, R.FRESDATE, R.FMEDIANAME, C.FCUSTNAME, C.FMOBILE "
-        "FROM MASMEDIA M JOIN RESERVE R ON R.FMEDIATYPE = M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME "
-        "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
-        "WHERE M.FMEDIACODE = ? AND R.FSTATUS = 'W' AND (R.FREQCODE IS NULL OR R.FREQCODE = M.FMEDIACODE) "
-        "AND ") +
-    onShelf(QStringLiteral("M")) + QStringLiteral(" ORDER BY R.FRESNO");
+// The members waiting for the title of a disc in the shop who take this disc, first come first; the disc
+// chosen by the condition on MASMEDIA M.
+QString waitingForDiscs(const QString& discCondition)
+{
+    return QStringLiteral(
+               "SELECT M.FMEDIACODE, R.FRESNO, R.FCUSTCODE, R.FRESDATE, R.FMEDIANAME, C.FCUSTNAME, C.FMOBILE "
+               "FROM MASMEDIA M JOIN RESERVE R ON R.FMEDIATYPE = M.FMEDIATYPE AND R.FMEDIANAME = "
+               "M.FMEDIANAME "
+               "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE WHERE ") +
+           discCondition +
+           QStringLiteral(" AND R.FSTATUS = 'W' AND (R.FREQCODE IS NULL OR R.FREQCODE = M.FMEDIACODE) AND ") +
+           onShelf(QStringLiteral("M")) + QStringLiteral(" ORDER BY R.FRESNO");
+}
+
+const QString FirstWaitingForDisc = waitingForDiscs(QStringLiteral("M.FMEDIACODE = ?"));
+
+// A waiting reservation made ready for the disc set aside for it.
+const QString MakeReady = QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FMEDIACODE = ?, FREADYDATE = ?, "
+                                         "FDUEDATE = ? WHERE FRESNO = ? AND FSTATUS = 'W'");
+
+QVariantList readyValues(const SetAside& aside, QDate today)
+{
+    return {Ready, aside.mediaCode, SqlValue::date(today), SqlValue::date(aside.collectBy), aside.number};
+}
+
+// The disc set aside for the waiting member of the row (waitingForDiscs), to be collected within the days.
+SetAside setAsideFor(const Recordset& waiting, const QString& mediaCode, QDate collectBy)
+{
+    SetAside aside;
+    aside.mediaCode = mediaCode;
+    aside.number = waiting.integer(QStringLiteral("FRESNO"));
+    aside.custCode = trimBlanks(waiting.text(QStringLiteral("FCUSTCODE")));
+    aside.custName = waiting.text(QStringLiteral("FCUSTNAME"));
+    aside.mediaName = waiting.text(QStringLiteral("FMEDIANAME"));
+    aside.reservedOn = waiting.date(QStringLiteral("FRESDATE"));
+    aside.collectBy = collectBy;
+    return aside;
+}
+
+// The codes given, trimmed, without the empty ones.
+QStringList discCodes(const QStringList& mediaCodes)
+{
+    QStringList codes;
+    for (const QString& code : mediaCodes) {
+        if (!trimBlanks(code).isEmpty())
+            codes << trimBlanks(code);
+    }
+    return codes;
+}
 
 const QString HeldForDisc = QStringLiteral("SELECT R.FRESNO, R.FCUSTCODE, C.FCUSTNAME FROM RESERVE R LEFT "
                                            "JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
@@ -305,6 +353,22 @@ ReservationRules::ReservationRules(Transaction& transaction, QDate today)
     m_sms = rules.sms;
 }
 
+ReservationRules::ReservationRules(Exchange& exchange, QDate today)
+    : m_connection(exchange.connection()),
+      m_queuedRules(exchange.query(controlRead(exchange.connection().dialect().forUpdate()))), m_today(today)
+{
+}
+
+void ReservationRules::takeQueuedRules()
+{
+    if (!m_queuedRules)
+        return;
+    const ControlRules rules = controlRulesOf(**m_queuedRules);
+    m_settings = rules.settings;
+    m_sms = rules.sms;
+    m_queuedRules.reset();
+}
+
 ReservationRules::Reserved ReservationRules::reserve(const ReservationRequest& asked, const QString& user)
 {
     const ReservationRequest request = asStored(m_connection, asked);
@@ -354,18 +418,8 @@ std::optional<SetAside> ReservationRules::atReturn(const QString& mediaCode)
     const Recordset first = m_connection.query(FirstWaitingForDisc + m_connection.dialect().limit(1), {code});
     if (first.isEmpty())
         return std::nullopt;
-    SetAside aside;
-    aside.mediaCode = code;
-    aside.number = first.integer(QStringLiteral("FRESNO"));
-    aside.custCode = trimBlanks(first.text(QStringLiteral("FCUSTCODE")));
-    aside.custName = first.text(QStringLiteral("FCUSTNAME"));
-    aside.mediaName = first.text(QStringLiteral("FMEDIANAME"));
-    aside.reservedOn = first.date(QStringLiteral("FRESDATE"));
-    aside.collectBy = m_today.addDays(m_settings.daysToCollect);
-    if (m_connection.execute(
-            QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FMEDIACODE = ?, FREADYDATE = ?, "
-                           "FDUEDATE = ? WHERE FRESNO = ? AND FSTATUS = 'W'"),
-            {Ready, code, SqlValue::date(m_today), SqlValue::date(aside.collectBy), aside.number}) != 1)
+    SetAside aside = setAsideFor(first, code, m_today.addDays(m_settings.daysToCollect));
+    if (m_connection.execute(MakeReady, readyValues(aside, m_today)) != 1)
         return std::nullopt; // cannot happen under the lock
     aside.smsQueued =
         ReservationSms::queue(m_connection, m_sms, !m_smsQueued, aside.custCode, aside.custName,
@@ -376,11 +430,7 @@ std::optional<SetAside> ReservationRules::atReturn(const QString& mediaCode)
 
 QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
 {
-    QStringList codes;
-    for (const QString& code : mediaCodes) {
-        if (!trimBlanks(code).isEmpty())
-            codes << trimBlanks(code);
-    }
+    const QStringList codes = discCodes(mediaCodes);
     QList<SetAside> setAside;
     if (codes.isEmpty())
         return setAside;
@@ -404,10 +454,63 @@ QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
     return setAside;
 }
 
+ReservationRules::ReturnCheck ReservationRules::queueAtReturn(Exchange& exchange,
+                                                              const QStringList& mediaCodes)
+{
+    ReturnCheck check{discCodes(mediaCodes), std::nullopt};
+    if (check.mediaCodes.isEmpty())
+        return check;
+    const QStringList marks(check.mediaCodes.size(), QStringLiteral("?"));
+    check.waiting = exchange.query(waitingForDiscs(QStringLiteral("M.FMEDIACODE IN (") +
+                                                   marks.join(QStringLiteral(", ")) + QStringLiteral(")")),
+                                   QVariantList(check.mediaCodes.cbegin(), check.mediaCodes.cend()));
+    return check;
+}
+
+QList<SetAside> ReservationRules::atReturn(const ReturnCheck& returned)
+{
+    takeQueuedRules();
+    QList<SetAside> setAside;
+    if (!returned.waiting)
+        return setAside;
+    QList<SmsQueue::Entry> messages;
+    const auto given = [&setAside](const auto& taken) {
+        return std::any_of(setAside.cbegin(), setAside.cend(), taken);
+    };
+    for (const QString& code : returned.mediaCodes) {
+        // A disc set aside already is no longer on the shelf.
+        if (given([&code](const SetAside& aside) { return sameCode(aside.mediaCode, code); }))
+            continue;
+        Recordset waiting = **returned.waiting;
+        for (waiting.moveFirst(); !waiting.eof(); waiting.moveNext()) {
+            const qint64 number = waiting.integer(QStringLiteral("FRESNO"));
+            if (!sameCode(trimBlanks(waiting.text(QStringLiteral("FMEDIACODE"))), code) ||
+                given([number](const SetAside& aside) { return aside.number == number; }))
+                continue;
+            SetAside aside = setAsideFor(waiting, code, m_today.addDays(m_settings.daysToCollect));
+            // Under the counters' lock the reservation read waiting is waiting still.
+            m_connection.executeLater(MakeReady, readyValues(aside, m_today));
+            if (const std::optional<SmsQueue::Entry> message = ReservationSms::entry(
+                    m_sms, aside.custCode, aside.custName, waiting.text(QStringLiteral("FMOBILE")),
+                    aside.mediaName, aside.collectBy)) {
+                messages << *message;
+                aside.smsQueued = true;
+            }
+            setAside << aside;
+            break;
+        }
+    }
+    if (!messages.isEmpty()) {
+        SmsQueue::replaceLater(m_connection, messages);
+        m_smsQueued = true;
+    }
+    return setAside;
+}
+
 std::optional<ReservationRules::HeldFor> ReservationRules::atIssue(Connection& connection,
-                                                                 const std::optional<HeldFor>& held,
-                                                                 const QString& custCode, QDate today,
-                                                                 const QString& user)
+                                                                   const std::optional<HeldFor>& held,
+                                                                   const QString& custCode, QDate today,
+                                                                   const QString& user)
 {
     if (!held)
         return std::nullopt;

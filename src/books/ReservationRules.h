@@ -132,6 +132,9 @@ public:
 
     // Takes the lock and reads the rules and the SMS switch. `today` dates what the save changes.
     ReservationRules(Transaction& transaction, QDate today);
+    // The same for a save sent in exchanges: the lock and the rules are read with the exchange's other
+    // statements, and the object is used once the exchange is sent (atReturn of a ReturnCheck).
+    ReservationRules(Exchange& exchange, QDate today);
     ReservationRules(const ReservationRules&) = delete;
     ReservationRules& operator=(const ReservationRules&) = delete;
 
@@ -164,6 +167,18 @@ public:
     // have a member waiting are found first in one read, so that discs no one waits for cost the save one
     // statement in all.
     QList<SetAside> atReturn(const QStringList& mediaCodes);
+    // The same for a save sent in exchanges. queueAtReturn reads, with the exchange, the members waiting
+    // for the titles of the discs, which the statements queued before it on that exchange took back. Once
+    // sent, atReturn sets each disc in the order given aside for the first of them who takes it and is not
+    // given a disc before it, as the one by one atReturn would; its writes go with the transaction's next
+    // exchange or commit. A message to a member waiting costs the save one exchange more (the program's SMS
+    // queue read before it is emptied), however many discs are set aside.
+    struct ReturnCheck {
+        QStringList mediaCodes;
+        std::optional<Exchange::Rows> waiting;
+    };
+    ReturnCheck queueAtReturn(Exchange& exchange, const QStringList& mediaCodes);
+    QList<SetAside> atReturn(const ReturnCheck& returned);
 
     // A disc going out to a member (the issue), inside the issue's saving transaction under the counters'
     // lock, given whom it is set aside for (heldFor, read in that transaction): a disc set aside for another
@@ -178,8 +193,11 @@ public:
 
 private:
     PassedOn passOn(const QString& mediaCode);
+    // The rules read with an exchange (the constructor for one), taken once it is sent.
+    void takeQueuedRules();
 
     Connection& m_connection;
+    std::optional<Exchange::Rows> m_queuedRules;
     QDate m_today;
     Reservation::Settings m_settings;
     ReservationSms::Settings m_sms;

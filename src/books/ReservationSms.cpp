@@ -3,7 +3,6 @@
 #include "Connection.h"
 #include "SqlValue.h"
 #include "fields/BlankText.h"
-#include "sms/SmsQueue.h"
 
 namespace ReservationSms
 {
@@ -15,16 +14,27 @@ QString messageText(const QString& mediaName, QDate collectBy)
            QLatin1Char('.');
 }
 
-bool queue(Connection& connection, const Settings& settings, bool firstOfSave, const QString& custCode,
-           const QString& custName, const QString& mobile, const QString& mediaName, QDate collectBy)
+std::optional<SmsQueue::Entry> entry(const Settings& settings, const QString& custCode,
+                                     const QString& custName, const QString& mobile, const QString& mediaName,
+                                     QDate collectBy)
 {
     const QString number = trimBlanks(mobile);
     if (!settings.active || !SmsQueue::isSendableNumber(number))
+        return std::nullopt;
+    return SmsQueue::Entry{
+        trimBlanks(custCode), custName, settings.senderName, Tag, number, messageText(mediaName, collectBy)};
+}
+
+bool queue(Connection& connection, const Settings& settings, bool firstOfSave, const QString& custCode,
+           const QString& custName, const QString& mobile, const QString& mediaName, QDate collectBy)
+{
+    const std::optional<SmsQueue::Entry> message =
+        entry(settings, custCode, custName, mobile, mediaName, collectBy);
+    if (!message)
         return false;
     if (firstOfSave)
         SmsQueue::clear(connection);
-    SmsQueue::add(connection, SmsQueue::Entry{trimBlanks(custCode), custName, settings.senderName, Tag,
-                                              number, messageText(mediaName, collectBy)});
+    SmsQueue::add(connection, *message);
     return true;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "sms/SmsQueue.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -20,6 +24,11 @@ struct Settings {
 
 // "Your reserved title <NAME> is ready. Please collect it by <date>."
 QString messageText(const QString& mediaName, QDate collectBy);
+
+// The message to queue when SMS is active and the mobile number can be sent to; none otherwise.
+std::optional<SmsQueue::Entry> entry(const Settings& settings, const QString& custCode,
+                                     const QString& custName, const QString& mobile, const QString& mediaName,
+                                     QDate collectBy);
 
 // Queues the message when SMS is active and the mobile number can be sent to; true when queued. The first
 // message of a save (firstOfSave) first empties this program's queue, as every sender does (what an earlier

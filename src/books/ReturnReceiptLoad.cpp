@@ -1,6 +1,8 @@
 #include "ReturnReceiptLoad.h"
 
 #include "Connection.h"
+#include "Dialect.h"
+#include "Exchange.h"
 #include "fields/BlankText.h"
 
 namespace
@@ -46,7 +48,23 @@ namespace ReturnReceiptLoad
 
 LoadedReturnReceipt load(Connection& connection, const QString& receiptNo)
 {
-    Recordset rs = connection.query(ReceiptRows, {receiptNo});
+    return receiptOf(connection.query(ReceiptRows, {receiptNo}));
+}
+
+CalledUp callUp(Connection& connection, const QString& receiptNo)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows anyRow = exchange.query(
+        QStringLiteral("SELECT FRECNO FROM RECDETL WHERE FRECNO = ?") + connection.dialect().limit(1),
+        {receiptNo});
+    const Exchange::Rows rows = exchange.query(ReceiptRows, {receiptNo});
+    exchange.send();
+    return {!anyRow->isEmpty(), receiptOf(*rows)};
+}
+
+LoadedReturnReceipt receiptOf(const Recordset& rows)
+{
+    Recordset rs = rows;
     LoadedReturnReceipt receipt;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         if (receipt.lines.isEmpty()) {

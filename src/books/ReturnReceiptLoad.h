@@ -10,6 +10,7 @@
 #include <optional>
 
 class Connection;
+class Recordset;
 
 // One disc of a saved receipt as the return grid shows it when the receipt is called up.
 struct LoadedReturnLine {
@@ -67,5 +68,15 @@ namespace ReturnReceiptLoad
 {
 
 LoadedReturnReceipt load(Connection& connection, const QString& receiptNo);
+// The receipt as the window reads it from its rows (the statement's answer).
+LoadedReturnReceipt receiptOf(const Recordset& rows);
+
+// A receipt number called up: whether some ledger row carries it exactly as typed (ReturnReceipts::
+// receiptExists), and the receipt (load), read in one exchange.
+struct CalledUp {
+    bool exists = false;
+    LoadedReturnReceipt receipt;
+};
+CalledUp callUp(Connection& connection, const QString& receiptNo);
 
 } // namespace ReturnReceiptLoad

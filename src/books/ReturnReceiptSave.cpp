@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
@@ -107,30 +108,48 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
 {
     Connection& connection = transaction.connection();
     Outcome outcome;
-    outcome.receiptNo = drawReceiptNumber(transaction);
-    outcome.sms = ReturnSmsSettings::read(connection);
-    header.receiptNo = outcome.receiptNo;
     header.custCode = trimBlanks(header.custCode);
     const QVariant returnDate = SqlValue::date(header.receiptDate);
-    ReservationRules reservations(transaction, Clock::today());
-    QStringList returned;
 
+    // The first exchange: the number drawn under the counters' lock, the SMS switches and the reservation
+    // rules read, disc by disc in order its loan closed and the disc freed, then the members waiting for
+    // the titles of the discs taken back. A loan found closed already rolls all of it back.
+    Exchange checks(connection);
+    const ReceiptNumberDraw draw(checks);
+    const ReturnSmsSettings::Check sms = ReturnSmsSettings::queueRead(checks);
+    ReservationRules reservations(checks, Clock::today());
+    struct LineProbe {
+        const ReturnLine* line;
+        LedgerItem disc;
+        Exchange::Count closed;
+    };
+    QList<LineProbe> probes;
+    QStringList returned;
     for (const ReturnLine& line : lines) {
         const LedgerItem disc{trimBlanks(line.docNo), trimBlanks(line.mediaType), trimBlanks(line.mediaCode)};
         if (disc.mediaCode.isEmpty() || !line.returning)
             continue;
-        const int closed = connection.execute(
+        const Exchange::Count closed = checks.execute(
             CloseLoan, {returnDate, line.days, QVariant::fromValue(line.charge), rating(line.ratingTenths),
                         header.userName, header.custCode, disc.mediaCode, disc.mediaType, disc.docNo});
-        if (closed != 1) {
-            outcome.alreadyReceivedCode = disc.mediaCode;
+        checks.execute(FreeDisc, {disc.mediaCode, disc.mediaType, header.custCode});
+        probes << LineProbe{&line, disc, closed};
+        returned << disc.mediaCode;
+    }
+    const ReservationRules::ReturnCheck waiting = reservations.queueAtReturn(checks, returned);
+    checks.send();
+
+    outcome.receiptNo = draw.number(transaction);
+    outcome.sms = sms.settings();
+    header.receiptNo = outcome.receiptNo;
+    QList<LedgerRow> rows;
+    for (const LineProbe& probe : std::as_const(probes)) {
+        if (*probe.closed != 1) {
+            outcome.alreadyReceivedCode = probe.disc.mediaCode;
             return outcome;
         }
-        connection.execute(FreeDisc, {disc.mediaCode, disc.mediaType, header.custCode});
-        insertLedgerRow(transaction,
-                        LedgerRow::returnedDisc(header, disc, line.charge, line.paid, line.discount));
-        returned << disc.mediaCode;
-
+        const ReturnLine& line = *probe.line;
+        rows << LedgerRow::returnedDisc(header, probe.disc, line.charge, line.paid, line.discount);
         ReturnTotals& totals = outcome.totals;
         ++totals.discs;
         totals.amount += line.charge;
@@ -138,7 +157,10 @@ ReturnReceiptSave::Outcome ReturnReceiptSave::add(Transaction& transaction, Rece
         totals.discount += line.discount;
         totals.balance += line.balance();
     }
-    outcome.setAside = reservations.atReturn(returned);
+
+    // The writes go with the commit.
+    insertLedgerRows(transaction, rows);
+    outcome.setAside = reservations.atReturn(waiting);
     outcome.reservationSms = reservations.smsQueued();
     return outcome;
 }
@@ -176,21 +198,12 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
 {
     Connection& connection = transaction.connection();
     ChangeOutcome outcome;
-    lockReceiptCounter(transaction);
     const auto refuse = [&outcome](Refusal refusal, const QString& mediaCode = QString()) {
         outcome.refusal = refusal;
         outcome.mediaCode = mediaCode;
         return outcome;
     };
-
     const QString receiptNo = header.receiptNo;
-    const Recordset member = connection.query(ReceiptMemberMobile, {receiptNo});
-    if (member.isEmpty())
-        return refuse(Refusal::NotReturnReceipt);
-    const QString custCode = trimBlanks(member.text(QStringLiteral("FCUSTCODE")));
-    if (custCode.compare(trimBlanks(header.custCode), Qt::CaseInsensitive) != 0)
-        return refuse(Refusal::InvalidMember);
-
     QList<ReturnLine> onReceipt;
     for (ReturnLine line : lines) {
         line.docNo = trimBlanks(line.docNo);
@@ -199,35 +212,85 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
         if (!line.mediaCode.isEmpty() && line.loaded.returning)
             onReceipt << line;
     }
+    const auto loadedRow = [&receiptNo](const ReturnLine& line) {
+        return QVariantList{receiptNo,
+                            line.docNo,
+                            line.mediaType,
+                            line.mediaCode,
+                            money(line.loaded.paid),
+                            money(line.loaded.discount)};
+    };
+
+    // The first exchange: the counter's lock, the receipt's member, the SMS switches, and line by line
+    // the charge of a row left ticked as it was loaded, or whom a disc taken off is set aside for.
+    Exchange reads(connection);
+    queueLockReceiptCounter(reads);
+    const Exchange::Rows memberRows = reads.query(ReceiptMemberMobile, {receiptNo});
+    const ReturnSmsSettings::Check sms = ReturnSmsSettings::queueRead(reads);
+    struct LineProbe {
+        const ReturnLine* line;
+        std::optional<Exchange::Rows> charge;
+        std::optional<ReservationRules::HeldForCheck> held;
+        std::optional<Exchange::Count> rewritten, restamped, removed, givenBack, reopened;
+        std::optional<Exchange::Rows> otherReceipts;
+    };
+    QList<LineProbe> probes;
+    for (const ReturnLine& line : std::as_const(onReceipt)) {
+        LineProbe probe{&line, {}, {}, {}, {}, {}, {}, {}, {}};
+        if (line.returning)
+            probe.charge = reads.query(LoadedReturnRowCharge, loadedRow(line));
+        else
+            probe.held = ReservationRules::queueHeldFor(reads, line.mediaCode);
+        probes << probe;
+    }
+    reads.send();
+
+    const Recordset& member = *memberRows;
+    if (member.isEmpty())
+        return refuse(Refusal::NotReturnReceipt);
+    const QString custCode = trimBlanks(member.text(QStringLiteral("FCUSTCODE")));
+    if (custCode.compare(trimBlanks(header.custCode), Qt::CaseInsensitive) != 0)
+        return refuse(Refusal::InvalidMember);
     if (!hasReturnedDisc(onReceipt))
         return refuse(Refusal::NoDiscReturned);
-
-    outcome.sms = ReturnSmsSettings::read(connection);
+    outcome.sms = sms.settings();
     outcome.memberMobile = member.text(QStringLiteral("FMOBILE"));
     const QVariant returnDate = SqlValue::date(header.receiptDate);
 
-    for (const ReturnLine& line : onReceipt) {
+    // The second exchange: line by line the changes, each of which must change exactly one row, and for a
+    // disc taken off the rows of it on other receipts.
+    Exchange writes(connection);
+    for (LineProbe& probe : probes) {
+        const ReturnLine& line = *probe.line;
         const QVariantList loan{custCode, line.mediaCode, line.mediaType, line.docNo};
         if (line.returning) {
-            const QVariantList loadedRow{receiptNo,
-                                         line.docNo,
-                                         line.mediaType,
-                                         line.mediaCode,
-                                         money(line.loaded.paid),
-                                         money(line.loaded.discount)};
-            const Recordset row = connection.query(LoadedReturnRowCharge, loadedRow);
-            if (row.isEmpty())
-                return refuse(Refusal::ChangedElsewhere);
-            const Money balance = row.money(QStringLiteral("FAMOUNT")) - line.discount - line.paid;
-            if (connection.execute(RewriteReturnRow,
-                                   QVariantList{money(line.discount), money(line.paid), money(balance)} +
-                                       loadedRow) != 1)
-                return refuse(Refusal::ChangedElsewhere);
-            if (connection.execute(RestampLoan,
-                                   QVariantList{rating(line.ratingTenths), header.userName, returnDate} +
-                                       loan) != 1)
-                return refuse(Refusal::ChangedElsewhere);
+            const Recordset& charge = **probe.charge;
+            if (charge.isEmpty())
+                continue; // changed elsewhere: refused below
+            const Money balance = charge.money(QStringLiteral("FAMOUNT")) - line.discount - line.paid;
+            probe.rewritten = writes.execute(
+                RewriteReturnRow,
+                QVariantList{money(line.discount), money(line.paid), money(balance)} + loadedRow(line));
+            probe.restamped = writes.execute(
+                RestampLoan, QVariantList{rating(line.ratingTenths), header.userName, returnDate} + loan);
+            continue;
+        }
+        probe.otherReceipts = writes.query(RowsOnOtherReceipts,
+                                           {receiptNo, line.docNo, line.mediaType, line.mediaCode, custCode,
+                                            receiptNo, line.docNo, line.mediaType, line.mediaCode});
+        probe.removed = writes.execute(DeleteReturnRow, loadedRow(line));
+        probe.givenBack = writes.execute(
+            GiveDiscBack, {custCode, line.mediaCode, line.mediaType, line.mediaCode, line.mediaType});
+        probe.reopened = writes.execute(ReopenLoan, loan);
+    }
+    writes.send();
 
+    // What the exchanges found, line by line in order: the first refusal is the one told.
+    for (const LineProbe& probe : std::as_const(probes)) {
+        const ReturnLine& line = *probe.line;
+        if (line.returning) {
+            if (!probe.rewritten || **probe.rewritten != 1 || **probe.restamped != 1)
+                return refuse(Refusal::ChangedElsewhere);
             ReturnTotals& totals = outcome.totals;
             ++totals.discs;
             totals.amount += line.charge;
@@ -236,23 +299,15 @@ ReturnReceiptSave::ChangeOutcome ReturnReceiptSave::change(Transaction& transact
             totals.balance += line.balance();
             continue;
         }
-
         // What this change leaves on the line counts, so one save can set "Paid" to 0 and untick it.
         const bool moneyLeft = !line.paid.isZero() || !line.discount.isZero();
-        if (moneyLeft || connection
-                                 .scalar(RowsOnOtherReceipts,
-                                         {receiptNo, line.docNo, line.mediaType, line.mediaCode, custCode,
-                                          receiptNo, line.docNo, line.mediaType, line.mediaCode})
-                                 .toInt() > 0)
+        if (moneyLeft || probe.otherReceipts->scalar().toInt() > 0)
             return refuse(Refusal::MoneyBooked, line.mediaCode);
-        if (connection.execute(DeleteReturnRow, {receiptNo, line.docNo, line.mediaType, line.mediaCode,
-                                                 money(line.loaded.paid), money(line.loaded.discount)}) != 1)
+        if (**probe.removed != 1)
             return refuse(Refusal::ChangedElsewhere);
-        if (ReservationRules::heldFor(connection, line.mediaCode) ||
-            connection.execute(GiveDiscBack, {custCode, line.mediaCode, line.mediaType, line.mediaCode,
-                                              line.mediaType}) != 1)
+        if (probe.held->heldFor() || **probe.givenBack != 1)
             return refuse(Refusal::TakenElsewhere);
-        if (connection.execute(ReopenLoan, loan) != 1)
+        if (**probe.reopened != 1)
             return refuse(Refusal::ChangedElsewhere);
     }
     return outcome;

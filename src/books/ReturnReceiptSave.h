@@ -40,7 +40,9 @@ struct ReturnLine {
 // receipt number is drawn first, then for each ticked disc its loan is closed (only while it is still open),
 // the disc is freed (unless another member holds it meanwhile), its "D" row is written and, where its title
 // has a member waiting, it is set aside for him (ReservationRules::atReturn). A line left unticked writes
-// nothing: its disc stays out as it is. The statements are fixed texts run once per disc.
+// nothing: its disc stays out as it is. The statements are fixed texts, and a save sends them to the
+// database in one exchange (a change in two), however many discs it has; its writes go with the commit.
+// A message queued to a member waiting for a disc set aside costs one exchange more.
 class ReturnReceiptSave
 {
 public:

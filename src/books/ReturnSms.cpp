@@ -6,10 +6,14 @@
 #include "sms/RunSmsJob.h"
 #include "sms/SmsQueue.h"
 
-ReturnSmsSettings ReturnSmsSettings::read(Connection& connection)
+namespace
 {
-    const Recordset control = connection.query(
-        QStringLiteral("SELECT FSMSACTIVE, FSMSRECALL, FSMSRECHD, FSMSSENDER, FSMSMOBILENO FROM CONTROL"));
+
+const QString SettingsRead =
+    QStringLiteral("SELECT FSMSACTIVE, FSMSRECALL, FSMSRECHD, FSMSSENDER, FSMSMOBILENO FROM CONTROL");
+
+ReturnSmsSettings settingsOf(const Recordset& control)
+{
     ReturnSmsSettings settings;
     if (control.isEmpty())
         return settings;
@@ -22,6 +26,23 @@ ReturnSmsSettings ReturnSmsSettings::read(Connection& connection)
     settings.senderName = control.text(QStringLiteral("FSMSSENDER"));
     settings.shopNumber = control.text(QStringLiteral("FSMSMOBILENO"));
     return settings;
+}
+
+} // namespace
+
+ReturnSmsSettings ReturnSmsSettings::read(Connection& connection)
+{
+    return settingsOf(connection.query(SettingsRead));
+}
+
+ReturnSmsSettings::Check ReturnSmsSettings::queueRead(Exchange& exchange)
+{
+    return {exchange.query(SettingsRead)};
+}
+
+ReturnSmsSettings ReturnSmsSettings::Check::settings() const
+{
+    return settingsOf(*rows);
 }
 
 bool ReturnSmsSettings::calledFor(bool listsHomeDelivery) const
@@ -52,9 +73,9 @@ ReturnSmsOutcome afterCommit(Connection& connection, const ReturnSmsSettings& se
                              const ReturnSmsRecipient& recipient, const ReturnTotals& totals,
                              const QString& dateText, const Prompts& prompts)
 {
-    SmsQueue::clear(connection);
     if (!settings.calledFor(recipient.listsHomeDelivery))
         return ReturnSmsOutcome::NotCalledFor;
+    SmsQueue::clear(connection);
     if (prompts.askToSend && !prompts.askToSend())
         return ReturnSmsOutcome::Declined;
     const auto status = [&](const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange.h"
 #include "ReturnTotals.h"
 
 #include <QString>
@@ -17,6 +18,12 @@ struct ReturnSmsSettings {
     QString shopNumber;          // FSMSMOBILENO, the shop's contact number
 
     static ReturnSmsSettings read(Connection& connection);
+    // The same read sent with others (Exchange); its settings() once sent.
+    struct Check {
+        Exchange::Rows rows;
+        ReturnSmsSettings settings() const;
+    };
+    static Check queueRead(Exchange& exchange);
     // Whether a return whose listed discs include a home delivery (or not) calls for the message.
     bool calledFor(bool listsHomeDelivery) const;
 };
@@ -54,8 +61,9 @@ struct Prompts {
     std::function<void(const QString&)> showStatus;
 };
 
-// The step after a return is committed: this program's SMS queue is emptied; then, when the switches
-// call for it and the operator agrees, the message is queued for the member and sent (RunSmsJob "Send").
+// The step after a return is committed: when the switches call for the message, this program's SMS queue
+// is emptied; then, when the operator agrees, the message is queued for the member and sent (RunSmsJob
+// "Send").
 // Throws DbError when the queue cannot be written; the receipt stays saved.
 ReturnSmsOutcome afterCommit(Connection& connection, const ReturnSmsSettings& settings,
                              const ReturnSmsRecipient& recipient, const ReturnTotals& totals,

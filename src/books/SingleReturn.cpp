@@ -3,15 +3,44 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 #include "fields/BlankText.h"
 
 namespace
 {
 
-const QString LoanColumns = QStringLiteral(
-    "SELECT FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FDAYS, FFINE, FPAID, FDOR, "
-    "FADJUSTAMT FROM CIRCULATE WHERE FMEDIACODE = ? AND FMEDIATYPE = ? ");
+// What the member owes from earlier returns, over his returned loans (the alias O), before it is taken
+// to 0 when below.
+const QString OwedOnReturns =
+    QStringLiteral("COALESCE(SUM(COALESCE(O.FFINE, 0)) - (SUM(COALESCE(O.FPAID, 0)) + "
+                   "SUM(COALESCE(O.FADJUSTAMT, 0))), 0) FROM CIRCULATE O WHERE O.FDOR IS NOT NULL AND ");
+
+// The disc's loans (the alias L), each with its member's name and the disc's title and actors; the open
+// ones also with what the member owes from earlier returns (FOLDBALANCE).
+QString loansOfDisc(bool open)
+{
+    return QStringLiteral(
+               "SELECT L.FDOCNO, L.FCUSTCODE, L.FMEDIATYPE, L.FMEDIACODE, L.FDOI, L.FRENT, L.FDAYS, "
+               "L.FFINE, L.FPAID, L.FDOR, L.FADJUSTAMT, U.FCUSTNAME, D.FMEDIANAME, D.FACTOR") +
+           (open ? QStringLiteral(", (SELECT ") + OwedOnReturns +
+                       QStringLiteral("O.FCUSTCODE = L.FCUSTCODE) AS FOLDBALANCE")
+                 : QString()) +
+           QStringLiteral(
+               " FROM CIRCULATE L LEFT JOIN MASCUST U ON U.FCUSTCODE = L.FCUSTCODE "
+               "LEFT JOIN MASMEDIA D ON D.FMEDIACODE = L.FMEDIACODE AND D.FMEDIATYPE = L.FMEDIATYPE "
+               "WHERE L.FMEDIACODE = ? AND L.FMEDIATYPE = ? ") +
+           (open ? QStringLiteral("AND L.FDOR IS NULL ORDER BY L.FDOI DESC, L.FDOCNO DESC")
+                 : QStringLiteral("AND L.FDOR IS NOT NULL ORDER BY L.FDOR DESC, L.FDOI DESC, L.FDOCNO DESC"));
+}
+
+const QString DiscNotSuspended = QStringLiteral(
+    "SELECT * FROM MASMEDIA WHERE FMEDIACODE = ? AND FMEDIATYPE = ? AND COALESCE(FSUSPEND, 'F') <> 'T'");
+
+Money notBelowZero(Money amount)
+{
+    return amount < Money() ? Money() : amount;
+}
 
 // The loan on display, by its key, its issue date and its return date (null-safe as constants).
 QString loanCondition(const LoanKey& loan, QVariantList& params)
@@ -27,12 +56,13 @@ QString loanCondition(const LoanKey& loan, QVariantList& params)
     return condition;
 }
 
-int executeOnLoan(Connection& connection, const QString& set, QVariantList params, const LoanKey& loan,
-                  const QString& returnCondition, const QVariantList& returnParams)
+// A change of the loan on display, queued on the exchange: its answer, the rows it changed.
+Exchange::Count changeLoan(Exchange& exchange, const QString& set, QVariantList params, const LoanKey& loan,
+                           const QString& returnCondition, const QVariantList& returnParams)
 {
     const QString condition = loanCondition(loan, params);
     params += returnParams;
-    return connection.execute(
+    return exchange.execute(
         QStringLiteral("UPDATE CIRCULATE SET %1 WHERE %2 AND %3").arg(set, condition, returnCondition),
         params);
 }
@@ -60,22 +90,28 @@ Recordset browse(Connection& connection)
 
 Recordset disc(Connection& connection, const QString& mediaType, const QString& mediaCode)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ? AND FMEDIATYPE = ? "
-                                           "AND COALESCE(FSUSPEND, 'F') <> 'T'"),
-                            {trimBlanks(mediaCode), trimBlanks(mediaType)});
+    return connection.query(DiscNotSuspended, {trimBlanks(mediaCode), trimBlanks(mediaType)});
 }
 
 Recordset openLoan(Connection& connection, const QString& mediaType, const QString& mediaCode)
 {
-    return connection.query(LoanColumns + QStringLiteral("AND FDOR IS NULL ORDER BY FDOI DESC, FDOCNO DESC"),
-                            {trimBlanks(mediaCode), trimBlanks(mediaType)});
+    return connection.query(loansOfDisc(true), {trimBlanks(mediaCode), trimBlanks(mediaType)});
 }
 
 Recordset latestReturn(Connection& connection, const QString& mediaType, const QString& mediaCode)
 {
-    return connection.query(
-        LoanColumns + QStringLiteral("AND FDOR IS NOT NULL ORDER BY FDOR DESC, FDOI DESC, FDOCNO DESC"),
-        {trimBlanks(mediaCode), trimBlanks(mediaType)});
+    return connection.query(loansOfDisc(false), {trimBlanks(mediaCode), trimBlanks(mediaType)});
+}
+
+DiscAtReturn discAtReturn(Connection& connection, const QString& mediaType, const QString& mediaCode,
+                          bool adding)
+{
+    const QVariantList disc{trimBlanks(mediaCode), trimBlanks(mediaType)};
+    Exchange exchange(connection);
+    const Exchange::Rows discRows = exchange.query(DiscNotSuspended, disc);
+    const Exchange::Rows loanRows = exchange.query(loansOfDisc(adding), disc);
+    exchange.send();
+    return {*discRows, *loanRows};
 }
 
 QString memberName(Connection& connection, const QString& custCode)
@@ -87,12 +123,14 @@ QString memberName(Connection& connection, const QString& custCode)
 
 Money oldBalance(Connection& connection, const QString& custCode)
 {
-    const Money balance = Money::fromVariant(connection.scalar(
-        QStringLiteral("SELECT COALESCE(SUM(COALESCE(FFINE, 0)) - (SUM(COALESCE(FPAID, 0)) + "
-                       "SUM(COALESCE(FADJUSTAMT, 0))), 0) FROM CIRCULATE WHERE FCUSTCODE = ? "
-                       "AND FDOR IS NOT NULL"),
-        {trimBlanks(custCode)}));
-    return balance < Money() ? Money() : balance;
+    return notBelowZero(Money::fromVariant(
+        connection.scalar(QStringLiteral("SELECT ") + OwedOnReturns + QStringLiteral("O.FCUSTCODE = ?"),
+                          {trimBlanks(custCode)})));
+}
+
+Money oldBalanceOf(const Recordset& openLoan)
+{
+    return notBelowZero(Money::fromVariant(openLoan.value(QStringLiteral("FOLDBALANCE"))));
 }
 
 LookupRequest discLookup(const Dialect& dialect, const QString& mediaType, bool out)
@@ -122,42 +160,51 @@ Outcome save(Transaction& transaction, const SingleReturnSave& request, std::opt
     Connection& connection = transaction.connection();
     const LoanKey& loan = request.loan;
     const auto money = [](Money m) { return QVariant::fromValue(m); };
-    QString returnCondition;
-    QVariantList returnParams;
-
-    switch (request.mode) {
-    case SingleReturnSave::Mode::Delete:
+    if (request.mode == SingleReturnSave::Mode::Delete)
         return Outcome::Saved;
-    case SingleReturnSave::Mode::Add: {
+
+    // One exchange: adding takes the counters' lock with the reservation rules, closes the loan, frees
+    // the disc and reads the members waiting for its title; editing rewrites the payment; then the
+    // write-off. Anything found wrong rolls all of it back; the reservation's writes go with the commit.
+    Exchange changes(connection);
+    const bool adding = request.mode == SingleReturnSave::Mode::Add;
+    std::optional<ReservationRules> reservations;
+    std::optional<ReservationRules::ReturnCheck> waiting;
+    const QString returnCondition = QStringLiteral("FDOR = ?");
+    QVariantList returnParams;
+    std::optional<Exchange::Count> changed;
+    if (adding) {
+        reservations.emplace(changes, Clock::today());
         const QVariant days = request.days ? QVariant(*request.days) : QVariant(0);
-        if (executeOnLoan(
-                connection, QStringLiteral("FDOR = ?, FFINE = ?, FDAYS = ?, FPAID = ?"),
-                {SqlValue::date(request.receivedOn), money(request.amount), days, money(request.paid)}, loan,
-                QStringLiteral("FDOR IS NULL"), {}) != 1)
-            return Outcome::NotIssued;
-        connection.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? "
-                                          "AND FMEDIATYPE = ?"),
-                           {loan.mediaCode, loan.mediaType});
-        const QList<SetAside> aside =
-            ReservationRules(transaction, Clock::today()).atReturn(QStringList{loan.mediaCode});
+        changed =
+            changeLoan(changes, QStringLiteral("FDOR = ?, FFINE = ?, FDAYS = ?, FPAID = ?"),
+                       {SqlValue::date(request.receivedOn), money(request.amount), days, money(request.paid)},
+                       loan, QStringLiteral("FDOR IS NULL"), {});
+        changes.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ? "
+                                       "AND FMEDIATYPE = ?"),
+                        {loan.mediaCode, loan.mediaType});
+        waiting = reservations->queueAtReturn(changes, QStringList{loan.mediaCode});
+        returnParams = {SqlValue::date(request.receivedOn)};
+    } else {
+        returnParams = {loan.returned};
+        changed = changeLoan(changes, QStringLiteral("FPAID = ?"), {money(request.paid)}, loan,
+                             returnCondition, returnParams);
+    }
+    std::optional<Exchange::Count> writtenOff;
+    if (request.writeOff)
+        writtenOff = changeLoan(changes, QStringLiteral("FIGNOREBAL = 'T', FADJUSTAMT = ?"),
+                                {money(*request.writeOff)}, loan, returnCondition, returnParams);
+    changes.send();
+
+    if (**changed != 1)
+        return adding ? Outcome::NotIssued : Outcome::ChangedElsewhere;
+    if (writtenOff && **writtenOff != 1)
+        return Outcome::ChangedElsewhere;
+    if (adding) {
+        const QList<SetAside> aside = reservations->atReturn(*waiting);
         if (setAside)
             *setAside = aside.isEmpty() ? std::nullopt : std::optional<SetAside>(aside.first());
-        returnCondition = QStringLiteral("FDOR = ?");
-        returnParams = {SqlValue::date(request.receivedOn)};
-        break;
     }
-    case SingleReturnSave::Mode::Edit:
-        returnCondition = QStringLiteral("FDOR = ?");
-        returnParams = {loan.returned};
-        if (executeOnLoan(connection, QStringLiteral("FPAID = ?"), {money(request.paid)}, loan,
-                          returnCondition, returnParams) != 1)
-            return Outcome::ChangedElsewhere;
-        break;
-    }
-    if (request.writeOff &&
-        executeOnLoan(connection, QStringLiteral("FIGNOREBAL = 'T', FADJUSTAMT = ?"),
-                      {money(*request.writeOff)}, loan, returnCondition, returnParams) != 1)
-        return Outcome::ChangedElsewhere;
     return Outcome::Saved;
 }
 

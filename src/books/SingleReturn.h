@@ -61,14 +61,25 @@ inline const QString ChangedElsewhereMessage =
 Recordset browse(Connection& connection);
 // The disc by code (trimmed) and category unless suspended: none is "Invalid Movie Id.".
 Recordset disc(Connection& connection, const QString& mediaType, const QString& mediaCode);
-// The disc's open loan (adding), or its latest return (editing and deleting: latest FDOR, then FDOI).
+// The disc's open loan (adding), or its latest return (editing and deleting: latest FDOR, then FDOI): the
+// CIRCULATE columns with the member's name FCUSTNAME and the disc's FMEDIANAME and FACTOR; an open loan
+// also with its member's old balance (oldBalanceOf).
 Recordset openLoan(Connection& connection, const QString& mediaType, const QString& mediaCode);
 Recordset latestReturn(Connection& connection, const QString& mediaType, const QString& mediaCode);
+// A Movie Id. left: the disc (disc) and its loans (openLoan adding, else latestReturn), in one exchange.
+struct DiscAtReturn {
+    Recordset disc;
+    Recordset loans;
+};
+DiscAtReturn discAtReturn(Connection& connection, const QString& mediaType, const QString& mediaCode,
+                          bool adding);
 // The member's name; empty when there is no such member.
 QString memberName(Connection& connection, const QString& custCode);
 // What the member owes from earlier returns: charges less payments and write-offs over his returned
 // loans, 0 when below 0.
 Money oldBalance(Connection& connection, const QString& custCode);
+// The same, of the member of an open loan as openLoan read it.
+Money oldBalanceOf(const Recordset& openLoan);
 // F1 in Movie Id.: the discs of the category with a loan now open (out) or closed (returned), each named
 // "title [member code]" after the member of that loan.
 LookupRequest discLookup(const Dialect& dialect, const QString& mediaType, bool out);
@@ -85,7 +96,9 @@ enum class Outcome {
 // frees the disc and, where its title has a member waiting, sets it aside for him (ReservationRules::
 // atReturn; into `setAside` when given); editing rewrites the payment of the loaded return (exactly one
 // row); deleting writes nothing. A write-off ("T" in FIGNOREBAL and the amount in FADJUSTAMT) goes to the
-// same row in the same transaction. Anything but Saved: the caller rolls back. Throws DbError.
+// same row in the same transaction. Its statements go to the database in one exchange, the reservation's
+// writes with the commit (a message queued to the member waiting costs one exchange more). Anything but
+// Saved: the caller rolls back. Throws DbError.
 Outcome save(Transaction& transaction, const SingleReturnSave& request,
              std::optional<SetAside>* setAside = nullptr);
 

@@ -431,13 +431,14 @@ void DataEntryForm::CmdSave_Click()
         return;
     }
     bool committed = false;
+    m_commitAnswerLost = false;
     std::optional<DbError> dbFailure;
     std::optional<QString> failure;
     const QString savedMode = FormMode;
     try {
         Transaction transaction(*DbConnection);
         if (saveStatements(transaction)) {
-            transaction.commit();
+            m_commitAnswerLost = transaction.commit() == Transaction::Committed::FoundAfterLostAnswer;
             committed = true;
         }
     } catch (const DbError& e) {

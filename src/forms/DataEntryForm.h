@@ -179,6 +179,9 @@ protected:
     // After the commit: the screen's message. The browse recordset is requeried and the window reset
     // afterwards in any case.
     virtual void afterSaveCommitted() {}
+    // Whether the save just committed was found stored once the line to the server had dropped before the
+    // commit's answer came: the screen tells the clerk what was saved in afterSaveCommitted.
+    bool commitAnswerLost() const { return m_commitAnswerLost; }
     // At the first activation, before the first reset (the grid windows set their grid up).
     virtual void beforeFirstReset() {}
 
@@ -247,4 +250,5 @@ private:
     bool m_inFront = false;
     bool m_unloading = false;
     bool m_fieldRefused = false;
+    bool m_commitAnswerLost = false;
 };

@@ -4,6 +4,7 @@
 // the day boundary; the whole round of the shop's acceptance case.
 
 #include "../circulation/reservations/ReservationShop.h"
+#include "FarServer.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -11,6 +12,7 @@
 #include "ReservationNotice.h"
 #include "ReservationRules.h"
 #include "SingleReturn.h"
+#include "sms/SmsQueue.h"
 
 #include <QTest>
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void threeCopiesFiveMembers();
     void oneReceiptOfSeveralCopies_data() { TestDatabase::addBackendRows(); }
     void oneReceiptOfSeveralCopies();
+    void severalCopiesSetAsideOnAFarServer();
 };
 
 void tst_reservationrules::checks_data()
@@ -624,6 +627,65 @@ void tst_reservationrules::oneReceiptOfSeveralCopies()
     QCOMPARE(messagedMembers(*db), QStringList({"0001", "0002", "0003"}));
     QVERIFY(!ReservationRules::heldFor(*db, "DN2"));
     QCOMPARE(ReservationRules::check(*db, request(4)).discCode, QStringLiteral("DN2")); // on the shelf
+}
+
+// On a server far from the counter, a receipt taking back copies each set aside for a member waiting, with
+// a message to each, costs three round trips in all, the commit included: the receipt's exchange, the read
+// of this program's SMS queue before it is emptied, and the commit with every write. A message this program
+// left unsent there is logged as not sent and removed first, as every sender does.
+void tst_reservationrules::severalCopiesSetAsideOnAFarServer()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("no server");
+    TestEnv env;
+    FarServer far;
+    auto db = Connection::open(far.freshDatabase());
+    buildSchema(*db);
+    insertDefaultControlRow(*db);
+    seed(*db);
+    db->execute(
+        QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FMOBILENO, FMESSAGE, FQUEUEOWNER, FQUEUENO) "
+                       "VALUES ('0009', '9000000009', 'left unsent', ?, 7)"),
+        {SmsQueue::owner()});
+    QVERIFY(reserved(*db, 1) > 0);
+    QVERIFY(reserved(*db, 2) > 0);
+    QVERIFY(reserved(*db, 3, Title, "V") > 0);
+    QList<ReturnLine> lines;
+    for (const char* code : {"DN3", "VN1", "DN1", "DN2"}) {
+        const Recordset loan = db->query(QStringLiteral("SELECT FDOCNO, FMEDIATYPE FROM CIRCULATE WHERE "
+                                                        "FMEDIACODE = ? AND FDOR IS NULL"),
+                                         {QString::fromLatin1(code)});
+        ReturnLine line;
+        line.docNo = loan.text(QStringLiteral("FDOCNO"));
+        line.mediaType = loan.text(QStringLiteral("FMEDIATYPE"));
+        line.mediaCode = QString::fromLatin1(code);
+        line.returning = true;
+        lines << line;
+    }
+    const QString member =
+        db->scalar(QStringLiteral("SELECT FCUSTCODE FROM CIRCULATE WHERE FMEDIACODE = 'DN3'")).toString();
+
+    far.roundTrips();
+    Transaction t(*db);
+    const ReturnReceiptSave::Outcome outcome =
+        ReturnReceiptSave::add(t, {QString(), Today, member, QStringLiteral("CLERK")}, lines);
+    QVERIFY(outcome.saved());
+    t.commit();
+    QVERIFY2(far.roundTrips() <= 3, "more than three round trips");
+
+    QCOMPARE(reservations(*db), QStringList({"1:0001:R:DN3", "2:0002:R:DN1", "3:0003:R:VN1"}));
+    QVERIFY(outcome.reservationSms);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMSLOG WHERE FMESSAGE = 'left unsent' AND "
+                                       "FSTATUS = 'NOT SENT'"))
+                 .toInt(),
+             1);
+    Recordset queued = db->query(
+        QStringLiteral("SELECT FCUSTCODE, FQUEUENO FROM TMPSENDSMS WHERE FQUEUEOWNER = ? ORDER BY FQUEUENO"),
+        {SmsQueue::owner()});
+    QStringList places;
+    for (queued.moveFirst(); !queued.eof(); queued.moveNext())
+        places << queued.text(QStringLiteral("FQUEUENO")) + ":" + queued.text(QStringLiteral("FCUSTCODE"));
+    QCOMPARE(places, QStringList({"1:0001", "2:0003", "3:0002"}));
 }
 
 QTEST_MAIN(tst_reservationrules)

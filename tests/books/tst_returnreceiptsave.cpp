@@ -468,9 +468,9 @@ void tst_returnreceiptsave::aFailedInsertRollsEverythingBack()
     QFETCH(Backend, backend);
     TestEnv env;
     auto db = returnsDatabase(backend, env.folder());
-    int inserts = 0;
+    // The ledger rows go in one statement with the commit, once both loans are closed.
     db->setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
-        if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")) && ++inserts == 2)
+        if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")))
             return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("injected"));
         return std::nullopt;
     });
@@ -595,7 +595,9 @@ void tst_returnreceiptsave::messageAfterCommit()
 
     QCOMPARE(int(result), outcome);
     QCOMPARE(wasAsked, asked);
-    QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FMESSAGE = 'stale'")), 0);
+    // This program's queue is emptied where the message is called for, before the operator is asked.
+    QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FMESSAGE = 'stale'")),
+             result == ReturnSmsOutcome::NotCalledFor ? 1 : 0);
     QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FMESSAGE = 'not mine'")), 1);
     if (result == ReturnSmsOutcome::Sent) {
         QCOMPARE(statuses, (QStringList{"Sending SMS please wait...", QString()}));
@@ -614,7 +616,7 @@ void tst_returnreceiptsave::messageAfterCommit()
         QCOMPARE(gateway.requests().size(), 0);
         QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"),
                        {SmsQueue::owner()}),
-                 0);
+                 result == ReturnSmsOutcome::NotCalledFor ? 1 : 0);
     }
 }
 

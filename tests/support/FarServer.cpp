@@ -28,3 +28,28 @@ qint64 FarServer::roundTrips()
     m_relay->resetCount();
     return counted;
 }
+
+void FarServer::expectAtMost(const QString& action, qint64 bound, const std::function<void()>& run)
+{
+    roundTrips();
+    run();
+    const qint64 trips = roundTrips();
+    if (trips > bound)
+        m_over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
+}
+
+void FarServer::cutNextCommit(Connection& connection, DelayRelay::Cut how)
+{
+    DelayRelay* relay = m_relay.get();
+    connection.setFailureInjector([relay, how](const QString& sql) -> std::optional<DbError> {
+        if (sql.startsWith(QLatin1String("COMMIT")) && !relay->cutDone())
+            relay->cutAt(1, how);
+        return std::nullopt;
+    });
+}
+
+bool FarServer::commitCut(Connection& connection)
+{
+    connection.setFailureInjector({});
+    return m_relay->cutDone();
+}

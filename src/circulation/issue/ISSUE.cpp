@@ -535,7 +535,8 @@ bool ISSUE::checkCategoryCell(int row)
         return refuse(QStringLiteral("Media Category should be entered"));
     if (!CellEditPending)
         return true;
-    const IssueChecks::CategoryAtIssue found = IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category);
+    const IssueChecks::CategoryAtIssue found =
+        IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category);
     if (!found.exists)
         return refuse(QStringLiteral("Invalid Media Category"));
     if (!found.memberOf)
@@ -558,7 +559,8 @@ bool ISSUE::checkMediaCell(int row)
         spread->clearText(TitleColumn, row);
         return refuse(QStringLiteral("Movie Id. already defined"));
     }
-    const IssueChecks::DiscAtIssue found = IssueChecks::discAtIssue(*DbConnection, memberCode(), code, category);
+    const IssueChecks::DiscAtIssue found =
+        IssueChecks::discAtIssue(*DbConnection, memberCode(), code, category);
     const IssueChecks::DiscForIssue& disc = found.disc;
     switch (disc.verdict) {
     case Verdict::NoSuchDisc:
@@ -578,7 +580,8 @@ bool ISSUE::checkMediaCell(int row)
     spread->setText(ActorsColumn, row, disc.actors);
     spread->setText(RentColumn, row, disc.rent.plainText());
     spread->setText(LocationColumn, row, disc.location);
-    if (const std::optional<QDateTime>& seen = found.seen; seen && Messages::show(QStringLiteral("This Customer has already seen this movie on ") +
+    if (const std::optional<QDateTime>& seen = found.seen;
+        seen && Messages::show(QStringLiteral("This Customer has already seen this movie on ") +
                                    seen->date().toString(DateFormat) +
                                    QStringLiteral(". Do you want to issue the same once again?"),
                                QString(), Messages::Icon::Information,
@@ -663,10 +666,14 @@ bool ISSUE::saveStatements(Transaction& transaction)
     return m_refusal.kind == IssueSaveOutcome::Kind::Saved;
 }
 
-// A new document's slip goes to the receipt printer once it is stored.
+// A new document's slip goes to the receipt printer once it is stored. A document found stored after the
+// line dropped before the commit's answer came is named first, so that the clerk does not save it again.
 void ISSUE::afterSaveCommitted()
 {
     const IssueSaveOutcome saved = std::exchange(m_refusal, IssueSaveOutcome());
+    if (commitAnswerLost())
+        Messages::show(QStringLiteral("Saved as document %1").arg(saved.documentNumber), QString(),
+                       Messages::Icon::Information);
     if (FormMode == QLatin1String("A"))
         ReceiptPrinting::afterSave(ReceiptSlip::Kind::Issue, saved.documentNumber,
                                    issueSlip(saved.documentNumber));

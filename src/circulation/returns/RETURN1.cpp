@@ -307,16 +307,15 @@ bool RETURN1::checkReceiptNumber()
     if (FormMode != QLatin1String("E") && FormMode != QLatin1String("D"))
         return true;
     const QString number = text(2)->text();
-    if (!ReturnReceipts::receiptExists(*DbConnection, number)) {
+    WaitCursor hourglass;
+    ReturnReceiptLoad::CalledUp found = ReturnReceiptLoad::callUp(*DbConnection, number);
+    hourglass.restore();
+    if (!found.exists) {
         refuse(QStringLiteral("Invalid Rec. No."));
         text(2)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Recordset found(QStringList{QStringLiteral("FRECNO")});
-    found.appendRow({number});
-    found.moveFirst();
-    QString word = QStringLiteral("edit");
-    display_record(found, word);
+    showCalledUp(std::move(found.receipt));
     if (FormMode == QLatin1String("E") && !m_receipt.isEmpty())
         ReceiptPrinting::again(ReceiptSlip::Kind::Return, number, ReceiptPrintout::source(number));
     return true;
@@ -338,59 +337,42 @@ bool RETURN1::acceptMember()
 {
     const bool adding = FormMode == QLatin1String("A");
     const QDate receiptDate = dateFromText(mskdt(0)->maskedText());
-    std::optional<ReturnMember> member =
-        ReturnMember::accept(*DbConnection, text(0)->text(), receiptDate, adding);
-    QString discCode;
-    if (!member && adding)
-        member = holderOfDisc(receiptDate, discCode);
-    if (!member) {
+    const ReturnMemberFound found = ReturnMember::find(*DbConnection, text(0)->text(), receiptDate, adding);
+    if (!found.member) {
         clearMemberShown();
-        refuse(memberRefusal(adding));
+        refuse(memberRefusal(found));
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    text(1)->setText(member->name);
-    MemberMobile = member->mobile;
-    showBalances(*member);
+    const ReturnMember& member = *found.member;
+    if (!found.discCode.isEmpty())
+        text(0)->setText(found.holder);
+    text(1)->setText(member.name);
+    MemberMobile = member.mobile;
+    showBalances(member);
     if (!adding)
         return true;
 
     HomeDeliveryMark.clear();
     clearLinesAndTotals();
-    if (member->discs.isEmpty()) {
+    if (member.discs.isEmpty()) {
         refuse(QStringLiteral("No CDs pending from the customer"));
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    showLines(*member);
+    showLines(member);
     afterHeaderLoaded();
-    if (!discCode.isEmpty())
-        tickLine(discCode);
+    if (!found.discCode.isEmpty())
+        tickLine(found.discCode);
     return true;
 }
 
-std::optional<ReturnMember> RETURN1::holderOfDisc(const QDate& receiptDate, QString& discCode)
+// A disc's code on the shelf is named as not out; any other code is no member's.
+QString RETURN1::memberRefusal(const ReturnMemberFound& found) const
 {
-    const QString code = trimBlanks(text(0)->text());
-    const QString holder = code.isEmpty() ? QString() : ReturnReceipts::holderOf(*DbConnection, code);
-    if (holder.isEmpty())
-        return std::nullopt;
-    std::optional<ReturnMember> member = ReturnMember::accept(*DbConnection, holder, receiptDate, true);
-    if (member) {
-        text(0)->setText(trimBlanks(holder));
-        discCode = code;
-    }
-    return member;
-}
-
-QString RETURN1::memberRefusal(bool adding) const
-{
-    const QString code = trimBlanks(text(0)->text());
-    if (adding && !code.isEmpty() && ReturnReceipts::holderOf(*DbConnection, code).isEmpty()) {
-        if (const std::optional<QString> title = ReturnReceipts::discTitle(*DbConnection, code))
-            return QStringLiteral("Movie Id. %1 (%2) is not out with any customer")
-                .arg(code, trimBlanks(*title));
-    }
+    if (found.holder.isEmpty() && found.discTitle)
+        return QStringLiteral("Movie Id. %1 (%2) is not out with any customer")
+            .arg(trimBlanks(text(0)->text()), trimBlanks(*found.discTitle));
     return QStringLiteral("Invalid Customer Id.");
 }
 
@@ -478,24 +460,28 @@ void RETURN1::display_record(Recordset& rsdisp, QString&)
 {
     if (rsdisp.bof() || rsdisp.eof())
         return;
-    WaitCursor hourglass;
     try {
-        HomeDeliveryMark.clear();
+        WaitCursor hourglass;
         LoadedReturnReceipt receipt =
             ReturnReceiptLoad::load(*DbConnection, rsdisp.text(QStringLiteral("FRECNO")));
-        if (receipt.isEmpty()) {
-            hourglass.restore();
-            refuse(QStringLiteral("No records found"), MessageCaption);
-            text(0)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
-        showReceipt(receipt);
-        m_receipt = std::move(receipt);
-    } catch (const std::exception& e) {
         hourglass.restore();
+        showCalledUp(std::move(receipt));
+    } catch (const std::exception& e) {
         Messages::show(errorText(e), MessageCaption, Messages::Icon::Critical);
     }
+}
+
+void RETURN1::showCalledUp(LoadedReturnReceipt receipt)
+{
+    HomeDeliveryMark.clear();
+    if (receipt.isEmpty()) {
+        refuse(QStringLiteral("No records found"), MessageCaption);
+        text(0)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
+    showReceipt(receipt);
+    m_receipt = std::move(receipt);
     setStatusPanelText(1, QString());
 }
 
@@ -801,13 +787,19 @@ void RETURN1::saveRolledBack()
 // Once committed, the window shows the receipt as saved (a new one's number, the sums over the discs
 // returned), prints a new one on the receipt printer, tells the clerk which discs to keep aside for
 // reservations (their members' messages sent first), and the return message goes to the receipt's member; a
-// failure is shown by the template and the window is reset.
+// failure is shown by the template and the window is reset. A receipt found stored after the line dropped
+// before the commit's answer came is named first, so that the clerk does not save it again.
 void RETURN1::afterSaveCommitted()
 {
     const ReturnReceiptSave::Outcome outcome = std::exchange(m_outcome, ReturnReceiptSave::Outcome());
     const ReturnReceiptSave::ChangeOutcome change =
         std::exchange(m_change, ReturnReceiptSave::ChangeOutcome());
-    if (FormMode == QLatin1String("E")) {
+    const bool changing = FormMode == QLatin1String("E");
+    if (commitAnswerLost())
+        Messages::show(
+            QStringLiteral("Saved as receipt %1").arg(changing ? m_receipt.receiptNo : outcome.receiptNo),
+            QString(), Messages::Icon::Information);
+    if (changing) {
         showTotals(change.totals);
         sendReturnMessage(change.sms, change.memberMobile, change.totals);
         return;

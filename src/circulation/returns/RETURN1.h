@@ -7,6 +7,7 @@
 class QPushButton;
 class ScanWatch;
 struct ReturnMember;
+struct ReturnMemberFound;
 
 // The return window: takes discs back from one member on one numbered receipt. Header: text(2) the receipt
 // number ("RECNO" while a new one is made; the save draws it), mskdt(0) the receipt date, text(7) a media
@@ -90,16 +91,17 @@ private:
     // The number called up, printed again on the receipt printer where the clerk asks for it.
     bool checkReceiptNumber();
     void findHolder();
+    // The member box may hold a disc's code, not a member's, while adding: the member who has that disc out
+    // is accepted (the box takes his code), or nothing (the box keeps the code).
     bool acceptMember();
-    // The member box holds a disc's code, not a member's, while adding: the member who has that disc out,
-    // or nothing (the box then keeps the code).
-    std::optional<ReturnMember> holderOfDisc(const QDate& receiptDate, QString& discCode);
     // Why the member box's code was refused: a disc's on the shelf is named as not out.
-    QString memberRefusal(bool adding) const;
+    QString memberRefusal(const ReturnMemberFound& found) const;
     void tickLine(const QString& mediaCode);
     void showBalances(const ReturnMember& member);
     void clearMemberShown();
     void showLines(const ReturnMember& member);
+    // A receipt called up: shown, or "No records found" when none of its rows makes a line.
+    void showCalledUp(LoadedReturnReceipt receipt);
     void showReceipt(const LoadedReturnReceipt& receipt);
     void clearLinesAndTotals();
     void RecalcLine(int col, int row, int newRow);

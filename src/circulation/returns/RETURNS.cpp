@@ -200,22 +200,17 @@ void RETURNS::checkMovieId()
             Messages::show(message, QString(), Messages::Icon::Exclamation);
         text(0)->setFocus(Qt::OtherFocusReason);
     };
-    if (SingleReturn::disc(*DbConnection, mediaType, mediaCode).isEmpty()) {
+    const bool adding = FormMode == QLatin1String("A");
+    const SingleReturn::DiscAtReturn found =
+        SingleReturn::discAtReturn(*DbConnection, mediaType, mediaCode, adding);
+    if (found.disc.isEmpty()) {
         refuse(QStringLiteral("Invalid Movie Id."));
         return;
     }
-    if (FormMode == QLatin1String("A")) {
-        CheckRecordset = SingleReturn::openLoan(*DbConnection, mediaType, mediaCode);
-        if (CheckRecordset.isEmpty()) {
-            refuse(SingleReturn::NotIssuedMessage);
-            return;
-        }
-    } else {
-        CheckRecordset = SingleReturn::latestReturn(*DbConnection, mediaType, mediaCode);
-        if (CheckRecordset.isEmpty()) {
-            refuse(QString());
-            return;
-        }
+    CheckRecordset = found.loans;
+    if (CheckRecordset.isEmpty()) {
+        refuse(adding ? SingleReturn::NotIssuedMessage : QString());
+        return;
     }
     takeFoundRecord(CheckRecordset);
 }
@@ -234,13 +229,10 @@ void RETURNS::display_record(Recordset& rsdisp, QString&)
         m_loan.reset();
         if (!rsdisp.isEmpty() && !rsdisp.bof() && !rsdisp.eof()) {
             text(0)->setText(rsdisp.text(QStringLiteral("FMEDIACODE")));
-            const Recordset disc = SingleReturn::disc(*DbConnection, mediaType, text(0)->text());
-            if (!disc.isEmpty()) {
-                text(1)->setText(disc.text(QStringLiteral("FMEDIANAME")));
-                text(2)->setText(disc.text(QStringLiteral("FACTOR")));
-            }
+            text(1)->setText(rsdisp.text(QStringLiteral("FMEDIANAME")));
+            text(2)->setText(rsdisp.text(QStringLiteral("FACTOR")));
             text(7)->setText(rsdisp.text(QStringLiteral("FCUSTCODE")));
-            text(21)->setText(SingleReturn::memberName(*DbConnection, text(7)->text()));
+            text(21)->setText(rsdisp.text(QStringLiteral("FCUSTNAME")));
             mskdt(0)->setMaskedText(dateText(rsdisp.date(QStringLiteral("FDOI"))));
             showCharge(rsdisp);
             if (!rsdisp.isNull(QStringLiteral("FPAID")))
@@ -264,7 +256,7 @@ void RETURNS::showCharge(const Recordset& loan)
                                                                  loan.money(QStringLiteral("FRENT")));
         text(3)->setText(charge.days ? QString::number(*charge.days) : QString());
         text(4)->setText(charge.amount.plainText());
-        const Money old = SingleReturn::oldBalance(*DbConnection, text(7)->text());
+        const Money old = SingleReturn::oldBalanceOf(loan);
         text(9)->setText(old.plainText());
         text(10)->setText((charge.amount + old).plainText());
         mskdt(1)->setMaskedText(today.toString(DateFormat));

@@ -24,15 +24,38 @@ QString notSentStatus(const QString& error)
     return text.isEmpty() ? QStringLiteral("NOT SENT") : QStringLiteral("NOT SENT ") + text;
 }
 
-void add(Connection& connection, const SmsMessage& message, const QString& status)
+namespace
+{
+
+const QString InsertLogRow =
+    QStringLiteral("INSERT INTO SMSLOG (FCUSTCODE, FCUSTNAME, FMOBILENO, FSMSTYPE, FDATE, FTIME, "
+                   "FUSERNAME, FMESSAGE, FSTATUS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// The row's values, dated now.
+QVariantList logRow(const SmsMessage& message, const QString& status)
 {
     const QDateTime now = Clock::now();
-    connection.execute(
-        QStringLiteral("INSERT INTO SMSLOG (FCUSTCODE, FCUSTNAME, FMOBILENO, FSMSTYPE, FDATE, FTIME, "
-                       "FUSERNAME, FMESSAGE, FSTATUS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {message.custCode, message.custName, message.to, QStringLiteral("SEND"), SqlValue::date(now.date()),
-         now.time().toString(QStringLiteral("HH:mm:ss")), CurrentUser, message.text,
-         status.left(StatusWidth)});
+    return {message.custCode,
+            message.custName,
+            message.to,
+            QStringLiteral("SEND"),
+            SqlValue::date(now.date()),
+            now.time().toString(QStringLiteral("HH:mm:ss")),
+            CurrentUser,
+            message.text,
+            status.left(StatusWidth)};
+}
+
+} // namespace
+
+void add(Connection& connection, const SmsMessage& message, const QString& status)
+{
+    connection.execute(InsertLogRow, logRow(message, status));
+}
+
+void addLater(Connection& connection, const SmsMessage& message, const QString& status)
+{
+    connection.executeLater(InsertLogRow, logRow(message, status));
 }
 
 } // namespace SmsLog

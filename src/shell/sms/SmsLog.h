@@ -23,5 +23,7 @@ QString notSentStatus(const QString& error = QString());
 // Logs a message with the workstation's date and time now, the signed-in user and the status. Throws
 // DbError.
 void add(Connection& connection, const SmsMessage& message, const QString& status);
+// The same row written with the open transaction's next exchange or its commit (Connection::executeLater).
+void addLater(Connection& connection, const SmsMessage& message, const QString& status);
 
 } // namespace SmsLog

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "SmsLog.h"
 #include "SmsQueueOwner.h"
 
@@ -59,20 +60,36 @@ QueueRows queueOf(const QString& mark)
     return {QStringLiteral("FQUEUEOWNER = ?"), {mark}};
 }
 
+QString unloggedOf(const QueueRows& queue)
+{
+    return QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
+                          "WHERE %1 AND FLOGGED IS NULL ORDER BY FQUEUENO")
+        .arg(queue.condition);
+}
+
+QString removalOf(const QueueRows& queue)
+{
+    return QStringLiteral("DELETE FROM TMPSENDSMS WHERE %1").arg(queue.condition);
+}
+
 // Logs the messages of the queue not logged yet as not sent, then removes all the queue's messages.
 // Returns the number removed.
 int logAndRemove(Connection& connection, const QString& mark)
 {
     const QueueRows queue = queueOf(mark);
-    for (Recordset rows = connection.query(
-             QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
-                            "WHERE %1 AND FLOGGED IS NULL ORDER BY FQUEUENO")
-                 .arg(queue.condition),
-             queue.values);
-         !rows.eof(); rows.moveNext())
+    for (Recordset rows = connection.query(unloggedOf(queue), queue.values); !rows.eof(); rows.moveNext())
         SmsLog::add(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
-    return connection.execute(QStringLiteral("DELETE FROM TMPSENDSMS WHERE %1").arg(queue.condition),
-                              queue.values);
+    return connection.execute(removalOf(queue), queue.values);
+}
+
+const QString InsertEntry = QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FCUSTNAME, FNAME, FTAG, "
+                                           "FMOBILENO, FMESSAGE, FQUEUEOWNER, FQUEUENO) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList entryRow(const Entry& entry, qint64 place)
+{
+    return {entry.custCode, entry.custName, entry.senderName, entry.tag,
+            entry.mobileNo, entry.message,  owner(),          place};
 }
 
 } // namespace
@@ -97,10 +114,23 @@ void add(Connection& connection, const Entry& entry)
             .scalar(QStringLiteral("SELECT MAX(FQUEUENO) FROM TMPSENDSMS WHERE FQUEUEOWNER = ?"), {owner()})
             .toLongLong() +
         1;
-    connection.execute(QStringLiteral("INSERT INTO TMPSENDSMS (FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, "
-                                      "FMESSAGE, FQUEUEOWNER, FQUEUENO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {entry.custCode, entry.custName, entry.senderName, entry.tag, entry.mobileNo,
-                        entry.message, owner(), place});
+    connection.execute(InsertEntry, entryRow(entry, place));
+}
+
+void replaceLater(Connection& connection, const QList<Entry>& entries)
+{
+    const QueueRows queue = queueOf(owner());
+    Exchange exchange(connection);
+    const Exchange::Rows unlogged = exchange.query(unloggedOf(queue), queue.values);
+    exchange.send();
+    Recordset rows = *unlogged;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        SmsLog::addLater(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
+    connection.executeLater(removalOf(queue), queue.values);
+    // The queue is empty once the removal is done: its places start again from 1.
+    qint64 place = 0;
+    for (const Entry& entry : entries)
+        connection.executeLater(InsertEntry, entryRow(entry, ++place));
 }
 
 QList<Queued> sendable(Connection& connection)

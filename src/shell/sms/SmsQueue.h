@@ -49,6 +49,10 @@ struct Queued {
 void clear(Connection& connection);
 // Queues one message as this program's. Throws DbError (a value longer than its column included).
 void add(Connection& connection, const Entry& entry);
+// clear() and then add() for each entry, in order, inside a save that sends its writes with its next
+// exchange or its commit (Connection::executeLater): the messages to log as not sent are read in one
+// exchange of their own; the logging, the removal and the new messages wait. Throws DbError.
+void replaceLater(Connection& connection, const QList<Entry>& entries);
 // This program's queued messages not logged yet whose number has 10 characters, in the order queued.
 QList<Queued> sendable(Connection& connection);
 // Logs the message queued at the place with the status, unless it is logged already; false then. Throws

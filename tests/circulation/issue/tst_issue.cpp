@@ -3,8 +3,8 @@
 
 #include "ConfirmUserStub.h"
 #include "DatabaseOutage.h"
-#include "FarServer.h"
 #include "DateBox.h"
+#include "FarServer.h"
 #include "IssueShop.h"
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
@@ -121,40 +121,79 @@ private Q_SLOTS:
         MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
         QVERIFY(f->showMainWindow());
         registerIssueScreens();
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound, const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
-        expect(QStringLiteral("window opened"), 2, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
+        far.expectAtMost(QStringLiteral("window opened"), 2,
+                         [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
         QVERIFY(w);
         grid = w->grid();
         key(Qt::Key_F4);
         key(Qt::Key_Return);
         type(QStringLiteral("0001"));
-        expect(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
         type(QStringLiteral("E1"));
-        expect(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
+        far.expectAtMost(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
         const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
         for (int row = 1; row <= 5; ++row) {
             type(discs.at(row - 1).left(1));
-            expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            far.expectAtMost(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             type(discs.at(row - 1));
-            expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            far.expectAtMost(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             for (int col = 3; col < 7; ++col)
                 key(Qt::Key_Tab);
         }
         QCOMPARE(grid->text(3, 5), QStringLiteral("Naya Din"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
+        far.expectAtMost(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
+    }
+
+    // The line to the server drops once the commit of a new document was sent: where the server stored it
+    // before, the clerk reads which document was saved and the window goes on as after any save; where it
+    // never reached the server, nothing was saved, the clerk reads so and saves once more. Either way the
+    // document is stored once.
+    void aLostCommitAnswerIsToldAsItEnded_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored, its answer lost") << true;
+        QTest::newRow("never reaching the server") << false;
+    }
+    void aLostCommitAnswerIsToldAsItEnded()
+    {
+        QFETCH(bool, stored);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec(QStringLiteral("UPDATE CONTROL SET FDOCNO = '41'"));
+        addFor(QStringLiteral("0001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00001"));
+        line(QStringLiteral("D"), QStringLiteral("DK00003"));
+        far.cutNextCommit(f->db(), stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QVERIFY(far.commitCut(f->db()));
+        if (stored) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as document 00042"});
+            QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            QCOMPARE(loans(), 0);
+            QCOMPARE(counter(), QStringLiteral("41"));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            key(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList());
+        }
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(loans(), 2);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FDOCNO) FROM CIRCULATE")).toString(),
+                 QStringLiteral("00042"));
+        QCOMPARE(counter(), QStringLiteral("42"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA WHERE FTAKEN = '0001'")).toInt(), 2);
     }
 
     void freshWindow()

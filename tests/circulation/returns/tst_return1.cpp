@@ -6,6 +6,7 @@
 #include "DatabaseOutage.h"
 #include "DateBox.h"
 #include "FakeSmsGateway.h"
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "OwnServer.h"
 #include "PreviewRecorder.h"
@@ -62,6 +63,11 @@ class tst_return1 : public QObject
     }
     bool startOn(std::unique_ptr<ScreenFixture> fixture)
     {
+        return prepare(std::move(fixture)) && openWindow();
+    }
+    // The shop seeded and the main window shown, the return window not yet open.
+    bool prepare(std::unique_ptr<ScreenFixture> fixture)
+    {
         f = std::move(fixture);
         const QDateTime now =
             SqlValue::toDateTime(f->scalar(QStringLiteral("SELECT ") + f->db().dialect().serverNow()));
@@ -72,6 +78,10 @@ class tst_return1 : public QObject
         if (!f->showMainWindow())
             return false;
         registerReturnScreens();
+        return true;
+    }
+    bool openWindow()
+    {
         w = f->open<RETURN1>(QStringLiteral("N22"));
         grid = w ? w->grid() : nullptr;
         return w != nullptr;
@@ -151,6 +161,16 @@ class tst_return1 : public QObject
         }
         area->setActiveSubWindow(elsewhere);
         area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    }
+    // The first line's "Paid" of a receipt called up, its two digits taken back and the amount typed over
+    // them, then Tab.
+    void typeFirstPaid(const QString& paid)
+    {
+        grid->activateCell(RETURN1::PaidColumn, 1);
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Backspace);
+        type(paid);
+        key(Qt::Key_Tab);
     }
     void preview() { MdiMainMenu::instance()->toolbarButton(CommandWords::Preview)->trigger(); }
     QPair<int, int> active() const { return {grid->activeCol(), grid->activeRow()}; }
@@ -712,9 +732,9 @@ private Q_SLOTS:
         addFor(Dev);
         returnLine(QStringLiteral("30"));
         returnLine(QStringLiteral("20"));
-        int inserts = 0;
-        f->db().setFailureInjector([&inserts](const QString& sql) -> std::optional<DbError> {
-            if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")) && ++inserts == 2)
+        // The ledger rows of both discs go in one statement.
+        f->db().setFailureInjector([](const QString& sql) -> std::optional<DbError> {
+            if (sql.startsWith(QLatin1String("INSERT INTO RECDETL")))
                 return DbError(DbErrorNumber::GeneralFailure, QStringLiteral("disk full"));
             return std::nullopt;
         });
@@ -740,22 +760,26 @@ private Q_SLOTS:
     }
 
     // The server drops the window's connection while its save is under way (an administrator ends the
-    // program's sessions, or the server restarts), at a statement of the save or at its commit: the save
-    // is refused in words, nothing of it stored, the screen as the clerk left it; the next F6 saves it,
-    // once, on a connection opened anew.
+    // program's sessions, or the server restarts). At the save's first exchange nothing of it has reached
+    // the server: it is sent on a session opened anew and stored once. At its last exchange (the ledger
+    // rows with the commit) the save is refused in words, nothing of it stored, the screen as the clerk
+    // left it; the next F6 saves it, once, on a connection opened anew.
     void aSaveCutByALostConnectionIsRefusedInWords_data()
     {
         QTest::addColumn<bool>("restart");
         QTest::addColumn<QString>("cutAt");
-        for (const char* at : {"INSERT INTO RECDETL", "COMMIT"}) {
-            QTest::addRow("session ended at %s", at) << false << QString(at);
-            QTest::addRow("server restarted at %s", at) << true << QString(at);
+        QTest::addColumn<bool>("refused");
+        for (const char* at : {"UPDATE CIRCULATE", "INSERT INTO RECDETL", "COMMIT"}) {
+            const bool refused = QByteArray(at) != "UPDATE CIRCULATE";
+            QTest::addRow("session ended at %s", at) << false << QString(at) << refused;
+            QTest::addRow("server restarted at %s", at) << true << QString(at) << refused;
         }
     }
     void aSaveCutByALostConnectionIsRefusedInWords()
     {
         QFETCH(bool, restart);
         QFETCH(QString, cutAt);
+        QFETCH(bool, refused);
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         OwnServer own;
@@ -768,7 +792,7 @@ private Q_SLOTS:
         const ConnectionSettings settings = f->db().settings();
         int seen = 0;
         f->db().setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
-            if (sql.startsWith(cutAt) && ++seen == (cutAt == QLatin1String("COMMIT") ? 1 : 2)) {
+            if (sql.startsWith(cutAt) && ++seen == 1) {
                 if (restart ? !own.restart() : ServerSessions::terminateAll(settings) == 0)
                     return DbError(0, QStringLiteral("the connection could not be dropped"));
             }
@@ -778,23 +802,158 @@ private Q_SLOTS:
         QCOMPARE(before, (QStringList{"RECNO", "90", "50", "0", "40"}));
         confirm->confirmAs(QStringLiteral("CLERK"));
         key(Qt::Key_F6);
-        QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
-        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
-        QCOMPARE((QStringList{box(2), box(5), box(3), box(4), box(6)}), before);
-        QCOMPARE(w->formMode(), QStringLiteral("A"));
-        QCOMPARE(grid->text(RETURN1::PaidColumn, 2), QStringLiteral("20"));
-        f->db().setFailureInjector({});
-        verifyNothingWritten();
+        if (refused) {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+            QCOMPARE((QStringList{box(2), box(5), box(3), box(4), box(6)}), before);
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            QCOMPARE(grid->text(RETURN1::PaidColumn, 2), QStringLiteral("20"));
+            f->db().setFailureInjector({});
+            verifyNothingWritten();
 
-        confirm->confirmAs(QStringLiteral("CLERK"));
-        f->env.clearMessages();
-        key(Qt::Key_F6);
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            f->env.clearMessages();
+            key(Qt::Key_F6);
+        }
+        f->db().setFailureInjector({});
+        QVERIFY(seen > 0);
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FRECNO) FROM RECDETL")).toString(),
                  QStringLiteral("00042"));
         QCOMPARE(ledgerRows(), 2);
         QCOMPARE(counter(), QStringLiteral("42"));
+    }
+
+    // On a server far from the counter each action of the window costs a bounded number of round trips,
+    // whatever the number of discs: opening it, a disc's code and a member accepted, a new receipt of three
+    // discs saved (one of them set aside for a member waiting for its title), a receipt number called up
+    // and the receipt changed.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(prepare(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
+                               "FSTATUS, FUSERNAME) VALUES (1, ?, ?, 'D', 'TITLE 4', 'W', 'CLERK')"),
+                {SqlValue::date(today.addDays(-2)), Asha});
+        far.expectAtMost(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("DK4"));
+        far.expectAtMost(QStringLiteral("disc code"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(box(0), Dev);
+        far.expectAtMost(QStringLiteral("member with his discs and balances"), 1,
+                         [&] { key(Qt::Key_Return); });
+        QCOMPARE(grid->dataRowCount(), 3);
+        for (int row = 1; row <= 3; ++row)
+            returnLine(QStringLiteral("10"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        far.expectAtMost(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"CD DK4: Reserved for 0001 ASHA since " +
+                             today.addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) + ": keep it aside"});
+        QCOMPARE(ledgerRows(), 3);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FSTATUS FROM RESERVE")).toString(), QStringLiteral("R"));
+
+        f->env.clearMessages();
+        CurrentUser = QStringLiteral("ADMIN");
+        key(Qt::Key_F5);
+        type(QStringLiteral("00042"));
+        far.expectAtMost(QStringLiteral("receipt number called up"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(grid->dataRowCount(), 3);
+        for (int box = 0; box < 3; ++box)
+            key(Qt::Key_Return);
+        typeFirstPaid(QStringLiteral("20"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        far.expectAtMost(QStringLiteral("receipt changed"), 3, [&] { key(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL")).toInt(), 40);
+
+        // A disc's code typed into the member box: its holder is found with the member's reads, then read
+        // as a member is.
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(QStringLiteral("DK1"));
+        far.expectAtMost(QStringLiteral("disc code in the member box"), 2, [&] { key(Qt::Key_Return); });
+        QCOMPARE(box(0), Asha);
+        QCOMPARE(grid->dataRowCount(), 2);
+        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
+    }
+
+    // The line to the server drops once the commit of a new receipt or of a change was sent: where the
+    // server stored it before, the clerk reads which receipt was saved and the window goes on as after any
+    // save; where it never reached the server, nothing was saved, the clerk reads so and saves once more.
+    // Either way the receipt is stored once.
+    void aLostCommitAnswerIsToldAsItEnded_data()
+    {
+        QTest::addColumn<bool>("changing");
+        QTest::addColumn<bool>("stored");
+        for (const bool changing : {false, true}) {
+            const char* what = changing ? "change" : "new receipt";
+            QTest::addRow("%s stored, its answer lost", what) << changing << true;
+            QTest::addRow("%s never reaching the server", what) << changing << false;
+        }
+    }
+    void aLostCommitAnswerIsToldAsItEnded()
+    {
+        QFETCH(bool, changing);
+        QFETCH(bool, stored);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(start(far.freshDatabase()));
+        if (changing) {
+            seedReceipts();
+            CurrentUser = QStringLiteral("ADMIN");
+            key(Qt::Key_F5);
+            type(QStringLiteral("00042"));
+            for (int box = 0; box < 4; ++box)
+                key(Qt::Key_Return);
+            typeFirstPaid(QStringLiteral("25"));
+        } else {
+            addFor(Dev);
+            returnLine(QStringLiteral("30"));
+            returnLine(QStringLiteral("20"));
+        }
+        far.cutNextCommit(f->db(), stored ? DelayRelay::Cut::BeforeAnswer : DelayRelay::Cut::BeforeServer);
+        const auto paidOnDk3 = [this] {
+            return f->scalar(QStringLiteral("SELECT FPAID FROM RECDETL WHERE FMEDIACODE = 'DK3'")).toInt();
+        };
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        key(Qt::Key_F6);
+        QVERIFY(far.commitCut(f->db()));
+        if (stored) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as receipt 00042"});
+            QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(w->formMode(), changing ? QStringLiteral("E") : QStringLiteral("A"));
+            if (changing)
+                QCOMPARE(paidOnDk3(), 20);
+            else
+                verifyNothingWritten();
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            key(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList());
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        }
+        if (changing) {
+            QCOMPARE(paidOnDk3(), 25);
+            QCOMPARE(ledgerRows(), 5);
+            QCOMPARE(counter(), QStringLiteral("41"));
+        } else {
+            QCOMPARE(ledgerRows(), 2);
+            QCOMPARE(f->scalar(QStringLiteral("SELECT MIN(FRECNO) FROM RECDETL")).toString(),
+                     QStringLiteral("00042"));
+            QCOMPARE(counter(), QStringLiteral("42"));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE WHERE FDOR IS NOT NULL")), 2);
+        }
     }
 
     // The server is down (stopped by its administrator): a member's discs do not load and a save is
@@ -1153,11 +1312,7 @@ private Q_SLOTS:
         for (int box = 0; box < 4; ++box)
             key(Qt::Key_Return); // date, movie id, member: into the grid
         QVERIFY(grid->owns(QApplication::focusWidget()));
-        grid->activateCell(RETURN1::PaidColumn, 1);
-        key(Qt::Key_Backspace);
-        key(Qt::Key_Backspace);
-        type(QStringLiteral("30"));
-        key(Qt::Key_Tab);
+        typeFirstPaid(QStringLiteral("30"));
         QCOMPARE(grid->text(RETURN1::BalanceColumn, 1), QStringLiteral("-5"));
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList{"You dont have permission to modify the Receipt"});

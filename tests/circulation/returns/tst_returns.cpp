@@ -2,6 +2,7 @@
 // charge and the old balance it shows, the rows its save writes, the write-off inside the save, and the
 // refusals.
 
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
@@ -38,9 +39,11 @@ class tst_returns : public QObject
 
     // Members 0001 ASHA and 0002 RAVI; discs DK1 (out with 0001, 10 a day, issued three days ago), DK2 (in
     // the shop), SUS (suspended, out with 0001); 0001 returned DK2 once, charged 20 and unpaid.
-    bool start(Backend backend)
+    bool start(Backend backend) { return prepare(std::make_unique<ScreenFixture>(backend)) && openWindow(); }
+    // The shop seeded and the main window shown, the window not yet open.
+    bool prepare(std::unique_ptr<ScreenFixture> fixture)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        f = std::move(fixture);
         f->exec(QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0001', 'ASHA'), "
                                "('0002', 'RAVI')"));
         f->exec(QStringLiteral(
@@ -57,6 +60,10 @@ class tst_returns : public QObject
         if (!f->showMainWindow())
             return false;
         registerReturnScreens();
+        return true;
+    }
+    bool openWindow()
+    {
         w = f->open<RETURNS>(QStringLiteral("RETURNS"));
         return w != nullptr;
     }
@@ -248,6 +255,53 @@ private Q_SLOTS:
         QCOMPARE(latest.date("FDOR"), Today.addDays(-8));
         QCOMPARE(loan("DK2", "00001").money("FPAID"), Money());
         QVERIFY(loan("DK2", "00001").isNull("FADJUSTAMT"));
+    }
+
+    // On a server far from the counter each action of the window costs a bounded number of round trips:
+    // opening it, a disc accepted with its loan, member and balance, a return saved with a write-off (its
+    // disc set aside for a member waiting for its title), a return called up and its payment changed.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(prepare(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
+                               "FSTATUS, FUSERNAME) VALUES (1, ?, '0002', 'D', 'ALPHA', 'W', 'CLERK')"),
+                {Today.addDays(-1)});
+        far.expectAtMost(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("DK1"));
+        far.expectAtMost(QStringLiteral("disc with its loan"), 1, [&] { f->press(Qt::Key_Return); });
+        QCOMPARE(w->text(21)->text(), QStringLiteral("ASHA"));
+        QCOMPARE(w->text(9)->text(), QStringLiteral("20"));
+        f->type(QStringLiteral("20"));
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_Space);
+        f->press(Qt::Key_Return);
+        far.expectAtMost(QStringLiteral("return saved"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"Reserved for 0002 RAVI since " + Today.addDays(-1).toString("dd/MM/yyyy") +
+                             ": keep it aside"});
+        QCOMPARE(loan("DK1").money("FADJUSTAMT"), rupees("30"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FSTATUS FROM RESERVE")).toString(), QStringLiteral("R"));
+
+        f->env.clearMessages();
+        f->press(Qt::Key_F5);
+        f->type(QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("DK1"));
+        far.expectAtMost(QStringLiteral("return called up"), 1, [&] { f->press(Qt::Key_Return); });
+        w->text(5)->selectAll();
+        f->type(QStringLiteral("25"));
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_Return);
+        far.expectAtMost(QStringLiteral("payment changed"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(loan("DK1").money("FPAID"), rupees("25"));
+        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
     }
 
     void refusals_data() { TestDatabase::addBackendRows(); }

@@ -131,6 +131,8 @@ QStringList drawReceiptNumbers(Transaction& transaction, qint64 count);
 // Takes the receipt counter's write lock without drawing: a save that writes ledger rows under an existing
 // number runs one at a time with those that draw one. Returns the last number used.
 qint64 lockReceiptCounter(Transaction& transaction);
+// The same lock taken with the other statements of a save's first exchange.
+void queueLockReceiptCounter(Exchange& exchange);
 // The "00000" text of a receipt number.
 QString receiptNumberText(qint64 number);
 
@@ -166,3 +168,9 @@ QString openItemMembersCondition(const Dialect& dialect);
 // The member's open items, by document, category and media code (ItemBalance above 0), read in one
 // statement with their titles.
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode);
+// The same statement sent with others (Exchange); its items() once sent.
+struct ItemBalanceRead {
+    Exchange::Rows rows;
+    QList<OpenItem> items() const;
+};
+ItemBalanceRead queueItemBalance(Exchange& exchange, const QString& custCode);

@@ -434,10 +434,12 @@ void DataEntryForm::CmdSave_Click()
     std::optional<DbError> dbFailure;
     std::optional<QString> failure;
     const QString savedMode = FormMode;
+    m_commitFoundAfterLostAnswer = false;
     try {
         Transaction transaction(*DbConnection);
         if (saveStatements(transaction)) {
-            transaction.commit();
+            m_commitFoundAfterLostAnswer =
+                transaction.commit() == Transaction::Committed::FoundAfterLostAnswer;
             committed = true;
         }
     } catch (const DbError& e) {

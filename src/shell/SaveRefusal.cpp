@@ -26,3 +26,8 @@ bool databaseAnswersBeforeSave(Connection& connection)
         return false;
     }
 }
+
+QString savedAsReceiptText(const QString& receiptNo)
+{
+    return QStringLiteral("Saved as receipt %1").arg(receiptNo);
+}

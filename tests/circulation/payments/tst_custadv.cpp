@@ -3,6 +3,7 @@
 
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
+#include "FarServer.h"
 #include "FileBytes.h"
 #include "ForeignSideFiles.h"
 #include "LookupStub.h"
@@ -33,7 +34,11 @@ class tst_custadv : public QObject
     // mobile); the message switches as given.
     bool start(Backend backend, const QString& switches = QStringLiteral("T"))
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend), switches);
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture, const QString& switches = QStringLiteral("T"))
+    {
+        f = std::move(fixture);
         gateway = std::make_unique<FakeSmsGateway>();
         gateway->configure();
         confirm = std::make_unique<ConfirmUserStub>();
@@ -108,6 +113,116 @@ private Q_SLOTS:
         confirm.reset();
         gateway.reset();
         f.reset();
+    }
+
+    // Each action of the window on a server far away, counted in round trips (exchanges through the relay),
+    // not timed: opening the window, accepting a member, saving a new advance, calling one up, changing and
+    // deleting it.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QStringList over; // the actions past their bound, with their counts
+        const auto expect = [&far, &over](const QString& action, qint64 bound,
+                                          const std::function<void()>& run) {
+            far.roundTrips();
+            run();
+            const qint64 trips = far.roundTrips();
+            if (trips > bound)
+                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
+        };
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        gateway = std::make_unique<FakeSmsGateway>();
+        gateway->configure();
+        confirm = std::make_unique<ConfirmUserStub>();
+        f->exec(QStringLiteral("UPDATE CONTROL SET FRECNO = '41'"));
+        f->exec(QStringLiteral(
+            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('0001', 'ASHA', NULL)"));
+        QVERIFY(f->showMainWindow());
+        registerPaymentScreens();
+        expect(QStringLiteral("window opened"), 2, [&] { f->press(Qt::Key_D, Qt::ControlModifier); });
+        QMdiSubWindow* window = MdiMainMenu::instance()->mdiArea()->activeSubWindow();
+        w = window ? qobject_cast<CUSTADV*>(window->widget()) : nullptr;
+        QVERIFY(w);
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        expect(QStringLiteral("member"), 1, [&] { f->press(Qt::Key_Return); });
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->type(QStringLiteral("300"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        expect(QStringLiteral("new advance saved"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        f->env.clearMessages();
+        expect(QStringLiteral("receipt called up"), 1, [&] { load(Qt::Key_F5, QStringLiteral("00042")); });
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        w->text(2)->setText(QStringLiteral("450"));
+        confirm->confirmAs(QStringLiteral("ADMIN"));
+        expect(QStringLiteral("advance changed"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        // Called up (1) and deleted (a save: 3).
+        expect(QStringLiteral("advance called up and deleted"), 4,
+               [&] { load(Qt::Key_F7, QStringLiteral("00042")); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+    }
+
+    // The line to the server drops at the commit of a new advance: after the server had it (its answer
+    // lost) the advance is told as saved under its number, once; before (the commit never reached the
+    // server) nothing is saved, the clerk is told so, and the next F6 saves it once.
+    void aCommitWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<DelayRelay::Cut>("cut");
+        QTest::newRow("answer lost") << DelayRelay::Cut::BeforeAnswer;
+        QTest::newRow("commit lost") << DelayRelay::Cut::BeforeServer;
+    }
+    void aCommitWhoseAnswerIsLost()
+    {
+        QFETCH(DelayRelay::Cut, cut);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()), QStringLiteral("F")));
+        const auto typeAdvance = [this] {
+            f->press(Qt::Key_F4);
+            f->press(Qt::Key_Return);
+            f->type(QStringLiteral("0001"));
+            f->press(Qt::Key_Return);
+            f->type(QStringLiteral("300"));
+            confirm->confirmAs(QStringLiteral("CLERK"));
+        };
+        // A first advance shows how many exchanges a save makes: its commit is the last of them.
+        typeAdvance();
+        far.roundTrips();
+        f->press(Qt::Key_F6);
+        const qint64 commitExchange = far.roundTrips();
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        f->env.clearMessages();
+
+        typeAdvance();
+        far.relay().cutAt(commitExchange, cut);
+        f->press(Qt::Key_F6);
+        QVERIFY(far.relay().cutDone());
+        const QString rowsOf43 = QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00043'");
+        if (cut == DelayRelay::Cut::BeforeAnswer) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as receipt 00043"});
+            QCOMPARE(count(rowsOf43), 1);
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(count(rowsOf43), 0);
+            QCOMPARE(counter(), QStringLiteral("42"));
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            f->press(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
+            QCOMPARE(count(rowsOf43), 1);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 2);
+        QCOMPARE(counter(), QStringLiteral("43"));
     }
 
     void addingByKeysBooksTheAdvanceAndSendsItsMessage_data() { TestDatabase::addBackendRows(); }

@@ -5,6 +5,7 @@
 
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "ReservationShop.h"
 #include "ScreenFixture.h"
@@ -48,9 +49,10 @@ class tst_reserve : public QObject
     std::unique_ptr<ConfirmUserStub> confirm;
     QPointer<RESERVE> w;
 
-    bool start(Backend backend)
+    bool start(Backend backend) { return startOn(std::make_unique<ScreenFixture>(backend)); }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture)
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        f = std::move(fixture);
         ReservationShop::seed(f->db());
         gateway = std::make_unique<FakeSmsGateway>();
         gateway->configure();
@@ -88,6 +90,41 @@ private Q_SLOTS:
         confirm.reset();
         gateway.reset();
         f.reset();
+    }
+
+    // The window's saves on a server far away, counted in round trips (exchanges through the relay), not
+    // timed: a reservation made, and one cancelled.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
+                "(7, ?, '0002', 'D', 'NEW RELEASE', 'W')",
+                {QDate(2024, 3, 14)});
+        QStringList over; // the actions past their bound, with their counts
+        const auto expect = [&far, &over](const QString& action, qint64 bound,
+                                          const std::function<void()>& run) {
+            far.roundTrips();
+            run();
+            const qint64 trips = far.roundTrips();
+            if (trips > bound)
+                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
+        };
+        enter("0001", "d", "new release");
+        expect(QStringLiteral("reservation saved"), 3, [&] { save(); });
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"New Reservation No. is : 00008\nPlace in the queue : 2"});
+        f->env.clearMessages();
+        f->press(Qt::Key_F5);
+        f->type("7");
+        f->press(Qt::Key_Return);
+        f->type("MOVED AWAY");
+        expect(QStringLiteral("reservation cancelled"), 3, [&] { save(); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"Reservation No. 00007 is cancelled"});
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QCOMPARE(reservations(), QStringList({"7:0002:X:", "8:0001:W:"}));
     }
 
     void reservingByKeysTellsThePlace_data() { TestDatabase::addBackendRows(); }

@@ -278,6 +278,36 @@ private Q_SLOTS:
         QCOMPARE(counter(), QStringLiteral("44"));
     }
 
+    // A member accepted in his box is not read again before the confirm dialog: the save checks him once
+    // more inside its transaction. One removed meanwhile at another counter is refused there in the box's
+    // words, nothing booked and no number used; the window keeps what was typed.
+    void aMemberGoneSinceHisBoxWasLeftIsRefusedAtTheSave_data() { TestDatabase::addBackendRows(); }
+    void aMemberGoneSinceHisBoxWasLeftIsRefusedAtTheSave()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->type(QStringLiteral("300"));
+        Connection::open(f->db().settings())
+            ->execute(QStringLiteral("DELETE FROM MASCUST WHERE FCUSTCODE = '0001'"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        QCOMPARE(w->text(50)->text(), QString());
+        QCOMPARE(w->text(0)->text(), QStringLiteral("<Rec no.>"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+        QCOMPARE(gateway->requests().size(), 0);
+        QVERIFY(!f->db().inTransaction());
+    }
+
     void messageOutcomes_data()
     {
         QTest::addColumn<Backend>("backend");

@@ -50,7 +50,8 @@ class tst_reserve : public QObject
     QPointer<RESERVE> w;
 
     bool start(Backend backend) { return startOn(std::make_unique<ScreenFixture>(backend)); }
-    bool startOn(std::unique_ptr<ScreenFixture> fixture)
+    bool startOn(std::unique_ptr<ScreenFixture> fixture,
+                 const std::function<void(const std::function<void()>&)>& opening = {})
     {
         f = std::move(fixture);
         ReservationShop::seed(f->db());
@@ -60,7 +61,11 @@ class tst_reserve : public QObject
         if (!f->showMainWindow())
             return false;
         registerReservationScreens();
-        w = f->open<RESERVE>(QStringLiteral("N2B"));
+        const auto open = [this] { w = f->open<RESERVE>(QStringLiteral("N2B")); };
+        if (opening)
+            opening(open);
+        else
+            open();
         return w != nullptr;
     }
 
@@ -92,17 +97,13 @@ private Q_SLOTS:
         f.reset();
     }
 
-    // The window's saves on a server far away, counted in round trips (exchanges through the relay), not
-    // timed: a reservation made, and one cancelled.
+    // The window on a server far away, counted in round trips (exchanges through the relay), not timed:
+    // opening it, a reservation made, and one cancelled.
     void roundTripsOnAFarServer()
     {
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
-        f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
-                "(7, ?, '0002', 'D', 'NEW RELEASE', 'W')",
-                {QDate(2024, 3, 14)});
         QStringList over; // the actions past their bound, with their counts
         const auto expect = [&far, &over](const QString& action, qint64 bound,
                                           const std::function<void()>& run) {
@@ -112,6 +113,12 @@ private Q_SLOTS:
             if (trips > bound)
                 over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
         };
+        QVERIFY(startOn(
+            std::make_unique<ScreenFixture>(far.freshDatabase()),
+            [&](const std::function<void()>& open) { expect(QStringLiteral("window opened"), 2, open); }));
+        f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
+                "(7, ?, '0002', 'D', 'NEW RELEASE', 'W')",
+                {QDate(2024, 3, 14)});
         enter("0001", "d", "new release");
         expect(QStringLiteral("reservation saved"), 3, [&] { save(); });
         QCOMPARE(f->env.messageTexts(),

@@ -509,29 +509,21 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
+        RoundTripBounds trips(far);
         f = std::make_unique<MastersFixture>(far.freshDatabase());
         QVERIFY(f->showMainWindow());
         addLanguages(3);
         f->execute(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FLANGCODE) VALUES ('DH00001', 'L1')"));
         GridMasterForm* form = nullptr;
-        expect(QStringLiteral("window opened"), 2, [&] { form = f->open(QStringLiteral("N12")); });
+        trips.expect(QStringLiteral("window opened"), 2, [&] { form = f->open(QStringLiteral("N12")); });
         QVERIFY(form);
-        expect(QStringLiteral("rows called up"), 1, [&] { f->press(Qt::Key_F4); });
+        trips.expect(QStringLiteral("rows called up"), 1, [&] { f->press(Qt::Key_F4); });
         f->type(QStringLiteral("L4"));
-        expect(QStringLiteral("code accepted"), 1, [&] { f->press(Qt::Key_Tab); });
+        trips.expect(QStringLiteral("code accepted"), 1, [&] { f->press(Qt::Key_Tab); });
         f->type(QStringLiteral("Tamil"));
         f->press(Qt::Key_Tab);
         f->type(QStringLiteral("t"));
-        expect(QStringLiteral("row accepted"), 1, [&] { f->press(Qt::Key_Tab); });
+        trips.expect(QStringLiteral("row accepted"), 1, [&] { f->press(Qt::Key_Tab); });
         for (int i = 0; i < 3; ++i)
             f->press(Qt::Key_Up);
         f->press(Qt::Key_Right);
@@ -542,9 +534,9 @@ private Q_SLOTS:
         f->press(Qt::Key_Up);
         f->press(Qt::Key_Up);
         f->press(Qt::Key_F7);
-        expect(QStringLiteral("save"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("save"), 3, [&] { f->press(Qt::Key_F6); });
         QVERIFY(f->env.messages().isEmpty());
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         expectLanguageRows(*f, {"L1|Language 1|P", "L2|Language 2 new|P", "L4|Tamil|T"});
     }
 

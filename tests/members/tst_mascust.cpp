@@ -170,25 +170,19 @@ private slots:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
+        RoundTripBounds trips(far);
         QVERIFY(startOn(
             std::make_unique<ScreenFixture>(far.freshDatabase()),
             [this] {
                 addMember("0001", "RAVI");
                 f->exec(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('0001', 'V')"));
             },
-            [&](const std::function<void()>& open) { expect(QStringLiteral("window opened"), 2, open); }));
+            [&](const std::function<void()>& open) {
+                trips.expect(QStringLiteral("window opened"), 2, open);
+            }));
         startAddingFilled();
         tick(0);
-        expect(QStringLiteral("member added"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("member added"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
         QCOMPARE(categoriesOf("0042"), QStringList{"D"});
         editMember(QStringLiteral("0001"));
@@ -196,9 +190,9 @@ private slots:
         w->chk(0)->setChecked(true);
         w->text(1)->setText(QStringLiteral("RAVI K"));
         tick(0);
-        expect(QStringLiteral("member changed"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("member changed"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         QCOMPARE(column("0001", "FCUSTNAME").toString(), QStringLiteral("RAVI K"));
         QCOMPARE(column("0001", "FPRINTADD").toString(), QStringLiteral("0001"));
         QCOMPARE(categoriesOf("0001"), (QStringList{"D", "V"}));

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 FarServer::FarServer(int delayMs)
 {
@@ -27,4 +28,20 @@ qint64 FarServer::roundTrips()
     const qint64 counted = m_relay->roundTrips();
     m_relay->resetCount();
     return counted;
+}
+
+void RoundTripBounds::expect(const QString& action, qint64 bound, const std::function<void()>& run)
+{
+    m_far.roundTrips();
+    run();
+    const qint64 trips = m_far.roundTrips();
+    if (trips > bound)
+        m_over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
+}
+
+void RoundTripBounds::addCommitCutRows()
+{
+    QTest::addColumn<DelayRelay::Cut>("cut");
+    QTest::newRow("answer lost") << DelayRelay::Cut::BeforeAnswer;
+    QTest::newRow("commit lost") << DelayRelay::Cut::BeforeServer;
 }

@@ -3,6 +3,10 @@
 #include "Connection.h"
 #include "DelayRelay.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
 // The suite's server as a counter far from it sees it: reached through a relay of the test's own
@@ -24,4 +28,25 @@ public:
 
 private:
     std::unique_ptr<DelayRelay> m_relay;
+};
+
+// A window's actions on a far server counted against their bounds of round trips (a count, not a timing):
+// each action runs through expect(); those past their bound are gathered, with their counts, so that one
+// failure names them all.
+class RoundTripBounds
+{
+public:
+    explicit RoundTripBounds(FarServer& far) : m_far(far) {}
+
+    void expect(const QString& action, qint64 bound, const std::function<void()>& run);
+    // Empty when every action kept its bound; else "action: N round trips (at most B)" for each past it.
+    QString overBounds() const { return m_over.join(QStringLiteral("; ")); }
+
+    // The data rows of a test of both outcomes of a commit the line drops (column "cut"): its answer lost
+    // after the server had it, or the commit lost before it reached the server.
+    static void addCommitCutRows();
+
+private:
+    FarServer& m_far;
+    QStringList m_over;
 };

@@ -159,31 +159,25 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
-        QVERIFY(startOn(
-            std::make_unique<ScreenFixture>(far.freshDatabase()),
-            [&](const std::function<void()>& open) { expect(QStringLiteral("window opened"), 2, open); }));
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()),
+                        [&](const std::function<void()>& open) {
+                            trips.expect(QStringLiteral("window opened"), 2, open);
+                        }));
         f->press(Qt::Key_F4);
         f->type(QStringLiteral("0002"));
-        expect(QStringLiteral("member with his open items"), 1, [&] { f->press(Qt::Key_Return); });
+        trips.expect(QStringLiteral("member with his open items"), 1, [&] { f->press(Qt::Key_Return); });
         QCOMPARE(grid()->dataRowCount(), 2);
-        expect(QStringLiteral("payment details"), 1, [&] { w->cmd(1)->click(); });
+        trips.expect(QStringLiteral("payment details"), 1, [&] { w->cmd(1)->click(); });
         QCOMPARE(previews->count(), 1);
         f->type(QStringLiteral("30"));
         f->press(Qt::Key_Return);
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("new receipt saved"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("new receipt saved"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(newRows(),
                  QStringList({"00042|D0004|V|M001|80|30|0|30|0", "00042|D0004|V|M004|150|140|0|0|140"}));
-        expect(QStringLiteral("receipt called up"), 1, [&] { callUp(Qt::Key_F5, QStringLiteral("00042")); });
+        trips.expect(QStringLiteral("receipt called up"), 1,
+                     [&] { callUp(Qt::Key_F5, QStringLiteral("00042")); });
         QCOMPARE(grid()->dataRowCount(), 2);
         f->press(Qt::Key_Return);
         f->press(Qt::Key_Return);
@@ -193,28 +187,23 @@ private Q_SLOTS:
         f->type(QStringLiteral("5"));
         f->press(Qt::Key_Return);
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("receipt changed"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("receipt changed"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(newRows(),
                  QStringList({"00042|D0004|V|M001|80|30|0|30|0", "00042|D0004|V|M004|150|140|0|5|135"}));
         // Called up (1) and saved in delete mode (3).
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("receipt called up and saved in delete mode"), 4, [&] {
+        trips.expect(QStringLiteral("receipt called up and saved in delete mode"), 4, [&] {
             callUp(Qt::Key_F7, QStringLiteral("00042"));
             f->press(Qt::Key_F6);
         });
         QCOMPARE(f->env.messageTexts(), QStringList());
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
     }
 
     // The line to the server drops at the commit of a new receipt: after the server had it (its answer
     // lost) the receipt is told as saved under its number, once; before, nothing is saved and the clerk
     // is told so.
-    void aCommitWhoseAnswerIsLost_data()
-    {
-        QTest::addColumn<DelayRelay::Cut>("cut");
-        QTest::newRow("answer lost") << DelayRelay::Cut::BeforeAnswer;
-        QTest::newRow("commit lost") << DelayRelay::Cut::BeforeServer;
-    }
+    void aCommitWhoseAnswerIsLost_data() { RoundTripBounds::addCommitCutRows(); }
     void aCommitWhoseAnswerIsLost()
     {
         QFETCH(DelayRelay::Cut, cut);

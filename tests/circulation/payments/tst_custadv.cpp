@@ -123,15 +123,7 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
+        RoundTripBounds trips(far);
         f = std::make_unique<ScreenFixture>(far.freshDatabase());
         gateway = std::make_unique<FakeSmsGateway>();
         gateway->configure();
@@ -141,43 +133,39 @@ private Q_SLOTS:
             "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('0001', 'ASHA', NULL)"));
         QVERIFY(f->showMainWindow());
         registerPaymentScreens();
-        expect(QStringLiteral("window opened"), 2, [&] { f->press(Qt::Key_D, Qt::ControlModifier); });
+        trips.expect(QStringLiteral("window opened"), 2, [&] { f->press(Qt::Key_D, Qt::ControlModifier); });
         QMdiSubWindow* window = MdiMainMenu::instance()->mdiArea()->activeSubWindow();
         w = window ? qobject_cast<CUSTADV*>(window->widget()) : nullptr;
         QVERIFY(w);
         f->press(Qt::Key_F4);
         f->press(Qt::Key_Return);
         f->type(QStringLiteral("0001"));
-        expect(QStringLiteral("member"), 1, [&] { f->press(Qt::Key_Return); });
+        trips.expect(QStringLiteral("member"), 1, [&] { f->press(Qt::Key_Return); });
         QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
         f->type(QStringLiteral("300"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        expect(QStringLiteral("new advance saved"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("new advance saved"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
         f->env.clearMessages();
-        expect(QStringLiteral("receipt called up"), 1, [&] { load(Qt::Key_F5, QStringLiteral("00042")); });
+        trips.expect(QStringLiteral("receipt called up"), 1,
+                     [&] { load(Qt::Key_F5, QStringLiteral("00042")); });
         QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
         w->text(2)->setText(QStringLiteral("450"));
         confirm->confirmAs(QStringLiteral("ADMIN"));
-        expect(QStringLiteral("advance changed"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("advance changed"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
         // Called up (1) and deleted (a save: 3).
-        expect(QStringLiteral("advance called up and deleted"), 4,
-               [&] { load(Qt::Key_F7, QStringLiteral("00042")); });
+        trips.expect(QStringLiteral("advance called up and deleted"), 4,
+                     [&] { load(Qt::Key_F7, QStringLiteral("00042")); });
         QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
     }
 
     // The line to the server drops at the commit of a new advance: after the server had it (its answer
     // lost) the advance is told as saved under its number, once; before (the commit never reached the
     // server) nothing is saved, the clerk is told so, and the next F6 saves it once.
-    void aCommitWhoseAnswerIsLost_data()
-    {
-        QTest::addColumn<DelayRelay::Cut>("cut");
-        QTest::newRow("answer lost") << DelayRelay::Cut::BeforeAnswer;
-        QTest::newRow("commit lost") << DelayRelay::Cut::BeforeServer;
-    }
+    void aCommitWhoseAnswerIsLost_data() { RoundTripBounds::addCommitCutRows(); }
     void aCommitWhoseAnswerIsLost()
     {
         QFETCH(DelayRelay::Cut, cut);

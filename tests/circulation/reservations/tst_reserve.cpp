@@ -104,23 +104,16 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
-        QStringList over; // the actions past their bound, with their counts
-        const auto expect = [&far, &over](const QString& action, qint64 bound,
-                                          const std::function<void()>& run) {
-            far.roundTrips();
-            run();
-            const qint64 trips = far.roundTrips();
-            if (trips > bound)
-                over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
-        };
-        QVERIFY(startOn(
-            std::make_unique<ScreenFixture>(far.freshDatabase()),
-            [&](const std::function<void()>& open) { expect(QStringLiteral("window opened"), 2, open); }));
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()),
+                        [&](const std::function<void()>& open) {
+                            trips.expect(QStringLiteral("window opened"), 2, open);
+                        }));
         f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
                 "(7, ?, '0002', 'D', 'NEW RELEASE', 'W')",
                 {QDate(2024, 3, 14)});
         enter("0001", "d", "new release");
-        expect(QStringLiteral("reservation saved"), 3, [&] { save(); });
+        trips.expect(QStringLiteral("reservation saved"), 3, [&] { save(); });
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"New Reservation No. is : 00008\nPlace in the queue : 2"});
         f->env.clearMessages();
@@ -128,9 +121,9 @@ private Q_SLOTS:
         f->type("7");
         f->press(Qt::Key_Return);
         f->type("MOVED AWAY");
-        expect(QStringLiteral("reservation cancelled"), 3, [&] { save(); });
+        trips.expect(QStringLiteral("reservation cancelled"), 3, [&] { save(); });
         QCOMPARE(f->env.messageTexts(), QStringList{"Reservation No. 00007 is cancelled"});
-        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         QCOMPARE(reservations(), QStringList({"7:0002:X:", "8:0001:W:"}));
     }
 

@@ -35,6 +35,7 @@ void RoundTripBounds::expect(const QString& action, qint64 bound, const std::fun
     m_far.roundTrips();
     run();
     const qint64 trips = m_far.roundTrips();
+    qInfo("%s: %lld round trips (at most %lld)", qPrintable(action), trips, bound);
     if (trips > bound)
         m_over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
 }

@@ -31,8 +31,8 @@ private:
 };
 
 // A window's actions on a far server counted against their bounds of round trips (a count, not a timing):
-// each action runs through expect(); those past their bound are gathered, with their counts, so that one
-// failure names them all.
+// each action runs through expect(), its count logged; those past their bound are gathered, with their
+// counts, so that one failure names them all.
 class RoundTripBounds
 {
 public:

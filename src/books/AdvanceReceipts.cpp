@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 
@@ -21,17 +22,58 @@ QVariantList loadedParams(const LoadedAdvance& loaded)
     return {trimBlanks(loaded.receiptNo), trimBlanks(loaded.custCode), QVariant::fromValue(loaded.amount)};
 }
 
+// What the advance message reads: the control row's sender and shop number when both message switches are
+// on, and the member's mobile number.
+struct MessageReads {
+    Exchange::Rows control;
+    Exchange::Rows mobile;
+};
+
+MessageReads queueMessageReads(Exchange& exchange, const QString& custCode)
+{
+    return {
+        exchange.query(QStringLiteral("SELECT FSMSSENDER, FSMSMOBILENO FROM CONTROL WHERE FSMSACTIVE = 'T' "
+                                      "AND FSMSRECHD = 'T'")),
+        exchange.query(QStringLiteral("SELECT FMOBILE FROM MASCUST WHERE FCUSTCODE = ?"),
+                       {trimBlanks(custCode)})};
+}
+
+AdvanceMessage messageOf(const MessageReads& reads, const QString& custCodeBox, const QString& custName,
+                         Money amount, const QString& dateText)
+{
+    AdvanceMessage result;
+    const Recordset& control = *reads.control;
+    const Recordset& mobile = *reads.mobile;
+    if (amount <= Money() || control.isEmpty() || mobile.isEmpty())
+        return result;
+    const QString stored = mobile.text(QStringLiteral("FMOBILE"));
+    const QString number = trimBlanks(stored);
+    if (number.size() > 10) {
+        result.outcome = AdvanceMessage::Outcome::InvalidMobile;
+        return result;
+    }
+    if (stored.size() != 10)
+        return result;
+    result.outcome = AdvanceMessage::Outcome::Send;
+    result.entry = SmsQueue::Entry{
+        custCodeBox, custName, control.text(QStringLiteral("FSMSSENDER")),
+        Tag,         number,   messageText(amount, dateText, control.text(QStringLiteral("FSMSMOBILENO")))};
+    return result;
+}
+
 } // namespace
 
-Recordset browse(Connection& connection)
+Recordset browse()
 {
-    return connection.query(QStringLiteral("SELECT * FROM CONTROL WHERE 1 = 2"));
+    return Recordset(QStringList{QStringLiteral("FRECNO")});
 }
 
 Recordset advanceByNumber(Connection& connection, const QString& receiptNo)
 {
-    return connection.query(QStringLiteral("SELECT * FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'A'"),
-                            {trimBlanks(receiptNo)});
+    return connection.query(
+        QStringLiteral("SELECT R.*, C.FCUSTNAME FROM RECDETL R LEFT JOIN MASCUST C "
+                       "ON C.FCUSTCODE = R.FCUSTCODE WHERE R.FRECNO = ? AND R.FENTMODE = 'A'"),
+        {trimBlanks(receiptNo)});
 }
 
 Recordset member(Connection& connection, const QString& custCode)
@@ -59,10 +101,34 @@ LookupRequest memberLookup()
 
 QString add(Transaction& transaction, ReceiptHeader header, Money amount)
 {
-    header.receiptNo = drawReceiptNumber(transaction);
+    Exchange exchange(transaction.connection());
+    const ReceiptNumberDraw draw(exchange);
+    exchange.send();
+    header.receiptNo = draw.number(transaction);
     header.custCode = trimBlanks(header.custCode);
     insertLedgerRow(transaction, LedgerRow::advance(header, amount));
     return header.receiptNo;
+}
+
+NewAdvance addChecked(Transaction& transaction, ReceiptHeader header, Money amount, const QString& custName,
+                      const QString& dateText)
+{
+    const QString custCodeBox = header.custCode;
+    header.custCode = trimBlanks(header.custCode);
+    Exchange checks(transaction.connection());
+    const ReceiptNumberDraw draw(checks);
+    const MessageReads reads = queueMessageReads(checks, header.custCode);
+    checks.send();
+    NewAdvance added;
+    added.receiptNo = draw.number(transaction);
+    // The member's row read for his mobile number is the check that he is still there.
+    added.memberFound = !reads.mobile->isEmpty();
+    if (!added.memberFound)
+        return added;
+    header.receiptNo = added.receiptNo;
+    insertLedgerRow(transaction, LedgerRow::advance(header, amount));
+    added.message = messageOf(reads, custCodeBox, custName, amount, dateText);
+    return added;
 }
 
 bool change(Transaction& transaction, const LoadedAdvance& loaded, Money amount)
@@ -104,30 +170,12 @@ QString messageText(Money amount, const QString& dateText, const QString& shopNu
 AdvanceMessage message(Connection& connection, const QString& custCodeBox, const QString& custName,
                        Money amount, const QString& dateText)
 {
-    AdvanceMessage result;
     if (amount <= Money())
-        return result;
-    const Recordset control = connection.query(QStringLiteral(
-        "SELECT FSMSSENDER, FSMSMOBILENO FROM CONTROL WHERE FSMSACTIVE = 'T' AND FSMSRECHD = 'T'"));
-    if (control.isEmpty())
-        return result;
-    const Recordset mobile = connection.query(
-        QStringLiteral("SELECT FMOBILE FROM MASCUST WHERE FCUSTCODE = ?"), {trimBlanks(custCodeBox)});
-    if (mobile.isEmpty())
-        return result;
-    const QString stored = mobile.text(QStringLiteral("FMOBILE"));
-    const QString number = trimBlanks(stored);
-    if (number.size() > 10) {
-        result.outcome = AdvanceMessage::Outcome::InvalidMobile;
-        return result;
-    }
-    if (stored.size() != 10)
-        return result;
-    result.outcome = AdvanceMessage::Outcome::Send;
-    result.entry = SmsQueue::Entry{
-        custCodeBox, custName, control.text(QStringLiteral("FSMSSENDER")),
-        Tag,         number,   messageText(amount, dateText, control.text(QStringLiteral("FSMSMOBILENO")))};
-    return result;
+        return {};
+    Exchange reads(connection);
+    const MessageReads read = queueMessageReads(reads, custCodeBox);
+    reads.send();
+    return messageOf(read, custCodeBox, custName, amount, dateText);
 }
 
 } // namespace AdvanceReceipts

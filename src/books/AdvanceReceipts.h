@@ -42,10 +42,10 @@ namespace AdvanceReceipts
 inline const QString KeyPlaceholder = QStringLiteral("<Rec no.>");
 inline const QString Tag = QStringLiteral("ADVANCE");
 
-// The browse recordset: the window does not browse, so it holds no rows.
-Recordset browse(Connection& connection);
-// The advance row of the receipt number as typed (trimmed); empty when there is none (also for the number
-// of a return or balance receipt).
+// The browse recordset: the window does not browse, so it holds no rows, and the database is not asked.
+Recordset browse();
+// The advance row of the receipt number as typed (trimmed), with its member's name (FCUSTNAME, null when
+// the member is gone); empty when there is none (also for the number of a return or balance receipt).
 Recordset advanceByNumber(Connection& connection, const QString& receiptNo);
 // The member by code (trimmed), whatever the member's state; empty when there is none.
 Recordset member(Connection& connection, const QString& custCode);
@@ -55,9 +55,20 @@ LookupRequest receiptLookup(const Dialect& dialect);
 // F1 in the member-code box: every member.
 LookupRequest memberLookup();
 
-// Books a new advance: draws the receipt number and inserts the "A" row (the header's number is ignored).
-// Returns the number.
+// Books a new advance: draws the receipt number (one exchange) and inserts the "A" row with the commit (the
+// header's number is ignored). Returns the number.
 QString add(Transaction& transaction, ReceiptHeader header, Money amount);
+// A new advance as its save found it.
+struct NewAdvance {
+    bool memberFound = false; // false: the member is gone and nothing was booked (the caller rolls back)
+    QString receiptNo;
+    AdvanceMessage message; // the advance's message, decided from what the save read
+};
+// Books a new advance in one exchange with the database, its row sent with the commit: the receipt number
+// is drawn, the member (header.custCode, as the box holds it) checked again, and what the advance message
+// needs (message()) read with them. custName and dateText are the message's, as the boxes hold them.
+NewAdvance addChecked(Transaction& transaction, ReceiptHeader header, Money amount, const QString& custName,
+                      const QString& dateText);
 // Rewrites the amounts of the loaded advance; false (nothing changed) when it no longer stands as loaded.
 bool change(Transaction& transaction, const LoadedAdvance& loaded, Money amount);
 // Deletes the loaded advance's row; false when it no longer stands as loaded. The counter is not touched.

@@ -2,10 +2,14 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 namespace BalanceCollection
 {
@@ -40,12 +44,12 @@ QList<CollectionLine> bookedLines(const QList<CollectionLine>& lines)
     return booked;
 }
 
-// Adding: every line's payable must still be its item's open balance (0 once it is closed). Read under
-// the receipt lock, so no other counter books against these items until this save ends.
-bool balancesUnchanged(Connection& connection, const QString& custCode, const QList<CollectionLine>& lines)
+// Adding: every line's payable must still be its item's open balance (0 once it is closed), as read under
+// the receipt lock, so that no other counter books against these items until this save ends.
+bool balancesUnchanged(const QList<OpenItem>& openItems, const QList<CollectionLine>& lines)
 {
     QHash<QString, Money> open;
-    for (const OpenItem& item : ItemBalance(connection, custCode))
+    for (const OpenItem& item : openItems)
         open.insert(itemKey(item.item, item.amount), item.openBalance);
     for (const CollectionLine& line : lines) {
         if (open.value(itemKey(line.item, line.amount)) != line.payable)
@@ -68,7 +72,6 @@ void add(Transaction& transaction, ReceiptHeader header, const QList<CollectionL
     insertLedgerRows(transaction, rows);
 }
 
-// Changing: each line rewrites this receipt's row of its item, found as it was loaded.
 // Changing: each line rewrites this receipt's row of its item, found as it was loaded (its amounts
 // compared to the paisa).
 const QString ChangeBalanceRow =
@@ -79,74 +82,61 @@ const QString ChangeBalanceRow =
              StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FDISCOUNT, 0)")),
              StoredValues::moneyToPaisa(QStringLiteral("COALESCE(FPAYABLE, 0)")));
 
-bool change(Transaction& transaction, const QString& receiptNo, const QList<CollectionLine>& lines,
-            const QList<CollectionLine>& loaded)
+// Changing: each line's rewrite queued, its count read once the exchange is sent (at least one row each).
+QList<Exchange::Count> queueChange(Exchange& exchange, const QString& receiptNo,
+                                   const QList<CollectionLine>& lines, const QList<CollectionLine>& loaded)
 {
-    if (lines.size() != loaded.size())
-        return false;
+    QList<Exchange::Count> rewrites;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const CollectionLine& line = lines.at(i);
         const CollectionLine& before = loaded.at(i);
-        const int changed = transaction.connection().execute(
+        rewrites << exchange.execute(
             ChangeBalanceRow, {QVariant::fromValue(line.amount), QVariant::fromValue(line.payable),
                                QVariant::fromValue(line.discount), QVariant::fromValue(line.paid),
                                QVariant::fromValue(line.balance()), receiptNo, line.item.docNo,
                                line.item.mediaType, line.item.mediaCode, QVariant::fromValue(before.paid),
                                QVariant::fromValue(before.discount), QVariant::fromValue(before.payable)});
-        if (changed < 1)
-            return false;
     }
-    return true;
+    return rewrites;
 }
 
 } // namespace
 
 // ---- loading
 
-Recordset browse(Connection& connection)
+Recordset browse()
 {
-    return connection.query(QStringLiteral("SELECT * FROM CONTROL WHERE 1 = 2"));
+    return Recordset(QStringList{QStringLiteral("FRECNO")});
 }
 
-Recordset member(Connection& connection, const QString& custCode)
+namespace
 {
-    return connection.query(
-        QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ? AND COALESCE(FSUSPEND, 'F') <> 'T'"),
-        {trimBlanks(custCode)});
-}
 
-bool isBlacklisted(const Recordset& member)
-{
-    return !member.isEmpty() && member.text(QStringLiteral("FDELETED")) == QLatin1String("B");
-}
+const QString MemberNotSuspended =
+    QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ? AND COALESCE(FSUSPEND, 'F') <> 'T'");
 
-QList<CollectionLine> openLines(Connection& connection, const QString& custCode)
+QList<CollectionLine> linesOf(const QList<OpenItem>& items)
 {
     QList<CollectionLine> lines;
-    for (const OpenItem& item : ItemBalance(connection, custCode))
+    for (const OpenItem& item : items)
         lines << CollectionLine{item.item, item.title, item.actors, item.amount, item.openBalance, {}, {}};
     return lines;
 }
 
-bool balanceReceiptExists(Connection& connection, const QString& receiptNo)
-{
-    return !connection
-                .query(QStringLiteral("SELECT FRECNO FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'B'"),
-                       {receiptNo})
-                .isEmpty();
-}
+const QString BalanceReceiptProbe =
+    QStringLiteral("SELECT FRECNO FROM RECDETL WHERE FRECNO = ? AND FENTMODE = 'B'");
 
-BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
+const QString ReceiptLines =
+    QStringLiteral("SELECT R.FRECNO, R.FRECDATE, R.FDOCNO, R.FCUSTCODE, R.FMEDIATYPE, R.FMEDIACODE, "
+                   "COALESCE(R.FAMOUNT, 0) AS FAMOUNT, COALESCE(R.FPAYABLE, 0) AS FPAYABLE, "
+                   "COALESCE(R.FPAID, 0) AS FPAID, COALESCE(R.FDISCOUNT, 0) AS FDISCOUNT, "
+                   "C.FCUSTNAME, C.FDELETED, M.FMEDIANAME, M.FACTOR FROM RECDETL R "
+                   "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
+                   "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = R.FMEDIATYPE AND M.FMEDIACODE = R.FMEDIACODE "
+                   "WHERE R.FRECNO = ? ORDER BY R.FRECNO, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE");
+
+BalanceReceipt receiptOf(Recordset rs)
 {
-    Recordset rs = connection.query(
-        QStringLiteral("SELECT R.FRECNO, R.FRECDATE, R.FDOCNO, R.FCUSTCODE, R.FMEDIATYPE, R.FMEDIACODE, "
-                       "COALESCE(R.FAMOUNT, 0) AS FAMOUNT, COALESCE(R.FPAYABLE, 0) AS FPAYABLE, "
-                       "COALESCE(R.FPAID, 0) AS FPAID, COALESCE(R.FDISCOUNT, 0) AS FDISCOUNT, "
-                       "C.FCUSTNAME, C.FDELETED, M.FMEDIANAME, M.FACTOR FROM RECDETL R "
-                       "LEFT JOIN MASCUST C ON C.FCUSTCODE = R.FCUSTCODE "
-                       "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = R.FMEDIATYPE AND M.FMEDIACODE = R.FMEDIACODE "
-                       "WHERE R.FRECNO = ? ORDER BY R.FRECNO, R.FDOCNO, R.FMEDIATYPE, R.FMEDIACODE"),
-        {receiptNo});
     BalanceReceipt receipt;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         if (receipt.lines.isEmpty()) {
@@ -167,6 +157,55 @@ BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
                                         rs.money(QStringLiteral("FDISCOUNT"))};
     }
     return receipt;
+}
+
+} // namespace
+
+Recordset member(Connection& connection, const QString& custCode)
+{
+    return connection.query(MemberNotSuspended, {trimBlanks(custCode)});
+}
+
+bool isBlacklisted(const Recordset& member)
+{
+    return !member.isEmpty() && member.text(QStringLiteral("FDELETED")) == QLatin1String("B");
+}
+
+QList<CollectionLine> openLines(Connection& connection, const QString& custCode)
+{
+    return linesOf(ItemBalance(connection, custCode));
+}
+
+bool balanceReceiptExists(Connection& connection, const QString& receiptNo)
+{
+    return !connection.query(BalanceReceiptProbe, {receiptNo}).isEmpty();
+}
+
+BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo)
+{
+    return receiptOf(connection.query(ReceiptLines, {receiptNo}));
+}
+
+MemberAtCollection memberAtCollection(Connection& connection, const QString& custCode, bool withOpenLines)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows found = exchange.query(MemberNotSuspended, {trimBlanks(custCode)});
+    std::optional<ItemBalanceRead> open;
+    if (withOpenLines)
+        open = queueItemBalance(exchange, custCode);
+    exchange.send();
+    return {*found, open ? linesOf(open->items()) : QList<CollectionLine>()};
+}
+
+std::optional<BalanceReceipt> calledUpReceipt(Connection& connection, const QString& receiptNo)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows probe = exchange.query(BalanceReceiptProbe, {receiptNo});
+    const Exchange::Rows lines = exchange.query(ReceiptLines, {receiptNo});
+    exchange.send();
+    if (probe->isEmpty())
+        return std::nullopt;
+    return receiptOf(*lines);
 }
 
 LookupRequest memberLookup(bool adding, const Dialect& dialect)
@@ -239,30 +278,49 @@ CollectionSaveResult save(Transaction& transaction, const CollectionSave& reques
     ReceiptHeader header = request.header;
     header.custCode = trimBlanks(header.custCode);
     const QList<CollectionLine> lines = bookedLines(request.lines);
+    const QList<CollectionLine> loaded = bookedLines(request.loaded);
+    using Mode = CollectionSave::Mode;
+
+    // The first exchange: adding, the number drawn under the receipt lock with the member's open items
+    // read under it; changing, the lock taken with this receipt's rows rewritten as they were loaded. The
+    // writes go with the commit.
+    Exchange checks(connection);
+    std::optional<ReceiptNumberDraw> draw;
+    std::optional<ItemBalanceRead> openItems;
+    QList<Exchange::Count> rewrites;
+    if (request.mode == Mode::Add) {
+        draw.emplace(checks);
+        openItems = queueItemBalance(checks, header.custCode);
+    } else if (request.mode == Mode::Change) {
+        queueLockReceiptCounter(checks);
+        if (lines.size() == loaded.size())
+            rewrites = queueChange(checks, trimBlanks(header.receiptNo), lines, loaded);
+    }
+    checks.send();
 
     switch (request.mode) {
-    case CollectionSave::Mode::Add:
-        header.receiptNo = drawReceiptNumber(transaction);
+    case Mode::Add:
+        header.receiptNo = draw->number(transaction);
         result.receiptNo = header.receiptNo;
-        if (!balancesUnchanged(connection, header.custCode, lines)) {
+        if (!balancesUnchanged(openItems->items(), lines)) {
             result.outcome = CollectionSaveResult::Outcome::BalanceChanged;
             return result;
         }
         add(transaction, header, lines);
         break;
-    case CollectionSave::Mode::Change:
-        lockReceiptCounter(transaction);
-        if (!change(transaction, trimBlanks(header.receiptNo), lines, bookedLines(request.loaded))) {
+    case Mode::Change:
+        if (lines.size() != loaded.size() || std::any_of(rewrites.cbegin(), rewrites.cend(),
+                                                         [](const Exchange::Count& n) { return *n < 1; })) {
             result.outcome = CollectionSaveResult::Outcome::ReceiptChanged;
             return result;
         }
         break;
-    case CollectionSave::Mode::Delete:
+    case Mode::Delete:
         break;
     }
     if (!request.blacklisted)
-        connection.execute(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"),
-                           {header.custCode});
+        connection.executeLater(QStringLiteral("UPDATE MASCUST SET FDELETED = NULL WHERE FCUSTCODE = ?"),
+                                {header.custCode});
     return result;
 }
 

@@ -82,8 +82,8 @@ inline const QString ReceiptChangedMessage =
 
 // ---- loading
 
-// The browse recordset: the window does not browse, so it holds no rows.
-Recordset browse(Connection& connection);
+// The browse recordset: the window does not browse, so it holds no rows, and the database is not asked.
+Recordset browse();
 // The member by code (trimmed) unless suspended: cancelled and blacklisted members are taken. Empty when
 // there is no such member.
 Recordset member(Connection& connection, const QString& custCode);
@@ -96,6 +96,16 @@ bool balanceReceiptExists(Connection& connection, const QString& receiptNo);
 // A saved receipt with each of its ledger rows as one line, in document order; no lines when the number
 // has no row.
 BalanceReceipt loadReceipt(Connection& connection, const QString& receiptNo);
+
+// A member code left, in one exchange: the member (member()) and, when asked, his open items (openLines).
+struct MemberAtCollection {
+    Recordset member;
+    QList<CollectionLine> openLines;
+};
+MemberAtCollection memberAtCollection(Connection& connection, const QString& custCode, bool withOpenLines);
+// A receipt number called up, in one exchange: the balance receipt of the number exactly as typed
+// (balanceReceiptExists, loadReceipt), or none.
+std::optional<BalanceReceipt> calledUpReceipt(Connection& connection, const QString& receiptNo);
 
 // F1 in the member-code box: while adding, the members with an open item; otherwise every member.
 LookupRequest memberLookup(bool adding, const Dialect& dialect);

@@ -104,8 +104,9 @@ IssueSaveOutcome save(Transaction& transaction, const IssueDocument& document, b
             continue; // no disc, or never stored: nothing to remove
         if (line.ticked) {
             probe.removed = checks.execute(
-                QStringLiteral("DELETE FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? "
-                               "AND FDOR IS NULL AND FDOCNO = ?"),
+                QStringLiteral(
+                    "DELETE FROM CIRCULATE WHERE FCUSTCODE = ? AND FMEDIACODE = ? AND FMEDIATYPE = ? "
+                    "AND FDOR IS NULL AND FDOCNO = ?"),
                 {member, probe.code, probe.category, number});
         } else if (status == QLatin1String("A")) {
             probe.taken = checks.execute(TakeDisc, {member, probe.code});

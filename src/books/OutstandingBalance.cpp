@@ -1,8 +1,8 @@
 #include "OutstandingBalance.h"
 
 #include "Connection.h"
-#include "Exchange.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "Recordset.h"
 #include "fields/BlankText.h"
 
@@ -24,7 +24,8 @@ QString outstandingBalanceStatement(const Dialect& dialect)
 Exchange::Rows queueOutstandingBalance(Exchange& exchange, const QString& customerCode)
 {
     const QString code = trimBlanks(customerCode);
-    return exchange.query(outstandingBalanceStatement(exchange.connection().dialect()), {code, code, code, code});
+    return exchange.query(outstandingBalanceStatement(exchange.connection().dialect()),
+                          {code, code, code, code});
 }
 
 Money outstandingBalanceOf(const Recordset& sums)

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "Recordset.h"
 #include "RowInsert.h"
 #include "RunningNumber.h"
@@ -201,10 +202,13 @@ QString openItemMembersCondition(const Dialect& dialect)
         .arg(itemOpen, itemCharge, itemAmount(QStringLiteral("R.FAMOUNT")), dialect.subqueryFence());
 }
 
-QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
+namespace
+{
+
+const QString& itemBalanceStatement()
 {
     static const QString open = openBalanceExpression();
-    const QString statement =
+    static const QString statement =
         QStringLiteral("SELECT I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE, I.FCUSTCODE, I.FAMOUNT, I.FOPEN, "
                        "M.FMEDIANAME, M.FACTOR FROM "
                        "(SELECT FDOCNO, FMEDIATYPE, FMEDIACODE, FCUSTCODE, %2 AS FAMOUNT, "
@@ -213,7 +217,11 @@ QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
                        "LEFT JOIN MASMEDIA M ON M.FMEDIATYPE = I.FMEDIATYPE AND M.FMEDIACODE = I.FMEDIACODE "
                        "ORDER BY I.FDOCNO, I.FMEDIATYPE, I.FMEDIACODE")
             .arg(open, itemAmount(QStringLiteral("FAMOUNT")));
-    Recordset rs = connection.query(statement, {trimBlanks(custCode)});
+    return statement;
+}
+
+QList<OpenItem> openItemsOf(Recordset rs)
+{
     QList<OpenItem> items;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         OpenItem item;
@@ -227,4 +235,21 @@ QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
         items << item;
     }
     return items;
+}
+
+} // namespace
+
+QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode)
+{
+    return openItemsOf(connection.query(itemBalanceStatement(), {trimBlanks(custCode)}));
+}
+
+ItemBalanceRead queueItemBalance(Exchange& exchange, const QString& custCode)
+{
+    return {exchange.query(itemBalanceStatement(), {trimBlanks(custCode)})};
+}
+
+QList<OpenItem> ItemBalanceRead::items() const
+{
+    return openItemsOf(*rows);
 }

@@ -168,3 +168,9 @@ QString openItemMembersCondition(const Dialect& dialect);
 // The member's open items, by document, category and media code (ItemBalance above 0), read in one
 // statement with their titles.
 QList<OpenItem> ItemBalance(Connection& connection, const QString& custCode);
+// The same statement sent with others (Exchange); its items() once sent.
+struct ItemBalanceRead {
+    Exchange::Rows rows;
+    QList<OpenItem> items() const;
+};
+ItemBalanceRead queueItemBalance(Exchange& exchange, const QString& custCode);

@@ -2,12 +2,14 @@
 
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "fields/BlankText.h"
 #include "fields/FieldChecks.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -39,12 +41,9 @@ int ruleOrDefault(const QVariant& value, int fallback)
     return ok && number >= 1 ? int(number) : fallback;
 }
 
-QString controlRead(const QString& forUpdate)
-{
-    return QStringLiteral("SELECT FRESLIMIT, FRESDAYS, FSMSACTIVE, FSMSSENDER FROM CONTROL") + forUpdate;
-}
+const QString ControlRead = QStringLiteral("SELECT FRESLIMIT, FRESDAYS, FSMSACTIVE, FSMSSENDER FROM CONTROL");
 
-ControlRules controlRulesOf(const Recordset& control)
+ControlRules controlOf(const Recordset& control)
 {
     ControlRules rules;
     if (control.isEmpty())
@@ -59,15 +58,15 @@ ControlRules controlRulesOf(const Recordset& control)
 
 ControlRules readControl(Connection& connection, const QString& forUpdate)
 {
-    return controlRulesOf(connection.query(controlRead(forUpdate)));
+    return controlOf(connection.query(ControlRead + forUpdate));
 }
 
-// The request trimmed, its title as the media register stores it.
-ReservationRequest asStored(Connection& connection, ReservationRequest request)
+// The request trimmed, its title as typed.
+ReservationRequest trimmed(ReservationRequest request)
 {
     request.custCode = trimBlanks(request.custCode);
     request.mediaType = trimBlanks(request.mediaType);
-    request.mediaName = ReservationRules::storedTitle(connection, request.mediaType, request.mediaName);
+    request.mediaName = trimBlanks(request.mediaName);
     request.discCode = trimBlanks(request.discCode);
     return request;
 }
@@ -79,55 +78,108 @@ ReservationVerdict refused(ReservationVerdict::Kind kind)
     return verdict;
 }
 
-ReservationVerdict checked(Connection& connection, const ReservationRequest& request, int limit)
+const QString MemberJudged =
+    QStringLiteral("SELECT FCUSTNAME, CASE WHEN ") + ReservationRules::memberMayReserve() +
+    QStringLiteral(" THEN 'Y' ELSE 'N' END AS FMAY, FCANCEL FROM MASCUST WHERE FCUSTCODE = ?");
+
+ReservationRules::MemberVerdict memberOf(const Recordset& member)
 {
-    using Kind = ReservationVerdict::Kind;
-    const Dialect& d = connection.dialect();
-    const ReservationVerdict memberVerdict = ReservationRules::member(connection, request.custCode).verdict;
-    if (!memberVerdict.allowed())
-        return memberVerdict;
+    ReservationRules::MemberVerdict judged;
+    if (member.isEmpty())
+        judged.verdict = refused(ReservationVerdict::Kind::MemberRefused);
+    else if (member.text(QStringLiteral("FMAY")) == QLatin1String("Y"))
+        judged.name = member.text(QStringLiteral("FCUSTNAME"));
+    else if (!trimBlanks(member.text(QStringLiteral("FCANCEL"))).isEmpty())
+        judged.verdict = refused(ReservationVerdict::Kind::MemberCancelled);
+    else
+        judged.verdict = refused(ReservationVerdict::Kind::MemberSuspended);
+    return judged;
+}
+
+// The title as the media register stores it (storedTitle), looked for in the exchange of the checks: as
+// spelt, found by the index, and where the typed name holds an apostrophe or a backquote also compared as
+// the register stores a typed one.
+struct TitleProbes {
+    QString typed;
+    Exchange::Rows asSpelt;
+    std::optional<Exchange::Rows> asTyped;
+
+    // Found as spelt, or not at all: the stored title compares equal to the typed one, so the checks sent
+    // with the typed title answered for the stored one.
+    bool checkedAsStored() const { return !asSpelt->isEmpty() || !asTyped || (*asTyped)->isEmpty(); }
+    QString stored() const
+    {
+        if (!asSpelt->isEmpty())
+            return asSpelt->text(QStringLiteral("FMEDIANAME"));
+        if (asTyped && !(*asTyped)->isEmpty())
+            return (*asTyped)->text(QStringLiteral("FMEDIANAME"));
+        return typed;
+    }
+};
+
+TitleProbes queueTitle(Exchange& exchange, const QString& mediaType, const QString& typedName)
+{
+    const QString typed = trimBlanks(typedName);
+    const QString asTyped = SqlSafeText(typed);
+    const Dialect& d = exchange.connection().dialect();
+    const auto first = [&](const QString& name, const QString& value) {
+        return exchange.query(QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND ") +
+                                  name + QStringLiteral(" = ? ORDER BY ") +
+                                  d.textOrderKey(QStringLiteral("FMEDIANAME")) + d.limit(1),
+                              {trimBlanks(mediaType), value});
+    };
+    // A name spelt as stored is found by the index; one with an apostrophe or a backquote is compared as
+    // the register stores a typed one.
+    TitleProbes probes{typed, first(QStringLiteral("FMEDIANAME"), typed), {}};
+    if (asTyped.contains(QLatin1Char('`')))
+        probes.asTyped =
+            first(d.caseInsensitive(QStringLiteral("REPLACE(") + d.exactText(QStringLiteral("FMEDIANAME")) +
+                                    QStringLiteral(", '''', '`')")),
+                  asTyped);
+    return probes;
+}
+
+// The reads of the checks of a reservation for the request as given (trimmed), sent together: the
+// member, the title, the one disc, the member's own discs of the title out, his open reservations of it
+// and in all, a copy in the shop, and the members waiting for the title.
+struct CheckReads {
+    Exchange::Rows member;
+    Exchange::Rows title;
+    std::optional<Exchange::Rows> disc;
+    Exchange::Rows out;
+    Exchange::Rows reserved;
+    Exchange::Rows open;
+    Exchange::Rows shelf;
+    Exchange::Rows waiting;
+};
+
+CheckReads queueChecks(Exchange& exchange, const ReservationRequest& request)
+{
+    const Dialect& d = exchange.connection().dialect();
     const QVariantList title{request.mediaType, request.mediaName};
-    if (connection
-            .query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ?") +
-                       d.limit(1),
-                   title)
-            .isEmpty())
-        return refused(Kind::NoSuchTitle);
-    if (!request.discCode.isEmpty() &&
-        connection
-            .query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ? "
-                                  "AND FMEDIACODE = ?"),
-                   QVariantList(title) << request.discCode)
-            .isEmpty())
-        return refused(Kind::DiscNotOfTitle);
-    if (!connection
-             .query(
-                 QStringLiteral("SELECT CIRCULATE.FMEDIACODE FROM CIRCULATE JOIN MASMEDIA "
-                                "ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE WHERE CIRCULATE.FCUSTCODE = ? "
-                                "AND CIRCULATE.FDOR IS NULL AND MASMEDIA.FMEDIATYPE = ? "
-                                "AND MASMEDIA.FMEDIANAME = ?") +
-                     d.limit(1),
-                 QVariantList{request.custCode} + title)
-             .isEmpty())
-        return refused(Kind::HasTitleOut);
     const QVariantList member{request.custCode};
-    const Recordset reserved =
-        connection.query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates +
-                             QStringLiteral(" AND FMEDIATYPE = ? AND FMEDIANAME = ? ORDER BY FRESNO"),
-                         member + title);
-    if (!reserved.isEmpty()) {
-        ReservationVerdict verdict = refused(Kind::AlreadyReserved);
-        verdict.number = reserved.integer(QStringLiteral("FRESNO"));
-        return verdict;
-    }
-    if (connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates,
-                    member)
-            .toLongLong() >= limit) {
-        ReservationVerdict verdict = refused(Kind::LimitReached);
-        verdict.limit = limit;
-        return verdict;
-    }
+    const Exchange::Rows memberRow = exchange.query(MemberJudged, member);
+    const Exchange::Rows titleRow = exchange.query(
+        QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND FMEDIANAME = ?") +
+            d.limit(1),
+        title);
+    std::optional<Exchange::Rows> disc;
+    if (!request.discCode.isEmpty())
+        disc = exchange.query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA WHERE FMEDIATYPE = ? AND "
+                                             "FMEDIANAME = ? AND FMEDIACODE = ?"),
+                              QVariantList(title) << request.discCode);
+    const Exchange::Rows out = exchange.query(
+        QStringLiteral("SELECT CIRCULATE.FMEDIACODE FROM CIRCULATE JOIN MASMEDIA "
+                       "ON MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE WHERE CIRCULATE.FCUSTCODE = ? "
+                       "AND CIRCULATE.FDOR IS NULL AND MASMEDIA.FMEDIATYPE = ? AND MASMEDIA.FMEDIANAME = ?") +
+            d.limit(1),
+        member + title);
+    const Exchange::Rows reserved =
+        exchange.query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates +
+                           QStringLiteral(" AND FMEDIATYPE = ? AND FMEDIANAME = ? ORDER BY FRESNO"),
+                       member + title);
+    const Exchange::Rows open = exchange.query(
+        QStringLiteral("SELECT COUNT(*) FROM RESERVE WHERE FCUSTCODE = ? AND ") + OpenStates, member);
     QString shelf = QStringLiteral("SELECT M.FMEDIACODE FROM MASMEDIA M WHERE M.FMEDIATYPE = ? AND "
                                    "M.FMEDIANAME = ? AND ") +
                     onShelf(QStringLiteral("M"));
@@ -136,15 +188,71 @@ ReservationVerdict checked(Connection& connection, const ReservationRequest& req
         shelf += QStringLiteral(" AND M.FMEDIACODE = ?");
         shelfParams << request.discCode;
     }
-    const Recordset in = connection.query(shelf + QStringLiteral(" ORDER BY ") +
-                                              d.textOrderKey(QStringLiteral("M.FMEDIACODE")) + d.limit(1),
-                                          shelfParams);
-    if (!in.isEmpty()) {
+    const Exchange::Rows inShop = exchange.query(
+        shelf + QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("M.FMEDIACODE")) + d.limit(1),
+        shelfParams);
+    const Exchange::Rows waiting = exchange.query(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM RESERVE WHERE FSTATUS = 'W' AND FMEDIATYPE = ? AND FMEDIANAME = ?"),
+        title);
+    return {memberRow, titleRow, disc, out, reserved, open, inShop, waiting};
+}
+
+// The checks of a reservation, in this order, as their reads answered: the member (present, neither
+// suspended nor cancelled), the title, the one disc, the member's own discs out and open reservations,
+// the shop's limit, a copy in the shop (for one disc: that disc).
+ReservationVerdict verdictOf(const CheckReads& reads, int limit)
+{
+    using Kind = ReservationVerdict::Kind;
+    const ReservationVerdict memberVerdict = memberOf(*reads.member).verdict;
+    if (!memberVerdict.allowed())
+        return memberVerdict;
+    if (reads.title->isEmpty())
+        return refused(Kind::NoSuchTitle);
+    if (reads.disc && (*reads.disc)->isEmpty())
+        return refused(Kind::DiscNotOfTitle);
+    if (!reads.out->isEmpty())
+        return refused(Kind::HasTitleOut);
+    if (!reads.reserved->isEmpty()) {
+        ReservationVerdict verdict = refused(Kind::AlreadyReserved);
+        verdict.number = reads.reserved->integer(QStringLiteral("FRESNO"));
+        return verdict;
+    }
+    if (reads.open.scalar().toLongLong() >= limit) {
+        ReservationVerdict verdict = refused(Kind::LimitReached);
+        verdict.limit = limit;
+        return verdict;
+    }
+    if (!reads.shelf->isEmpty()) {
         ReservationVerdict verdict = refused(Kind::CopyOnShelf);
-        verdict.discCode = in.text(QStringLiteral("FMEDIACODE"));
+        verdict.discCode = reads.shelf->text(QStringLiteral("FMEDIACODE"));
         return verdict;
     }
     return ReservationVerdict();
+}
+
+// A request's checks sent with its title's probes, after what the exchange holds already (the control
+// row, the counters' lock): in that one exchange, or a second where the title is found only as the
+// register stores a typed apostrophe (the checks are then sent again with the stored title).
+struct Checked {
+    ReservationRequest request; // trimmed, its title as stored
+    std::optional<CheckReads> reads;
+    std::unique_ptr<Exchange> again; // the second exchange, when there is one
+};
+
+Checked checkedWith(Exchange& exchange, const ReservationRequest& asked)
+{
+    Checked checked{trimmed(asked), {}, {}};
+    const TitleProbes title = queueTitle(exchange, checked.request.mediaType, checked.request.mediaName);
+    checked.reads = queueChecks(exchange, checked.request);
+    exchange.send();
+    checked.request.mediaName = title.stored();
+    if (!title.checkedAsStored()) {
+        checked.again = std::make_unique<Exchange>(exchange.connection());
+        checked.reads = queueChecks(*checked.again, checked.request);
+        checked.again->send();
+    }
+    return checked;
 }
 
 // The members waiting for the title of a disc in the shop who take this disc, first come first; the disc
@@ -274,48 +382,24 @@ QString ReservationRules::memberMayReserve()
 
 ReservationRules::MemberVerdict ReservationRules::member(Connection& connection, const QString& custCode)
 {
-    const Recordset member = connection.query(
-        QStringLiteral("SELECT FCUSTNAME, CASE WHEN ") + memberMayReserve() +
-            QStringLiteral(" THEN 'Y' ELSE 'N' END AS FMAY, FCANCEL FROM MASCUST WHERE FCUSTCODE = ?"),
-        {trimBlanks(custCode)});
-    MemberVerdict judged;
-    if (member.isEmpty())
-        judged.verdict = refused(ReservationVerdict::Kind::MemberRefused);
-    else if (member.text(QStringLiteral("FMAY")) == QLatin1String("Y"))
-        judged.name = member.text(QStringLiteral("FCUSTNAME"));
-    else if (!trimBlanks(member.text(QStringLiteral("FCANCEL"))).isEmpty())
-        judged.verdict = refused(ReservationVerdict::Kind::MemberCancelled);
-    else
-        judged.verdict = refused(ReservationVerdict::Kind::MemberSuspended);
-    return judged;
+    return memberOf(connection.query(MemberJudged, {trimBlanks(custCode)}));
 }
 
 QString ReservationRules::storedTitle(Connection& connection, const QString& mediaType,
                                       const QString& typedName)
 {
-    const QString typed = trimBlanks(typedName);
-    const QString asTyped = SqlSafeText(typed);
-    const Dialect& d = connection.dialect();
-    const auto first = [&](const QString& name, const QString& value) {
-        return connection.query(QStringLiteral("SELECT FMEDIANAME FROM MASMEDIA WHERE FMEDIATYPE = ? AND ") +
-                                    name + QStringLiteral(" = ? ORDER BY ") +
-                                    d.textOrderKey(QStringLiteral("FMEDIANAME")) + d.limit(1),
-                                {trimBlanks(mediaType), value});
-    };
-    // A name spelt as stored is found by the index; one with an apostrophe or a backquote is compared as
-    // the register stores a typed one.
-    Recordset title = first(QStringLiteral("FMEDIANAME"), typed);
-    if (title.isEmpty() && asTyped.contains(QLatin1Char('`')))
-        title =
-            first(d.caseInsensitive(QStringLiteral("REPLACE(") + d.exactText(QStringLiteral("FMEDIANAME")) +
-                                    QStringLiteral(", '''', '`')")),
-                  asTyped);
-    return title.isEmpty() ? typed : title.text(QStringLiteral("FMEDIANAME"));
+    Exchange exchange(connection);
+    const TitleProbes title = queueTitle(exchange, mediaType, typedName);
+    exchange.send();
+    return title.stored();
 }
 
 ReservationVerdict ReservationRules::check(Connection& connection, const ReservationRequest& request)
 {
-    return checked(connection, asStored(connection, request), settings(connection).limit);
+    Exchange exchange(connection);
+    const Exchange::Rows control = exchange.query(ControlRead);
+    const Checked checked = checkedWith(exchange, request);
+    return verdictOf(*checked.reads, controlOf(*control).settings.limit);
 }
 
 std::optional<ReservationRules::HeldFor> ReservationRules::heldFor(Connection& connection,
@@ -355,7 +439,7 @@ ReservationRules::ReservationRules(Transaction& transaction, QDate today)
 
 ReservationRules::ReservationRules(Exchange& exchange, QDate today)
     : m_connection(exchange.connection()),
-      m_queuedRules(exchange.query(controlRead(exchange.connection().dialect().forUpdate()))), m_today(today)
+      m_queuedRules(exchange.query(ControlRead + exchange.connection().dialect().forUpdate())), m_today(today)
 {
 }
 
@@ -363,7 +447,7 @@ void ReservationRules::takeQueuedRules()
 {
     if (!m_queuedRules)
         return;
-    const ControlRules rules = controlRulesOf(**m_queuedRules);
+    const ControlRules rules = controlOf(**m_queuedRules);
     m_settings = rules.settings;
     m_sms = rules.sms;
     m_queuedRules.reset();
@@ -371,44 +455,62 @@ void ReservationRules::takeQueuedRules()
 
 ReservationRules::Reserved ReservationRules::reserve(const ReservationRequest& asked, const QString& user)
 {
-    const ReservationRequest request = asStored(m_connection, asked);
+    return reserveWith(m_connection, m_today, asked, user, m_settings.limit);
+}
+
+ReservationRules::Reserved ReservationRules::reserveIn(Transaction& transaction, QDate today,
+                                                       const ReservationRequest& asked, const QString& user)
+{
+    return reserveWith(transaction.connection(), today, asked, user, std::nullopt);
+}
+
+ReservationRules::Reserved ReservationRules::reserveWith(Connection& connection, QDate today,
+                                                         const ReservationRequest& asked, const QString& user,
+                                                         std::optional<int> limit)
+{
+    Exchange exchange(connection);
+    std::optional<Exchange::Rows> control;
+    if (!limit)
+        control = exchange.query(ControlRead + connection.dialect().forUpdate());
+    const Exchange::Rows highest = exchange.query(QStringLiteral("SELECT MAX(FRESNO) FROM RESERVE"));
+    const Checked checked = checkedWith(exchange, asked);
+    const ReservationRequest& request = checked.request;
     Reserved reserved;
-    reserved.verdict = checked(m_connection, request, m_settings.limit);
+    reserved.verdict = verdictOf(*checked.reads, limit ? *limit : controlOf(**control).settings.limit);
     if (!reserved.verdict.allowed())
         return reserved;
-    reserved.number = m_connection.scalar(QStringLiteral("SELECT MAX(FRESNO) FROM RESERVE")).toLongLong() + 1;
-    m_connection.execute(
+    // The new reservation's number is above every stored one: it goes to the end of its title's queue.
+    reserved.number = highest.scalar().toLongLong() + 1;
+    reserved.place = checked.reads->waiting.scalar().toInt() + 1;
+    connection.executeLater(
         QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FREQCODE, "
                        "FSTATUS, FUSERNAME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {reserved.number, SqlValue::date(m_today), request.custCode, request.mediaType, request.mediaName,
+        {reserved.number, SqlValue::date(today), request.custCode, request.mediaType, request.mediaName,
          request.discCode.isEmpty() ? QVariant() : QVariant(request.discCode), Waiting, user});
-    reserved.place =
-        m_connection
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVE WHERE FSTATUS = 'W' AND FMEDIATYPE = ? "
-                                   "AND FMEDIANAME = ? AND FRESNO <= ?"),
-                    {request.mediaType, request.mediaName, reserved.number})
-            .toInt();
     return reserved;
 }
 
 ReservationRules::Cancellation ReservationRules::cancel(qint64 number, const QString& reason,
                                                         const QString& user)
 {
+    // The reservation read and cancelled in one exchange, both only while it is open.
     Cancellation cancellation;
-    const Recordset row = m_connection.query(
+    Exchange exchange(m_connection);
+    const Exchange::Rows row = exchange.query(
         QStringLiteral("SELECT FSTATUS, FMEDIACODE FROM RESERVE WHERE FRESNO = ? AND ") + OpenStates,
         {number});
-    if (row.isEmpty())
-        return cancellation;
-    const bool ready = sameCode(row.text(QStringLiteral("FSTATUS")), Ready);
-    if (m_connection.execute(QStringLiteral("UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ?, "
-                                            "FREMARKS = ? WHERE FRESNO = ? AND ") +
-                                 OpenStates,
-                             {Cancelled, SqlValue::date(m_today), user, trimBlanks(reason), number}) != 1)
+    const Exchange::Count changed = exchange.execute(
+        QStringLiteral(
+            "UPDATE RESERVE SET FSTATUS = ?, FENDDATE = ?, FENDUSER = ?, FREMARKS = ? WHERE FRESNO = ? "
+            "AND ") +
+            OpenStates,
+        {Cancelled, SqlValue::date(m_today), user, trimBlanks(reason), number});
+    exchange.send();
+    if (row->isEmpty() || *changed != 1)
         return cancellation;
     cancellation.outcome = CancelOutcome::Cancelled;
-    if (ready)
-        cancellation.passedOn = passOn(trimBlanks(row.text(QStringLiteral("FMEDIACODE"))));
+    if (sameCode(row->text(QStringLiteral("FSTATUS")), Ready))
+        cancellation.passedOn = passOn(trimBlanks(row->text(QStringLiteral("FMEDIACODE"))));
     return cancellation;
 }
 

@@ -147,7 +147,12 @@ public:
         int place = 0;     // its place in the title's queue, from 1
     };
     // Makes the reservation, waiting, if the checks allow it; its number is the next after the highest.
+    // The checks and the number are read in one exchange, the reservation is written with the commit.
     Reserved reserve(const ReservationRequest& request, const QString& user);
+    // The same inside a saving transaction, without the object: the counters' lock is taken and the rules
+    // read in the same exchange as the checks.
+    static Reserved reserveIn(Transaction& transaction, QDate today, const ReservationRequest& request,
+                              const QString& user);
 
     enum class CancelOutcome { Cancelled, NotOpen };
     struct Cancellation {
@@ -193,6 +198,9 @@ public:
 
 private:
     PassedOn passOn(const QString& mediaCode);
+    // reserve(): `limit` where the rules are read already, else read under the lock with the checks.
+    static Reserved reserveWith(Connection& connection, QDate today, const ReservationRequest& request,
+                                const QString& user, std::optional<int> limit);
     // The rules read with an exchange (the constructor for one), taken once it is sent.
     void takeQueuedRules();
 

@@ -431,14 +431,15 @@ void DataEntryForm::CmdSave_Click()
         return;
     }
     bool committed = false;
-    m_commitAnswerLost = false;
     std::optional<DbError> dbFailure;
     std::optional<QString> failure;
     const QString savedMode = FormMode;
+    m_commitFoundAfterLostAnswer = false;
     try {
         Transaction transaction(*DbConnection);
         if (saveStatements(transaction)) {
-            m_commitAnswerLost = transaction.commit() == Transaction::Committed::FoundAfterLostAnswer;
+            m_commitFoundAfterLostAnswer =
+                transaction.commit() == Transaction::Committed::FoundAfterLostAnswer;
             committed = true;
         }
     } catch (const DbError& e) {

@@ -179,9 +179,10 @@ protected:
     // After the commit: the screen's message. The browse recordset is requeried and the window reset
     // afterwards in any case.
     virtual void afterSaveCommitted() {}
-    // Whether the save just committed was found stored once the line to the server had dropped before the
-    // commit's answer came: the screen tells the clerk what was saved in afterSaveCommitted.
-    bool commitAnswerLost() const { return m_commitAnswerLost; }
+    // Inside afterSaveCommitted: whether the line to the server dropped before the commit's answer came and
+    // the server, asked again, had the save stored (Transaction::Committed::FoundAfterLostAnswer). The
+    // screen tells the clerk the save is stored, so that it is not made twice.
+    bool commitFoundAfterLostAnswer() const { return m_commitFoundAfterLostAnswer; }
     // At the first activation, before the first reset (the grid windows set their grid up).
     virtual void beforeFirstReset() {}
 
@@ -239,6 +240,7 @@ private:
     void giveBrowseList();
 
     Recordset m_browseList; // the window's own browse codes; NavRecordset is a copy while it is active
+    bool m_commitFoundAfterLostAnswer = false; // the last save's commit (commitFoundAfterLostAnswer)
     ControlArrays m_arrays;
     QList<QFrame*> m_frames;
     QVBoxLayout* m_frameLayout = nullptr;
@@ -250,5 +252,4 @@ private:
     bool m_inFront = false;
     bool m_unloading = false;
     bool m_fieldRefused = false;
-    bool m_commitAnswerLost = false;
 };

@@ -1,7 +1,11 @@
 #include "CodeTableSql.h"
 
 #include "Connection.h"
+#include "Exchange.h"
 #include "fields/FieldChecks.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -45,47 +49,62 @@ QString insertStatement(const CodeTableDefinition& d)
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(d.table, selectColumns(d), placeholders);
 }
 
-bool usedByMedia(Connection& connection, const QString& languageCode)
+// The probes of a marked record, sent with the others in the save's first exchange: whether a table that
+// uses the window's codes holds its code (compared as the database compares codes), and where the
+// definition keeps a language that discs use, whether one does.
+struct DeleteProbes {
+    const WorkRecordset::Record* record;
+    QList<Exchange::Rows> heldBy;
+    std::optional<Exchange::Rows> usedByMedia;
+};
+
+DeleteProbes queueDeleteProbes(Exchange& exchange, const CodeTableDefinition& d,
+                               const WorkRecordset::Record& record)
 {
-    const Recordset rs = connection.query(
-        QStringLiteral("SELECT FLANGCODE FROM MASMEDIA WHERE FLANGCODE = ?"), {languageCode});
-    return !rs.isEmpty();
+    const QString code = record.code.trimmed();
+    DeleteProbes probes{&record, {}, {}};
+    for (const CodeUse& use : d.codeUsers)
+        probes.heldBy << exchange.query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(use.column, use.table) +
+                exchange.connection().dialect().limit(1),
+            {code});
+    if (d.keepCodesInUseByMedia)
+        probes.usedByMedia =
+            exchange.query(QStringLiteral("SELECT FLANGCODE FROM MASMEDIA WHERE FLANGCODE = ?") +
+                               exchange.connection().dialect().limit(1),
+                           {code});
+    return probes;
 }
 
-// A code held by one of the tables that use the window's codes, compared as the database compares codes.
-bool heldByUsers(Connection& connection, const CodeTableDefinition& d, const QString& code)
+bool heldByUsers(const DeleteProbes& probes)
 {
-    for (const CodeUse& use : d.codeUsers) {
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(use.column, use.table) +
-                            connection.dialect().limit(1);
-        if (!connection.query(sql, {code}).isEmpty())
-            return true;
-    }
-    return false;
+    return std::any_of(probes.heldBy.cbegin(), probes.heldBy.cend(),
+                       [](const Exchange::Rows& rows) { return !rows->isEmpty(); });
 }
 
-void apply(Connection& connection, const CodeTableDefinition& d, const WorkRecordset::Record& record)
+// The record's write, sent with the commit. A marked record whose code discs use is kept where the
+// definition says so.
+void apply(Connection& connection, const CodeTableDefinition& d, const WorkRecordset::Record& record,
+           const DeleteProbes* probes)
 {
     const QString code = record.code.trimmed();
     const QString description = record.description.trimmed();
     const QString third = record.third.trimmed();
     if (record.mode == WorkRecordset::Deleted) {
-        if (record.addedHere)
-            return; // never written: there is nothing of it to delete
-        if (d.keepCodesInUseByMedia && usedByMedia(connection, code))
-            return;
-        connection.execute(deleteStatement(d), {code});
+        if (!probes || (probes->usedByMedia && !(*probes->usedByMedia)->isEmpty()))
+            return; // never written (added here), or kept for the discs that use it
+        connection.executeLater(deleteStatement(d), {code});
     } else if (record.mode == WorkRecordset::Updated) {
         QVariantList values{d.safeTextInUpdate ? SqlSafeText(description) : description};
         if (d.hasThirdColumn())
             values << third;
         values << code;
-        connection.execute(updateStatement(d), values);
+        connection.executeLater(updateStatement(d), values);
     } else if (record.mode == WorkRecordset::Added) {
         QVariantList values{code, description};
         if (d.hasThirdColumn())
             values << third;
-        connection.execute(insertStatement(d), values);
+        connection.executeLater(insertStatement(d), values);
     }
 }
 
@@ -121,14 +140,25 @@ SaveResult save(Connection& connection, const CodeTableDefinition& definition, c
     Transaction transaction(connection);
     if (records.isEmpty())
         return {SaveOutcome::NoDetails, {}};
-    // Checked inside the write transaction, so no row taking the code can slip in before the delete.
+    // The first exchange: every marked record's code looked for in the tables that use it, inside the
+    // write transaction, so no row taking the code can slip in before the delete. The writes go with the
+    // commit.
+    Exchange checks(connection);
+    QList<DeleteProbes> probes;
     for (const WorkRecordset::Record& record : records.records()) {
-        if (record.mode == WorkRecordset::Deleted && !record.addedHere &&
-            heldByUsers(connection, definition, record.code.trimmed()))
-            return {SaveOutcome::CodeInUse, record.code.trimmed()};
+        if (record.mode == WorkRecordset::Deleted && !record.addedHere)
+            probes << queueDeleteProbes(checks, definition, record);
     }
-    for (const WorkRecordset::Record& record : records.records())
-        apply(connection, definition, record);
+    checks.send();
+    for (const DeleteProbes& probe : std::as_const(probes)) {
+        if (heldByUsers(probe))
+            return {SaveOutcome::CodeInUse, probe.record->code.trimmed()};
+    }
+    for (const WorkRecordset::Record& record : records.records()) {
+        const auto probe = std::find_if(probes.cbegin(), probes.cend(),
+                                        [&record](const DeleteProbes& p) { return p.record == &record; });
+        apply(connection, definition, record, probe == probes.cend() ? nullptr : &*probe);
+    }
     transaction.commit();
     return {SaveOutcome::Saved, {}};
 }

@@ -1,5 +1,6 @@
 #include "MemberCode.h"
 
+#include "Exchange.h"
 #include "RunningNumber.h"
 
 namespace MemberCode
@@ -12,9 +13,12 @@ QString format(qint64 number)
 
 Drawn draw(Transaction& transaction)
 {
-    const qint64 number = drawFreeNumber(
-        transaction, CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}},
-        NumbersInUse{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"), format, 4});
+    Exchange exchange(transaction.connection());
+    const NumberDraw drawn(exchange,
+                           CounterRef{QStringLiteral("CONTROL"), QStringLiteral("FCUSTCODE"), {}, {}},
+                           NumbersInUse{QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"), format, 4});
+    exchange.send();
+    const qint64 number = drawn.number(transaction);
     return {number, format(number)};
 }
 

@@ -23,7 +23,8 @@ struct Drawn {
 // Draws the next code inside the saving transaction: the counter row is read under a write lock and the
 // new number written back, so two workstations never draw the same code. A counter that is null or empty
 // counts as 0. A code some member holds already (a counter set back, members brought in from another
-// list) is passed over for the first free one, and the counter ends at the code drawn. Throws DbError.
+// list) is passed over for the first free one, and the counter ends at the code drawn. One exchange with
+// the database, unless the counter lags behind the members' codes. Throws DbError.
 Drawn draw(Transaction& transaction);
 
 } // namespace MemberCode

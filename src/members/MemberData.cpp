@@ -122,7 +122,7 @@ QVariantList insertedValues(const MemberRecord& r)
 void insertMember(Transaction& transaction, const MemberRecord& r)
 {
     const QStringList& columns = insertedColumns();
-    transaction.connection().execute(
+    transaction.connection().executeLater(
         QStringLiteral("INSERT INTO MASCUST (%1) VALUES (%2)")
             .arg(columns.join(QLatin1String(", ")),
                  QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))),
@@ -137,15 +137,15 @@ void updateMember(Transaction& transaction, const MemberRecord& r)
         column += QStringLiteral(" = ?");
     QVariantList values = insertedValues(r).mid(1);
     values << r.code;
-    transaction.connection().execute(QStringLiteral("UPDATE MASCUST SET %1 WHERE FCUSTCODE = ?")
-                                         .arg(assignments.join(QLatin1String(", "))),
-                                     values);
+    transaction.connection().executeLater(QStringLiteral("UPDATE MASCUST SET %1 WHERE FCUSTCODE = ?")
+                                              .arg(assignments.join(QLatin1String(", "))),
+                                          values);
 }
 
 void writeCategories(Transaction& transaction, const QString& memberCode, const QStringList& categoryCodes)
 {
     Connection& connection = transaction.connection();
-    connection.execute(QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE = ?"), {memberCode});
+    connection.executeLater(QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE = ?"), {memberCode});
     if (categoryCodes.isEmpty())
         return;
     QStringList rows;
@@ -154,9 +154,9 @@ void writeCategories(Transaction& transaction, const QString& memberCode, const 
         rows << QStringLiteral("(?, ?)");
         params << memberCode << category;
     }
-    connection.execute(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ") +
-                           rows.join(QStringLiteral(", ")),
-                       params);
+    connection.executeLater(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ") +
+                                rows.join(QStringLiteral(", ")),
+                            params);
 }
 
 bool deleteMemberUnlessIssued(Transaction& transaction, const QString& code)

@@ -81,6 +81,8 @@ QList<MemberCategory> categories(Connection& connection, const QString& memberCo
 LookupRequest memberLookup();
 LookupRequest professionLookup();
 
+// The writes below go with the transaction's next exchange or its commit (Connection::executeLater).
+//
 // A new member under record.code; every column the record does not name stays null.
 void insertMember(Transaction& transaction, const MemberRecord& record);
 // The columns of MASCUST a new member's row names, and the record's values for them in that order (for

@@ -26,3 +26,13 @@ bool databaseAnswersBeforeSave(Connection& connection)
         return false;
     }
 }
+
+QString savedAsReceiptText(const QString& receiptNo)
+{
+    return QStringLiteral("Saved as receipt %1").arg(receiptNo);
+}
+
+QString savedAsDocumentText(const QString& documentNo)
+{
+    return QStringLiteral("Saved as document %1").arg(documentNo);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 
 class Connection;
@@ -19,3 +21,9 @@ bool showIfSaveRefused(const std::exception& error);
 // was saved; please try again."), else with its number and text, and false is answered: nothing was saved,
 // nothing on screen changed, and the save may be tried again as it is.
 bool databaseAnswersBeforeSave(Connection& connection);
+
+// A save whose commit's answer the line to the server lost, and which the server, asked again, had
+// stored (Transaction::Committed::FoundAfterLostAnswer): "Saved as receipt 00042", the number as the
+// window shows it; an issue's, "Saved as document 00042".
+QString savedAsReceiptText(const QString& receiptNo);
+QString savedAsDocumentText(const QString& documentNo);

@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
-#include "Connection.h"
 #include "AdvanceReceipts.h"
+#include "Connection.h"
 #include "lookup/LookupQuery.h"
 #include "startup/SchemaBuilder.h"
 
@@ -225,7 +225,7 @@ void tst_advancereceipts::loadingAndMembers()
              QStringLiteral("O`BRIEN"));
     QVERIFY(AdvanceReceipts::member(*db, QStringLiteral("9999")).isEmpty());
     QVERIFY(AdvanceReceipts::member(*db, QStringLiteral("O'BR")).isEmpty());
-    QVERIFY(AdvanceReceipts::browse(*db).isEmpty());
+    QVERIFY(AdvanceReceipts::browse().isEmpty());
 }
 
 void tst_advancereceipts::changeRewritesOnlyTheAmounts()

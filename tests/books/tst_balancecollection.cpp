@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
-#include "Connection.h"
 #include "BalanceCollection.h"
+#include "Connection.h"
 #include "lookup/LookupQuery.h"
 #include "startup/SchemaBuilder.h"
 
@@ -200,7 +200,7 @@ void tst_balancecollection::openItemsAndMembers()
     QCOMPARE(codes, (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                                  QStringLiteral("0004")}));
     QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false, db->dialect())).size(), 6);
-    QVERIFY(BalanceCollection::browse(*db).isEmpty());
+    QVERIFY(BalanceCollection::browse().isEmpty());
 }
 
 void tst_balancecollection::gridArithmetic_data()

@@ -21,9 +21,12 @@
 class MastersFixture
 {
 public:
-    explicit MastersFixture(Backend backend)
+    explicit MastersFixture(Backend backend) { prepare(TestDatabase::fresh(backend, env.folder())); }
+    // On an empty database of the test's own choosing (a server far away).
+    explicit MastersFixture(const ConnectionSettings& database) { prepare(Connection::open(database)); }
+    void prepare(std::unique_ptr<Connection> connection)
     {
-        ownDbConnection(TestDatabase::fresh(backend, env.folder()));
+        ownDbConnection(std::move(connection));
         buildSchema(*DbConnection);
         DbConnection->execute(
             QStringLiteral(

@@ -1,6 +1,7 @@
 // The code-table windows driven as an operator drives them: opening, the commands offered, the grid's
 // keys and checks, saving and cancelling, on each database backend.
 
+#include "FarServer.h"
 #include "MastersFixture.h"
 #include "ToolbarProbe.h"
 
@@ -498,6 +499,45 @@ private Q_SLOTS:
         expectLanguageRows(*f, {"L1|Language 1|P", "L2|Language 2 new|P", "L4|Tamil|T"});
         QCOMPARE(form->formMode(), QStringLiteral("Z"));
         QCOMPARE(buttonStates(f->main), only({Add, Edit, Exit, Preview}));
+    }
+
+    // The window's actions on a server far away, counted in round trips (exchanges through the relay), not
+    // timed: opening it, taking a row's values, the rows called up to add, and a save that adds, changes and
+    // deletes rows (one of them kept as a disc uses it).
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        f = std::make_unique<MastersFixture>(far.freshDatabase());
+        QVERIFY(f->showMainWindow());
+        addLanguages(3);
+        f->execute(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FLANGCODE) VALUES ('DH00001', 'L1')"));
+        GridMasterForm* form = nullptr;
+        trips.expect(QStringLiteral("window opened"), 2, [&] { form = f->open(QStringLiteral("N12")); });
+        QVERIFY(form);
+        trips.expect(QStringLiteral("rows called up"), 1, [&] { f->press(Qt::Key_F4); });
+        f->type(QStringLiteral("L4"));
+        trips.expect(QStringLiteral("code accepted"), 1, [&] { f->press(Qt::Key_Tab); });
+        f->type(QStringLiteral("Tamil"));
+        f->press(Qt::Key_Tab);
+        f->type(QStringLiteral("t"));
+        trips.expect(QStringLiteral("row accepted"), 1, [&] { f->press(Qt::Key_Tab); });
+        for (int i = 0; i < 3; ++i)
+            f->press(Qt::Key_Up);
+        f->press(Qt::Key_Right);
+        f->press(Qt::Key_F2);
+        f->type(QStringLiteral(" new"));
+        f->press(Qt::Key_Down);
+        f->press(Qt::Key_F7);
+        f->press(Qt::Key_Up);
+        f->press(Qt::Key_Up);
+        f->press(Qt::Key_F7);
+        trips.expect(QStringLiteral("save"), 3, [&] { f->press(Qt::Key_F6); });
+        QVERIFY(f->env.messages().isEmpty());
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+        expectLanguageRows(*f, {"L1|Language 1|P", "L2|Language 2 new|P", "L4|Tamil|T"});
     }
 
     // A category that another table still holds refuses the save, named, with nothing written; the

@@ -2,6 +2,7 @@
 // display, the leave checks, the delete and the photos.
 
 #include "FakePhotoCamera.h"
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "ScreenFixture.h"
 
@@ -56,7 +57,12 @@ class tst_mascust : public QObject
     // Categories D "DVD", V "VCD", V1 "VCD new"; profession ENG; the counter at 41.
     bool start(Backend backend = Backend::Sqlite, const std::function<void()>& data = {})
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend), data);
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture, const std::function<void()>& data = {},
+                 const std::function<void(const std::function<void()>&)>& opening = {})
+    {
+        f = std::move(fixture);
         f->exec(
             QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC) VALUES ('V1', 'VCD new'), ('D', 'DVD'), "
                            "('V', 'VCD')"));
@@ -68,7 +74,11 @@ class tst_mascust : public QObject
         if (!main)
             return false;
         registerMemberScreens();
-        w = f->open<MASCUST>(QStringLiteral("N15"));
+        const auto open = [this] { w = f->open<MASCUST>(QStringLiteral("N15")); };
+        if (opening)
+            opening(open);
+        else
+            open();
         return w != nullptr;
     }
 
@@ -151,6 +161,41 @@ private slots:
         QCOMPARE(listItems(), (QStringList{"DVD D", "VCD V", "VCD new V1"}));
         f->press(Qt::Key_Up); // the code box is disabled: the focus stays
         QCOMPARE(QApplication::focusWidget(), w->text(1));
+    }
+
+    // The register's actions on a server far away, counted in round trips (exchanges through the relay),
+    // not timed: opening it, adding a member, and changing one (put in the address queue).
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(
+            std::make_unique<ScreenFixture>(far.freshDatabase()),
+            [this] {
+                addMember("0001", "RAVI");
+                f->exec(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('0001', 'V')"));
+            },
+            [&](const std::function<void()>& open) {
+                trips.expect(QStringLiteral("window opened"), 2, open);
+            }));
+        startAddingFilled();
+        tick(0);
+        trips.expect(QStringLiteral("member added"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
+        QCOMPARE(categoriesOf("0042"), QStringList{"D"});
+        editMember(QStringLiteral("0001"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("RAVI"));
+        w->chk(0)->setChecked(true);
+        w->text(1)->setText(QStringLiteral("RAVI K"));
+        tick(0);
+        trips.expect(QStringLiteral("member changed"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+        QCOMPARE(column("0001", "FCUSTNAME").toString(), QStringLiteral("RAVI K"));
+        QCOMPARE(column("0001", "FPRINTADD").toString(), QStringLiteral("0001"));
+        QCOMPARE(categoriesOf("0001"), (QStringList{"D", "V"}));
     }
 
     void addSavesTheMemberUnderADrawnCode_data() { TestDatabase::addBackendRows(); }

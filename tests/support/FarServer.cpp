@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 FarServer::FarServer(int delayMs)
 {
@@ -29,11 +30,12 @@ qint64 FarServer::roundTrips()
     return counted;
 }
 
-void FarServer::expectAtMost(const QString& action, qint64 bound, const std::function<void()>& run)
+void RoundTripBounds::expect(const QString& action, qint64 bound, const std::function<void()>& run)
 {
-    roundTrips();
+    m_far.roundTrips();
     run();
-    const qint64 trips = roundTrips();
+    const qint64 trips = m_far.roundTrips();
+    qInfo("%s: %lld round trips (at most %lld)", qPrintable(action), trips, bound);
     if (trips > bound)
         m_over << QStringLiteral("%1: %2 round trips (at most %3)").arg(action).arg(trips).arg(bound);
 }
@@ -52,4 +54,11 @@ bool FarServer::commitCut(Connection& connection)
 {
     connection.setFailureInjector({});
     return m_relay->cutDone();
+}
+
+void RoundTripBounds::addCommitCutRows()
+{
+    QTest::addColumn<DelayRelay::Cut>("cut");
+    QTest::newRow("answer lost") << DelayRelay::Cut::BeforeAnswer;
+    QTest::newRow("commit lost") << DelayRelay::Cut::BeforeServer;
 }

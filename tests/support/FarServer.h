@@ -26,11 +26,6 @@ public:
     // The round trips since the last call (or since the relay began).
     qint64 roundTrips();
 
-    // Runs an action and notes it where it took more round trips than its bound.
-    void expectAtMost(const QString& action, qint64 bound, const std::function<void()>& run);
-    // The actions past their bound, each with its count; empty when none was.
-    QStringList overBounds() const { return m_over; }
-
     // The next commit the connection sends is cut as said (DelayRelay::cutAt): its exchange is the next one
     // the connection begins once the commit's text is on its way. Once only; the connection's failure
     // injector is taken for it, and given back empty by commitCut().
@@ -40,5 +35,25 @@ public:
 
 private:
     std::unique_ptr<DelayRelay> m_relay;
+};
+
+// A window's actions on a far server counted against their bounds of round trips (a count, not a timing):
+// each action runs through expect(), its count logged; those past their bound are gathered, with their
+// counts, so that one failure names them all.
+class RoundTripBounds
+{
+public:
+    explicit RoundTripBounds(FarServer& far) : m_far(far) {}
+
+    void expect(const QString& action, qint64 bound, const std::function<void()>& run);
+    // Empty when every action kept its bound; else "action: N round trips (at most B)" for each past it.
+    QString overBounds() const { return m_over.join(QStringLiteral("; ")); }
+
+    // The data rows of a test of both outcomes of a commit the line drops (column "cut"): its answer lost
+    // after the server had it, or the commit lost before it reached the server.
+    static void addCommitCutRows();
+
+private:
+    FarServer& m_far;
     QStringList m_over;
 };

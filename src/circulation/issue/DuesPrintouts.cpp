@@ -3,12 +3,14 @@
 #include "Connection.h"
 #include "Dialect.h"
 #include "ErrorText.h"
+#include "Exchange.h"
 #include "Messages.h"
 #include "Money.h"
 #include "ProgramFolder.h"
 #include "StoredValues.h"
 #include "WaitCursor.h"
 #include "fields/BlankText.h"
+#include "printing/PrintReportHeader.h"
 #include "printing/ReportError.h"
 #include "printing/ShowPreview.h"
 #include "printing/TextReport.h"
@@ -161,10 +163,16 @@ bool writeBalanceList(Connection& connection, const QString& customerCode, const
 bool writePaymentDetails(Connection& connection, const QString& customerCode, const QString& customerName,
                          const QString& path)
 {
-    Recordset rows =
-        connection.query(paymentDetailsStatement(connection.dialect()), {trimBlanks(customerCode)});
+    // The rows and the shop's name for the page header, in one exchange.
+    Exchange exchange(connection);
+    const Exchange::Rows shop = exchange.query(shopStatement());
+    const Exchange::Rows details =
+        exchange.query(paymentDetailsStatement(connection.dialect()), {trimBlanks(customerCode)});
+    exchange.send();
+    Recordset rows = *details;
     if (rows.isEmpty())
         return false;
+    takeShop(*shop);
 
     TextReport report(
         path,
@@ -174,6 +182,7 @@ bool writePaymentDetails(Connection& connection, const QString& customerCode, co
                    {QStringLiteral("Media    Media                 Rec.                    Payable       "
                                    "Paid        Disc        Bal."),
                     QStringLiteral("Code     Name                  No.                                ")}));
+    report.shopTaken();
     int documentCounter = 1;
     QString previousDocument;
     QString previousDisc;

@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "ReceiptPrinting.h"
 #include "ReservationRules.h"
+#include "SaveRefusal.h"
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
@@ -671,9 +672,8 @@ bool ISSUE::saveStatements(Transaction& transaction)
 void ISSUE::afterSaveCommitted()
 {
     const IssueSaveOutcome saved = std::exchange(m_refusal, IssueSaveOutcome());
-    if (commitAnswerLost())
-        Messages::show(QStringLiteral("Saved as document %1").arg(saved.documentNumber), QString(),
-                       Messages::Icon::Information);
+    if (commitFoundAfterLostAnswer())
+        Messages::show(savedAsDocumentText(saved.documentNumber), QString(), Messages::Icon::Information);
     if (FormMode == QLatin1String("A"))
         ReceiptPrinting::afterSave(ReceiptSlip::Kind::Issue, saved.documentNumber,
                                    issueSlip(saved.documentNumber));

@@ -136,7 +136,7 @@ void RESERVE::buildControls()
 
 Recordset RESERVE::BrowseQuery()
 {
-    return DbConnection->query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE 1 = 2"));
+    return Recordset(QStringList{QStringLiteral("FRESNO")}); // the window does not browse
 }
 
 // Reserving walks member, category, title and disc; cancelling, the number and the reason.
@@ -422,9 +422,9 @@ bool RESERVE::saveStatements(Transaction& transaction)
     m_heldBackMessage.clear();
     m_savedMessage.clear();
     m_smsQueued = false;
-    ReservationRules rules(transaction, Clock::today());
     if (FormMode == QLatin1String("A")) {
-        const ReservationRules::Reserved reserved = rules.reserve(request(), ConfirmedUser);
+        const ReservationRules::Reserved reserved =
+            ReservationRules::reserveIn(transaction, Clock::today(), request(), ConfirmedUser);
         if (!reserved.verdict.allowed()) {
             m_heldBackMessage = reserved.verdict.message();
             return false;
@@ -435,6 +435,7 @@ bool RESERVE::saveStatements(Transaction& transaction)
                          QStringLiteral("\nPlace in the queue : ") + QString::number(reserved.place);
         return true;
     }
+    ReservationRules rules(transaction, Clock::today());
     const ReservationRules::Cancellation cancelled =
         rules.cancel(m_loaded->number, text(5)->text(), ConfirmedUser);
     if (cancelled.outcome != ReservationRules::CancelOutcome::Cancelled) {

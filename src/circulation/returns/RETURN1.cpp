@@ -12,6 +12,7 @@
 #include "ReturnMember.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
+#include "SaveRefusal.h"
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
@@ -795,10 +796,9 @@ void RETURN1::afterSaveCommitted()
     const ReturnReceiptSave::ChangeOutcome change =
         std::exchange(m_change, ReturnReceiptSave::ChangeOutcome());
     const bool changing = FormMode == QLatin1String("E");
-    if (commitAnswerLost())
-        Messages::show(
-            QStringLiteral("Saved as receipt %1").arg(changing ? m_receipt.receiptNo : outcome.receiptNo),
-            QString(), Messages::Icon::Information);
+    if (commitFoundAfterLostAnswer())
+        Messages::show(savedAsReceiptText(changing ? m_receipt.receiptNo : outcome.receiptNo), QString(),
+                       Messages::Icon::Information);
     if (changing) {
         showTotals(change.totals);
         sendReturnMessage(change.sms, change.memberMobile, change.totals);

@@ -177,7 +177,8 @@ void PREVIEWFRM::cmdsearch_Click()
 
 void PREVIEWFRM::cmdsave_Click()
 {
-    FileDialog dialog(this, QStringLiteral("Save As"), ProgramFolder::path(), QStringLiteral("*.txt (*.txt)"));
+    FileDialog dialog(this, QStringLiteral("Save As"), ProgramFolder::path(),
+                      QStringLiteral("*.txt (*.txt)"));
     dialog.setAcceptMode(FileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
         Messages::show(QStringLiteral("Select Save file name"), QString(), Messages::Icon::Information);

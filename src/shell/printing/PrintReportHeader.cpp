@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "Recordset.h"
 #include "ReportError.h"
 #include "ReportFile.h"
 #include "ReportText.h"
@@ -15,15 +16,7 @@ void refreshShopFromControl()
 {
     if (!DbConnection)
         throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The database connection is not open"));
-    const Recordset control = DbConnection->query(shopStatement());
-    if (control.isEmpty()) {
-        ShopName = QStringLiteral("Zenthrope");
-        ShopAddress1 = QString::fromLatin1(DefaultShopAddress1);
-        return;
-    }
-    ShopName = control.text(QStringLiteral("FUNIVNAME"));
-    ShopAddress1 = control.text(QStringLiteral("FUNIVADD1"));
-    ShopAddress2 = control.text(QStringLiteral("FUNIVADD2"));
+    takeShop(DbConnection->query(shopStatement()));
 }
 
 QString addressLine()
@@ -45,6 +38,18 @@ void showHeaderError(long number, const QString& text)
 QString shopStatement()
 {
     return QStringLiteral("SELECT FUNIVNAME, FUNIVADD1, FUNIVADD2 FROM CONTROL");
+}
+
+void takeShop(const Recordset& control)
+{
+    if (control.isEmpty()) {
+        ShopName = QStringLiteral("Zenthrope");
+        ShopAddress1 = QString::fromLatin1(DefaultShopAddress1);
+        return;
+    }
+    ShopName = control.text(QStringLiteral("FUNIVNAME"));
+    ShopAddress1 = control.text(QStringLiteral("FUNIVADD1"));
+    ShopAddress2 = control.text(QStringLiteral("FUNIVADD2"));
 }
 
 void PrintReportHeader(int width, ReportFile& file, int& pageNumber, HeaderShop shop)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ReportFile;
+class Recordset;
 
 // The first line of the address when the control table holds no row.
 inline constexpr const char* DefaultShopAddress1 = "Mumbai";
@@ -15,6 +16,9 @@ enum class HeaderShop {
 
 // The statement a page header reads the shop's name and address from the control row with.
 QString shopStatement();
+// ShopName, ShopAddress1 and ShopAddress2 taken from the answer of shopStatement(), read with a report's
+// rows, as a FromControl header takes them.
+void takeShop(const Recordset& control);
 
 // Writes the page header of a text report: an empty line, the shop name and the address line centred,
 // and "Date :" with today's date and "Page No:" with the page number, which it raises by one first.

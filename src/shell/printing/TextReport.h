@@ -55,6 +55,10 @@ public:
     int pageNumber() const { return m_pageNumber; } // pages begun so far
     bool hasDetail() const { return m_detailWritten; }
 
+    // The shop's name and address were read with the report's rows (takeShop): no page header reads the
+    // control row again.
+    void shopTaken() { m_shopRead = true; }
+
     // Titles of the pages that begin from now on.
     void setTitles(const QStringList& titles) { m_layout.titles = titles; }
     // Lines after the titles of the pages that begin from now on.

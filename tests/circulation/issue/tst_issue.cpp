@@ -113,6 +113,7 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
+        RoundTripBounds trips(far);
         f = std::make_unique<ScreenFixture>(far.freshDatabase());
         IssueShop::seed(f->db());
         f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIANAME, FMEDIATYPE, FLANGCODE) "
@@ -121,32 +122,31 @@ private Q_SLOTS:
         MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
         QVERIFY(f->showMainWindow());
         registerIssueScreens();
-        far.expectAtMost(QStringLiteral("window opened"), 2,
-                         [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
+        trips.expect(QStringLiteral("window opened"), 2, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
         QVERIFY(w);
         grid = w->grid();
         key(Qt::Key_F4);
         key(Qt::Key_Return);
         type(QStringLiteral("0001"));
-        far.expectAtMost(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("member with both balances"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
         type(QStringLiteral("E1"));
-        far.expectAtMost(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("employee"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(w->text(7)->text(), QStringLiteral("Ravi"));
         const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
         for (int row = 1; row <= 5; ++row) {
             type(discs.at(row - 1).left(1));
-            far.expectAtMost(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            trips.expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             type(discs.at(row - 1));
-            far.expectAtMost(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            trips.expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             for (int col = 3; col < 7; ++col)
                 key(Qt::Key_Tab);
         }
         QCOMPARE(grid->text(3, 5), QStringLiteral("Naya Din"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        far.expectAtMost(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
+        trips.expect(QStringLiteral("5-line save"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
-        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
     }
 

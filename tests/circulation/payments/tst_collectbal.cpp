@@ -3,15 +3,16 @@
 
 #include "ConfirmUserStub.h"
 #include "DatabaseOutage.h"
+#include "FarServer.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
 
+#include "BalanceCollection.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "PaymentScreens.h"
 #include "SpreadGrid.h"
 #include "SqlValue.h"
-#include "BalanceCollection.h"
 #include "balance/COLLECTBAL.h"
 
 #include <QCheckBox>
@@ -35,7 +36,8 @@ class tst_collectbal : public QObject
     // suspended; 0004 owes nothing; 0005 has advances only.
     // The workstation's clock shows the server's date.
     bool start(Backend backend) { return startOn(std::make_unique<ScreenFixture>(backend)); }
-    bool startOn(std::unique_ptr<ScreenFixture> fixture)
+    bool startOn(std::unique_ptr<ScreenFixture> fixture,
+                 const std::function<void(const std::function<void()>&)>& opening = {})
     {
         f = std::move(fixture);
         confirm = std::make_unique<ConfirmUserStub>();
@@ -76,7 +78,11 @@ class tst_collectbal : public QObject
         if (!f->showMainWindow())
             return false;
         registerPaymentScreens();
-        f->press(Qt::Key_B, Qt::ControlModifier);
+        const auto open = [this] { f->press(Qt::Key_B, Qt::ControlModifier); };
+        if (opening)
+            opening(open);
+        else
+            open();
         QMdiSubWindow* window = MdiMainMenu::instance()->mdiArea()->activeSubWindow();
         w = window ? qobject_cast<COLLECTBAL*>(window->widget()) : nullptr;
         return w != nullptr;
@@ -145,6 +151,99 @@ private Q_SLOTS:
     // A member load that fails (the server down, the database unreadable) keeps the clerk in the member
     // box with the code he typed and the header open; once the database answers again, Enter loads the
     // member's open items into the grid.
+    // Each action of the window on a server far away, counted in round trips (exchanges through the relay),
+    // not timed: opening the window, accepting a member with his open items, the payment details, saving a
+    // new receipt, calling one up, changing it and deleting one.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()),
+                        [&](const std::function<void()>& open) {
+                            trips.expect(QStringLiteral("window opened"), 2, open);
+                        }));
+        f->press(Qt::Key_F4);
+        f->type(QStringLiteral("0002"));
+        trips.expect(QStringLiteral("member with his open items"), 1, [&] { f->press(Qt::Key_Return); });
+        QCOMPARE(grid()->dataRowCount(), 2);
+        trips.expect(QStringLiteral("payment details"), 1, [&] { w->cmd(1)->click(); });
+        QCOMPARE(previews->count(), 1);
+        f->type(QStringLiteral("30"));
+        f->press(Qt::Key_Return);
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        trips.expect(QStringLiteral("new receipt saved"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(newRows(),
+                 QStringList({"00042|D0004|V|M001|80|30|0|30|0", "00042|D0004|V|M004|150|140|0|0|140"}));
+        trips.expect(QStringLiteral("receipt called up"), 1,
+                     [&] { callUp(Qt::Key_F5, QStringLiteral("00042")); });
+        QCOMPARE(grid()->dataRowCount(), 2);
+        f->press(Qt::Key_Return);
+        f->press(Qt::Key_Return);
+        QVERIFY(grid()->hasFocus());
+        grid()->activateCell(8, 2);
+        f->press(Qt::Key_F2);
+        f->type(QStringLiteral("5"));
+        f->press(Qt::Key_Return);
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        trips.expect(QStringLiteral("receipt changed"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(newRows(),
+                 QStringList({"00042|D0004|V|M001|80|30|0|30|0", "00042|D0004|V|M004|150|140|0|5|135"}));
+        // Called up (1) and saved in delete mode (3).
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        trips.expect(QStringLiteral("receipt called up and saved in delete mode"), 4, [&] {
+            callUp(Qt::Key_F7, QStringLiteral("00042"));
+            f->press(Qt::Key_F6);
+        });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+    }
+
+    // The line to the server drops at the commit of a new receipt: after the server had it (its answer
+    // lost) the receipt is told as saved under its number, once; before, nothing is saved and the clerk
+    // is told so.
+    void aCommitWhoseAnswerIsLost_data() { RoundTripBounds::addCommitCutRows(); }
+    void aCommitWhoseAnswerIsLost()
+    {
+        QFETCH(DelayRelay::Cut, cut);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        const auto typeReceipt = [this](const QString& member) {
+            addFor(member);
+            f->type(QStringLiteral("5"));
+            f->press(Qt::Key_Return);
+            confirm->confirmAs(QStringLiteral("CLERK"));
+        };
+        // A first save, answered, before the one whose commit the line drops.
+        typeReceipt(QStringLiteral("0001"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+
+        typeReceipt(QStringLiteral("0002"));
+        far.cutNextCommit(f->db(), cut);
+        f->press(Qt::Key_F6);
+        QVERIFY(far.commitCut(f->db()));
+        if (cut == DelayRelay::Cut::BeforeAnswer) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as receipt 00043"});
+            QCOMPARE(newRows(),
+                     QStringList({"00042|D0001|V|M001|100|60|0|5|55", "00042|D0002|D|M003|30.3|0.3|0|0|0.3",
+                                  "00042|D0003|V|M009|20|20|0|0|20", "00043|D0004|V|M001|80|30|0|5|25",
+                                  "00043|D0004|V|M004|150|140|0|0|140"}));
+            QCOMPARE(counter(), QStringLiteral("43"));
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(newRows(),
+                     QStringList({"00042|D0001|V|M001|100|60|0|5|55", "00042|D0002|D|M003|30.3|0.3|0|0|0.3",
+                                  "00042|D0003|V|M009|20|20|0|0|20"}));
+            QCOMPARE(counter(), QStringLiteral("42"));
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+        }
+    }
+
     void aFailedMemberLoadKeepsTheClerkInTheBox_data() { TestDatabase::addBackendRows(); }
     void aFailedMemberLoadKeepsTheClerkInTheBox()
     {

@@ -3,6 +3,7 @@
 
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
+#include "FarServer.h"
 #include "FileBytes.h"
 #include "ForeignSideFiles.h"
 #include "LookupStub.h"
@@ -33,7 +34,11 @@ class tst_custadv : public QObject
     // mobile); the message switches as given.
     bool start(Backend backend, const QString& switches = QStringLiteral("T"))
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        return startOn(std::make_unique<ScreenFixture>(backend), switches);
+    }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture, const QString& switches = QStringLiteral("T"))
+    {
+        f = std::move(fixture);
         gateway = std::make_unique<FakeSmsGateway>();
         gateway->configure();
         confirm = std::make_unique<ConfirmUserStub>();
@@ -110,6 +115,102 @@ private Q_SLOTS:
         f.reset();
     }
 
+    // Each action of the window on a server far away, counted in round trips (exchanges through the relay),
+    // not timed: opening the window, accepting a member, saving a new advance, calling one up, changing and
+    // deleting it.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        gateway = std::make_unique<FakeSmsGateway>();
+        gateway->configure();
+        confirm = std::make_unique<ConfirmUserStub>();
+        f->exec(QStringLiteral("UPDATE CONTROL SET FRECNO = '41'"));
+        f->exec(QStringLiteral(
+            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('0001', 'ASHA', NULL)"));
+        QVERIFY(f->showMainWindow());
+        registerPaymentScreens();
+        trips.expect(QStringLiteral("window opened"), 2, [&] { f->press(Qt::Key_D, Qt::ControlModifier); });
+        QMdiSubWindow* window = MdiMainMenu::instance()->mdiArea()->activeSubWindow();
+        w = window ? qobject_cast<CUSTADV*>(window->widget()) : nullptr;
+        QVERIFY(w);
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        trips.expect(QStringLiteral("member"), 1, [&] { f->press(Qt::Key_Return); });
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->type(QStringLiteral("300"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        trips.expect(QStringLiteral("new advance saved"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        f->env.clearMessages();
+        trips.expect(QStringLiteral("receipt called up"), 1,
+                     [&] { load(Qt::Key_F5, QStringLiteral("00042")); });
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        w->text(2)->setText(QStringLiteral("450"));
+        confirm->confirmAs(QStringLiteral("ADMIN"));
+        trips.expect(QStringLiteral("advance changed"), 3, [&] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        // Called up (1) and deleted (a save: 3).
+        trips.expect(QStringLiteral("advance called up and deleted"), 4,
+                     [&] { load(Qt::Key_F7, QStringLiteral("00042")); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"Confirm deletion"});
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+    }
+
+    // The line to the server drops at the commit of a new advance: after the server had it (its answer
+    // lost) the advance is told as saved under its number, once; before (the commit never reached the
+    // server) nothing is saved, the clerk is told so, and the next F6 saves it once.
+    void aCommitWhoseAnswerIsLost_data() { RoundTripBounds::addCommitCutRows(); }
+    void aCommitWhoseAnswerIsLost()
+    {
+        QFETCH(DelayRelay::Cut, cut);
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()), QStringLiteral("F")));
+        const auto typeAdvance = [this] {
+            f->press(Qt::Key_F4);
+            f->press(Qt::Key_Return);
+            f->type(QStringLiteral("0001"));
+            f->press(Qt::Key_Return);
+            f->type(QStringLiteral("300"));
+            confirm->confirmAs(QStringLiteral("CLERK"));
+        };
+        // A first save, answered, before the one whose commit the line drops.
+        typeAdvance();
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00042"});
+        f->env.clearMessages();
+
+        typeAdvance();
+        far.cutNextCommit(f->db(), cut);
+        f->press(Qt::Key_F6);
+        QVERIFY(far.commitCut(f->db()));
+        const QString rowsOf43 = QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00043'");
+        if (cut == DelayRelay::Cut::BeforeAnswer) {
+            QCOMPARE(f->env.messageTexts(), QStringList{"Saved as receipt 00043"});
+            QCOMPARE(count(rowsOf43), 1);
+            QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        } else {
+            QCOMPARE(f->env.messageTexts(), QStringList{DbError::ConnectionLostSaveText});
+            QCOMPARE(count(rowsOf43), 0);
+            QCOMPARE(counter(), QStringLiteral("42"));
+            QCOMPARE(w->formMode(), QStringLiteral("A"));
+            f->env.clearMessages();
+            confirm->confirmAs(QStringLiteral("CLERK"));
+            f->press(Qt::Key_F6);
+            QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
+            QCOMPARE(count(rowsOf43), 1);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 2);
+        QCOMPARE(counter(), QStringLiteral("43"));
+    }
+
     void addingByKeysBooksTheAdvanceAndSendsItsMessage_data() { TestDatabase::addBackendRows(); }
     void addingByKeysBooksTheAdvanceAndSendsItsMessage()
     {
@@ -161,6 +262,36 @@ private Q_SLOTS:
         QVERIFY(gateway->requests().at(1).attributes.value("SMS.TEXT").contains("Rs. 12.5 towards"));
         QVERIFY(gateway->requests().at(2).attributes.value("SMS.TEXT").contains("Rs. 40 towards"));
         QCOMPARE(counter(), QStringLiteral("44"));
+    }
+
+    // A member accepted in his box is not read again before the confirm dialog: the save checks him once
+    // more inside its transaction. One removed meanwhile at another counter is refused there in the box's
+    // words, nothing booked and no number used; the window keeps what was typed.
+    void aMemberGoneSinceHisBoxWasLeftIsRefusedAtTheSave_data() { TestDatabase::addBackendRows(); }
+    void aMemberGoneSinceHisBoxWasLeftIsRefusedAtTheSave()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->press(Qt::Key_F4);
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("0001"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(w->text(50)->text(), QStringLiteral("ASHA"));
+        f->type(QStringLiteral("300"));
+        Connection::open(f->db().settings())
+            ->execute(QStringLiteral("DELETE FROM MASCUST WHERE FCUSTCODE = '0001'"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->press(Qt::Key_F6);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer code"});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+        QCOMPARE(w->text(50)->text(), QString());
+        QCOMPARE(w->text(0)->text(), QStringLiteral("<Rec no.>"));
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 0);
+        QCOMPARE(counter(), QStringLiteral("41"));
+        QCOMPARE(gateway->requests().size(), 0);
+        QVERIFY(!f->db().inTransaction());
     }
 
     void messageOutcomes_data()

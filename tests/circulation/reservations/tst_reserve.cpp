@@ -5,6 +5,7 @@
 
 #include "ConfirmUserStub.h"
 #include "FakeSmsGateway.h"
+#include "FarServer.h"
 #include "LookupStub.h"
 #include "ReservationShop.h"
 #include "ScreenFixture.h"
@@ -48,9 +49,11 @@ class tst_reserve : public QObject
     std::unique_ptr<ConfirmUserStub> confirm;
     QPointer<RESERVE> w;
 
-    bool start(Backend backend)
+    bool start(Backend backend) { return startOn(std::make_unique<ScreenFixture>(backend)); }
+    bool startOn(std::unique_ptr<ScreenFixture> fixture,
+                 const std::function<void(const std::function<void()>&)>& opening = {})
     {
-        f = std::make_unique<ScreenFixture>(backend);
+        f = std::move(fixture);
         ReservationShop::seed(f->db());
         gateway = std::make_unique<FakeSmsGateway>();
         gateway->configure();
@@ -58,7 +61,11 @@ class tst_reserve : public QObject
         if (!f->showMainWindow())
             return false;
         registerReservationScreens();
-        w = f->open<RESERVE>(QStringLiteral("N2B"));
+        const auto open = [this] { w = f->open<RESERVE>(QStringLiteral("N2B")); };
+        if (opening)
+            opening(open);
+        else
+            open();
         return w != nullptr;
     }
 
@@ -88,6 +95,36 @@ private Q_SLOTS:
         confirm.reset();
         gateway.reset();
         f.reset();
+    }
+
+    // The window on a server far away, counted in round trips (exchanges through the relay), not timed:
+    // opening it, a reservation made, and one cancelled.
+    void roundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase()),
+                        [&](const std::function<void()>& open) {
+                            trips.expect(QStringLiteral("window opened"), 2, open);
+                        }));
+        f->exec("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, FSTATUS) VALUES "
+                "(7, ?, '0002', 'D', 'NEW RELEASE', 'W')",
+                {QDate(2024, 3, 14)});
+        enter("0001", "d", "new release");
+        trips.expect(QStringLiteral("reservation saved"), 3, [&] { save(); });
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"New Reservation No. is : 00008\nPlace in the queue : 2"});
+        f->env.clearMessages();
+        f->press(Qt::Key_F5);
+        f->type("7");
+        f->press(Qt::Key_Return);
+        f->type("MOVED AWAY");
+        trips.expect(QStringLiteral("reservation cancelled"), 3, [&] { save(); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"Reservation No. 00007 is cancelled"});
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+        QCOMPARE(reservations(), QStringList({"7:0002:X:", "8:0001:W:"}));
     }
 
     void reservingByKeysTellsThePlace_data() { TestDatabase::addBackendRows(); }

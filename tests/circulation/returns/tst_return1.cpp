@@ -834,23 +834,23 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
+        RoundTripBounds trips(far);
         QVERIFY(prepare(std::make_unique<ScreenFixture>(far.freshDatabase())));
         f->exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
                                "FSTATUS, FUSERNAME) VALUES (1, ?, ?, 'D', 'TITLE 4', 'W', 'CLERK')"),
                 {SqlValue::date(today.addDays(-2)), Asha});
-        far.expectAtMost(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
+        trips.expect(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
         key(Qt::Key_F4);
         key(Qt::Key_Return);
         type(QStringLiteral("DK4"));
-        far.expectAtMost(QStringLiteral("disc code"), 1, [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("disc code"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(box(0), Dev);
-        far.expectAtMost(QStringLiteral("member with his discs and balances"), 1,
-                         [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("member with his discs and balances"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(grid->dataRowCount(), 3);
         for (int row = 1; row <= 3; ++row)
             returnLine(QStringLiteral("10"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        far.expectAtMost(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
+        trips.expect(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"CD DK4: Reserved for 0001 ASHA since " +
                              today.addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) + ": keep it aside"});
@@ -861,13 +861,13 @@ private Q_SLOTS:
         CurrentUser = QStringLiteral("ADMIN");
         key(Qt::Key_F5);
         type(QStringLiteral("00042"));
-        far.expectAtMost(QStringLiteral("receipt number called up"), 1, [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("receipt number called up"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(grid->dataRowCount(), 3);
         for (int box = 0; box < 3; ++box)
             key(Qt::Key_Return);
         typeFirstPaid(QStringLiteral("20"));
         confirm->confirmAs(QStringLiteral("CLERK"));
-        far.expectAtMost(QStringLiteral("receipt changed"), 3, [&] { key(Qt::Key_F6); });
+        trips.expect(QStringLiteral("receipt changed"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(FPAID) FROM RECDETL")).toInt(), 40);
@@ -878,10 +878,10 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         type(QStringLiteral("DK1"));
-        far.expectAtMost(QStringLiteral("disc code in the member box"), 2, [&] { key(Qt::Key_Return); });
+        trips.expect(QStringLiteral("disc code in the member box"), 2, [&] { key(Qt::Key_Return); });
         QCOMPARE(box(0), Asha);
         QCOMPARE(grid->dataRowCount(), 2);
-        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
     }
 
     // The line to the server drops once the commit of a new receipt or of a change was sent: where the

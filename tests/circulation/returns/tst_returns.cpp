@@ -265,23 +265,24 @@ private Q_SLOTS:
         if (!TestDatabase::postgresAvailable())
             QSKIP("no server");
         FarServer far;
+        RoundTripBounds trips(far);
         QVERIFY(prepare(std::make_unique<ScreenFixture>(far.freshDatabase())));
         f->exec(QStringLiteral("INSERT INTO RESERVE (FRESNO, FRESDATE, FCUSTCODE, FMEDIATYPE, FMEDIANAME, "
                                "FSTATUS, FUSERNAME) VALUES (1, ?, '0002', 'D', 'ALPHA', 'W', 'CLERK')"),
                 {Today.addDays(-1)});
-        far.expectAtMost(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
+        trips.expect(QStringLiteral("window opened"), 2, [&] { QVERIFY(openWindow()); });
         f->press(Qt::Key_F4);
         f->type(QStringLiteral("D"));
         f->press(Qt::Key_Return);
         f->type(QStringLiteral("DK1"));
-        far.expectAtMost(QStringLiteral("disc with its loan"), 1, [&] { f->press(Qt::Key_Return); });
+        trips.expect(QStringLiteral("disc with its loan"), 1, [&] { f->press(Qt::Key_Return); });
         QCOMPARE(w->text(21)->text(), QStringLiteral("ASHA"));
         QCOMPARE(w->text(9)->text(), QStringLiteral("20"));
         f->type(QStringLiteral("20"));
         f->press(Qt::Key_Return);
         f->press(Qt::Key_Space);
         f->press(Qt::Key_Return);
-        far.expectAtMost(QStringLiteral("return saved"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("return saved"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"Reserved for 0002 RAVI since " + Today.addDays(-1).toString("dd/MM/yyyy") +
                              ": keep it aside"});
@@ -293,15 +294,15 @@ private Q_SLOTS:
         f->type(QStringLiteral("D"));
         f->press(Qt::Key_Return);
         f->type(QStringLiteral("DK1"));
-        far.expectAtMost(QStringLiteral("return called up"), 1, [&] { f->press(Qt::Key_Return); });
+        trips.expect(QStringLiteral("return called up"), 1, [&] { f->press(Qt::Key_Return); });
         w->text(5)->selectAll();
         f->type(QStringLiteral("25"));
         f->press(Qt::Key_Return);
         f->press(Qt::Key_Return);
-        far.expectAtMost(QStringLiteral("payment changed"), 3, [&] { f->press(Qt::Key_F6); });
+        trips.expect(QStringLiteral("payment changed"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(loan("DK1").money("FPAID"), rupees("25"));
-        QVERIFY2(far.overBounds().isEmpty(), qPrintable(far.overBounds().join(QStringLiteral("; "))));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
     }
 
     void refusals_data() { TestDatabase::addBackendRows(); }

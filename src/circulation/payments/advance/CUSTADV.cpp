@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "ReceiptPrinting.h"
+#include "SaveRefusal.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/BlankText.h"
 #include "fields/DateCheck.h"
@@ -25,6 +26,7 @@ namespace
 const QString Message = QStringLiteral("Message");
 const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 using ReceiptLedger::ReceiptNoLength;
+const QString UnknownMember = QStringLiteral("Invalid Customer code");
 const QString ChangedElsewhere =
     QStringLiteral("This receipt was changed at another counter. Load it again.");
 
@@ -62,7 +64,7 @@ void CUSTADV::buildControls()
 
 Recordset CUSTADV::BrowseQuery()
 {
-    return AdvanceReceipts::browse(*DbConnection);
+    return AdvanceReceipts::browse();
 }
 
 void CUSTADV::SetFieldLists()
@@ -120,6 +122,7 @@ std::optional<FieldLookup> CUSTADV::lookupFor(int textIndex) const
 void CUSTADV::modeSteps(const QString& mode)
 {
     m_loaded.reset();
+    m_acceptedMember.clear();
     if (mode == QLatin1String("A")) {
         ClearFormFields(this);
         SetFieldColours(QStringLiteral("D"));
@@ -143,6 +146,7 @@ void CUSTADV::showPlaceholder()
 void CUSTADV::resetExtras()
 {
     m_loaded.reset();
+    m_acceptedMember.clear();
     text(0)->setMaxLength(ReceiptNoLength);
 }
 
@@ -185,13 +189,15 @@ ReceiptPrinting::SlipSource CUSTADV::advanceSlip(const QString& receiptNo) const
 
 void CUSTADV::checkMember()
 {
+    m_acceptedMember.clear();
     CheckRecordset = AdvanceReceipts::member(*DbConnection, text(1)->text());
     if (CheckRecordset.isEmpty()) {
         text(50)->clear(); // the name shown belongs to the code in the box, or is empty
-        refuse(text(1), QStringLiteral("Invalid Customer code"), Messages::Icon::Information);
+        refuse(text(1), UnknownMember, Messages::Icon::Information);
         return;
     }
     text(50)->setText(CheckRecordset.text(QStringLiteral("FCUSTNAME")));
+    m_acceptedMember = trimBlanks(text(1)->text());
 }
 
 // ---- showing and deleting an advance
@@ -211,9 +217,7 @@ void CUSTADV::display_record(Recordset& rsdisp, QString&)
             mskdt(0)->setMaskedText(date.isValid() ? date.toString(DateFormat) : QString(DateBox::EmptyDate));
             text(1)->setText(loaded.custCode);
             text(2)->setText(loaded.amount.plainText());
-            const Recordset member = AdvanceReceipts::member(*DbConnection, loaded.custCode);
-            if (!member.isEmpty())
-                text(50)->setText(member.text(QStringLiteral("FCUSTNAME")));
+            text(50)->setText(rsdisp.text(QStringLiteral("FCUSTNAME")));
             m_loaded = loaded;
         }
         setStatusPanelText(2, FormMode == QLatin1String("Z") ? BrowseHint : EditHint);
@@ -268,17 +272,27 @@ Money CUSTADV::amount() const
 }
 
 // A member code typed while adding is checked first, as when its box is left, also when the box was left
-// upward unchecked: an unknown member is told before any empty box, the focus back in his box.
+// upward unchecked: an unknown member is told before any empty box, the focus back in his box. A code the
+// box accepted as it stands is not read again here: the save checks it once more inside its transaction.
 bool CUSTADV::requiredFieldsFilled()
 {
-    if (FormMode == QLatin1String("A") && !trimBlanks(text(1)->text()).isEmpty() &&
+    const QString member = trimBlanks(text(1)->text());
+    if (FormMode == QLatin1String("A") && !member.isEmpty() && member != m_acceptedMember &&
         AdvanceReceipts::member(*DbConnection, text(1)->text()).isEmpty()) {
-        text(50)->clear();
-        Messages::show(QStringLiteral("Invalid Customer code"), QString(), Messages::Icon::Information);
-        text(1)->setFocus(Qt::OtherFocusReason);
+        tellUnknownMember();
         return false;
     }
     return DataEntryForm::requiredFieldsFilled();
+}
+
+// A save stopped for a member who is not (or no longer) there: his name is cleared and the focus is back
+// in his box.
+void CUSTADV::tellUnknownMember()
+{
+    m_acceptedMember.clear();
+    text(50)->clear();
+    Messages::show(UnknownMember, QString(), Messages::Icon::Information);
+    text(1)->setFocus(Qt::OtherFocusReason);
 }
 
 bool CUSTADV::beforeSaveTransaction()
@@ -290,10 +304,19 @@ bool CUSTADV::saveStatements(Transaction& transaction)
 {
     m_savedNumber.clear();
     m_heldBackMessage.clear();
+    m_memberRefused = false;
+    m_message = {};
     if (FormMode == QLatin1String("A")) {
         const ReceiptHeader header{QString(), dateFromText(mskdt(0)->maskedText()), text(1)->text(),
                                    ConfirmedUser};
-        m_savedNumber = AdvanceReceipts::add(transaction, header, amount());
+        const AdvanceReceipts::NewAdvance added = AdvanceReceipts::addChecked(
+            transaction, header, amount(), text(50)->text(), mskdt(0)->maskedText());
+        if (!added.memberFound) {
+            m_memberRefused = true;
+            return false;
+        }
+        m_savedNumber = added.receiptNo;
+        m_message = added.message;
         text(0)->setText(m_savedNumber);
     } else if (FormMode == QLatin1String("E")) {
         if (!m_loaded || !AdvanceReceipts::change(transaction, *m_loaded, amount())) {
@@ -309,25 +332,33 @@ void CUSTADV::saveRolledBack()
     if (FormMode == QLatin1String("A"))
         showPlaceholder();
     m_savedNumber.clear();
+    if (std::exchange(m_memberRefused, false))
+        tellUnknownMember();
     if (!m_heldBackMessage.isEmpty())
         Messages::show(std::exchange(m_heldBackMessage, QString()), Message, Messages::Icon::Exclamation);
 }
 
+// A save whose commit's answer the line lost, and which the server had stored, is told as saved under its
+// number; the window then goes on as after any save.
 void CUSTADV::afterSaveCommitted()
 {
     const QString number = std::exchange(m_savedNumber, QString());
+    const AdvanceMessage message = std::exchange(m_message, {});
+    if (commitFoundAfterLostAnswer())
+        Messages::show(savedAsReceiptText(number.isEmpty() && m_loaded ? m_loaded->receiptNo : number),
+                       QString(), Messages::Icon::Information);
     if (number.isEmpty())
         return;
-    Messages::show(QStringLiteral("New Receipt No. is : ") + number, QString(), Messages::Icon::Information);
+    if (!commitFoundAfterLostAnswer())
+        Messages::show(QStringLiteral("New Receipt No. is : ") + number, QString(),
+                       Messages::Icon::Information);
     ReceiptPrinting::afterSave(ReceiptSlip::Kind::Advance, number, advanceSlip(number));
-    sendAdvanceMessage();
+    sendAdvanceMessage(message);
 }
 
 // The advance message, after the commit: a failure is shown by the caller and the receipt stays saved.
-void CUSTADV::sendAdvanceMessage()
+void CUSTADV::sendAdvanceMessage(const AdvanceMessage& message)
 {
-    const AdvanceMessage message = AdvanceReceipts::message(*DbConnection, text(1)->text(), text(50)->text(),
-                                                            amount(), mskdt(0)->maskedText());
     switch (message.outcome) {
     case AdvanceMessage::Outcome::None:
         return;

@@ -48,8 +48,9 @@ private:
     void checkReceiptNumber();
     ReceiptPrinting::SlipSource advanceSlip(const QString& receiptNo) const;
     void checkMember();
+    void tellUnknownMember();
     void refuse(QWidget* box, const QString& message, Messages::Icon icon);
-    void sendAdvanceMessage();
+    void sendAdvanceMessage(const AdvanceMessage& message);
     void backToIdle();
     void showPlaceholder();
     Money amount() const;
@@ -57,4 +58,7 @@ private:
     std::optional<LoadedAdvance> m_loaded; // the advance display_record showed
     QString m_savedNumber;                 // the number a running add drew
     QString m_heldBackMessage;             // a refusal shown once the transaction has ended
+    bool m_memberRefused = false;          // the save found the member gone: told once it has ended
+    QString m_acceptedMember;              // the member code the member box last accepted, trimmed
+    AdvanceMessage m_message;              // the message of the advance a running add saved
 };

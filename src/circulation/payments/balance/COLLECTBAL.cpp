@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "ReceiptPrintout.h"
 #include "ReturnReceipts.h"
+#include "SaveRefusal.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
@@ -186,7 +187,7 @@ void COLLECTBAL::activated()
 
 Recordset COLLECTBAL::BrowseQuery()
 {
-    return BalanceCollection::browse(*DbConnection);
+    return BalanceCollection::browse();
 }
 
 void COLLECTBAL::SetFieldLists()
@@ -281,7 +282,10 @@ bool COLLECTBAL::checkMember()
         ~Done() { flag = false; }
     } done{m_checkingMember};
 
-    const Recordset member = BalanceCollection::member(*DbConnection, text(0)->text());
+    const bool adding = FormMode == QLatin1String("A");
+    const BalanceCollection::MemberAtCollection found =
+        BalanceCollection::memberAtCollection(*DbConnection, text(0)->text(), adding);
+    const Recordset& member = found.member;
     if (member.isEmpty()) {
         // The name and mark shown belong to the code in the box, or are empty.
         text(1)->clear();
@@ -292,10 +296,10 @@ bool COLLECTBAL::checkMember()
     }
     text(1)->setText(member.text(QStringLiteral("FCUSTNAME")));
     chk(0)->setChecked(BalanceCollection::isBlacklisted(member));
-    if (FormMode != QLatin1String("A"))
+    if (!adding)
         return true;
 
-    const QList<CollectionLine> lines = BalanceCollection::openLines(*DbConnection, text(0)->text());
+    const QList<CollectionLine>& lines = found.openLines;
     if (lines.isEmpty()) {
         refuse(QStringLiteral("No Balance is pending from the customer"), QString());
         text(0)->setFocus(Qt::OtherFocusReason);
@@ -318,16 +322,14 @@ bool COLLECTBAL::checkMember()
 bool COLLECTBAL::checkReceiptNumber()
 {
     const QString number = text(2)->text();
-    if (!BalanceCollection::balanceReceiptExists(*DbConnection, number)) {
+    const std::optional<BalanceReceipt> receipt = BalanceCollection::calledUpReceipt(*DbConnection, number);
+    if (!receipt) {
         refuse(QStringLiteral("Invalid Rec. No."), QString());
         text(2)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    CheckRecordset = Recordset(QStringList{QStringLiteral("FRECNO")});
-    CheckRecordset.appendRow({number});
-    CheckRecordset.moveFirst();
     QString word = QStringLiteral("edit");
-    display_record(CheckRecordset, word);
+    showReceipt(*receipt, word);
     if (FormMode == QLatin1String("E") && !m_loaded.isEmpty())
         ReceiptPrinting::again(ReceiptSlip::Kind::Balance, number, ReceiptPrintout::source(number));
     return true;
@@ -352,48 +354,51 @@ void COLLECTBAL::display_record(Recordset& rsdisp, QString& tagname)
 {
     if (rsdisp.bof() || rsdisp.eof())
         return;
-    WaitCursor hourglass;
     try {
-        const BalanceReceipt receipt =
-            BalanceCollection::loadReceipt(*DbConnection, rsdisp.text(QStringLiteral("FRECNO")));
-        if (receipt.lines.isEmpty()) {
-            hourglass.restore();
-            refuse(QStringLiteral("No records found"));
-            if (tagname == QLatin1String("edit"))
-                text(0)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
-        frame(1)->setEnabled(true);
-        frame(2)->setEnabled(true);
-        ClearFormFields(this);
-        m_loaded.clear();
-        HiddenWhileFilled hidden(spread);
-        spread->setMaxRows(0);
-        text(2)->setText(receipt.receiptNo);
-        mskdt(0)->setMaskedText(receipt.receiptDate.isValid() ? receipt.receiptDate.toString(DateFormat)
-                                                              : QString(DateBox::EmptyDate));
-        text(0)->setText(receipt.custCode);
-        text(1)->setText(receipt.custName);
-        chk(0)->setChecked(receipt.blacklisted);
-        int row = 0;
-        for (const CollectionLine& line : receipt.lines) {
-            showLine(++row, line);
-            spread->setText(PaidColumn, row, line.paid.plainText());
-            spread->setText(DiscountColumn, row, line.discount.plainText());
-            spread->setText(BalanceColumn, row, line.balance().plainText());
-            showLoadedLine(row);
-        }
-        const CollectionTotals totals = BalanceCollection::totals(receipt.lines);
-        text(PayableTotalBox)->setText(totals.payable.plainText());
-        text(PaidTotalBox)->setText(totals.paid.plainText());
-        text(DiscountTotalBox)->setText(totals.discount.plainText());
-        text(BalanceTotalBox)->setText(totals.balance.plainText());
-        m_loaded = receipt.lines;
+        showReceipt(BalanceCollection::loadReceipt(*DbConnection, rsdisp.text(QStringLiteral("FRECNO"))),
+                    tagname);
     } catch (const std::exception& e) {
-        hourglass.restore();
         Messages::show(errorText(e), MessageCaption, Messages::Icon::Critical);
     }
+}
+
+void COLLECTBAL::showReceipt(const BalanceReceipt& receipt, const QString& tagname)
+{
+    WaitCursor hourglass;
+    if (receipt.lines.isEmpty()) {
+        hourglass.restore();
+        refuse(QStringLiteral("No records found"));
+        if (tagname == QLatin1String("edit"))
+            text(0)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setStatusPanelText(1, QStringLiteral("Loading Please Wait ..."));
+    frame(1)->setEnabled(true);
+    frame(2)->setEnabled(true);
+    ClearFormFields(this);
+    m_loaded.clear();
+    HiddenWhileFilled hidden(spread);
+    spread->setMaxRows(0);
+    text(2)->setText(receipt.receiptNo);
+    mskdt(0)->setMaskedText(receipt.receiptDate.isValid() ? receipt.receiptDate.toString(DateFormat)
+                                                          : QString(DateBox::EmptyDate));
+    text(0)->setText(receipt.custCode);
+    text(1)->setText(receipt.custName);
+    chk(0)->setChecked(receipt.blacklisted);
+    int row = 0;
+    for (const CollectionLine& line : receipt.lines) {
+        showLine(++row, line);
+        spread->setText(PaidColumn, row, line.paid.plainText());
+        spread->setText(DiscountColumn, row, line.discount.plainText());
+        spread->setText(BalanceColumn, row, line.balance().plainText());
+        showLoadedLine(row);
+    }
+    const CollectionTotals totals = BalanceCollection::totals(receipt.lines);
+    text(PayableTotalBox)->setText(totals.payable.plainText());
+    text(PaidTotalBox)->setText(totals.paid.plainText());
+    text(DiscountTotalBox)->setText(totals.discount.plainText());
+    text(BalanceTotalBox)->setText(totals.balance.plainText());
+    m_loaded = receipt.lines;
     setStatusPanelText(1, QString());
 }
 
@@ -553,10 +558,14 @@ void COLLECTBAL::saveRolledBack()
         refuse(std::exchange(m_heldBackMessage, QString()));
 }
 
-// A new receipt goes to the receipt printer once it is stored.
+// A new receipt goes to the receipt printer once it is stored. A save whose commit's answer the line lost,
+// and which the server had stored, is told as saved under its number first.
 void COLLECTBAL::afterSaveCommitted()
 {
     const QString number = std::exchange(m_savedNumber, QString());
+    if (commitFoundAfterLostAnswer())
+        Messages::show(savedAsReceiptText(number.isEmpty() ? trimBlanks(text(2)->text()) : number), QString(),
+                       Messages::Icon::Information);
     if (!number.isEmpty())
         ReceiptPrinting::afterSave(ReceiptSlip::Kind::Balance, number, ReceiptPrintout::source(number));
 }

@@ -65,6 +65,8 @@ private:
     bool RecalcLine(int col, int row, int newCol, int newRow, bool flag);
     bool checkMember();
     bool checkReceiptNumber();
+    // A saved receipt shown to be changed or deleted; "No records found" when it has no line.
+    void showReceipt(const BalanceReceipt& receipt, const QString& tagname);
     void loadOpenItems();
     void showLine(int row, const CollectionLine& line);
     QList<CollectionLine> gridLines() const;

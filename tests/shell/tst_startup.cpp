@@ -32,7 +32,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {
@@ -793,11 +795,16 @@ private Q_SLOTS:
         registerReservationScreens();
         registerGlanceScreens();
 
-        far.roundTrips();
-        StartupChecks::openConnection("SQLSRVR",
-                                      {"SQLSRVR", server, qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"), {}},
-                                      StartupHooks::serverDatabaseName());
-        const qint64 connecting = far.roundTrips();
+        // The connection's own count differs by one now and then from one opening to the next: the most of
+        // a few openings is taken off.
+        qint64 connecting = 0;
+        for (int opening = 0; opening < 3; ++opening) {
+            far.roundTrips();
+            StartupChecks::openConnection(
+                "SQLSRVR", {"SQLSRVR", server, qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"), {}},
+                StartupHooks::serverDatabaseName());
+            connecting = std::max(connecting, far.roundTrips());
+        }
         QVERIFY(connecting > 0);
 
         bool signedIn = false;

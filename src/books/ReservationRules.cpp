@@ -530,32 +530,6 @@ std::optional<SetAside> ReservationRules::atReturn(const QString& mediaCode)
     return aside;
 }
 
-QList<SetAside> ReservationRules::atReturn(const QStringList& mediaCodes)
-{
-    const QStringList codes = discCodes(mediaCodes);
-    QList<SetAside> setAside;
-    if (codes.isEmpty())
-        return setAside;
-    const QStringList marks(codes.size(), QStringLiteral("?"));
-    QStringList waitedFor;
-    for (Recordset rows = m_connection.query(
-             QStringLiteral("SELECT DISTINCT M.FMEDIACODE FROM MASMEDIA M JOIN RESERVE R ON R.FMEDIATYPE = "
-                            "M.FMEDIATYPE AND R.FMEDIANAME = M.FMEDIANAME WHERE R.FSTATUS = 'W' AND "
-                            "M.FMEDIACODE IN (") +
-                 marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-             QVariantList(codes.cbegin(), codes.cend()));
-         !rows.eof(); rows.moveNext())
-        waitedFor << rows.text(QStringLiteral("FMEDIACODE"));
-    for (const QString& code : std::as_const(codes)) {
-        if (std::none_of(waitedFor.cbegin(), waitedFor.cend(),
-                         [&code](const QString& waited) { return sameCode(waited, code); }))
-            continue;
-        if (std::optional<SetAside> aside = atReturn(code))
-            setAside << *aside;
-    }
-    return setAside;
-}
-
 ReservationRules::ReturnCheck ReservationRules::queueAtReturn(Exchange& exchange,
                                                               const QStringList& mediaCodes)
 {

@@ -168,12 +168,9 @@ public:
     // and to be collected within the shop's days; a message is queued for him when SMS is active and his
     // mobile number can be sent to.
     std::optional<SetAside> atReturn(const QString& mediaCode);
-    // Discs taken back together (a receipt), each in the order given as atReturn; the discs whose titles
-    // have a member waiting are found first in one read, so that discs no one waits for cost the save one
-    // statement in all.
-    QList<SetAside> atReturn(const QStringList& mediaCodes);
-    // The same for a save sent in exchanges. queueAtReturn reads, with the exchange, the members waiting
-    // for the titles of the discs, which the statements queued before it on that exchange took back. Once
+    // Discs taken back together (a receipt, a single return), in a save sent in exchanges. queueAtReturn
+    // reads, with the exchange, the members waiting for the titles of the discs, which the statements queued
+    // before it on that exchange took back. Once
     // sent, atReturn sets each disc in the order given aside for the first of them who takes it and is not
     // given a disc before it, as the one by one atReturn would; its writes go with the transaction's next
     // exchange or commit. A message to a member waiting costs the save one exchange more (the program's SMS

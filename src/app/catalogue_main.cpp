@@ -1,5 +1,6 @@
 // discovane-catalogue: the shop's catalogue on the web, served read-only from the shop's database (the
 // embedded database of a counter's folder, or the shop's server through the catalogue's own login).
+#include "CatalogueOutage.h"
 #include "CatalogueServer.h"
 #include "CatalogueSettings.h"
 #include "Clock.h"
@@ -124,17 +125,27 @@ int main(int argc, char* argv[])
     // Before the threads start: they take their niceness from this one.
     ServingPriority::yieldToCounters(*niceness);
     options->searchesInProcess = settings->database.embedded;
+    options->database =
+        settings->database.embedded ? settings->database.databaseFile : settings->database.serverName;
     const CatalogueServer::ReaderFactory readers = readersOf(settings->database);
+    // The database is there and the catalogue may read it; or its server is not there yet (a machine
+    // starting the catalogue before the database), which the catalogue waits out resting, as it does when
+    // the server goes away later. A refusal that stays ends it.
+    std::optional<DbError> unreachable;
     try {
-        readers()->languages(); // the database is there and the catalogue may read it
+        readers()->languages();
     } catch (const DbError& e) {
-        return fail(QStringLiteral("Cannot read the shop's database: %1").arg(e.text()));
+        if (!CatalogueOutage::passes(e, settings->database.embedded))
+            return fail(QStringLiteral("Cannot read the shop's database: %1").arg(e.text()));
+        unreachable = e;
     }
     allowOpenFiles(options->limits.connections + 256);
 
     CatalogueSite::Settings site;
     site.shopName = settings->shopName;
     CatalogueServer server(*options, CatalogueSite(site), readers);
+    if (unreachable)
+        server.rest(*unreachable);
     if (!server.start(&error))
         return fail(error);
     std::printf("discovane-catalogue: serving %s://%s/ with %d threads, from %s\n",

@@ -29,10 +29,11 @@ QList<View> views(const Dialect& dialect)
         {QLatin1String(LanguageView), false, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG")},
         {QLatin1String(CategoryView), false, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT")},
         {QLatin1String(MovieTypeView), false, QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE")},
-        // Open: waiting ("W") or ready ("R"), as the reservations' rules say.
+        // Still waiting ("W"), as the reservations' rules say: a member whose reservation is ready ("R")
+        // has his copy kept for him, and waits no more.
         {QLatin1String(WaitingView), true,
          QStringLiteral("SELECT FMEDIATYPE, FMEDIANAME, COUNT(*) AS FWAITING FROM RESERVE "
-                        "WHERE FSTATUS IN ('W', 'R') GROUP BY FMEDIATYPE, FMEDIANAME")},
+                        "WHERE FSTATUS = 'W' GROUP BY FMEDIATYPE, FMEDIANAME")},
         {QLatin1String(IssueView), true,
          QStringLiteral(
              "SELECT MASMEDIA.FMEDIANAME, MASMEDIA.FMEDIATYPE, MASMEDIA.FMEDIACODE, CIRCULATE.FDOI") +

@@ -30,7 +30,8 @@ inline constexpr const char* DiscView = "WEBDISCV";
 inline constexpr const char* LanguageView = "WEBLANGV";
 inline constexpr const char* CategoryView = "WEBCATV";
 inline constexpr const char* MovieTypeView = "WEBTYPEV";
-// The open reservations (waiting or ready) of each title, counted: FMEDIATYPE, FMEDIANAME, FWAITING.
+// The members still waiting for a copy of each title (their reservations waiting, not those ready, whose
+// copy is kept for them), counted: FMEDIATYPE, FMEDIANAME, FWAITING.
 inline constexpr const char* WaitingView = "WEBWAITV";
 // The issues the owner's charts count, each its disc's name, category and code and its date (FDOI); not
 // its member.

@@ -172,7 +172,7 @@ void Connection::reopenSession(QSqlDatabase db)
             if (error.number() == DbErrorNumber::AuthenticationFailed ||
                 error.cause() == DbError::Cause::ServerUnverified)
                 throw error;
-            throw DbError::serverUnreachable();
+            throw DbError::serverUnreachable(error.text());
         }
         try {
             setUpSession(db);

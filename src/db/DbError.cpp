@@ -123,9 +123,11 @@ DbError DbError::connectionLost()
     return DbError(DbErrorNumber::GeneralFailure, ConnectionLostText, Cause::ConnectionLost);
 }
 
-DbError DbError::serverUnreachable()
+DbError DbError::serverUnreachable(const QString& driverText)
 {
-    return DbError(DbErrorNumber::GeneralFailure, ServerUnreachableText, Cause::ServerUnreachable);
+    DbError error(DbErrorNumber::GeneralFailure, ServerUnreachableText, Cause::ServerUnreachable);
+    error.m_driverText = messageLine(driverText);
+    return error;
 }
 
 namespace

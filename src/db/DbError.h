@@ -43,6 +43,9 @@ public:
     long number() const { return m_number; }
     const QString& text() const { return m_text; }
     Cause cause() const { return m_cause; }
+    // The driver's own words where the text is the program's (a server that cannot be reached: why not,
+    // naming the server), else empty: for a log, never for a window.
+    const QString& driverText() const { return m_driverText; }
     const char* what() const noexcept override { return m_what.constData(); }
 
     // Number, two blanks and text: the shape start-up and save handlers show.
@@ -78,7 +81,7 @@ public:
         "again.");
     static DbError cancelled();
     static DbError connectionLost();
-    static DbError serverUnreachable();
+    static DbError serverUnreachable(const QString& driverText = QString());
     // The server, "host:port", refused because the certificate authority file did not vouch for it: the
     // driver's words (driverText) say why (no encrypted connection, a certificate the authority did not
     // sign, one made out to another name).
@@ -108,5 +111,6 @@ private:
     long m_number;
     QString m_text;
     Cause m_cause;
+    QString m_driverText;
     QByteArray m_what;
 };

@@ -21,7 +21,7 @@ struct CatalogueTitle {
     int copiesIn = 0;   // in the shop, free to take
     int copiesKept = 0; // in the shop, set aside for a member's reservation
     int copiesOut = 0;
-    int waiting = 0; // open reservations (waiting or ready)
+    int waiting = 0; // members still waiting for a copy (a ready reservation's copy is kept, copiesKept)
     QDate newest;    // the latest purchase date of its copies
 };
 

@@ -24,7 +24,7 @@ namespace
 
 // After the database could not be reached, how long the pages that read answer at once that the catalogue
 // is resting before one request tries it again: the visitors wait for no attempt to reach it meanwhile.
-constexpr std::chrono::seconds RestAfterFailure{5};
+constexpr std::chrono::seconds RestAfterFailure = CatalogueOutage::RetryAfter;
 
 // GnuTLS's priorities for HTTPS: its usual ciphers, the protocol's versions 1.2 and 1.3 alone.
 constexpr const char* TlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
@@ -194,7 +194,8 @@ struct CatalogueServerCallbacks {
 };
 
 CatalogueServer::CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers)
-    : m_options(std::move(options)), m_site(std::move(site)), m_readers(std::move(readers))
+    : m_options(std::move(options)), m_site(std::move(site)), m_readers(std::move(readers)),
+      m_outage(m_options.database)
 {
     // Each thread that answers holds a connection of the database: at most 16 of them, half of what the
     // catalogue's login may hold on the server, so that a catalogue starting again finds room beside the one
@@ -222,7 +223,7 @@ int CatalogueServer::threads() const
     return m_options.threads;
 }
 
-CatalogueReader* CatalogueServer::threadReader()
+CatalogueReader* CatalogueServer::threadReader(QString* failure)
 {
     // Each thread of the queue keeps its reader until it ends with the server; where the database
     // cannot be reached, the thread tries again after a few seconds, answering 503 meanwhile.
@@ -235,10 +236,16 @@ CatalogueReader* CatalogueServer::threadReader()
     try {
         reader = m_readers();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "discovane-catalogue: %s\n", e.what());
-        retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        *failure = CatalogueOutage::cause(e);
+        retryAt = std::chrono::steady_clock::now() + RestAfterFailure;
     }
     return reader.get();
+}
+
+void CatalogueServer::rest(const std::exception& failure)
+{
+    m_restingUntil = (std::chrono::steady_clock::now() + RestAfterFailure).time_since_epoch().count();
+    m_outage.failed(CatalogueOutage::cause(failure));
 }
 
 HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
@@ -253,12 +260,18 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
             return m_site.resting(http);
         trial = true;
     }
-    CatalogueReader* reader = threadReader();
-    HttpResponse answer = m_site.answer(http, reader, replicaAge(reader));
-    if (CatalogueSite::rested(answer))
+    QString failure;
+    CatalogueReader* reader = threadReader(&failure);
+    HttpResponse answer = m_site.answer(http, reader, replicaAge(reader), &failure);
+    if (CatalogueSite::rested(answer)) {
         m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
-    else if (trial)
-        m_restingUntil = 0;
+        m_outage.failed(failure);
+    } else {
+        if (trial)
+            m_restingUntil = 0;
+        if (answer.status == HttpStatus::Ok)
+            m_outage.answered();
+    }
     if (trial)
         m_trying = false;
     return answer;

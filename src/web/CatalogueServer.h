@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogueOutage.h"
 #include "CatalogueReader.h"
 #include "CatalogueSite.h"
 #include "ListenAddress.h"
@@ -39,6 +40,7 @@ struct ServerOptions {
     // database, less those that read requests and send answers, see CatalogueServer).
     int threads = 0;
     bool searchesInProcess = true; // the searches run on the threads that answer, not in a server's processes
+    QString database;              // the shop's database as the log names it (a server's "host:port", a file)
 };
 
 // The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers (one for
@@ -60,6 +62,9 @@ public:
 
     // Listens and serves; false with the reason where it cannot.
     bool start(QString* error);
+    // The database could not be read before the server started, for a cause that passes
+    // (CatalogueOutage::passes): the pages that read rest from the start, until a request finds it answering.
+    void rest(const std::exception& failure);
     void stop();
     // The port it listens on (the one the system chose where port 0 was asked for).
     quint16 port() const;
@@ -71,7 +76,8 @@ private:
     struct Request;
     friend struct CatalogueServerCallbacks;
 
-    CatalogueReader* threadReader();
+    // The thread's reader, or null where it cannot be opened (`failure`: why, where it was tried now).
+    CatalogueReader* threadReader(QString* failure);
     // The answer of a thread of the queue to a request that reads: at once where the database could not be
     // reached a moment ago (one thread at a time tries it again), else read with the thread's reader.
     HttpResponse readingAnswer(const HttpRequest& http);
@@ -90,4 +96,5 @@ private:
     // is resting, and then one request tries it again while the others still do.
     std::atomic<std::chrono::steady_clock::rep> m_restingUntil{0};
     std::atomic<bool> m_trying{false};
+    CatalogueOutage m_outage;
 };

@@ -1,12 +1,11 @@
 #include "CatalogueSite.h"
 
 #include "CatalogueJson.h"
+#include "CatalogueOutage.h"
 #include "CataloguePages.h"
 #include "CatalogueQuery.h"
 #include "CatalogueStyle.h"
 #include "QueryText.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -92,8 +91,11 @@ HttpResponse CatalogueSite::refusal(bool api, int status, const QString& text) c
     response.status = status;
     if (status == HttpStatus::MethodNotAllowed)
         response.headers.emplaceBack("Allow", "GET, HEAD");
-    if (status == HttpStatus::TooManyRequests || status == HttpStatus::Unavailable)
-        response.headers.emplaceBack("Retry-After", status == HttpStatus::TooManyRequests ? "1" : "60");
+    if (status == HttpStatus::TooManyRequests)
+        response.headers.emplaceBack("Retry-After", "1");
+    if (status == HttpStatus::Unavailable)
+        response.headers.emplaceBack("Retry-After",
+                                     QByteArray::number(qint64(CatalogueOutage::RetryAfter.count())));
     return response;
 }
 
@@ -121,7 +123,7 @@ bool CatalogueSite::rested(const HttpResponse& answer)
 }
 
 HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* reader,
-                                   std::optional<std::chrono::seconds> age) const
+                                   std::optional<std::chrono::seconds> age, QString* failure) const
 {
     const bool rawApi = isApi(QString::fromLatin1(request.path));
     if (request.method != "GET" && request.method != "HEAD")
@@ -151,7 +153,8 @@ HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* 
     try {
         return read(request, *path, *reader, age);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "discovane-catalogue: %s\n", e.what());
+        if (failure)
+            *failure = CatalogueOutage::cause(e);
         return resting(request);
     }
 }

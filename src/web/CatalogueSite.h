@@ -22,14 +22,17 @@ public:
     // The answer to a request; `reader` is the thread's reader, or null where none could be opened (the
     // shop's database cannot be reached): the pages that read then answer 503, the catalogue is resting.
     // `age`: how old the figures may be where the catalogue reads a standby that is not in step with the
-    // shop's server (ReplicaAge), said on the page and in the JSON.
+    // shop's server (ReplicaAge), said on the page and in the JSON. Where the reader fails, `failure` (when
+    // given) takes the words of its failure (CatalogueOutage::cause).
     HttpResponse answer(const HttpRequest& request, CatalogueReader* reader,
-                        std::optional<std::chrono::seconds> age = std::nullopt) const;
+                        std::optional<std::chrono::seconds> age = std::nullopt,
+                        QString* failure = nullptr) const;
     // The answers the server gives itself before a request is read: too many requests from an address; an
     // address that cannot be read (one holding a raw NUL byte, which the library does not pass on whole).
     HttpResponse tooManyRequests(const HttpRequest& request) const;
     HttpResponse unreadable(const HttpRequest& request) const;
-    // The pages that read, while the shop's database cannot be reached: 503 with the time to come back.
+    // The pages that read, while the shop's database cannot be reached: 503 with the time to come back,
+    // when the catalogue tries the database again (CatalogueOutage::RetryAfter).
     HttpResponse resting(const HttpRequest& request) const;
     // Whether the answer is a page that could not read the database (resting).
     static bool rested(const HttpResponse& answer);

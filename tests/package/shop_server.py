@@ -27,7 +27,8 @@ database alone (the server's own databases refuse it), the counters' login all o
 cluster of Debian's own (pg_createcluster, pg_ctlcluster; under the system lock), whose settings are its own
 folder's; and there, a hot standby made by the script in a second cluster of Debian's own as on a second
 machine (the replication login and the standby's files on the server, --standby on the standby), streaming
-the server's changes, with the catalogue's settings written on it.
+the server's changes, with the catalogue's settings written on it; the standby lets in the catalogue's login
+alone (the counters' "SA" and the replication's login refused there).
 
 A counter working on a server set up this way (saves, reports, backup, restore, re-index) is the suite's
 PostgreSQL run itself: scripts/pg-test-server sets every test server up with this script.
@@ -314,6 +315,38 @@ def debian_standby(check, version, primary, port, work, tls):
     wrong = run("--catalogue-login", "--port", standby_port, "--server-name", f"127.0.0.1:{standby_port}",
                 "--tls-dir", standby_tls, password="not-the-catalogue's")
     check(wrong.returncode != 0, "on the standby, a password that does not sign in is refused")
+
+    # The standby lets in the catalogue's login alone: the counters' "SA", whose password and rights arrived
+    # with the server's changes, is refused there over TLS and without it, and so is the replication's login;
+    # the standby's pg_hba.conf is the script's own, none of the server's lines copied.
+    authority = os.path.join(files, "ServerCA.pem")
+    for login, password, mode in (("SA", "debian-cluster", "verify-full"), ("SA", "debian-cluster", "disable"),
+                                  ("STANDBY", "debian-standby", "verify-full")):
+        tried = subprocess.run(
+            ["psql", "-X", "-A", "-t", "-c", "SELECT 1",
+             f"host=127.0.0.1 port={standby_port} dbname=KZ4 user={login} sslmode={mode} sslrootcert={authority}"],
+            env=dict(os.environ, PGPASSWORD=password, PGCONNECT_TIMEOUT="10"), capture_output=True, text=True,
+            timeout=60)
+        check(tried.returncode != 0 and "pg_hba.conf rejects connection" in tried.stderr,
+              f"{login} ({mode}) refused on the standby: {tried.stderr.strip()}")
+    check(connects(port, "debian-cluster", os.path.join(tls, "authority.crt")) is True,
+          "SA still signs in on the shop's server")
+    with open(f"/etc/postgresql/{version}/{standby}/pg_hba.conf") as rules:
+        standby_rules = [line.split() for line in rules if line.strip() and not line.startswith("#")]
+    check(standby_rules == [["hostssl", "KZ4", "CATALOGUE", "127.0.0.1/32", "scram-sha-256"],
+                            ["hostssl", "KZ4", "CATALOGUE", "::1/128", "scram-sha-256"],
+                            ["host", "postgres,template1", "CATALOGUE", "all", "reject"],
+                            ["local", "postgres,template1", "CATALOGUE", "reject"],
+                            ["local", "all", "postgres", "peer"], ["local", "all", "all", "reject"],
+                            ["host", "all", "all", "all", "reject"], ["host", "replication", "all", "all", "reject"]],
+          f"the standby's pg_hba.conf: the catalogue's login, the superuser through the socket: {standby_rules}")
+    # And it still streams the server's changes.
+    on(port, "INSERT INTO kz_streamed VALUES (3)")
+    end = time.monotonic() + 30
+    while on(standby_port, "SELECT COUNT(*) FROM kz_streamed").stdout.strip() != "3" and time.monotonic() < end:
+        time.sleep(0.2)
+    check(on(standby_port, "SELECT COUNT(*) FROM kz_streamed").stdout.strip() == "3",
+          "a change on the server still shows on the standby")
 
 
 def counter_shop(home, user, version):

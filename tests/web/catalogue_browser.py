@@ -307,12 +307,13 @@ def return_at_the_counter(s):
 
 def check_kept_after_the_return(driver):
     """SHOLAY's disc taken back at the counter was set aside for NISHA, who waits for the title: kept for a
-    member, not in; the title counts one copy in, one kept, none out."""
+    member, not in; the title counts one copy in, one kept, none out, and no member waiting (NISHA's copy is
+    kept for her)."""
     copies = [td.text for td in driver.find_elements(By.CSS_SELECTOR, "table.copies td:nth-child(3)")]
     check(copies == ["In", "Kept for a member"], f"SHOLAY's copies after the return: {copies}")
     counts = facts(driver.find_element(By.TAG_NAME, "main"))
-    check((counts["Copies in"], counts["Kept for members"], counts["Copies out"]) == ("1", "1", "0"),
-          f"SHOLAY's counts after the return: {counts}")
+    check((counts["Copies in"], counts["Kept for members"], counts["Copies out"], counts["Members waiting"]) ==
+          ("1", "1", "0", "0"), f"SHOLAY's counts after the return: {counts}")
 
 
 def check_pages_fit(driver, catalogue, shots, backend):
@@ -350,7 +351,7 @@ def check_json(catalogue):
     check(status == 200, f"/api/search answered {status}")
     titles = json.loads(body)["titles"]
     check([(t["name"], t["copiesIn"], t["copiesKept"], t["copiesOut"], t["waiting"]) for t in titles] ==
-          [("SHOLAY", 1, 1, 0, 1)], f"/api/search after the return: {titles}")
+          [("SHOLAY", 1, 1, 0, 0)], f"/api/search after the return (NISHA's copy kept, she waits no more): {titles}")
     status, body = fetch(catalogue.address + "/api/title?key=" + urllib.request.quote(titles[0]["key"], safe=""))
     copies = json.loads(body)["copies"]
     check([(c["code"], c["location"], c["in"], c["kept"]) for c in copies] ==

@@ -9,7 +9,10 @@ login, verifying the standby's certificate with the same authority.
 A disc taken back at the counter program on the server, and kept aside for the member who waits for it,
 shows so on the standby's page within seconds; the shop's server stopped, the catalogue still answers and
 soon says how old its figures may be; the standby stopped, the pages and the JSON answer 503 ("the
-catalogue is resting") with Retry-After, at once.
+catalogue is resting") with Retry-After, at once, and the log names the standby and the cause. A catalogue
+started while the standby is down rests likewise, and reads it once it answers again. The server takes the
+catalogue's login on the shop's database alone (even taking TLS alone), and the standby takes the
+catalogue's login alone (not the counters' "SA").
 
     catalogue_standby.py --program build/src/app/discovane --catalogue build/src/app/discovane-catalogue
 
@@ -20,6 +23,7 @@ import argparse
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -53,6 +57,62 @@ def copies_shown(driver, page):
     return [td.text for td in driver.find_elements(browser_test.By.CSS_SELECTOR, "table.copies td:nth-child(3)")]
 
 
+def refusal(server, authority, login, password, database="KZ4"):
+    """psql's words where the server refuses the login over TLS (empty where it lets it in)."""
+    host, _, port = server.partition(":")
+    tried = subprocess.run(
+        ["psql", "-X", "-A", "-t", "-c", "SELECT 1",
+         f"host={host} port={port} dbname={database} user={login} sslmode=verify-full sslrootcert={authority}"],
+        env=dict(os.environ, PGPASSWORD=password, PGCONNECT_TIMEOUT="10"), capture_output=True, text=True,
+        timeout=60)
+    return "" if tried.returncode == 0 else tried.stderr.strip() or "refused"
+
+
+def logins_on_the_standby(session, standby):
+    """The server takes the catalogue's login on the shop's database alone, over TLS; the standby takes the
+    catalogue's login alone: the counters' "SA" is refused there."""
+    db = session.db
+    for database in ("postgres", "template1"):
+        refused = refusal(db.server, db.authority, "CATALOGUE", db.catalogue_password, database)
+        check("pg_hba.conf rejects connection" in refused, f"the catalogue's login on {database}: {refused}")
+    check(refusal(db.server, db.authority, "SA", db.password) == "", "SA signs in on the shop's server")
+    refused = refusal(standby, db.authority, "SA", db.password)
+    check("pg_hba.conf rejects connection" in refused, f"SA on the standby: {refused}")
+    check(refusal(standby, db.authority, "CATALOGUE", db.catalogue_password) == "",
+          "the catalogue's login on the standby")
+    print("PASS the catalogue's login refused on the server's own databases; SA refused on the standby",
+          flush=True)
+
+
+def start_while_the_standby_is_down(args, session, standby, work):
+    """A catalogue started while its database is down serves "The catalogue is resting" (503, Retry-After:
+    when it tries again) and its log names the database and the cause, no error number; once the database
+    answers, the pages read it."""
+    catalogue = browser_test.Catalogue(os.path.abspath(args.catalogue), session, work, server=standby)
+    try:
+        status, headers, body, _ = answer(catalogue.address + "/?title=hol")
+        check(status == 503 and headers.get("Retry-After") == "5" and "The catalogue is resting" in body,
+              f"a catalogue started while the standby is down: {status}, {headers}")
+        log = catalogue.output()
+        check(f"cannot read the shop's database {standby}" in log and "-2147467259" not in log and
+              "Connection refused" in log, f"its log: {log}")
+        session.db.script("standby-resume")
+        end = time.monotonic() + 60
+        while status != 200:
+            check(time.monotonic() < end, f"the catalogue never read the standby once it answered: {status}")
+            time.sleep(1)
+            status, _, body, _ = answer(catalogue.address + "/?title=hol")
+        check("SHOLAY" in body, "the page once the standby answers")
+        check(f"the shop's database {standby} answers again" in catalogue.output(), catalogue.output())
+        print("PASS a catalogue started while the standby was down rested (503), then read it once it answered",
+              flush=True)
+    except Failure:
+        print("---- the second catalogue's output\n" + catalogue.output())
+        raise
+    finally:
+        catalogue.stop()
+
+
 def run(args, work):
     display = e2e.Display(work)
     session = catalogue = driver = None
@@ -66,6 +126,7 @@ def run(args, work):
         standby = dict(line.split("=", 1) for line in made.splitlines() if "=" in line)["KZ4_TEST_PG_STANDBY"]
         catalogue = browser_test.Catalogue(os.path.abspath(args.catalogue), session, work, server=standby)
         print(f"PASS the standby {standby} made by the script, the catalogue reading it", flush=True)
+        logins_on_the_standby(session, standby)
 
         driver = browser_test.browser(work, "chromium")
         status, _, body, _ = answer(catalogue.address + "/api/search?title=hol")
@@ -109,6 +170,12 @@ def run(args, work):
         check(driver.find_element(browser_test.By.TAG_NAME, "h1").text == "The catalogue is resting",
               "the page with the standby stopped")
         print("PASS the standby stopped: 503, the catalogue is resting, with Retry-After, at once", flush=True)
+        log = catalogue.output()
+        check(f"cannot read the shop's database {standby}" in log and "-2147467259" not in log,
+              f"the catalogue's log names the standby and the cause, no error number: {log}")
+        resting = os.path.join(work, "resting")
+        os.mkdir(resting)
+        start_while_the_standby_is_down(args, session, standby, resting)
     except (Failure, e2e.Failure) as failure:
         if catalogue is not None:
             print("---- catalogue output\n" + catalogue.output())

@@ -187,9 +187,10 @@ private Q_SLOTS:
 
     void figures_data() { TestDatabase::addBackendRows(); }
     // A title is the discs of one name and category, as the columns compare: two copies in (a holder of
-    // blanks or empty is none), one kept aside for a ready reservation, one out; waiting and ready
-    // reservations count, ended ones do not; the newest purchase; the descriptions; its key, the lowest disc
-    // code. A copy out is out, whatever reservation it was once kept for.
+    // blanks or empty is none), one kept aside for a ready reservation, one out; the members still waiting
+    // count, not the one whose reservation is ready (his copy is kept, counted as kept) nor the ended ones;
+    // the newest purchase; the descriptions; its key, the lowest disc code. A copy out is out, whatever
+    // reservation it was once kept for.
     void figures()
     {
         QFETCH(Backend, backend);
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(dvd.copiesIn, 2);
         QCOMPARE(dvd.copiesKept, 1);
         QCOMPARE(dvd.copiesOut, 1);
-        QCOMPARE(dvd.waiting, 2);
+        QCOMPARE(dvd.waiting, 1);
         QCOMPARE(dvd.newest, Today.addDays(-5));
         const CatalogueTitle& vcd = found[1];
         QCOMPARE(vcd.key, QStringLiteral("V0004"));
@@ -216,7 +217,7 @@ private Q_SLOTS:
                  (QList<int>{1, 0, 0, 1}));
         const CatalogueTitle storm = shop.reader->search(searchFor(QStringLiteral("storm"))).value(0);
         QCOMPARE((QList<int>{storm.copiesIn, storm.copiesKept, storm.copiesOut, storm.waiting}),
-                 (QList<int>{0, 0, 1, 1}));
+                 (QList<int>{0, 0, 1, 0}));
         QCOMPARE(storm.key, QStringLiteral("D0007"));
         QCOMPARE(storm.newest, Today.addDays(-200));
     }
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(shop.reader->title(QStringLiteral("d0003"), t, copies));
         QCOMPARE(t.name + QLatin1Char('|') + t.category, LoveDvd);
         QCOMPARE(t.key, QStringLiteral("D0001"));
-        QCOMPARE(t.waiting, 2);
+        QCOMPARE(t.waiting, 1);
         QStringList listed;
         for (const CatalogueCopy& c : copies)
             listed << c.code + QLatin1Char(' ') + c.location + QLatin1Char(' ') +

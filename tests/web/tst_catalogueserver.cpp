@@ -432,7 +432,7 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
     QVERIFY(t.start());
     const RawHttp::Answer answer = RawHttp::exchange(t.port, RawHttp::get("/?title=a"));
     QCOMPARE(answer.status, 503);
-    QCOMPARE(answer.header("Retry-After"), QByteArray("60"));
+    QCOMPARE(answer.header("Retry-After"), QByteArray("5"));
     QVERIFY(answer.body.contains("The catalogue is resting"));
     QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/catalogue.css")).status, 200);
 
@@ -447,8 +447,8 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
 }
 
 // A database that takes long to fail (a server gone without a word, its connection waited for) is waited for
-// by one visitor: meanwhile, and for a few seconds after, every other page that reads answers at once that
-// the catalogue is resting; then one visitor tries it again.
+// by one visitor: meanwhile, and for the seconds its Retry-After says, every other page that reads answers at
+// once that the catalogue is resting; then one visitor tries it again, not before.
 void TestCatalogueServer::aDatabaseThatHangsIsWaitedForOnce()
 {
     std::atomic<int> tried{0};
@@ -465,7 +465,11 @@ void TestCatalogueServer::aDatabaseThatHangsIsWaitedForOnce()
     CatalogueServer server(options, CatalogueSite({}),
                            [gone] { return std::make_unique<FakeCatalogueReader>(gone); });
     QVERIFY(server.start(nullptr));
-    QCOMPARE(RawHttp::exchange(server.port(), RawHttp::get("/?title=dee")).status, 503);
+    const RawHttp::Answer first = RawHttp::exchange(server.port(), RawHttp::get("/?title=dee"));
+    QElapsedTimer sinceFailure;
+    sinceFailure.start();
+    QCOMPARE(first.status, 503);
+    QCOMPARE(first.header("Retry-After"), QByteArray("5"));
     QCOMPARE(tried.load(), 1);
     QElapsedTimer clock;
     clock.start();
@@ -473,13 +477,16 @@ void TestCatalogueServer::aDatabaseThatHangsIsWaitedForOnce()
         const RawHttp::Answer answer =
             RawHttp::exchange(server.port(), RawHttp::get("/api/search?title=dee"));
         QCOMPARE(answer.status, 503);
-        QVERIFY(!answer.header("Retry-After").isEmpty());
+        QCOMPARE(answer.header("Retry-After"), QByteArray("5"));
     }
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(tried.load(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(RawHttp::exchange(server.port(), RawHttp::get("/?title=dee")).status == 503 &&
                                  tried.load() == 2,
                              15000);
+    // Tried again once the seconds it gave had passed (the failure was noted before its answer came; the
+    // try seen here has waited out its own two seconds more).
+    QVERIFY2(sinceFailure.elapsed() >= 5000, qPrintable(QString::number(sinceFailure.elapsed())));
 }
 
 // Where the catalogue reads a standby cut off from the shop's server, the pages and the JSON say how old

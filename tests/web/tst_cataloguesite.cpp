@@ -390,7 +390,7 @@ void TestCatalogueSite::unreachableDatabaseAnswers503()
          {static_cast<CatalogueReader*>(&reader), static_cast<CatalogueReader*>(nullptr)}) {
         const HttpResponse page = get(site, r, "/?title=a");
         QCOMPARE(page.status, 503);
-        QCOMPARE(header(page, "Retry-After"), QByteArray("60"));
+        QCOMPARE(header(page, "Retry-After"), QByteArray("5")); // when the catalogue tries again
         QVERIFY(page.body.contains("<h1>The catalogue is resting</h1>"));
         QVERIFY(page.body.contains(
             "The catalogue is resting: it cannot reach the shop&#39;s database just now."));

@@ -1,10 +1,10 @@
 #include "BalanceCollection.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 #include <QHash>
 

@@ -1,5 +1,6 @@
 #include "ReceiptLedger.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
@@ -8,7 +9,6 @@
 #include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 #include "startup/SchemaList.h"
 
 namespace

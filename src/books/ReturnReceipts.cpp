@@ -1,8 +1,8 @@
 #include "ReturnReceipts.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
-#include "fields/BlankText.h"
 
 namespace ReturnReceipts
 {

@@ -1,8 +1,8 @@
 #include "ReturnSms.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Recordset.h"
-#include "fields/BlankText.h"
 #include "sms/RunSmsJob.h"
 #include "sms/SmsQueue.h"
 

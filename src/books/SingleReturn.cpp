@@ -1,11 +1,11 @@
 #include "SingleReturn.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 
 namespace
 {

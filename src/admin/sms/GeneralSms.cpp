@@ -1,8 +1,8 @@
 #include "GeneralSms.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 #include "sms/SmsQueue.h"
 
 namespace GeneralSms

@@ -1,5 +1,6 @@
 #include "RETURN1.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "DuesPrintouts.h"
@@ -17,7 +18,6 @@
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"

@@ -1,12 +1,12 @@
 #include "RETURNS.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "ReservationNotice.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"

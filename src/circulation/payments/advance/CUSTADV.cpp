@@ -1,5 +1,6 @@
 #include "CUSTADV.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "Messages.h"
@@ -7,7 +8,6 @@
 #include "ReceiptPrinting.h"
 #include "SaveRefusal.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"

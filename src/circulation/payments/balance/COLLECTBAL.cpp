@@ -1,5 +1,6 @@
 #include "COLLECTBAL.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "DuesPrintouts.h"
@@ -12,7 +13,6 @@
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"

@@ -6,7 +6,6 @@
 #include "Exchange.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/FieldChecks.h"
 
 #include <algorithm>
 #include <memory>

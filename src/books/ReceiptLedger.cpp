@@ -7,9 +7,9 @@
 #include "Recordset.h"
 #include "RowInsert.h"
 #include "RunningNumber.h"
+#include "SchemaList.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "startup/SchemaList.h"
 
 namespace
 {

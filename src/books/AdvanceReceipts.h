@@ -4,8 +4,8 @@
 #include "ReceiptLedger.h"
 #include "ReceiptSlip.h"
 #include "Recordset.h"
+#include "SmsQueue.h"
 #include "lookup/LookupRequest.h"
-#include "sms/SmsQueue.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "BlankText.h"
 #include "Connection.h"
 #include "Recordset.h"
+#include "SmsQueue.h"
 #include "sms/RunSmsJob.h"
-#include "sms/SmsQueue.h"
 
 namespace
 {

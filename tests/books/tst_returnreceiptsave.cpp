@@ -14,9 +14,9 @@
 #include "ReturnReceiptSave.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
+#include "SmsQueue.h"
 #include "SqlValue.h"
 #include "lookup/LookupQuery.h"
-#include "sms/SmsQueue.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QDate>

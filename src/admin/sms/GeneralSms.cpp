@@ -3,7 +3,7 @@
 #include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "sms/SmsQueue.h"
+#include "SmsQueue.h"
 
 namespace GeneralSms
 {

@@ -12,7 +12,6 @@
 // Run by hand: bench_payments_save [shop options, see ShopGenerator.h] [--runs N]
 #include "AdvanceReceipts.h"
 #include "BalanceCollection.h"
-#include "BalanceLists.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "ColumnKept.h"
@@ -20,6 +19,7 @@
 #include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
+#include "balance/BalanceLists.h"
 #include "lookup/LookupQuery.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The advance receipts' statements and rules, without the window, on both backends.
 
-#include "AdvanceLists.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "advance/AdvanceLists.h"
 
 #include "AdvanceReceipts.h"
 #include "Connection.h"

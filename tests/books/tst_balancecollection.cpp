@@ -1,8 +1,8 @@
 // The balance collection's statements, arithmetic and save, without the window, on both backends.
 
-#include "BalanceLists.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "balance/BalanceLists.h"
 
 #include "BalanceCollection.h"
 #include "Connection.h"

@@ -1,8 +1,8 @@
 #include "ShopGenerator.h"
 
 #include "RawSession.h"
+#include "SchemaList.h"
 #include "startup/SchemaBuilder.h"
-#include "startup/SchemaList.h"
 
 #include <QDir>
 #include <QElapsedTimer>

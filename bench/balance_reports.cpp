@@ -12,13 +12,13 @@
 #include "Dialect.h"
 #include "FreedMemory.h"
 #include "ReportBenchShop.h"
+#include "SchemaList.h"
 #include "ShopGenerator.h"
 #include "advance/AdvanceListReport.h"
 #include "balance/BalanceListReport.h"
 #include "balance/BalanceListing.h"
 #include "balance/BlacklistSave.h"
 #include "ledger/MemberLedgerReport.h"
-#include "startup/SchemaList.h"
 
 #include <QCoreApplication>
 #include <QFile>

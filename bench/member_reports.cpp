@@ -14,10 +14,10 @@
 #include "FreedMemory.h"
 #include "OpenLedgerItems.h"
 #include "ReportBenchShop.h"
+#include "SchemaList.h"
 #include "ShopGenerator.h"
 #include "memberlist/MemberListSheet.h"
 #include "pending/PendingListReport.h"
-#include "startup/SchemaList.h"
 #include "walkin/WalkInHistoryReport.h"
 
 #include <QCoreApplication>

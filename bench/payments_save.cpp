@@ -10,6 +10,8 @@
 // back, so the shop serves the next benchmark as it was.
 //
 // Run by hand: bench_payments_save [shop options, see ShopGenerator.h] [--runs N]
+#include "AdvanceReceipts.h"
+#include "BalanceCollection.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "ColumnKept.h"
@@ -17,8 +19,7 @@
 #include "FreedMemory.h"
 #include "ShopGenerator.h"
 #include "SqlValue.h"
-#include "AdvanceReceipts.h"
-#include "BalanceCollection.h"
+#include "balance/BalanceLists.h"
 #include "lookup/LookupQuery.h"
 
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ int main(int argc, char** argv)
             std::sort(values.begin(), values.end());
             return values.empty() ? 0.0 : values[values.size() / 2];
         };
-        const LookupRequest lookup = BalanceCollection::memberLookup(true, db.dialect());
+        const LookupRequest lookup = BalanceLists::memberLookup(true, db.dialect());
         const int scans = std::max(3, runs / 10);
         const double lookupMs = BenchTiming::medianMs(scans, [&] { runLookup(db, lookup); });
         const double scanMs = BenchTiming::medianMs(

@@ -1,7 +1,7 @@
 #include "AdvanceBalance.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 
 Exchange::Rows queueAdvanceBalance(Exchange& exchange, const QString& customerCode)
 {

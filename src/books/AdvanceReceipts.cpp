@@ -1,10 +1,9 @@
 #include "AdvanceReceipts.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "Dialect.h"
 #include "Exchange.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 namespace AdvanceReceipts
 {
@@ -82,23 +81,6 @@ Recordset member(Connection& connection, const QString& custCode)
                             {trimBlanks(custCode)});
 }
 
-LookupRequest receiptLookup(const Dialect& dialect)
-{
-    return LookupRequest{
-        QStringLiteral("RECDETL, MASCUST"),
-        {QStringLiteral("RECDETL.FRECNO"), QStringLiteral("FNO")},
-        {dialect.concat({QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("' - '"),
-                         QStringLiteral("MASCUST.FCUSTCODE")}),
-         QStringLiteral("FNAME")},
-        {QStringLiteral("RECDETL.FCUSTCODE = MASCUST.FCUSTCODE AND RECDETL.FENTMODE = 'A'"), {}}};
-}
-
-LookupRequest memberLookup()
-{
-    return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
-                             QStringLiteral("FCUSTNAME"));
-}
-
 QString add(Transaction& transaction, ReceiptHeader header, Money amount)
 {
     Exchange exchange(transaction.connection());
@@ -145,19 +127,6 @@ bool remove(Transaction& transaction, const LoadedAdvance& loaded)
 {
     return transaction.connection().execute(QStringLiteral("DELETE FROM RECDETL WHERE ") + LoadedCondition,
                                             loadedParams(loaded)) == 1;
-}
-
-ReceiptSlip slip(const QString& receiptNo, const QDate& date, const QString& custCode,
-                 const QString& custName, Money amount)
-{
-    ReceiptSlip slip;
-    slip.kind = ReceiptSlip::Kind::Advance;
-    slip.number = trimBlanks(receiptNo);
-    slip.date = date;
-    slip.memberCode = trimBlanks(custCode);
-    slip.memberName = custName;
-    slip.items = {{QString(), QStringLiteral("Advance"), QString(), amount}};
-    return slip;
 }
 
 QString messageText(Money amount, const QString& dateText, const QString& shopNumber)

@@ -2,15 +2,12 @@
 
 #include "Money.h"
 #include "ReceiptLedger.h"
-#include "ReceiptSlip.h"
 #include "Recordset.h"
-#include "lookup/LookupRequest.h"
-#include "sms/SmsQueue.h"
+#include "SmsQueue.h"
 
 #include <QString>
 
 class Connection;
-class Dialect;
 class Transaction;
 
 // An advance receipt as it was loaded for a change or a delete: the change and the delete state it, so
@@ -50,11 +47,6 @@ Recordset advanceByNumber(Connection& connection, const QString& receiptNo);
 // The member by code (trimmed), whatever the member's state; empty when there is none.
 Recordset member(Connection& connection, const QString& custCode);
 
-// F1 in the receipt-number box: every advance receipt, with the member's name, " - " and code beside it.
-LookupRequest receiptLookup(const Dialect& dialect);
-// F1 in the member-code box: every member.
-LookupRequest memberLookup();
-
 // Books a new advance: draws the receipt number (one exchange) and inserts the "A" row with the commit (the
 // header's number is ignored). Returns the number.
 QString add(Transaction& transaction, ReceiptHeader header, Money amount);
@@ -73,10 +65,6 @@ NewAdvance addChecked(Transaction& transaction, ReceiptHeader header, Money amou
 bool change(Transaction& transaction, const LoadedAdvance& loaded, Money amount);
 // Deletes the loaded advance's row; false when it no longer stands as loaded. The counter is not touched.
 bool remove(Transaction& transaction, const LoadedAdvance& loaded);
-
-// The advance as the receipt printer prints it: one line, "Advance", with the amount.
-ReceiptSlip slip(const QString& receiptNo, const QDate& date, const QString& custCode,
-                 const QString& custName, Money amount);
 
 // "Received with thanks a sum of Rs. 300 towards Advance on 15/03/2024. For any Suggestions / Complaints
 // call 9876543210".

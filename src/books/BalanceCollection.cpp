@@ -1,10 +1,9 @@
 #include "BalanceCollection.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "Dialect.h"
 #include "Exchange.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 #include <QHash>
 
@@ -206,26 +205,6 @@ std::optional<BalanceReceipt> calledUpReceipt(Connection& connection, const QStr
     if (probe->isEmpty())
         return std::nullopt;
     return receiptOf(*lines);
-}
-
-LookupRequest memberLookup(bool adding, const Dialect& dialect)
-{
-    return LookupRequest::of(QStringLiteral("MASCUST"), QStringLiteral("FCUSTCODE"),
-                             QStringLiteral("FCUSTNAME"),
-                             adding ? SqlCondition{openItemMembersCondition(dialect), {}} : SqlCondition{});
-}
-
-LookupRequest receiptLookup(const Dialect& dialect)
-{
-    return LookupRequest{
-        QStringLiteral("RECDETL, MASCUST"),
-        {QStringLiteral("RECDETL.FRECNO"), QStringLiteral("FRECNO")},
-        {dialect.concat({QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("' - ['"),
-                         QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("']'")}),
-         QStringLiteral("FCUSTNAME")},
-        {QStringLiteral("MASCUST.FCUSTCODE = RECDETL.FCUSTCODE AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' "
-                        "AND RECDETL.FENTMODE = 'B'"),
-         {}}};
 }
 
 // ---- the grid's arithmetic

@@ -3,7 +3,6 @@
 #include "Money.h"
 #include "ReceiptLedger.h"
 #include "Recordset.h"
-#include "lookup/LookupRequest.h"
 
 #include <QDate>
 #include <QList>
@@ -12,7 +11,6 @@
 #include <optional>
 
 class Connection;
-class Dialect;
 class Transaction;
 
 // One line of the balance window's grid: an open item of the member, with what this receipt pays and
@@ -106,11 +104,6 @@ MemberAtCollection memberAtCollection(Connection& connection, const QString& cus
 // A receipt number called up, in one exchange: the balance receipt of the number exactly as typed
 // (balanceReceiptExists, loadReceipt), or none.
 std::optional<BalanceReceipt> calledUpReceipt(Connection& connection, const QString& receiptNo);
-
-// F1 in the member-code box: while adding, the members with an open item; otherwise every member.
-LookupRequest memberLookup(bool adding, const Dialect& dialect);
-// F1 in the receipt-number box: the balance receipts of members not suspended, "name - [code]" beside.
-LookupRequest receiptLookup(const Dialect& dialect);
 
 // ---- the grid's arithmetic
 

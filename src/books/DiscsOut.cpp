@@ -1,9 +1,9 @@
 #include "DiscsOut.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "ReturnCharge.h"
-#include "fields/BlankText.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #include "IssueChecks.h"
 
 #include "AdvanceBalance.h"
+#include "BlankText.h"
 #include "Connection.h"
 #include "OutstandingBalance.h"
 #include "ReservationRules.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 namespace IssueChecks
 {

@@ -1,5 +1,6 @@
 #include "IssueDocument.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Exchange.h"
@@ -8,7 +9,6 @@
 #include "RunningNumber.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 namespace
 {

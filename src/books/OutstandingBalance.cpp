@@ -1,10 +1,10 @@
 #include "OutstandingBalance.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
 #include "Recordset.h"
-#include "fields/BlankText.h"
 
 QString outstandingBalanceStatement(const Dialect& dialect)
 {

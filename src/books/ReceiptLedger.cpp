@@ -1,15 +1,15 @@
 #include "ReceiptLedger.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
 #include "Recordset.h"
 #include "RowInsert.h"
 #include "RunningNumber.h"
+#include "SchemaList.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
-#include "startup/SchemaList.h"
 
 namespace
 {

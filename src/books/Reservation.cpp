@@ -1,6 +1,6 @@
 #include "Reservation.h"
 
-#include "fields/BlankText.h"
+#include "BlankText.h"
 
 namespace Reservation
 {

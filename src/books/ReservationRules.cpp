@@ -1,12 +1,11 @@
 #include "ReservationRules.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
-#include "fields/FieldChecks.h"
 
 #include <algorithm>
 #include <memory>

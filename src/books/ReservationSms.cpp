@@ -1,8 +1,8 @@
 #include "ReservationSms.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 
 namespace ReservationSms
 {

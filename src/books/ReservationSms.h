@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sms/SmsQueue.h"
+#include "SmsQueue.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "ReturnMember.h"
 
 #include "AdvanceBalance.h"
+#include "BlankText.h"
 #include "Connection.h"
 #include "Exchange.h"
 #include "OutstandingBalance.h"
 #include "ReturnReceipts.h"
-#include "fields/BlankText.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "ReturnReceiptLoad.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Exchange.h"
-#include "fields/BlankText.h"
 
 namespace
 {

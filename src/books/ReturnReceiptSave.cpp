@@ -1,11 +1,11 @@
 #include "ReturnReceiptSave.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "Exchange.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
-#include "fields/BlankText.h"
 
 #include <algorithm>
 

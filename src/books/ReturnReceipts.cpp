@@ -1,8 +1,7 @@
 #include "ReturnReceipts.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "Dialect.h"
-#include "fields/BlankText.h"
 
 namespace ReturnReceipts
 {
@@ -85,43 +84,6 @@ TitleCheck queueDiscTitle(Exchange& exchange, const QString& mediaCode)
 std::optional<QString> TitleCheck::title() const
 {
     return titleOf(*rows);
-}
-
-LookupRequest memberLookup(bool adding)
-{
-    const QString returned = adding ? QStringLiteral("FDOR IS NULL") : QStringLiteral("FDOR IS NOT NULL");
-    return LookupRequest{QStringLiteral("MASCUST, CIRCULATE"),
-                         {QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("FCUSTCODE")},
-                         {QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("FCUSTNAME")},
-                         {QStringLiteral("MASCUST.FCUSTCODE = CIRCULATE.FCUSTCODE AND ") + returned +
-                              QStringLiteral(" AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' "
-                                             "AND CIRCULATE.FDOCNO IS NOT NULL"),
-                          {}}};
-}
-
-LookupRequest receiptLookup(const Dialect& dialect)
-{
-    return LookupRequest{
-        QStringLiteral("RECDETL, MASCUST, CIRCULATE"),
-        {QStringLiteral("RECDETL.FRECNO"), QStringLiteral("FRECNO")},
-        {dialect.concat({QStringLiteral("MASCUST.FCUSTNAME"), QStringLiteral("' - ['"),
-                         QStringLiteral("MASCUST.FCUSTCODE"), QStringLiteral("']'")}),
-         QStringLiteral("FCUSTNAME")},
-        {QStringLiteral("MASCUST.FCUSTCODE = RECDETL.FCUSTCODE AND CIRCULATE.FDOR IS NOT NULL "
-                        "AND COALESCE(MASCUST.FSUSPEND, 'F') <> 'T' AND CIRCULATE.FDOCNO = RECDETL.FDOCNO "
-                        "AND CIRCULATE.FCUSTCODE = MASCUST.FCUSTCODE "
-                        "AND CIRCULATE.FMEDIATYPE = RECDETL.FMEDIATYPE "
-                        "AND CIRCULATE.FMEDIACODE = RECDETL.FMEDIACODE"),
-         {}}};
-}
-
-LookupRequest discOutLookup()
-{
-    return LookupRequest{
-        QStringLiteral("MASMEDIA, CIRCULATE"),
-        {QStringLiteral("MASMEDIA.FMEDIACODE"), QStringLiteral("FMEDIACODE")},
-        {QStringLiteral("MASMEDIA.FMEDIANAME"), QStringLiteral("FMEDIANAME")},
-        {QStringLiteral("MASMEDIA.FMEDIACODE = CIRCULATE.FMEDIACODE AND CIRCULATE.FDOR IS NULL"), {}}};
 }
 
 } // namespace ReturnReceipts

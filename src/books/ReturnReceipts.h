@@ -2,16 +2,14 @@
 
 #include "Exchange.h"
 #include "Recordset.h"
-#include "lookup/LookupRequest.h"
 
 #include <QString>
 
 #include <optional>
 
 class Connection;
-class Dialect;
 
-// The statements and lookups of the return window RETURN1 besides the member load and the save.
+// The statements of the return window RETURN1 besides the member load and the save.
 namespace ReturnReceipts
 {
 
@@ -43,14 +41,5 @@ struct TitleCheck {
     std::optional<QString> title() const;
 };
 TitleCheck queueDiscTitle(Exchange& exchange, const QString& mediaCode);
-
-// F1 in the member-code box: members who are not suspended with a disc out (adding), or with a disc
-// returned (changing and calling up).
-LookupRequest memberLookup(bool adding);
-// F1 in the receipt-number box: receipts of discs returned by members who are not suspended, with the
-// member's name and code "NAME - [CODE]".
-LookupRequest receiptLookup(const Dialect& dialect);
-// F1 in the movie-id box: discs out on an open loan, with their titles.
-LookupRequest discOutLookup();
 
 } // namespace ReturnReceipts

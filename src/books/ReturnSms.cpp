@@ -2,9 +2,6 @@
 
 #include "Connection.h"
 #include "Recordset.h"
-#include "fields/BlankText.h"
-#include "sms/RunSmsJob.h"
-#include "sms/SmsQueue.h"
 
 namespace
 {
@@ -67,41 +64,6 @@ QString messageText(const ReturnTotals& totals, const QString& dateText, const Q
     }
     return QStringLiteral("Received ") + discs + QStringLiteral(" on ") + dateText +
            QStringLiteral(". Balance Pending is: ") + totals.balance.plainText() + closing;
-}
-
-ReturnSmsOutcome afterCommit(Connection& connection, const ReturnSmsSettings& settings,
-                             const ReturnSmsRecipient& recipient, const ReturnTotals& totals,
-                             const QString& dateText, const Prompts& prompts)
-{
-    if (!settings.calledFor(recipient.listsHomeDelivery))
-        return ReturnSmsOutcome::NotCalledFor;
-    SmsQueue::clear(connection);
-    if (prompts.askToSend && !prompts.askToSend())
-        return ReturnSmsOutcome::Declined;
-    const auto status = [&](const QString& text) {
-        if (prompts.showStatus)
-            prompts.showStatus(text);
-    };
-    status(QStringLiteral("Sending SMS please wait..."));
-    struct StatusCleared {
-        const std::function<void(const QString&)>& clear;
-        ~StatusCleared()
-        {
-            if (clear)
-                clear(QString());
-        }
-    } cleared{prompts.showStatus};
-
-    const QString number = trimBlanks(recipient.mobile);
-    if (number.size() > 10)
-        return ReturnSmsOutcome::InvalidMobile;
-    if (recipient.mobile.size() != 10)
-        return ReturnSmsOutcome::NotSendable;
-    SmsQueue::add(connection,
-                  SmsQueue::Entry{recipient.custCode, recipient.custName, settings.senderName, Tag, number,
-                                  messageText(totals, dateText, settings.shopNumber)});
-    RunSmsJob(QStringLiteral("Send"));
-    return ReturnSmsOutcome::Sent;
 }
 
 } // namespace ReturnSms

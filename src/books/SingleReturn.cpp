@@ -1,11 +1,10 @@
 #include "SingleReturn.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "Dialect.h"
 #include "Exchange.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 
 namespace
 {
@@ -131,21 +130,6 @@ Money oldBalance(Connection& connection, const QString& custCode)
 Money oldBalanceOf(const Recordset& openLoan)
 {
     return notBelowZero(Money::fromVariant(openLoan.value(QStringLiteral("FOLDBALANCE"))));
-}
-
-LookupRequest discLookup(const Dialect& dialect, const QString& mediaType, bool out)
-{
-    return LookupRequest{
-        QStringLiteral("CIRCULATE, MASMEDIA"),
-        {QStringLiteral("MASMEDIA.FMEDIACODE"), QStringLiteral("FMEDIACODE")},
-        {dialect.concat({QStringLiteral("MASMEDIA.FMEDIANAME"), QStringLiteral("' ['"),
-                         QStringLiteral("CIRCULATE.FCUSTCODE"), QStringLiteral("']'")}),
-         QStringLiteral("FMEDIANAME")},
-        {QStringLiteral(
-             "CIRCULATE.FMEDIACODE = MASMEDIA.FMEDIACODE AND CIRCULATE.FMEDIATYPE = MASMEDIA.FMEDIATYPE "
-             "AND CIRCULATE.FMEDIATYPE = ? AND ") +
-             (out ? QStringLiteral("CIRCULATE.FDOR IS NULL") : QStringLiteral("CIRCULATE.FDOR IS NOT NULL")),
-         {trimBlanks(mediaType)}}};
 }
 
 LoanKey loanOf(const Recordset& row)

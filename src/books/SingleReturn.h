@@ -3,7 +3,6 @@
 #include "Money.h"
 #include "Recordset.h"
 #include "ReservationRules.h"
-#include "lookup/LookupRequest.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +11,6 @@
 #include <optional>
 
 class Connection;
-class Dialect;
 class Transaction;
 
 // One loan (CIRCULATE row) of a disc as the single-item return window RETURNS loaded it: the columns
@@ -80,9 +78,6 @@ QString memberName(Connection& connection, const QString& custCode);
 Money oldBalance(Connection& connection, const QString& custCode);
 // The same, of the member of an open loan as openLoan read it.
 Money oldBalanceOf(const Recordset& openLoan);
-// F1 in Movie Id.: the discs of the category with a loan now open (out) or closed (returned), each named
-// "title [member code]" after the member of that loan.
-LookupRequest discLookup(const Dialect& dialect, const QString& mediaType, bool out);
 // The loan a recordset row of openLoan or latestReturn stands for.
 LoanKey loanOf(const Recordset& row);
 

@@ -1,11 +1,11 @@
 #include "DataEntryForm.h"
 
+#include "BlankText.h"
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SaveRefusal.h"
 #include "fields/ApplyTheme.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
 #include "fields/FieldHint.h"

@@ -1,10 +1,10 @@
 #include "GridEntryForm.h"
 
+#include "BlankText.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SpreadGrid.h"
-#include "fields/BlankText.h"
 #include "fields/FieldChecks.h"
 #include "fields/FieldLeave.h"
 #include "fields/FormClearing.h"

@@ -1,7 +1,7 @@
 #include "MediaCodesUnique.h"
 
 #include "Connection.h"
-#include "startup/SchemaList.h"
+#include "SchemaList.h"
 
 bool mediaCodesUnique(Connection& connection)
 {

@@ -1,8 +1,8 @@
 #include "OpenLedgerItems.h"
 
 #include "Dialect.h"
+#include "SchemaList.h"
 #include "StoredValues.h"
-#include "startup/SchemaList.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "CellValues.h"
 
+#include "BlankText.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 
 #include <QRegularExpression>
 

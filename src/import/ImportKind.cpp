@@ -1,6 +1,6 @@
 #include "ImportKind.h"
 
-#include "startup/SchemaList.h"
+#include "SchemaList.h"
 
 #include <algorithm>
 

@@ -7,12 +7,12 @@
 #include "MemberData.h"
 #include "ReceiptLedger.h"
 #include "RowInsert.h"
+#include "SchemaList.h"
 #include "ShopSnapshot.h"
 #include "SqlValue.h"
 #include "StoredValues.h"
 #include "media/ImportedDiscs.h"
 #include "media/MediaCodeDraw.h"
-#include "startup/SchemaList.h"
 
 #include <QHash>
 

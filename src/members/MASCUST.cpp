@@ -1,6 +1,7 @@
 #include "MASCUST.h"
 
 #include "AddressPrintQueue.h"
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DateBox.h"
@@ -9,7 +10,6 @@
 #include "PHOTOCAP.h"
 #include "ProgramState.h"
 #include "ReferrerBlock.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"

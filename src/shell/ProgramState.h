@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "CurrentUser.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -27,8 +28,7 @@ inline QString ServerName;      // SERVERNAME as read
 inline QString ServerPassword;  // PASSWORD as read
 inline QString ServerAuthority; // SERVERCA as read, its path made whole
 
-// ---- the session
-inline QString CurrentUser;
+// ---- the session (CurrentUser, the signed-in user, is the rules': CurrentUser.h)
 inline QString ConfirmedUser;
 inline QString ServerDate; // "dd/mm/yyyy"
 

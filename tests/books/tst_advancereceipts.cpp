@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "advance/AdvanceLists.h"
 
 #include "AdvanceReceipts.h"
 #include "Connection.h"
@@ -288,10 +289,10 @@ void tst_advancereceipts::receiptLookupShowsNameAndCode()
     db->execute(QStringLiteral("INSERT INTO RECDETL (FRECNO, FCUSTCODE, FENTMODE, FAMOUNT) "
                                "VALUES ('00050', '0001', 'D', 50)"));
     QStringList rows;
-    for (const LookupRow& row : runLookup(*db, AdvanceReceipts::receiptLookup(db->dialect())))
+    for (const LookupRow& row : runLookup(*db, AdvanceLists::receiptLookup(db->dialect())))
         rows << row.code + QLatin1Char('=') + row.name;
     QCOMPARE(rows, (QStringList{"00042=ASHA - 0001", "00043=RAVI - 0002"}));
-    QCOMPARE(runLookup(*db, AdvanceReceipts::memberLookup()).size(), 3);
+    QCOMPARE(runLookup(*db, AdvanceLists::memberLookup()).size(), 3);
 }
 
 void tst_advancereceipts::message_data()

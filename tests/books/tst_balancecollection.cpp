@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "balance/BalanceLists.h"
 
 #include "BalanceCollection.h"
 #include "Connection.h"
@@ -194,12 +195,12 @@ void tst_balancecollection::openItemsAndMembers()
 
     // While adding, the lookup offers exactly the members with an open item (the suspended one too).
     QStringList codes;
-    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true, db->dialect())))
+    for (const LookupRow& row : runLookup(*db, BalanceLists::memberLookup(true, db->dialect())))
         codes << row.code;
     codes.sort();
     QCOMPARE(codes, (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                                  QStringLiteral("0004")}));
-    QCOMPARE(runLookup(*db, BalanceCollection::memberLookup(false, db->dialect())).size(), 6);
+    QCOMPARE(runLookup(*db, BalanceLists::memberLookup(false, db->dialect())).size(), 6);
     QVERIFY(BalanceCollection::browse().isEmpty());
 }
 
@@ -500,7 +501,7 @@ void tst_balancecollection::lookupAgreesWithTheOpenItems()
             owing << code;
     }
     QStringList offered;
-    for (const LookupRow& row : runLookup(*db, BalanceCollection::memberLookup(true, db->dialect())))
+    for (const LookupRow& row : runLookup(*db, BalanceLists::memberLookup(true, db->dialect())))
         offered << row.code;
     offered.sort();
     QCOMPARE(offered, owing);

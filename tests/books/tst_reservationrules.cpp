@@ -12,7 +12,7 @@
 #include "ReservationNotice.h"
 #include "ReservationRules.h"
 #include "SingleReturn.h"
-#include "sms/SmsQueue.h"
+#include "SmsQueue.h"
 
 #include <QTest>
 

@@ -2,6 +2,7 @@
 // discs out, the save with its guards, and the message after it.
 
 #include "FakeSmsGateway.h"
+#include "ReturnLists.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -14,9 +15,10 @@
 #include "ReturnReceiptSave.h"
 #include "ReturnReceipts.h"
 #include "ReturnSms.h"
+#include "ReturnSmsStep.h"
+#include "SmsQueue.h"
 #include "SqlValue.h"
 #include "lookup/LookupQuery.h"
-#include "sms/SmsQueue.h"
 #include "startup/SchemaBuilder.h"
 
 #include <QDate>
@@ -303,20 +305,20 @@ void tst_returnreceiptsave::lookups()
                        "('00008', '0003', 'D', 'DK9', NULL)"));
     QVERIFY(save(*db, {line("DK1", true)}).saved());
 
-    const QList<LookupRow> adding = runLookup(*db, ReturnReceipts::memberLookup(true));
+    const QList<LookupRow> adding = runLookup(*db, ReturnLists::memberLookup(true));
     QCOMPARE(adding.size(), 1);
     QCOMPARE(adding[0].code, QStringLiteral("0001"));
     QCOMPARE(adding[0].name, QStringLiteral("ASHA"));
-    QCOMPARE(runLookup(*db, ReturnReceipts::memberLookup(false)).size(), 1);
+    QCOMPARE(runLookup(*db, ReturnLists::memberLookup(false)).size(), 1);
 
-    const QList<LookupRow> receipts = runLookup(*db, ReturnReceipts::receiptLookup(db->dialect()));
+    const QList<LookupRow> receipts = runLookup(*db, ReturnLists::receiptLookup(db->dialect()));
     QStringList found;
     for (const LookupRow& row : receipts)
         found << row.code + QLatin1Char('|') + row.name;
     QCOMPARE(found, QStringList{"00042|ASHA - [0001]"});
 
     QStringList discs;
-    for (const LookupRow& row : runLookup(*db, ReturnReceipts::discOutLookup()))
+    for (const LookupRow& row : runLookup(*db, ReturnLists::discOutLookup()))
         discs << row.code;
     discs.sort();
     QCOMPARE(discs, (QStringList{"DK2", "DK3", "DK9"}));

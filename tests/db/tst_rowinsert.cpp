@@ -12,9 +12,9 @@
 #include "Connection.h"
 #include "RowInsert.h"
 #include "RunningNumber.h"
+#include "SchemaList.h"
 #include "SqlValue.h"
 #include "startup/SchemaBuilder.h"
-#include "startup/SchemaList.h"
 
 #include <QTest>
 

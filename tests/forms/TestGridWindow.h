@@ -6,12 +6,12 @@
 
 #include "GridEntryForm.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Messages.h"
 #include "Money.h"
 #include "ProgramState.h"
 #include "SpreadGrid.h"
-#include "fields/BlankText.h"
 #include "fields/FormClearing.h"
 
 #include <QFrame>

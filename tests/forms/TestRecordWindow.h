@@ -6,11 +6,11 @@
 
 #include "DataEntryForm.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 #include "fields/FieldLeave.h"
 #include "fields/FormClearing.h"
 

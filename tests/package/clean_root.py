@@ -38,7 +38,7 @@ CACHE = "/var/cache/discovane-tests"
 SUITE = "bookworm"
 TOOLS = ("debootstrap", "unshare", "chroot", "mount", "dpkg-deb", "Xvfb", "xdotool", "zstd")
 USER = "counter"
-# The families the program maps the designed faces to (src/platform/DesignedFonts.cpp).
+# The families the program maps the designed faces to (src/widgets/DesignedFonts.cpp).
 MAPPED_FONTS = ("Liberation Sans", "DejaVu Sans Condensed", "Liberation Mono")
 RECOMMENDED = ("cups-client", "postgresql-client", "xdg-utils", "gstreamer1.0-plugins-base",
                "gstreamer1.0-plugins-good")

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "SmsQueue.h"
+#include "SmsQueueOwner.h"
 #include "UserAccounts.h"
 #include "mainwindow/CommandWords.h"
 #include "mainwindow/MenuPermissions.h"
 #include "mainwindow/ToolbarStates.h"
-#include "sms/SmsQueue.h"
-#include "sms/SmsQueueOwner.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -2,10 +2,10 @@
 #include "Passwords.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "SchemaList.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "startup/SchemaBuilder.h"
-#include "startup/SchemaList.h"
 #include "startup/SchemaUpgrade.h"
 #include "startup/StartupHooks.h"
 

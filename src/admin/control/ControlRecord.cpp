@@ -1,7 +1,7 @@
 #include "ControlRecord.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 
 namespace ControlRecord
 {

@@ -2,13 +2,13 @@
 
 #include "ControlRecord.h"
 
+#include "BlankText.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "common/ChildWindow.h"
 #include "common/TypedAs.h"
 #include "fields/ApplyTheme.h"
-#include "fields/BlankText.h"
 #include "mainwindow/MdiMainMenu.h"
 #include "sms/RunSmsJob.h"
 

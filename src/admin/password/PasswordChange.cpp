@@ -1,9 +1,9 @@
 #include "PasswordChange.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Passwords.h"
 #include "UserAccounts.h"
-#include "fields/BlankText.h"
 
 namespace PasswordChange
 {

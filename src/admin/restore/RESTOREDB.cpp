@@ -3,13 +3,13 @@
 #include "DatabaseRestore.h"
 #include "FileDialog.h"
 
+#include "BlankText.h"
 #include "Messages.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "StatusBarFit.h"
 #include "WaitCursor.h"
-#include "fields/BlankText.h"
 #include "fields/FieldHint.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "DisplayColumns.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 
 #include <cmath>
 

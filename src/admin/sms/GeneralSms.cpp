@@ -1,9 +1,9 @@
 #include "GeneralSms.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
-#include "sms/SmsQueue.h"
+#include "SmsQueue.h"
 
 namespace GeneralSms
 {

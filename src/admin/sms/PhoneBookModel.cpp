@@ -1,7 +1,7 @@
 #include "PhoneBookModel.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 
 #include <QStringBuilder>
 

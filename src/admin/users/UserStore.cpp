@@ -1,7 +1,7 @@
 #include "UserStore.h"
 
+#include "BlankText.h"
 #include "Passwords.h"
-#include "fields/BlankText.h"
 
 namespace UserStore
 {

@@ -2,9 +2,9 @@
 
 #include "UserStore.h"
 
+#include "BlankText.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 #include "fields/CheckCode.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"

@@ -1,10 +1,10 @@
 #include "CategoryGridForm.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "ProgramState.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
-#include "fields/BlankText.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"

@@ -1,7 +1,7 @@
 #include "CategoryLists.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 #include "printing/TextReport.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "MASMEDIA.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "MediaCodeDraw.h"
 #include "MediaRegisterData.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"

@@ -1,10 +1,10 @@
 #include "PREFIXDET.h"
 
+#include "BlankText.h"
 #include "Messages.h"
 #include "PrefixData.h"
 #include "ProgramState.h"
 #include "SpreadGrid.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "lists/CategoryLists.h"
 

@@ -1,7 +1,7 @@
 #include "MediaSearchData.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
 #include <QRegularExpression>

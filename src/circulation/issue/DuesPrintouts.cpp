@@ -1,5 +1,6 @@
 #include "DuesPrintouts.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "ErrorText.h"
@@ -9,7 +10,6 @@
 #include "ProgramFolder.h"
 #include "StoredValues.h"
 #include "WaitCursor.h"
-#include "fields/BlankText.h"
 #include "printing/PrintReportHeader.h"
 #include "printing/ReportError.h"
 #include "printing/ShowPreview.h"

@@ -1,6 +1,7 @@
 #include "ISSUE.h"
 
 #include "AdvanceBalance.h"
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "DuesPrintouts.h"
@@ -18,7 +19,6 @@
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/FormClearing.h"
 #include "fields/StatusColour.h"
 #include "fields/ThemeColour.h"

@@ -1,5 +1,6 @@
 #include "RESERVE.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "Messages.h"
 #include "ProgramState.h"
@@ -8,7 +9,6 @@
 #include "ReservationRules.h"
 #include "SqlValue.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"

@@ -1,10 +1,10 @@
 #include "ReservationLists.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Reservation.h"
 #include "ReservationRules.h"
-#include "fields/BlankText.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "RETURN1.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "DuesPrintouts.h"
@@ -9,15 +10,15 @@
 #include "ReceiptPrinting.h"
 #include "ReceiptPrintout.h"
 #include "ReservationNotice.h"
+#include "ReturnLists.h"
 #include "ReturnMember.h"
 #include "ReturnReceipts.h"
-#include "ReturnSms.h"
+#include "ReturnSmsStep.h"
 #include "SaveRefusal.h"
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
@@ -267,14 +268,14 @@ std::optional<FieldLookup> RETURN1::lookupFor(int textIndex) const
     const bool adding = FormMode == QLatin1String("A");
     switch (textIndex) {
     case 0:
-        return FieldLookup{ReturnReceipts::memberLookup(adding), text(0), text(1)};
+        return FieldLookup{ReturnLists::memberLookup(adding), text(0), text(1)};
     case 2:
         if (FormMode == QLatin1String("E") || FormMode == QLatin1String("D"))
-            return FieldLookup{ReturnReceipts::receiptLookup(DbConnection->dialect()), text(2), text(1)};
+            return FieldLookup{ReturnLists::receiptLookup(DbConnection->dialect()), text(2), text(1)};
         return std::nullopt;
     case 7:
         if (adding)
-            return FieldLookup{ReturnReceipts::discOutLookup(), text(7), nullptr};
+            return FieldLookup{ReturnLists::discOutLookup(), text(7), nullptr};
         return std::nullopt;
     default:
         return std::nullopt;

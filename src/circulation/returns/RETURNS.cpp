@@ -1,12 +1,13 @@
 #include "RETURNS.h"
 
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "ErrorText.h"
 #include "Messages.h"
 #include "ProgramState.h"
 #include "ReservationNotice.h"
-#include "fields/BlankText.h"
+#include "ReturnLists.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
@@ -164,7 +165,7 @@ std::optional<FieldLookup> RETURNS::lookupFor(int textIndex) const
     if (textIndex != 0 || FormMode == QLatin1String("Z"))
         return std::nullopt;
     return FieldLookup{
-        SingleReturn::discLookup(DbConnection->dialect(), text(6)->text(), FormMode == QLatin1String("A")),
+        ReturnLists::discLookup(DbConnection->dialect(), text(6)->text(), FormMode == QLatin1String("A")),
         text(0), text(1)};
 }
 

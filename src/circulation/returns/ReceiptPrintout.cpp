@@ -1,5 +1,6 @@
 #include "ReceiptPrintout.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "ErrorText.h"
 #include "Messages.h"
@@ -8,7 +9,6 @@
 #include "ProgramState.h"
 #include "ReceiptLedger.h"
 #include "WaitCursor.h"
-#include "fields/BlankText.h"
 #include "printing/AmountInWords.h"
 #include "printing/ReportError.h"
 #include "printing/ShowPreview.h"

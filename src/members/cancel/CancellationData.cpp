@@ -1,9 +1,9 @@
 #include "CancellationData.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "OutstandingBalance.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 #include "MASCUSTCAN.h"
 
+#include "BlankText.h"
 #include "CancellationData.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 #include "fields/FieldLeave.h"
 #include "fields/StatusColour.h"
 #include "mainwindow/CommandDispatch.h"

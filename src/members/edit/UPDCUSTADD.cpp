@@ -1,5 +1,6 @@
 #include "UPDCUSTADD.h"
 
+#include "BlankText.h"
 #include "DateBox.h"
 #include "MemberPhotos.h"
 #include "Messages.h"
@@ -9,7 +10,6 @@
 #include "ReferrerBlock.h"
 #include "SaveRefusal.h"
 #include "TextKeyFilter.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"

@@ -1,9 +1,9 @@
 #include "CustomerSearchData.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Recordset.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
 #include <algorithm>

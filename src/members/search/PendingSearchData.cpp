@@ -1,10 +1,10 @@
 #include "PendingSearchData.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Recordset.h"
 #include "SqlValue.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 
 namespace

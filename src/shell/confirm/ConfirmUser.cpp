@@ -1,10 +1,10 @@
 #include "ConfirmUser.h"
 
+#include "BlankText.h"
 #include "DialogOwner.h"
 #include "ProgramState.h"
 #include "UserAccounts.h"
 #include "VALIDPASS.h"
-#include "fields/BlankText.h"
 
 namespace ConfirmUser
 {

@@ -1,5 +1,6 @@
 #include "VALIDPASS.h"
 
+#include "BlankText.h"
 #include "DbError.h"
 #include "Messages.h"
 #include "Passwords.h"
@@ -7,7 +8,6 @@
 #include "Recordset.h"
 #include "UserAccounts.h"
 #include "fields/ApplyTheme.h"
-#include "fields/BlankText.h"
 
 #include <QComboBox>
 #include <QGridLayout>

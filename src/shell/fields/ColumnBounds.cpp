@@ -4,7 +4,7 @@
 
 #include "Messages.h"
 #include "Money.h"
-#include "startup/SchemaList.h"
+#include "SchemaList.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -89,10 +89,3 @@ bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int co
     firstEmpty->setFocus();
     return false;
 }
-
-QString SqlSafeText(const QString& text)
-{
-    QString safe = trimBlanks(text);
-    safe.replace(QLatin1Char('\''), QLatin1Char('`'));
-    return safe;
-}

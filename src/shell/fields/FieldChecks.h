@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlankText.h" // SqlSafeText, the typing rule the checks' callers apply
+
 #include <QChar>
 #include <QString>
 
@@ -28,7 +30,3 @@ bool CheckFieldOnLeave(const QString& requiredList, QChar kind, int index, int o
 // or invalid " with the tooltip of each empty box, focuses the first and answers False.
 // A "T" or "M" entry whose control the window lacks is a fault of the window's lists: std::logic_error.
 bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int count);
-
-// The visible typing rule for texts bound for the database: outer blanks trimmed, every apostrophe
-// turned into a backquote. It is only the rule the operator sees; statements bind their values anyway.
-QString SqlSafeText(const QString& text);

@@ -1,7 +1,7 @@
 #include "LookupQuery.h"
 
+#include "BlankText.h"
 #include "Connection.h"
-#include "fields/BlankText.h"
 
 namespace
 {

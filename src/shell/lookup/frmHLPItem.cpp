@@ -1,10 +1,10 @@
 #include "frmHLPItem.h"
 
+#include "BlankText.h"
 #include "DbError.h"
 #include "LookupQuery.h"
 #include "Messages.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

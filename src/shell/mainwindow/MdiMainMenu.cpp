@@ -19,11 +19,11 @@
 #include "ProgramState.h"
 #include "Reachability.h"
 #include "ScreenRegistry.h"
+#include "SmsQueue.h"
 #include "ToolbarStates.h"
 #include "WorkArea.h"
 #include "WorkAreaScrolling.h"
 #include "printing/ReportFileName.h"
-#include "sms/SmsQueue.h"
 #include "startup/StartupHooks.h"
 
 #include <QAction>

@@ -13,9 +13,9 @@
 
 #include "DateBox.h"
 #include "PaymentScreens.h"
+#include "SmsQueue.h"
 #include "SpareConnection.h"
 #include "advance/CUSTADV.h"
-#include "sms/SmsQueue.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,8 @@
 #include "CUSTADV.h"
 
+#include "AdvanceLists.h"
+#include "AdvancePrintout.h"
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "Messages.h"
@@ -7,7 +10,6 @@
 #include "ReceiptPrinting.h"
 #include "SaveRefusal.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/DateCheck.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
@@ -111,9 +113,9 @@ QWidget* CUSTADV::keyBox() const
 std::optional<FieldLookup> CUSTADV::lookupFor(int textIndex) const
 {
     if (textIndex == 0 && (FormMode == QLatin1String("E") || FormMode == QLatin1String("D")))
-        return FieldLookup{AdvanceReceipts::receiptLookup(DbConnection->dialect()), text(0), text(1)};
+        return FieldLookup{AdvanceLists::receiptLookup(DbConnection->dialect()), text(0), text(1)};
     if (textIndex == 1)
-        return FieldLookup{AdvanceReceipts::memberLookup(), text(1), text(50)};
+        return FieldLookup{AdvanceLists::memberLookup(), text(1), text(50)};
     return std::nullopt;
 }
 
@@ -183,7 +185,7 @@ void CUSTADV::checkReceiptNumber()
 // The advance as the boxes show it: saved, or called up.
 ReceiptPrinting::SlipSource CUSTADV::advanceSlip(const QString& receiptNo) const
 {
-    return [slip = AdvanceReceipts::slip(receiptNo, dateFromText(mskdt(0)->maskedText()), text(1)->text(),
+    return [slip = AdvancePrintout::slip(receiptNo, dateFromText(mskdt(0)->maskedText()), text(1)->text(),
                                          text(50)->text(), amount())] { return std::optional(slip); };
 }
 

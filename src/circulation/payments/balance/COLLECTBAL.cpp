@@ -1,5 +1,7 @@
 #include "COLLECTBAL.h"
 
+#include "BalanceLists.h"
+#include "BlankText.h"
 #include "Clock.h"
 #include "DateBox.h"
 #include "DuesPrintouts.h"
@@ -12,7 +14,6 @@
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
 #include "confirm/ConfirmUser.h"
-#include "fields/BlankText.h"
 #include "fields/ColumnBounds.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
@@ -256,10 +257,10 @@ std::optional<FieldLookup> COLLECTBAL::lookupFor(int textIndex) const
 {
     if (textIndex == 0)
         return FieldLookup{
-            BalanceCollection::memberLookup(FormMode == QLatin1String("A"), DbConnection->dialect()), text(0),
+            BalanceLists::memberLookup(FormMode == QLatin1String("A"), DbConnection->dialect()), text(0),
             text(1)};
     if (textIndex == 2 && FormMode != QLatin1String("A"))
-        return FieldLookup{BalanceCollection::receiptLookup(DbConnection->dialect()), text(2), text(1)};
+        return FieldLookup{BalanceLists::receiptLookup(DbConnection->dialect()), text(2), text(1)};
     return std::nullopt;
 }
 

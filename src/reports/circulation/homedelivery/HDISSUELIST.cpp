@@ -1,9 +1,9 @@
 #include "HDISSUELIST.h"
 
+#include "BlankText.h"
 #include "HomeDeliveryIssueReport.h"
 #include "ProgramState.h"
 #include "ReportLists.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "HDLIST.h"
 
+#include "BlankText.h"
 #include "HomeDeliveryReport.h"
 #include "ProgramState.h"
 #include "ReportLists.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "HOMEDELLIST.h"
 
+#include "BlankText.h"
 #include "HomeDeliveryMembersReport.h"
 #include "MemberCodeRange.h"
 #include "ProgramState.h"
-#include "fields/BlankText.h"
 #include "fields/CodedComboItem.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "AddressLabelDocument.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "OdfTextDocument.h"
-#include "fields/BlankText.h"
 
 namespace
 {

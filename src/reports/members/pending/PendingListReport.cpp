@@ -2,10 +2,10 @@
 
 #include "Connection.h"
 #include "OpenLedgerItems.h"
+#include "SchemaList.h"
 #include "StoredValues.h"
 #include "fields/CodedComboItem.h"
 #include "printing/TextReport.h"
-#include "startup/SchemaList.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "WalkInHistoryReport.h"
 
+#include "BlankText.h"
 #include "Connection.h"
 #include "MemberRangeReading.h"
-#include "fields/BlankText.h"
 #include "printing/TextReport.h"
 
 #include <algorithm>

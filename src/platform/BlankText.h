@@ -13,3 +13,12 @@ inline QString trimBlanks(const QString& text)
         --last;
     return text.mid(first, last - first);
 }
+
+// The visible typing rule for texts bound for the database: outer blanks trimmed, every apostrophe
+// turned into a backquote. It is only the rule the operator sees; statements bind their values anyway.
+inline QString SqlSafeText(const QString& text)
+{
+    QString safe = trimBlanks(text);
+    safe.replace(QLatin1Char('\''), QLatin1Char('`'));
+    return safe;
+}

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Connection.h"
-#include "ProgramState.h"
+#include "CurrentUser.h"
 #include "SqlValue.h"
 
 namespace SmsLog

@@ -1,0 +1,2 @@
+#include "Ledger.h"
+#include "Messages.h"

@@ -1,0 +1,2 @@
+#include "Money.h"
+#include <QString>

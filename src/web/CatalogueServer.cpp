@@ -4,6 +4,7 @@
 #include "ChangeWatch.h"
 #include "Clock.h"
 #include "EntityTag.h"
+#include "KeptChoices.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -290,7 +291,10 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
         if (std::optional<HttpResponse> kept = m_kept->find(key, position->generation))
             return given(http, std::move(*kept), true);
     }
-    HttpResponse answer = m_site.answer(http, reader, age);
+    std::optional<ChoicesKeptReader> choicesKept;
+    if (reader && m_choices)
+        choicesKept.emplace(*reader, *m_choices, position);
+    HttpResponse answer = m_site.answer(http, choicesKept ? &*choicesKept : reader, age);
     if (CatalogueSite::rested(answer))
         m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
     else if (trial)
@@ -406,6 +410,7 @@ bool CatalogueServer::start(QString* error)
     m_queue = std::make_unique<AnswerQueue>(m_options.threads);
     if (m_options.answerMemory > 0) {
         m_kept = std::make_unique<AnswerCache>(m_options.answerMemory);
+        m_choices = std::make_unique<KeptChoices>();
         m_watch = std::make_unique<ChangeWatch>(m_readers, [] { return Clock::today(); });
     }
     g_starting = true;
@@ -438,6 +443,7 @@ void CatalogueServer::stop()
     m_queue.reset();
     m_watch.reset();
     m_kept.reset();
+    m_choices.reset();
     m_deadlines.reset();
 }
 

@@ -17,6 +17,7 @@
 struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
+class KeptChoices;
 class RequestDeadlines;
 class RequestRate;
 
@@ -54,7 +55,8 @@ struct ServerOptions {
 // bounded in its size, its time and its address's rate.
 //
 // An answer read is kept in memory under its request until the database changes (AnswerCache, ChangeWatch):
-// asked again meanwhile, it is sent at once by the thread that read the request, without a statement. Every
+// asked again meanwhile, it is sent at once by the thread that read the request, without a statement; the
+// languages and categories every page lists are read once a change (KeptChoices). Every
 // answer read carries the tag of its body (ETag); asked with it (If-None-Match), it is answered 304.
 class CatalogueServer
 {
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<AnswerQueue> m_queue;
     std::unique_ptr<ChangeWatch> m_watch;
     std::unique_ptr<AnswerCache> m_kept;
+    std::unique_ptr<KeptChoices> m_choices;
     std::atomic<quint64> m_answers{0};
     std::atomic<quint64> m_fromMemory{0};
     MHD_Daemon* m_daemon = nullptr;

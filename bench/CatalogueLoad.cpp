@@ -33,31 +33,45 @@ CatalogueSettings readerSettings(const ConnectionSettings& shop, const QString& 
     return settings;
 }
 
-QStringList targets(const QStringList& parts, const char* prefix)
+namespace
 {
-    QStringList addresses;
-    for (const QString& part : parts)
-        addresses << QLatin1String(prefix) + QString::fromLatin1(QUrl::toPercentEncoding(part));
-    return addresses;
+
+// The answers the server's process gave that read the database, and how many of them from memory.
+std::pair<qint64, qint64> served(CatalogueProcess& server)
+{
+    const QStringList counts = server.asked("served").split(QLatin1Char(' '));
+    return {counts.value(0).toLongLong(), counts.value(1).toLongLong()};
 }
 
-bool timeSearches(quint16 port, const QStringList& parts, int connections, int seconds,
-                  const QString& processors, const QString& where)
+} // namespace
+
+bool timeSearches(quint16 port, const VisitorSearches& visits, CatalogueProcess& server, int connections,
+                  int seconds, const QString& processors, const QString& where)
 {
-    WrkLoad::Options warming{connections, WarmUpSeconds, false, 0, processors};
-    WrkLoad(port, targets(parts, "/?title="), warming).result();
+    std::printf("%s\n", qPrintable(visits.describe()));
+    // The warming asks for the visits' last part, which the runs do not reach.
+    QStringList warming = visits.addresses(false);
+    warming = warming.mid(warming.size() * 9 / 10);
+    WrkLoad(port, warming, {connections, WarmUpSeconds, false, 0, processors}).result();
     BenchTiming::printHeader();
     bool failed = false;
-    for (const auto& [name, prefix] :
-         {std::pair{"page", "/?title="}, std::pair{"API", "/api/search?title="}}) {
+    for (const auto& [name, api] : {std::pair{"page", false}, std::pair{"API", true}}) {
+        const auto [answersBefore, keptBefore] = served(server);
         const WrkLoad::Result load =
-            WrkLoad(port, targets(parts, prefix), {connections, seconds, false, 0, processors}).result();
+            WrkLoad(port, visits.addresses(api), {connections, seconds, false, 0, processors}).result();
+        const auto [answersAfter, keptAfter] = served(server);
+        const qint64 answers = answersAfter - answersBefore;
         const QString line =
             QStringLiteral("catalogue search, %1, %2 connections").arg(QLatin1String(name)).arg(connections) +
             where;
         BenchTiming::printLimitLine(line + QStringLiteral(", p99"), load.p99Ms, P99LimitMs);
         BenchTiming::printFloorLine(line + QStringLiteral(", per second"), load.perSecond, SearchesPerSecond,
                                     "/s");
+        std::printf("%s: %.1f%% of %lld answers from memory\n", qPrintable(line),
+                    answers > 0 ? 100.0 * double(keptAfter - keptBefore) / double(answers) : 0.0, answers);
+        if (load.requests > qint64(visits.addresses(api).size()))
+            std::printf("%s: the visits went round again (%lld asked of %lld)\n", qPrintable(line),
+                        load.requests, qint64(visits.addresses(api).size()));
         if (load.failed > 0 || load.requests == 0) {
             std::printf("%s: %lld of %lld answers failed\n", qPrintable(line), load.failed, load.requests);
             failed = true;
@@ -83,7 +97,10 @@ int serveUntilTold()
     }
     std::printf("%d %d %d\n", int(server.port()), server.threads(), server.networkThreads());
     std::fflush(stdout);
-    CatalogueProcess::waitUntilTold();
+    CatalogueProcess::answerUntilTold([&server](const QByteArray&) {
+        const CatalogueServer::Served served = server.served();
+        return QByteArray::number(served.answers) + ' ' + QByteArray::number(served.fromMemory);
+    });
     server.stop();
     return 0;
 }

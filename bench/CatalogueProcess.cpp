@@ -42,6 +42,24 @@ CatalogueSettings CatalogueProcess::handedOver()
     return settings;
 }
 
+QString CatalogueProcess::asked(const QByteArray& line)
+{
+    m_process.write(line + '\n');
+    m_process.waitForBytesWritten(10000);
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+    }
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+void CatalogueProcess::answerUntilTold(const std::function<QByteArray(const QByteArray& line)>& answer)
+{
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::fputs((answer(QByteArray(line).trimmed()) + '\n').constData(), stdout);
+        std::fflush(stdout);
+    }
+}
+
 void CatalogueProcess::waitUntilTold()
 {
     char rest[64];

@@ -13,19 +13,32 @@ WrkLoad::WrkLoad(quint16 port, const QStringList& targets, const Options& option
 {
     QFile script(m_dir.filePath(QStringLiteral("targets.lua")));
     script.open(QIODevice::WriteOnly);
-    script.write("local targets = {\n");
+    // One text of a target a line, split as the script starts: a table written out whole holds no more than
+    // 65,536 of them. The targets are percent-encoded, so that none holds the text's closing brackets.
+    script.write("local targets = {}\nfor target in ([==[\n");
     for (const QString& target : targets)
-        script.write("  \"" + target.toLatin1() + "\",\n");
-    script.write("}\n");
+        script.write(target.toLatin1() + '\n');
+    script.write("]==]):gmatch(\"[^\\n]+\") do targets[#targets + 1] = target end\n");
     // Paced: each connection waits its share of the second before each search, so that all of them
     // together send about that many (an answer of a few milliseconds takes little of the wait).
     if (options.perSecond > 0)
         script.write("delay = function() return " +
                      QByteArray::number(qRound(1000.0 * options.connections / options.perSecond)) + " end\n");
-    script.write(R"lua(local n = 0
+    // Each of wrk's threads takes every threads-th target from its own first one, so that no two of them
+    // ask for the same one.
+    const int threads = std::min(4, options.connections);
+    script.write("local threads = " + QByteArray::number(threads) + "\n");
+    script.write(R"lua(local made = 0
+setup = function(thread)
+  thread:set("first", made)
+  made = made + 1
+end
+local n = nil
 request = function()
-  n = n + 1
-  return wrk.format("GET", targets[(n % #targets) + 1])
+  if n == nil then n = first or 0 end
+  local target = targets[(n % #targets) + 1]
+  n = n + threads
+  return wrk.format("GET", target)
 end
 done = function(summary, latency, requests)
   local e = summary.errors
@@ -36,7 +49,7 @@ end
     script.close();
     QStringList arguments{QStringLiteral("wrk"),
                           QStringLiteral("--threads"),
-                          QString::number(std::min(4, options.connections)),
+                          QString::number(threads),
                           QStringLiteral("--connections"),
                           QString::number(options.connections),
                           QStringLiteral("--duration"),

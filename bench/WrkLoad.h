@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 
 // wrk, the HTTP load tool (Debian's package "wrk"), loading the catalogue's server with searches: the
-// targets in turn over its connections, as many as it can, or paced to a number of searches a second in
-// all, as a shop's visitors come.
+// targets in turn over its connections (each of its threads its share of them, none asked twice before the
+// list is through), as many as it can, or paced to a number of searches a second in all, as a shop's
+// visitors come.
 class WrkLoad
 {
 public:

@@ -1,19 +1,19 @@
 // Serves the shop's catalogue on the web from the benchmark shop, with the server the program runs in a
 // process of its own, as the program runs it (below the counters' priority, the threads that answer one a
 // processor, each with a reader of its own; the limits per address off, as behind a reverse proxy), and
-// loads it with wrk: 50 connections at once searching by parts of titles, the page a visitor loads and the
-// JSON of the API, 20 seconds each, after a few seconds' load not timed. Prints the 99th percentile of the
-// answers' times (target 50 ms) and the searches answered a second (target 500) of each, and fails where an
-// answer was not 200. Then the counter's issue and return of five discs saved in turns without and with
-// wrk's 50 connections searching (target 1.1x), each after the same pause; wrk then runs below the
-// counters' priority as well, standing for visitors on machines of their own. On the embedded database,
-// where the catalogue shares the counter's machine, the same saves also while 1 and 10 connections search,
-// and at a shop's real load: 20 searches a second, paced (target 1.1x). The reads themselves, against the
-// best bare statements for the same rows with their checksums, are bench_catalogue_search's; the catalogue
-// on a standby of the server, bench_catalogue_standby's. Run by hand:
-// bench_catalogue_server [shop options, see ShopGenerator.h] [--seconds N] [--connections N]
-// [--saves N] [--not-niced] [--niceness N] [--threads N] (needs wrk; on the server, the catalogue's login
-// made by scripts/pg-test-server).
+// loads it with wrk: 50 connections at once asking what a shop's visitors ask (VisitorSearches), the pages
+// a visitor loads and the JSON of the API, 20 seconds each, after a few seconds' load not timed. Prints the
+// 99th percentile of the answers' times (target 20 ms), the searches answered a second (target 2,000) and
+// the share of them given from memory, and fails where an answer was not 200. Then the counter's issue and
+// return of five discs saved in turns without and with wrk's 50 connections searching (target 1.1x), each
+// after the same pause; wrk then runs below the counters' priority as well, standing for visitors on machines
+// of their own. On the embedded database, where the catalogue shares the counter's machine, the same saves
+// also while 1 and 10 connections search, and at a shop's real load: 20 searches a second, paced
+// (target 1.1x). The reads themselves, against the best bare statements for the same rows with their
+// checksums, are bench_catalogue_search's; the catalogue on a standby of the server,
+// bench_catalogue_standby's. Run by hand: bench_catalogue_server [shop options, see ShopGenerator.h]
+// [--seconds N] [--connections N] [--saves N] [--not-niced] [--niceness N] [--threads N] (needs wrk; on the
+// server, the catalogue's login made by scripts/pg-test-server).
 #include "BenchTiming.h"
 #include "CatalogueLoad.h"
 #include "CatalogueProcess.h"
@@ -25,7 +25,7 @@
 #include "FreedMemory.h"
 #include "ServingPriority.h"
 #include "ShopGenerator.h"
-#include "TypedParts.h"
+#include "VisitorSearches.h"
 #include "WrkLoad.h"
 
 #include <QCoreApplication>
@@ -97,30 +97,30 @@ int main(int argc, char* argv[])
         std::printf("%s\n", qPrintable(ShopGenerator::describe(*db)));
         const bool embedded = db->settings().backend == Backend::Sqlite;
         const CatalogueSettings settings = CatalogueLoad::readerSettings(db->settings());
-        const QStringList terms = typedParts(*db, 1000);
-        if (terms.isEmpty()) {
-            std::fprintf(stderr, "no title of the shop is found by a part of it\n");
+        const VisitorSearches visits(*db, CatalogueLoad::Visits);
+        if (visits.addresses(false).isEmpty()) {
+            std::fprintf(stderr, "the shop has no title to search for\n");
             return 1;
         }
         const bool niced = !rest.contains(QStringLiteral("--not-niced"));
         QStringList server{QStringLiteral("--serving"), QStringLiteral("--niceness"), QString::number(nice)};
         if (!niced)
             server << QStringLiteral("--not-niced");
-        const CatalogueProcess catalogue(settings, server);
+        CatalogueProcess catalogue(settings, server);
         const QStringList served = catalogue.firstLine().split(QLatin1Char(' '));
         const quint16 port = served.value(0).toUShort();
         if (port == 0) {
             std::fprintf(stderr, "the catalogue's server did not start\n");
             return 1;
         }
-        std::printf("%d searches by parts of titles, %d connections, %d s each, server of %s threads "
+        std::printf("%d connections, %d s each, server of %s threads "
                     "answering and %s on the network at niceness %d in a process of its own\n",
-                    int(terms.size()), connections, seconds, qPrintable(served.value(1)),
-                    qPrintable(served.value(2)), niced ? nice : 0);
-        const bool failed = CatalogueLoad::timeSearches(port, terms, connections, seconds, {});
+                    connections, seconds, qPrintable(served.value(1)), qPrintable(served.value(2)),
+                    niced ? nice : 0);
+        const bool failed = CatalogueLoad::timeSearches(port, visits, catalogue, connections, seconds, {});
 
         // ---- the counter's saves while the catalogue serves
-        const QStringList pageTargets = CatalogueLoad::targets(terms, "/?title=");
+        const QStringList pageTargets = visits.addresses(false);
         struct Level {
             int connections;
             double perSecond; // 0: as many as the server answers

@@ -3,8 +3,9 @@
 // shop's server and the counter (this program) on the first half (0-3 of 8), the standby, the catalogue's
 // server and wrk on the second (4-7). On the shop the generator opened on the test server, whose standby
 // scripts/pg-test-server made (`standby`; its address in KZ4_TEST_PG_STANDBY) and has streamed it:
-// - the catalogue on the standby loaded by wrk with 50 connections searching, the page and the JSON 20
-//   seconds each: their 99th percentile (target 50 ms) and searches a second (target 500);
+// - the catalogue on the standby loaded by wrk with 50 connections asking what a shop's visitors ask
+//   (VisitorSearches), the pages and the JSON 20 seconds each: their 99th percentile (target 20 ms), searches
+//   a second (target 2,000) and the share of them given from memory;
 // - the counter's issue of five discs and their return, each committed on the server, and the time until the
 //   catalogue's answer on the standby shows them out, then back (the slowest, target 1 s);
 // - the same saves in turns without and with wrk's 50 connections searching the standby's catalogue, each
@@ -23,7 +24,7 @@
 #include "ServingPriority.h"
 #include "ShopGenerator.h"
 #include "TwoMachines.h"
-#include "TypedParts.h"
+#include "VisitorSearches.h"
 #include "WrkLoad.h"
 
 #include <QCoreApplication>
@@ -171,9 +172,9 @@ int main(int argc, char* argv[])
                          qPrintable(standby));
             return 1;
         }
-        const QStringList terms = typedParts(*db, 1000);
-        if (terms.isEmpty()) {
-            std::fprintf(stderr, "no title of the shop is found by a part of it\n");
+        const VisitorSearches visits(*db, CatalogueLoad::Visits);
+        if (visits.addresses(false).isEmpty()) {
+            std::fprintf(stderr, "the shop has no title to search for\n");
             return 1;
         }
 
@@ -189,7 +190,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "the servers could not be pinned to their processors (KZ4_PG_DIR)\n");
             return 1;
         }
-        const CatalogueProcess catalogue(settings, {QStringLiteral("--serving")});
+        CatalogueProcess catalogue(settings, {QStringLiteral("--serving")});
         const QStringList served = catalogue.firstLine().split(QLatin1Char(' '));
         const quint16 port = served.value(0).toUShort();
         if (port == 0) {
@@ -199,10 +200,10 @@ int main(int argc, char* argv[])
         std::printf(
             "two machines on one, pinned by taskset: the shop's server and the counter on processors %s, "
             "the standby %s, the catalogue's server (%s threads answering, %s on the network, niceness "
-            "%d) and wrk on processors %s; %d searches by parts of titles, %d connections, %d s each\n",
+            "%d) and wrk on processors %s; %d connections, %d s each\n",
             qPrintable(first), qPrintable(standby), qPrintable(served.value(1)), qPrintable(served.value(2)),
-            ServingPriority::Niceness, qPrintable(second), int(terms.size()), connections, seconds);
-        bool failed = CatalogueLoad::timeSearches(port, terms, connections, seconds, second,
+            ServingPriority::Niceness, qPrintable(second), connections, seconds);
+        bool failed = CatalogueLoad::timeSearches(port, visits, catalogue, connections, seconds, second,
                                                   QStringLiteral(", on the standby"));
 
         // ---- the counter's saves, seen on the standby
@@ -232,7 +233,7 @@ int main(int argc, char* argv[])
             "%d connections search the catalogue's pages on the standby (the bare column: the same "
             "saves, the catalogue idle; each save after the same half second's pause)\n",
             saves, connections);
-        const QStringList pageTargets = CatalogueLoad::targets(terms, "/?title=");
+        const QStringList pageTargets = visits.addresses(false);
         const WrkLoad::Options load{connections, 600, false, 0, second};
         counter.compareUnderLoad(
             saves, [&] { return std::make_shared<WrkLoad>(port, pageTargets, load); },

@@ -183,6 +183,9 @@ public:
     // seconds since the last change it replayed was made (FSINCE, null where none). Empty where the database
     // is never one.
     virtual QString standbyState() const { return {}; }
+    // A row of one value that differs whenever a change was committed to the database since it was last
+    // read on the same session: a reader of the database keeps what it read until it does.
+    virtual QString changePosition() const = 0;
     // The statement that gives the session's next statements more memory for each sort and join (a report
     // that sorts millions of rows), the one that lets them use parallel workers wherever the planner finds
     // them worth it, and the one that gives the session back its own settings. Empty where there are no

@@ -233,6 +233,14 @@ QString PostgresDialect::standbyState() const
         "CAST(EXTRACT(EPOCH FROM now() - pg_last_xact_replay_timestamp()) AS BIGINT) AS FSINCE");
 }
 
+QString PostgresDialect::changePosition() const
+{
+    // A standby's changes are visible once replayed; on the server itself the position a change was
+    // written at is taken as soon as its commit is, before the commit is seen (its reader waits a moment).
+    return QStringLiteral("SELECT CAST(CASE WHEN pg_is_in_recovery() THEN pg_last_wal_replay_lsn() "
+                          "ELSE pg_current_wal_insert_lsn() END AS TEXT) AS FPOSITION");
+}
+
 QString PostgresDialect::largeSortsSetup() const
 {
     // In the server's default memory for each sort and hash (4 MB) a statement that joins and sorts

@@ -53,6 +53,7 @@ public:
     QStringList sessionSetup() const override;
     QString plansForAnyValuesSetup() const override;
     QString standbyState() const override;
+    QString changePosition() const override;
     QString largeSortsSetup() const override;
     QString parallelWorkersSetup() const override;
     QString sessionSettingsAgain() const override;

@@ -51,6 +51,7 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;
+    QString changePosition() const override { return QStringLiteral("PRAGMA data_version"); }
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;

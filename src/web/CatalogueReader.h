@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -72,4 +73,7 @@ public:
     virtual QList<CatalogueChoice> categories() = 0;
     // The database as a standby (a reader of a database that is never one: not a standby).
     virtual StandbyState standbyState() { return {}; }
+    // A mark that differs whenever a change was committed to the database since this reader last asked
+    // (on a standby, once it is replayed); empty where the reader cannot tell.
+    virtual QByteArray changePosition() { return {}; }
 };

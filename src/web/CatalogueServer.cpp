@@ -1,6 +1,10 @@
 #include "CatalogueServer.h"
 
 #include "AnswerQueue.h"
+#include "ChangeWatch.h"
+#include "Clock.h"
+#include "EntityTag.h"
+#include "KeptChoices.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -73,6 +77,26 @@ MHD_Result send(MHD_Connection* connection, const HttpResponse& answer)
     const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
     MHD_destroy_response(response);
     return queued;
+}
+
+// The request an answer is kept under: its address as sent (a page or the API's) and how old the standby's
+// figures are said to be. A GET and a HEAD share it.
+QByteArray answerKey(const HttpRequest& http, std::optional<std::chrono::seconds> age)
+{
+    QByteArray key = http.path + '?' + http.query;
+    if (age)
+        key += '\n' + QByteArray::number(qint64(age->count()));
+    return key;
+}
+
+// The answer to a browser that keeps the same: no body, the headers that tell what it keeps.
+HttpResponse notModified(const HttpResponse& full)
+{
+    HttpResponse answer;
+    answer.status = HttpStatus::NotModified;
+    answer.contentType = full.contentType;
+    answer.headers = full.headers;
+    return answer;
 }
 
 // Whether the request says a body follows it.
@@ -149,6 +173,8 @@ struct CatalogueServerCallbacks {
         const qsizetype question = request->uri.indexOf('?');
         http.path = question < 0 ? request->uri : request->uri.left(question);
         http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
+        http.ifNoneMatch =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
         if (!server->m_rate->admit(clientAddress(connection)))
             return send(connection, server->m_site.tooManyRequests(http));
         if (heldNul(*request, version))
@@ -156,6 +182,8 @@ struct CatalogueServerCallbacks {
         const bool readsDatabase = (verb == "GET" || verb == "HEAD") && http.path != "/catalogue.css";
         if (!readsDatabase)
             return send(connection, server->m_site.answer(http, nullptr));
+        if (const std::optional<HttpResponse> kept = server->keptAnswer(http))
+            return send(connection, *kept);
         // The connection waits, its network thread free for the others, until a thread of the queue has
         // written the answer; the library calls again then, and it is sent.
         MHD_suspend_connection(connection);
@@ -262,7 +290,19 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
     }
     QString failure;
     CatalogueReader* reader = threadReader(&failure);
-    HttpResponse answer = m_site.answer(http, reader, replicaAge(reader), &failure);
+    const std::optional<std::chrono::seconds> age = replicaAge(reader);
+    std::optional<ChangeWatch::Position> position;
+    if (reader && m_watch)
+        position = m_watch->position();
+    const QByteArray key = answerKey(http, age);
+    if (position && !trial) {
+        if (std::optional<HttpResponse> kept = m_kept->find(key, position->generation))
+            return given(http, std::move(*kept), true);
+    }
+    std::optional<ChoicesKeptReader> choicesKept;
+    if (reader && m_choices)
+        choicesKept.emplace(*reader, *m_choices, position);
+    HttpResponse answer = m_site.answer(http, choicesKept ? &*choicesKept : reader, age, &failure);
     if (CatalogueSite::rested(answer)) {
         m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
         m_outage.failed(failure);
@@ -274,7 +314,46 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
     }
     if (trial)
         m_trying = false;
+    if (answer.status == HttpStatus::Ok) {
+        answer.headers.emplaceBack("ETag", EntityTag::of(answer.body));
+        if (position && position->settled)
+            m_kept->keep(key, position->generation, answer);
+    }
+    return given(http, std::move(answer), false);
+}
+
+std::optional<HttpResponse> CatalogueServer::keptAnswer(const HttpRequest& http)
+{
+    if (!m_watch || m_restingUntil.load() != 0)
+        return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    const std::optional<ChangeWatch::Position> position = m_watch->position(now);
+    if (!position || !m_replicaAge.known(now))
+        return std::nullopt;
+    std::optional<HttpResponse> kept =
+        m_kept->find(answerKey(http, m_replicaAge.age(now)), position->generation);
+    if (!kept)
+        return std::nullopt;
+    return given(http, std::move(*kept), true);
+}
+
+HttpResponse CatalogueServer::given(const HttpRequest& http, HttpResponse answer, bool fromMemory)
+{
+    ++m_answers;
+    if (fromMemory)
+        ++m_fromMemory;
+    if (answer.status != HttpStatus::Ok || http.ifNoneMatch.isEmpty())
+        return answer;
+    for (const auto& [name, value] : std::as_const(answer.headers)) {
+        if (name == "ETag")
+            return EntityTag::matches(http.ifNoneMatch, value) ? notModified(answer) : answer;
+    }
     return answer;
+}
+
+CatalogueServer::Served CatalogueServer::served() const
+{
+    return {m_answers.load(), m_fromMemory.load()};
 }
 
 std::optional<std::chrono::seconds> CatalogueServer::replicaAge(CatalogueReader* reader)
@@ -342,6 +421,11 @@ bool CatalogueServer::start(QString* error)
     items.push_back({MHD_OPTION_END, 0, nullptr});
 
     m_queue = std::make_unique<AnswerQueue>(m_options.threads);
+    if (m_options.answerMemory > 0) {
+        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory);
+        m_choices = std::make_unique<KeptChoices>();
+        m_watch = std::make_unique<ChangeWatch>(m_readers, [] { return Clock::today(); });
+    }
     g_starting = true;
     m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
                                 MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
@@ -352,6 +436,8 @@ bool CatalogueServer::start(QString* error)
                          .arg(m_options.listen.text(),
                               tls ? QStringLiteral(" with the certificate and key given") : QString());
         m_queue.reset();
+        m_watch.reset();
+        m_kept.reset();
         m_deadlines.reset();
         return false;
     }
@@ -368,6 +454,9 @@ void CatalogueServer::stop()
         m_daemon = nullptr;
     }
     m_queue.reset();
+    m_watch.reset();
+    m_kept.reset();
+    m_choices.reset();
     m_deadlines.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerCache.h"
 #include "CatalogueOutage.h"
 #include "CatalogueReader.h"
 #include "CatalogueSite.h"
@@ -16,6 +17,8 @@
 
 struct MHD_Daemon;
 class AnswerQueue;
+class ChangeWatch;
+class KeptChoices;
 class RequestDeadlines;
 class RequestRate;
 
@@ -41,6 +44,8 @@ struct ServerOptions {
     int threads = 0;
     bool searchesInProcess = true; // the searches run on the threads that answer, not in a server's processes
     QString database;              // the shop's database as the log names it (a server's "host:port", a file)
+    // The memory of the answers kept until the database changes (0: none kept).
+    std::size_t answerMemory = AnswerCache::DefaultBytes;
 };
 
 // The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers (one for
@@ -50,6 +55,11 @@ struct ServerOptions {
 // leave, so that an answer written is not kept waiting to be sent behind the searches; where they run in
 // the database server's processes, one a processor. At most 16 either way. GET and HEAD only, each request
 // bounded in its size, its time and its address's rate.
+//
+// An answer read is kept in memory under its request until the database changes (AnswerCache, ChangeWatch):
+// asked again meanwhile, it is sent at once by the thread that read the request, without a statement; the
+// languages and categories every page lists are read once a change (KeptChoices). Every
+// answer read carries the tag of its body (ETag); asked with it (If-None-Match), it is answered 304.
 class CatalogueServer
 {
 public:
@@ -72,6 +82,13 @@ public:
     int threads() const;
     int networkThreads() const;
 
+    // The answers that read the database given so far, and how many of them were kept ones.
+    struct Served {
+        quint64 answers = 0;
+        quint64 fromMemory = 0;
+    };
+    Served served() const;
+
 private:
     struct Request;
     friend struct CatalogueServerCallbacks;
@@ -83,6 +100,11 @@ private:
     HttpResponse readingAnswer(const HttpRequest& http);
     // How old the figures read may be (the standby's state asked now and then with the reader).
     std::optional<std::chrono::seconds> replicaAge(CatalogueReader* reader);
+    // On a network thread: the answer kept for the request, where the database's position and the standby's
+    // state are known without asking.
+    std::optional<HttpResponse> keptAnswer(const HttpRequest& http);
+    // The answer as given: counted, and 304 where the browser keeps it already.
+    HttpResponse given(const HttpRequest& http, HttpResponse answer, bool fromMemory);
 
     ServerOptions m_options;
     CatalogueSite m_site;
@@ -90,6 +112,11 @@ private:
     std::unique_ptr<RequestRate> m_rate;
     std::unique_ptr<RequestDeadlines> m_deadlines;
     std::unique_ptr<AnswerQueue> m_queue;
+    std::unique_ptr<ChangeWatch> m_watch;
+    std::unique_ptr<AnswerCache> m_kept;
+    std::unique_ptr<KeptChoices> m_choices;
+    std::atomic<quint64> m_answers{0};
+    std::atomic<quint64> m_fromMemory{0};
     MHD_Daemon* m_daemon = nullptr;
     ReplicaAge m_replicaAge;
     // The database could not be reached: until then the pages that read answer at once that the catalogue

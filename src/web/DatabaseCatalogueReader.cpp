@@ -98,6 +98,11 @@ StandbyState DatabaseCatalogueReader::standbyState()
     return state;
 }
 
+QByteArray DatabaseCatalogueReader::changePosition()
+{
+    return m_connection->query(m_connection->dialect().changePosition()).value(0).toString().toLatin1();
+}
+
 QList<CatalogueChoice> DatabaseCatalogueReader::categories()
 {
     return choices(CatalogueStatements::categories(m_connection->dialect()));

@@ -22,6 +22,7 @@ public:
     QList<CatalogueChoice> languages() override;
     QList<CatalogueChoice> categories() override;
     StandbyState standbyState() override;
+    QByteArray changePosition() override;
 
     Connection& connection() const { return *m_connection; }
 

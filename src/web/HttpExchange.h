@@ -8,8 +8,9 @@
 // them.
 struct HttpRequest {
     QByteArray method;
-    QByteArray path;  // as sent, percent-encoded, without the query
-    QByteArray query; // as sent, after the "?" (empty without one)
+    QByteArray path;        // as sent, percent-encoded, without the query
+    QByteArray query;       // as sent, after the "?" (empty without one)
+    QByteArray ifNoneMatch; // the tags of the answers the browser keeps (If-None-Match), as sent
 };
 
 struct HttpResponse {
@@ -22,6 +23,7 @@ struct HttpResponse {
 namespace HttpStatus
 {
 constexpr int Ok = 200;
+constexpr int NotModified = 304;
 constexpr int BadRequest = 400;
 constexpr int NotFound = 404;
 constexpr int MethodNotAllowed = 405;

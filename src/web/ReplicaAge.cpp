@@ -30,6 +30,12 @@ void ReplicaAge::untold()
     m_asking = false;
 }
 
+bool ReplicaAge::known(Clock::time_point now) const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_asking && m_sampled && m_askedAt && now - *m_askedAt < AskedEvery;
+}
+
 std::optional<std::chrono::seconds> ReplicaAge::age(Clock::time_point now) const
 {
     const std::lock_guard lock(m_mutex);

@@ -26,6 +26,8 @@ public:
     void tell(const StandbyState& state, Clock::time_point now);
     // The database could not be asked: the next caller asks.
     void untold();
+    // Whether the state was told within AskedEvery, so that its age may be said without asking.
+    bool known(Clock::time_point now) const;
     // How old the answers may be now, where it is more than Shown; nothing where they are the shop's as it
     // stands (or the catalogue reads no standby).
     std::optional<std::chrono::seconds> age(Clock::time_point now) const;

@@ -58,7 +58,8 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
                              value(ConnectionsPerAddressKey),
                              value(RequestsPerSecondKey),
                              value(ThreadsKey),
-                             value(NicenessKey)};
+                             value(NicenessKey),
+                             value(AnswerMemoryKey)};
     // The counter's own section names the database where the catalogue's does not.
     QString dbType = value(DbTypeKey);
     if (dbType.isEmpty())
@@ -144,6 +145,15 @@ std::optional<ServerOptions> serverOptions(const ServingSettings& settings, cons
         return std::nullopt;
     }
     options.threads = int(threads);
+    constexpr long Megabyte = 1024 * 1024;
+    const long answerMemory = limitValue(settings.answerMemory, long(AnswerCache::DefaultBytes / Megabyte));
+    if (answerMemory < 0 || answerMemory > long(AnswerCache::MostBytes / Megabyte)) {
+        *error = QStringLiteral("%1 takes a whole number of megabytes from 0 (no answer kept) to %2.")
+                     .arg(QLatin1String(AnswerMemoryKey))
+                     .arg(AnswerCache::MostBytes / Megabyte);
+        return std::nullopt;
+    }
+    options.answerMemory = std::size_t(answerMemory) * Megabyte;
     options.limits.connectionsPerAddress = unsigned(perAddress);
     options.limits.requestsPerSecond = double(perSecond);
     options.limits.burst = std::max(options.limits.burst, int(2 * perSecond));

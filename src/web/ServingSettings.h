@@ -9,7 +9,7 @@
 // The catalogue's lines of the settings file in its folder: section CATALOGUE holds the shop's server and
 // the catalogue's own login on it (the lines discovane-shop-server --catalogue-login prints), where it
 // listens, the certificate authority that vouches for the server, the HTTPS certificate and key, the
-// shop's name on the pages and the limits per address. A
+// shop's name on the pages, the limits per address and the memory of the answers kept. A
 // counter's folder on the embedded database needs none of them: the catalogue reads its KZ4.db.
 namespace ServingSettingsFormat
 {
@@ -27,6 +27,7 @@ inline constexpr const char* ConnectionsPerAddressKey = "CONNECTIONSPERADDRESS";
 inline constexpr const char* RequestsPerSecondKey = "REQUESTSPERSECOND";
 inline constexpr const char* ThreadsKey = "THREADS";
 inline constexpr const char* NicenessKey = "NICENESS";
+inline constexpr const char* AnswerMemoryKey = "ANSWERMEMORY";
 } // namespace ServingSettingsFormat
 
 // The shop's database as the catalogue reaches it.
@@ -52,6 +53,8 @@ struct ServingSettings {
     // The catalogue's share of the processors: the threads that answer, and the niceness they run at.
     QString threads;
     QString niceness;
+    // The megabytes of the answers kept in memory until the database changes.
+    QString answerMemory;
 
     // Read from the folder's settings file: section CATALOGUE, or for the database the counter's own
     // section where it names the embedded database. Nothing, with the reason, where there is no settings

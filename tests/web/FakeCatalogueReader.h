@@ -26,6 +26,8 @@ public:
         std::function<void(const CatalogueSearch&)> searching;
         // The database as a standby (not one by default).
         StandbyState standby;
+        // Where the database stands (ChangeWatch); none by default, so that no answer is kept.
+        std::function<QByteArray()> position;
     };
 
     explicit FakeCatalogueReader(const Shop& shop) : m_shop(shop) {}
@@ -75,6 +77,13 @@ public:
     }
 
     StandbyState standbyState() override { return m_shop.standby; }
+
+    QByteArray changePosition() override
+    {
+        if (m_shop.unreachable)
+            throw std::runtime_error("The database server cannot be reached. Please try again.");
+        return m_shop.position ? m_shop.position() : QByteArray();
+    }
 
     QList<CatalogueChoice> languages() override
     {

@@ -7,7 +7,8 @@ verified with the shop's authority), and discovane-catalogue reads the standby t
 login, verifying the standby's certificate with the same authority.
 
 A disc taken back at the counter program on the server, and kept aside for the member who waits for it,
-shows so on the standby's page within seconds; the shop's server stopped, the catalogue still answers and
+shows so on the standby's page within seconds, the page the catalogue kept before (answered 304 to a
+browser holding its tag) replaced by the new one; the shop's server stopped, the catalogue still answers and
 soon says how old its figures may be; the standby stopped, the pages and the JSON answer 503 ("the
 catalogue is resting") with Retry-After, at once, and the log names the standby and the cause. A catalogue
 started while the standby is down rests likewise, and reads it once it answers again. The server takes the
@@ -42,11 +43,13 @@ Failure = browser_test.Failure
 check = browser_test.check
 
 
-def answer(url):
-    """The status, the headers and the body of a GET, and how long it took."""
+def answer(url, if_none_match=None):
+    """The status, the headers and the body of a GET (asking whether the answer of that tag still holds,
+    where one is given), and how long it took."""
     began = time.monotonic()
+    request = urllib.request.Request(url, headers={"If-None-Match": if_none_match} if if_none_match else {})
     try:
-        with urllib.request.urlopen(url, timeout=30) as reply:
+        with urllib.request.urlopen(request, timeout=30) as reply:
             return reply.status, dict(reply.headers), reply.read().decode("utf-8"), time.monotonic() - began
     except urllib.error.HTTPError as refused:
         return refused.code, dict(refused.headers), refused.read().decode("utf-8"), time.monotonic() - began
@@ -133,12 +136,24 @@ def run(args, work):
         key = json.loads(body)["titles"][0]["key"]
         page = catalogue.address + "/title?key=" + urllib.request.quote(key, safe="")
         check(copies_shown(driver, page) == ["In", "Out"], "SHOLAY's copies on the standby before the return")
+        # The page as the catalogue keeps it until the standby replays a change: the same tag, and 304 to a
+        # browser that keeps it.
+        _, headers, kept, _ = answer(page)
+        tag = headers.get("ETag", "")
+        status, headers, body, _ = answer(page, tag)
+        check(tag and status == 304 and headers.get("ETag") == tag and not body,
+              f"the unchanged page asked with its tag {tag!r}: {status} {headers}")
+        print(f"PASS the unchanged page asked with its tag: 304", flush=True)
         browser_test.return_at_the_counter(session)
         returned = time.monotonic()
         browser_test.wait_for(lambda: copies_shown(driver, page) == ["In", "Kept for a member"],
                               "the return to show on the standby's page")
         print(f"PASS a disc returned at the counter shows as kept on the standby's page "
               f"({time.monotonic() - returned:.1f} s)", flush=True)
+        status, headers, body, _ = answer(page, tag)
+        check(status == 200 and headers.get("ETag") not in ("", tag) and "Kept for a member" in body
+              and body != kept, f"the page kept before the return, asked with its tag: {status} {headers}")
+        print("PASS the page kept before the return is replaced by the new one", flush=True)
 
         session.db.script("halt")  # the shop's server stops
         status, _, body, _ = answer(page)

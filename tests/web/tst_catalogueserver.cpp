@@ -358,7 +358,8 @@ void TestCatalogueServer::eachThreadKeepsItsOwnReader()
     for (std::thread& v : visitors)
         v.join();
     QCOMPARE(ok.load(), 16 * 20);
-    QVERIFY(t.opened >= 1 && t.opened <= 4);
+    // One a thread that answers, and the one the thread that watches the database's changes keeps.
+    QVERIFY(t.opened >= 1 && t.opened <= 4 + 1);
     QCOMPARE(int(t.openedIn.size()), t.opened);
     QVERIFY(!FakeCatalogueReader::usedAcrossThreads);
 }

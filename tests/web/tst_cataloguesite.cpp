@@ -56,8 +56,10 @@ HttpResponse get(const CatalogueSite& site, CatalogueReader* reader, const QByte
                  const QByteArray& method = "GET")
 {
     const qsizetype question = target.indexOf('?');
-    return site.answer({method, question < 0 ? target : target.left(question),
-                        question < 0 ? QByteArray() : target.mid(question + 1)},
+    return site.answer({method,
+                        question < 0 ? target : target.left(question),
+                        question < 0 ? QByteArray() : target.mid(question + 1),
+                        {}},
                        reader);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void certificateAndKeyAreRead();
     void shareOfTheProcessors_data();
     void shareOfTheProcessors();
+    void memoryOfTheAnswersKept_data();
+    void memoryOfTheAnswersKept();
 };
 
 void TestServingSettings::databaseOfTheFolder_data()
@@ -208,6 +210,39 @@ void TestServingSettings::shareOfTheProcessors()
     const std::optional<int> nice = servingNiceness(*settings, &error);
     QCOMPARE(nice.value_or(-1), niceness);
     QVERIFY(nice || error == QStringLiteral("NICENESS takes a whole number from 10 to 19."));
+}
+
+void TestServingSettings::memoryOfTheAnswersKept_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // of the section CATALOGUE
+    QTest::addColumn<int>("megabytes");    // -1 where refused
+
+    QTest::newRow("default") << QByteArray() << 16;
+    QTest::newRow("set") << QByteArray("ANSWERMEMORY=40\r\n") << 40;
+    QTest::newRow("none kept") << QByteArray("ANSWERMEMORY=0\r\n") << 0;
+    QTest::newRow("the most") << QByteArray("ANSWERMEMORY=64\r\n") << 64;
+    QTest::newRow("beyond the most") << QByteArray("ANSWERMEMORY=65\r\n") << -1;
+    QTest::newRow("below zero") << QByteArray("ANSWERMEMORY=-1\r\n") << -1;
+    QTest::newRow("not a number") << QByteArray("ANSWERMEMORY=16MB\r\n") << -1;
+}
+
+// The memory of the answers the catalogue keeps until the database changes, set by the owner in megabytes.
+void TestServingSettings::memoryOfTheAnswersKept()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, megabytes);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("Quellbar.INI")),
+          "[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\n" + lines);
+    write(folder.filePath(QStringLiteral("KZ4.db")), QByteArray());
+    QString error;
+    const std::optional<ServingSettings> settings = ServingSettings::read(folder.path(), &error);
+    QVERIFY2(settings, qPrintable(error));
+    const std::optional<ServerOptions> options = serverOptions(*settings, QString(), &error);
+    QCOMPARE(options ? qint64(options->answerMemory) : -1, megabytes < 0 ? -1 : qint64(megabytes) << 20);
+    QVERIFY(options ||
+            error == QStringLiteral(
+                         "ANSWERMEMORY takes a whole number of megabytes from 0 (no answer kept) to 64."));
 }
 
 void TestServingSettings::certificateAndKeyAreRead()

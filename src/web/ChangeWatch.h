@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CatalogueReader.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Where the shop's database stands, for the answers the catalogue keeps (AnswerCache): a generation that
+// goes up whenever a change was committed since the last look (on a standby, once it is replayed), or the
+// day turns. A thread of the watch's own asks the database on a reader of its own (the embedded database
+// tells a change only to the session that asked before), once every AskedEvery while requests come, and
+// rests while none do; a request is never kept waiting for it. An answer kept is at most a little more than
+// AskedEvery older than the database. Thread-safe.
+class ChangeWatch
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using ReaderFactory = std::function<std::unique_ptr<CatalogueReader>()>;
+
+    // How often the database is asked while requests come.
+    static constexpr std::chrono::milliseconds AskedEvery{100};
+    // How long a position asked is taken as the database's: past it (the database does not answer, or no
+    // request came for a while) the answers are read as they are asked until it is asked again.
+    static constexpr std::chrono::milliseconds Known{2 * AskedEvery};
+    // How long after a change was seen an answer read may be kept: on the shop's server the position of a
+    // commit is taken a moment before the commit is seen by the other sessions.
+    static constexpr std::chrono::milliseconds Settling{50};
+    // After the database could not be asked, the next try waits this long.
+    static constexpr std::chrono::milliseconds AfterFailure{1000};
+
+    struct Position {
+        quint64 generation = 0;
+        // Whether an answer read from now on may be kept for this generation.
+        bool settled = false;
+    };
+
+    ChangeWatch(ReaderFactory readers, std::function<QDate()> today);
+    // Waits for a look under way.
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+    // The position asked within Known; nothing where there is none (the watch is then woken to ask).
+    std::optional<Position> position(Clock::time_point now = Clock::now());
+
+private:
+    void watch();
+    // Asks the database with the watch's reader: its mark, empty where it cannot tell.
+    QByteArray ask();
+
+    ReaderFactory m_readers;
+    std::function<QDate()> m_today;
+    std::unique_ptr<CatalogueReader> m_reader; // the watch's thread's own, opened and closed there
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    bool m_wanted = false; // a request asked for the position since the last look
+    bool m_resting = true; // the watch waits for a request
+    std::optional<Clock::time_point> m_askedAt;
+    QByteArray m_mark; // the database's answer and the day at the last look
+    quint64 m_generation = 0;
+    Clock::time_point m_changedAt;
+    std::thread m_thread;
+};

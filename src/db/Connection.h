@@ -216,6 +216,12 @@ private:
     void reopenSession(QSqlDatabase db);
     // The settings every session of the connection gets when it opens, run on an open session.
     void setUpSession(const QSqlDatabase& db);
+    // Runs the dialect's upkeep of the planner's knowledge (Dialect::plannerUpkeepAtOpen, AtClose) on a
+    // connection that may write, waiting at most `lockWaitMs` for another's lock; a failure leaves it for
+    // another time.
+    void keepPlannerInformed(const QStringList& statements, int lockWaitMs) noexcept;
+    // How long the closing upkeep waits for another counter's lock: the program is ending.
+    static constexpr int ClosingLockWaitMs = 1000;
     // The connection's own session on the server, on the driver's current handle.
     ServerSession& server();
     // The transaction went with its session: noted, so that the rest of it and its commit fail alike.

@@ -51,6 +51,8 @@ public:
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;
+    QStringList plannerUpkeepAtOpen() const override;
+    QStringList plannerUpkeepAtClose() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Recordset.h"
 #include "RowStream.h"
+#include "ServerNaming.h"
 #include "StatementWatch.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ struct ConnectionSettings {
     // The shop's certificate authority file (PEM): where set, the server is reached only over TLS and
     // only where its certificate is the authority's for the host (ServerTls).
     QString serverAuthority;
+    // Where the server and the authority were named, as a refusal of either points to them.
+    ServerNaming naming = {};
     // The embedded database opened for reading only (a reader beside the counters, which never writes).
     bool readOnly = false;
     // On the server, each statement kept prepared on a session planned once, for any values, instead of

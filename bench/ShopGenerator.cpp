@@ -511,13 +511,17 @@ void generateShop(Connection& db, const Sizes& sizes, quint32 seed)
     // A server gathers its planner statistics and marks the pages every session sees whole (which lets an
     // index be read without its table) by itself soon after a load (autovacuum); asked at once here, so a
     // benchmark run right after the generation meets the plans and reads a working shop gets. The embedded
-    // database keeps none unless asked, and the program never asks.
+    // database keeps them as the program asks when it closes a shop (Dialect::plannerUpkeepAtClose: the
+    // tables it read, each within the same bound): a working shop has them for every table it reads.
     // The shop's owner is no superuser: the server's shared catalogs, which it skips with a warning each,
     // are not the shop's.
     if (db.dialect().backend() == Backend::Postgres) {
         db.execute(QStringLiteral("SET client_min_messages TO ERROR"));
         db.execute(QStringLiteral("VACUUM ANALYZE"));
         db.execute(QStringLiteral("SET client_min_messages TO WARNING"));
+    } else {
+        db.execute(QStringLiteral("PRAGMA analysis_limit=400"));
+        db.execute(QStringLiteral("ANALYZE"));
     }
     std::printf("  %-24s %7.1f s\n", "generated in", double(total.elapsed()) / 1000);
 }

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, askStop);
     std::signal(SIGTERM, askStop);
     const ShopMove::Server server{line.server, QString::fromStdString(password), QStringLiteral("KZ4"),
-                                  line.authority};
+                                  line.authority, ServerNaming::commandLine()};
     try {
         if (!line.toServer.isEmpty()) {
             const QString file = QFileInfo(line.toServer).absoluteFilePath();

@@ -79,7 +79,27 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
             connection->reopenSession(db);
         }
     }
+    connection->keepPlannerInformed(connection->dialect().plannerUpkeepAtOpen(), connection->m_lockWaitMs);
     return connection;
+}
+
+void Connection::keepPlannerInformed(const QStringList& statements, int lockWaitMs) noexcept
+{
+    if (statements.isEmpty() || backend() != Backend::Sqlite || m_settings.readOnly || m_inTransaction)
+        return;
+    const int usualWait = m_lockWaitMs;
+    m_lockWaitMs = lockWaitMs;
+    try {
+        for (const QString& statement : statements) {
+            SqliteStatement upkeep(sqliteHandle(), statement, {});
+            while (upkeep.step()) {
+            }
+        }
+    } catch (const DbError&) {
+        // Another counter held the database too long, or it cannot be written: the next opening or
+        // closing tries again; nothing the program reads depends on it.
+    }
+    m_lockWaitMs = usualWait;
 }
 
 // The lock wait first, then the dialect's settings: the compiling of statements to machine code (JIT)
@@ -237,6 +257,8 @@ Connection::~Connection()
                 // The connection closes in any case; the server undoes what it did not commit.
             }
         }
+        if (db.isOpen())
+            keepPlannerInformed(dialect().plannerUpkeepAtClose(), ClosingLockWaitMs);
         closeSession(db); // also what is left of a session the server dropped
     }
     m_server.reset();

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Recordset.h"
 #include "RowStream.h"
+#include "ServerNaming.h"
 #include "StatementWatch.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@ struct ConnectionSettings {
     // The shop's certificate authority file (PEM): where set, the server is reached only over TLS and
     // only where its certificate is the authority's for the host (ServerTls).
     QString serverAuthority;
+    // Where the server and the authority were named, as a refusal of either points to them.
+    ServerNaming naming = {};
     // The embedded database opened for reading only (a reader beside the counters, which never writes).
     bool readOnly = false;
     // On the server, each statement kept prepared on a session planned once, for any values, instead of
@@ -216,6 +219,12 @@ private:
     void reopenSession(QSqlDatabase db);
     // The settings every session of the connection gets when it opens, run on an open session.
     void setUpSession(const QSqlDatabase& db);
+    // Runs the dialect's upkeep of the planner's knowledge (Dialect::plannerUpkeepAtOpen, AtClose) on a
+    // connection that may write, waiting at most `lockWaitMs` for another's lock; a failure leaves it for
+    // another time.
+    void keepPlannerInformed(const QStringList& statements, int lockWaitMs) noexcept;
+    // How long the closing upkeep waits for another counter's lock: the program is ending.
+    static constexpr int ClosingLockWaitMs = 1000;
     // The connection's own session on the server, on the driver's current handle.
     ServerSession& server();
     // The transaction went with its session: noted, so that the rest of it and its commit fail alike.

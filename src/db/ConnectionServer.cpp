@@ -104,6 +104,9 @@ QList<Connection::Answer> Connection::runTogetherOnServer(const QList<Statement>
             QSqlDatabase db = database();
             if (how == Together::Commit && !m_transactionId.isEmpty() && broken.allSent) {
                 closeSession(db);
+                // The transaction went with its session: whatever the server made of it, nothing of it is
+                // left to end on the session the look-up opens, so nothing is sent to end it there.
+                m_beginSent = false;
                 findCommit();
                 m_commitFound = true;
                 return {};

@@ -281,8 +281,8 @@ void runTool(const QString& program, const QStringList& arguments, const Connect
         // The tool's own words, for whoever looks into the failure, whatever the operator is told.
         std::fprintf(stderr, "%s\n", qPrintable(text));
         if (!settings.serverAuthority.isEmpty() && DbError::toldOfVerification(detail))
-            throw DbError::serverUnverified(ServerTls::serverName(settings), settings.serverAuthority,
-                                            detail);
+            throw DbError::serverUnverified(ServerTls::serverName(settings), settings.serverAuthority, detail,
+                                            settings.naming);
         fail(text);
     }
 }

@@ -178,11 +178,11 @@ bool DbError::toldOfVerification(const QString& driverText)
 }
 
 DbError DbError::serverUnverified(const QString& server, const QString& authorityFile,
-                                  const QString& driverText)
+                                  const QString& driverText, const ServerNaming& naming)
 {
     const QString words = messageLine(driverText);
     if (toldOfUnreadAuthority(driverText))
-        return authorityUnreadable(server, authorityFile, words);
+        return authorityUnreadable(server, authorityFile, words, naming);
     QString reason;
     if (toldOfNoEncryption(driverText))
         reason = QStringLiteral("it offers no encrypted connection");
@@ -192,22 +192,20 @@ DbError DbError::serverUnverified(const QString& server, const QString& authorit
         reason = QStringLiteral("its certificate was not signed by that authority, or has expired");
     else
         reason = QStringLiteral("the encrypted connection failed (%1)").arg(words);
-    return DbError(
-        DbErrorNumber::GeneralFailure,
-        QStringLiteral("The database server %1 could not be verified with the shop's certificate "
-                       "authority %2: %3. Nothing was sent to it; check SERVERNAME and SERVERCA in "
-                       "the settings file.")
-            .arg(server, authorityFile, reason),
-        Cause::ServerUnverified);
+    return DbError(DbErrorNumber::GeneralFailure,
+                   QStringLiteral("The database server %1 could not be verified with the shop's certificate "
+                                  "authority %2: %3. Nothing was sent to it; check %4 and %5 %6.")
+                       .arg(server, authorityFile, reason, naming.server, naming.authority, naming.place),
+                   Cause::ServerUnverified);
 }
 
 DbError DbError::authorityUnreadable(const QString& server, const QString& authorityFile,
-                                     const QString& reason)
+                                     const QString& reason, const ServerNaming& naming)
 {
     return DbError(DbErrorNumber::GeneralFailure,
-                   QStringLiteral("The shop's certificate authority file %1 (SERVERCA in the settings file) "
-                                  "cannot be read: %2. Nothing was sent to the database server %3.")
-                       .arg(authorityFile, reason, server),
+                   QStringLiteral("The shop's certificate authority file %1 (%2 %3) cannot be read: %4. "
+                                  "Nothing was sent to the database server %5.")
+                       .arg(authorityFile, naming.authority, naming.place, reason, server),
                    Cause::ServerUnverified);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "ServerNaming.h"
 
 #include <QByteArray>
 #include <QString>
@@ -85,12 +86,13 @@ public:
     // The server, "host:port", refused because the certificate authority file did not vouch for it: the
     // driver's words (driverText) say why (no encrypted connection, a certificate the authority did not
     // sign, one made out to another name).
+    // The message points to where the server and the authority were named (`naming`).
     static DbError serverUnverified(const QString& server, const QString& authorityFile,
-                                    const QString& driverText);
+                                    const QString& driverText, const ServerNaming& naming = {});
     // The certificate authority file cannot be read (the reason: the file system's words, or the
     // driver's), so no server can be verified with it.
     static DbError authorityUnreadable(const QString& server, const QString& authorityFile,
-                                       const QString& reason);
+                                       const QString& reason, const ServerNaming& naming = {});
     // Whether the driver's words of a session that would not open tell of the verification of the
     // server: no encrypted connection offered, its certificate refused, or the authority's file unread.
     static bool toldOfVerification(const QString& driverText);

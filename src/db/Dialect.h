@@ -178,6 +178,10 @@ public:
     // whatever their values (ConnectionSettings::plansForAnyValues): a statement kept prepared is planned
     // once, for any values. Empty where statements are planned so anyway.
     virtual QString plansForAnyValuesSetup() const { return {}; }
+    // What keeps the planner's knowledge of the tables fresh, on a connection that may write: run once its
+    // session is set up, and as it closes. Empty where the database keeps it up by itself.
+    virtual QStringList plannerUpkeepAtOpen() const { return {}; }
+    virtual QStringList plannerUpkeepAtClose() const { return {}; }
     // A row telling whether the database is a standby replaying another server's changes (FSTANDBY 1),
     // receiving them from it now (FRECEIVING 1), replayed all it received (FREPLAYEDALL 1), and the
     // seconds since the last change it replayed was made (FSINCE, null where none). Empty where the database

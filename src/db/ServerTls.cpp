@@ -52,19 +52,23 @@ void checkAuthority(const ConnectionSettings& settings)
         throw DbError::authorityUnreadable(
             serverName(settings), file,
             QStringLiteral("its name holds a semicolon (;), which the server's driver cannot take; rename "
-                           "it"));
+                           "it"),
+            settings.naming);
     QFile authority(file);
     if (QFileInfo(file).isDir())
-        throw DbError::authorityUnreadable(serverName(settings), file, QStringLiteral("it is a folder"));
+        throw DbError::authorityUnreadable(serverName(settings), file, QStringLiteral("it is a folder"),
+                                           settings.naming);
     if (!authority.open(QIODevice::ReadOnly))
-        throw DbError::authorityUnreadable(serverName(settings), file, authority.errorString());
+        throw DbError::authorityUnreadable(serverName(settings), file, authority.errorString(),
+                                           settings.naming);
 }
 
 DbError openFailure(const QSqlError& error, const ConnectionSettings& settings)
 {
     const QString words = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (!settings.serverAuthority.isEmpty() && DbError::toldOfVerification(words))
-        return DbError::serverUnverified(serverName(settings), settings.serverAuthority, words);
+        return DbError::serverUnverified(serverName(settings), settings.serverAuthority, words,
+                                         settings.naming);
     return DbError::fromSqlError(error, Backend::Postgres, true);
 }
 

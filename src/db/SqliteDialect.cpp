@@ -189,6 +189,22 @@ QStringList SqliteDialect::sessionSetup() const
             QStringLiteral("PRAGMA cache_size=-8192")};
 }
 
+// As the library's authors advise: the analysis bounded (a few hundred rows of each index, whatever the
+// table's size, so that it takes milliseconds on a shop of millions of rows); at the opening, the tables
+// that never had one or changed much since analysed (from version 3.46 on; before it the opening finds
+// nothing to do); at the closing, the tables this connection's statements were planned for without one.
+// Without its statistics the planner takes an index by the shape of the conditions alone, which on a large
+// shop can be one that holds a large part of the rows.
+QStringList SqliteDialect::plannerUpkeepAtOpen() const
+{
+    return {QStringLiteral("PRAGMA analysis_limit=400"), QStringLiteral("PRAGMA optimize=0x10002")};
+}
+
+QStringList SqliteDialect::plannerUpkeepAtClose() const
+{
+    return {QStringLiteral("PRAGMA analysis_limit=400"), QStringLiteral("PRAGMA optimize")};
+}
+
 QString SqliteDialect::columnDdl(const ColumnDef& c) const
 {
     switch (c.kind) {

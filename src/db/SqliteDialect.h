@@ -52,6 +52,8 @@ public:
     QString lockTableForWrite(const QString&) const override { return QString(); }
     QStringList sessionSetup() const override;
     QString changePosition() const override { return QStringLiteral("PRAGMA data_version"); }
+    QStringList plannerUpkeepAtOpen() const override;
+    QStringList plannerUpkeepAtClose() const override;
     QString columnDdl(const ColumnDef& column) const override;
     QString alterColumn(const QString& table, const ColumnDef& column) const override;
     QString columnsOfTable() const override;

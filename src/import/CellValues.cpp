@@ -130,6 +130,14 @@ Read<QString> text(const ImportCell& cell, int width)
     return {value, {}};
 }
 
+QString capitals(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper)
+        c = c.toUpper();
+    return upper;
+}
+
 Read<Money> amount(const ImportCell& cell, qint64 largestPaise)
 {
     if (cell.kind == ImportCell::Kind::Number)

@@ -46,6 +46,9 @@ template <class T> struct Read {
 // A text or code: trimmed of blanks at both ends; refused when it holds control characters or more than
 // `width` characters. An empty cell gives no value.
 Read<QString> text(const ImportCell& cell, int width);
+// The text with each character in its capital, as a window's upper-case box puts a typed character: one
+// for one, so that a code keeps its length ("ß" stays as it is).
+QString capitals(const QString& text);
 // Rupees and paise: a number of the spreadsheet, or a text such as "1250", "1,250.50" or "1,23,456"
 // (commas between groups of digits); refused when it is no amount, has more than two decimals (a
 // spreadsheet's number a hair off its paisa, as sums of fractions leave them, is taken to the paisa), is

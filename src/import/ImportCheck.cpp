@@ -117,11 +117,15 @@ public:
                        CellValues::shown(cell(field)), reason);
     }
 
-    // A text or code as stored: empty when the file gives none (refused when it must).
+    // A text or code as stored: empty when the file gives none (refused when it must). A member's or a
+    // disc's code is stored in capitals, as the windows store the code typed into them.
     QString text(int field)
     {
-        return take(field, CellValues::text(cell(field), m_fields.at(field).width()))
-            .value_or(QStringLiteral(""));
+        const ImportField& f = m_fields.at(field);
+        const QString value =
+            take(field, CellValues::text(cell(field), f.width())).value_or(QStringLiteral(""));
+        return f.type == ImportField::Type::Code && f.table == CodeTable::None ? CellValues::capitals(value)
+                                                                               : value;
     }
     std::optional<Money> amount(int field)
     {

@@ -17,7 +17,8 @@ enum class CodeTable { None, Category, Language, MovieType, Profession };
 struct ImportField {
     enum class Type {
         Text,     // stored as it stands, trimmed
-        Code,     // a code, stored as it stands, trimmed
+        Code,     // a code, trimmed: a member's or a disc's in capitals, as the windows store it; one of a
+                  // code table's (by code or name) as the table holds it
         Amount,   // rupees with at most two decimals, not negative
         Date,     // a date of the spreadsheet, or text in the shop's form (dd/mm/yyyy) or as yyyy-mm-dd
         Flag,     // yes or no

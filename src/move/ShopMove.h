@@ -43,12 +43,14 @@ struct Server {
     QString password;
     QString databaseName = QStringLiteral("KZ4"); // the shop's database on the server
     QString authority;
+    ServerNaming naming = {}; // where the name and the authority were given, as a refusal points to them
 
     ConnectionSettings settings() const
     {
         ConnectionSettings settings = ConnectionSettings::server(name, password);
         settings.databaseName = databaseName;
         settings.serverAuthority = authority;
+        settings.naming = naming;
         return settings;
     }
 };

@@ -227,7 +227,8 @@ private Q_SLOTS:
     // The server drops the sessions while a save is under way: at one of its statements, or as it
     // commits. Nothing of the save is stored, the rest of it runs nowhere (never on a session opened
     // anew, where it would be stored on its own), the failure says so in the words of a refused save, and
-    // the next save is stored once.
+    // the next save is stored once. Nothing is sent to end the transaction once it is gone: a ROLLBACK on
+    // the session opened anew would end nothing (the server's log: "there is no transaction in progress").
     void aSaveCutByTheDropIsAbsentAndTheNextIsStoredOnce_data()
     {
         QTest::addColumn<Drop>("drop");
@@ -250,7 +251,10 @@ private Q_SLOTS:
         if (drop == Drop::IdleTimeout)
             server.limitIdleTime(true);
         bool dropped = false;
+        QStringList endedAfterTheCut;
         db.setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+            if (dropped && sql.startsWith("ROLLBACK"))
+                endedAfterTheCut << sql;
             if (!dropped && sql.startsWith(cutAt)) {
                 dropped = true;
                 if (!server.drop(drop))
@@ -283,6 +287,7 @@ private Q_SLOTS:
         QCOMPARE(error->number(), DbErrorNumber::GeneralFailure);
         QCOMPARE(error->cause(), DbError::Cause::ConnectionLost);
         QCOMPARE(statementsAfterTheCut, cutAt == "COMMIT" ? 2 : 0);
+        QCOMPARE(endedAfterTheCut, QStringList());
         QVERIFY(!db.inTransaction());
         db.setFailureInjector({});
         QCOMPARE(db.query("SELECT FCODE FROM T ORDER BY FCODE").recordCount(), 1);

@@ -675,10 +675,31 @@ def glance_save(s):
     s.keys("ctrl+t")
 
 
+def maximisable(s, window):
+    """What says that a window can be maximised: the window manager's actions for it
+    (_NET_WM_ALLOWED_ACTIONS, where a window manager runs), or the program's own request of a maximise
+    button or function (_MOTIF_WM_HINTS: flags, functions, decorations); empty when nothing does."""
+    allowed = run_tool(s, "xprop", "-id", str(window), "-notype", "_NET_WM_ALLOWED_ACTIONS")
+    if "_NET_WM_ACTION_MAXIMIZE" in allowed:
+        return allowed.strip()
+    motif = run_tool(s, "xprop", "-id", str(window), "-notype", "_MOTIF_WM_HINTS")
+    numbers = [int(n, 0) for n in re.findall(r"0x[0-9a-fA-F]+|\d+", motif.split("=", 1)[-1])] if "=" in motif else []
+    if len(numbers) >= 3:
+        flags, functions, decorations = numbers[:3]
+        # MWM_HINTS_FUNCTIONS 1, MWM_FUNC_ALL 1 (all but those given), MWM_FUNC_MAXIMIZE 0x10;
+        # MWM_HINTS_DECORATIONS 2, MWM_DECOR_ALL 1, MWM_DECOR_MAXIMIZE 0x40.
+        if flags & 1 and bool(functions & 1) != bool(functions & 0x10):
+            return motif.strip()
+        if flags & 2 and bool(decorations & 1) != bool(decorations & 0x40):
+            return motif.strip()
+    return ""
+
+
 def restore_dialog(s):
     """Utilities, Restore Database: the dialog in front, inside the work area, of a fixed size: the window
     manager draws no resize handle along its bottom edge (under its status bar it stood as a second status
-    bar cut off), its frame's bottom no thicker than its sides. Esc closes it."""
+    bar cut off), its frame's bottom no thicker than its sides, and no maximise button (the window manager
+    allows no maximising, the program asks for none). Esc closes it."""
     s.menu("alt+u", 5)
     window = dialog(s, r"^Restore Database \. \. \.$", "the restore window")
     hints = run_tool(s, "xprop", "-id", str(window), "WM_NORMAL_HINTS")
@@ -686,6 +707,9 @@ def restore_dialog(s):
     largest = re.search(r"maximum size: (\d+) by (\d+)", hints)
     if not smallest or not largest or smallest.groups() != largest.groups():
         raise Failure(f"the restore window can be resized: {hints.strip()}")
+    told = maximisable(s, window)
+    if told:
+        raise Failure(f"the restore window can be maximised: {told}")
     x, y, width, height = place(s, window)
     fx, fy, fwidth, fheight = frame(s, window)
     if fy + fheight - (y + height) > x - fx:

@@ -107,7 +107,8 @@ private Q_SLOTS:
             row(0),
             QString("DK00007|D|Alien|EN||=1+1; \"Ripley\", O'Neil \\ {Ash}||0.00||T|ADMIN|I00001|<null>"));
         QCOMPARE(row(1), QString("CUSTOM-1|V|Anand|EN||||0.00||<null>|ADMIN|I00001|<null>"));
-        QCOMPARE(row(2), QString("dh00003|D|Roja|HI|||31/12/2023|0.50|SHELF 9|<null>|ADMIN|I00001|<null>"));
+        // A code in small letters is stored in capitals, as the register's window stores a typed one.
+        QCOMPARE(row(2), QString("DH00003|D|Roja|HI|||31/12/2023|0.50|SHELF 9|<null>|ADMIN|I00001|<null>"));
         QCOMPARE(row(3), QString("DK00042|D|Sholay|HI|AC|Amitabh; "
                                  "Dharmendra|01/02/2024|199.99|R1|<null>|ADMIN|I00001|<null>"));
         // The prefixes' counters move past the codes of their form: DK to 42 (it stood at 11), DH to 3.
@@ -200,8 +201,8 @@ private Q_SLOTS:
                                       "9800000000", "ravi@example.in"},
                                      {"0100", "Bala", "", "", "", "", "", "", "", "", "", "",
                                       "",     "",     "", "", "", "", "", "", "", "", "", ""},
-                                     {"VIP-7", "Chitra", "", "", "", "", "", "", "", "", "", "",
-                                      "",      "vcd",    "", "", "", "", "", "", "", "", "", ""}});
+                                     {"vip-7", "Chitra", "",     "", "", "", "", "", "", "", "", "",
+                                      "",      "vcd",    "ab12", "", "", "", "", "", "", "", "", ""}});
         QVERIFY(store(*f, ImportKind::Members, t).stored);
         const Recordset rs = f->db().query(
             "SELECT FCUSTCODE, FCUSTNAME, FADDR1, FADDR2, FADDR3, FADDR4, FPHONER, FPHONEO, FMOBILE, FEMAIL, "
@@ -237,6 +238,12 @@ private Q_SLOTS:
                                       "ravi@example.in"}));
         QCOMPARE(count("SELECT COUNT(*) FROM MEMTYPE WHERE FCUSTCODE = '0042'"), 2);
         QCOMPARE(text("SELECT FCATCODE FROM MEMTYPE WHERE FCUSTCODE = 'VIP-7'"), QString("V"));
+        // The member's and the referrer's codes in small letters are stored in capitals, as the member
+        // window stores typed ones (the tables compare codes without regard to case: the stored text is
+        // read).
+        QCOMPARE(text("SELECT FCUSTCODE || ' ' || FREFBY FROM MASCUST WHERE FCUSTNAME = 'Chitra'"),
+                 QString("VIP-7 AB12"));
+        QCOMPARE(text("SELECT FCUSTCODE FROM MEMTYPE WHERE FCUSTCODE = 'vip-7'"), QString("VIP-7"));
         QVERIFY(f->scalar("SELECT FDOM FROM MASCUST WHERE FCUSTCODE = '0100'").isNull());
         // The member counter moves past the codes of its form (0042, 0100), not past VIP-7.
         QCOMPARE(text("SELECT FCUSTCODE FROM CONTROL"), QString("100"));
@@ -335,7 +342,7 @@ private Q_SLOTS:
                                  r.at(8).isNull() ? "out" : "back"}
                          .join(QLatin1Char('|'));
         }
-        QCOMPARE(loans, QStringList({"00008|0001|D|dh00003|10/03/2024|15.00|D|ADMIN|out",
+        QCOMPARE(loans, QStringList({"00008|0001|D|DH00003|10/03/2024|15.00|D|ADMIN|out",
                                      "00008|0001|D|DK00042|10/03/2024|15.00|D|ADMIN|out",
                                      "00009|0002|D|DK00007|12/03/2024|12.50|D|ADMIN|out",
                                      "00010|0001|V|CUSTOM-1|11/03/2024|5.00|D|ADMIN|out"}));

@@ -165,8 +165,9 @@ private Q_SLOTS:
         const QString file = makeFileShop(env.folder(), fillTrickyValues);
         ProfileFile(QDir(env.folder()).filePath(QStringLiteral("Quellbar.INI")))
             .write(QStringLiteral("APATH"), QStringLiteral("DOSPRINTER"), QStringLiteral("dotmatrix"));
-        const QByteArray fileBytes = fileHash(file);
+        // Read as a counter reads it (its closing analyses the tables it read), then its bytes taken.
         const QStringList stored = storedValues(file);
+        const QByteArray fileBytes = fileHash(file);
         const ShopMove::Server server = freshServer(env.folder());
 
         QStringList steps;

@@ -18,6 +18,7 @@
 #include "mainwindow/ScreenRegistry.h"
 #include "startup/SchemaBuilder.h"
 #include "startup/SettingsFile.h"
+#include "startup/ShopUpgrade.h"
 #include "startup/StartupChecks.h"
 #include "startup/StartupHooks.h"
 
@@ -320,6 +321,51 @@ private Q_SLOTS:
         QCOMPARE(s.env.messageTexts(), QStringList{Restart});
         QCOMPARE(s.db().scalar("SELECT FVERSION FROM CONTROL").toString(), programVersionText());
         QCOMPARE(s.db().scalar("SELECT FUSERNAME FROM MASUSER").toString(), QString("ADMIN"));
+    }
+
+    // Two counters start on a new shop at once, and each asks for the administrator's password: while this
+    // counter's dialog waits, the other's operator types hers and sets the shop up. The password typed here
+    // afterwards is not kept, and not told as kept: this counter says that the shop was set up meanwhile and
+    // whose password holds, and starts again at the sign-in. One ADMIN, with the first counter's password.
+    void secondFirstStartKeepsNoPasswordItDrops_data() { TestDatabase::addBackendRows(); }
+    void secondFirstStartKeepsNoPasswordItDrops()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(backend);
+        std::optional<ShopUpgrade::Outcome> other;
+        int otherPrompts = 0;
+        StartupHooks::setAdminPasswordPrompt([&]() -> std::optional<QString> {
+            ++s.passwordPrompts;
+            auto otherCounter = Connection::open(settings);
+            other = ShopUpgrade::run(*otherCounter, [&]() -> std::optional<QString> {
+                        ++otherPrompts;
+                        return QString("FIRST1");
+                    }).outcome;
+            return QString("OTHER22");
+        });
+        s.run();
+        QCOMPARE(other, std::optional(ShopUpgrade::Outcome::Upgraded));
+        QCOMPARE(otherPrompts, 1);
+        QCOMPARE(s.passwordPrompts, 1);
+        QCOMPARE(s.env.messageTexts(),
+                 QStringList{"Another counter set up the shop while the password was being typed here. The "
+                             "password typed here was not kept: sign in as ADMIN with the password given at "
+                             "that counter."});
+        QCOMPARE(s.env.messages()[0].icon, Messages::Icon::Exclamation);
+        QVERIFY(s.env.programRestarts());
+        QCOMPARE(s.signIns, 0);
+        const Recordset users = s.db().query("SELECT FUSERNAME, FPASSWD FROM MASUSER");
+        QCOMPARE(users.recordCount(), 1);
+        QCOMPARE(users.text("FUSERNAME"), QString("ADMIN"));
+        QVERIFY(PasswordHash::matchesEncoded(users.text("FPASSWD"), EncodePassword("FIRST1")));
+        QVERIFY(!PasswordHash::matchesEncoded(users.text("FPASSWD"), EncodePassword("OTHER22")));
+        QCOMPARE(s.db().scalar("SELECT FVERSION FROM CONTROL").toString(), programVersionText());
+
+        // Started again, it goes to the sign-in and asks for nothing.
+        s.run();
+        QVERIFY(s.wentThrough());
+        QCOMPARE(s.passwordPrompts, 0);
     }
 
     // A database that holds tables but no CONTROL table belongs to another program: the start-up ends with

@@ -12,6 +12,9 @@ namespace
 const QString RestartMessage = QStringLiteral("Database modified successfully. Restart the Application");
 const QString NoAdministratorMessage =
     QStringLiteral("Administrator's password not set. Restart the Application");
+const QString SetUpByAnotherMessage = QStringLiteral(
+    "Another counter set up the shop while the password was being typed here. The password typed here was "
+    "not kept: sign in as ADMIN with the password given at that counter.");
 
 } // namespace
 
@@ -30,6 +33,11 @@ void runSchemaUpgrade(Connection& connection, const ShopUpgrade::Progress& progr
     case ShopUpgrade::Outcome::Upgraded:
     case ShopUpgrade::Outcome::AlreadyCurrent:
         Messages::show(RestartMessage, QString(), Messages::Icon::Information);
+        ProgramEnd::requestRestart();
+        return;
+    case ShopUpgrade::Outcome::SetUpByAnother:
+        // Started again, it finds the shop at its version and goes to the sign-in.
+        Messages::show(SetUpByAnotherMessage, QString(), Messages::Icon::Exclamation);
         ProgramEnd::requestRestart();
         return;
     case ShopUpgrade::Outcome::NewerDatabase:

@@ -96,7 +96,7 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
             from = connection.scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
             switch (StartupChecks::compareVersions(from, programVersionText())) {
             case StartupChecks::VersionVerdict::Same:
-                return {Outcome::AlreadyCurrent, {}};
+                return {password ? Outcome::SetUpByAnother : Outcome::AlreadyCurrent, {}};
             case StartupChecks::VersionVerdict::Newer:
                 return {Outcome::NewerDatabase, {}};
             case StartupChecks::VersionVerdict::Older:
@@ -118,7 +118,10 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
                 }
             }
             buildSchema(connection);
-            if (!hasUsers(connection)) {
+            const bool hadUsers = hasUsers(connection);
+            // A password was given for a first user that another counter made meanwhile.
+            const bool usersMadeMeanwhile = hadUsers && password.has_value();
+            if (!hadUsers) {
                 if (!asked) {
                     askFirst = true;
                     continue;
@@ -133,6 +136,8 @@ Result run(Connection& connection, const PasswordPrompt& askPassword, const Prog
             inStep(QStringLiteral("writing the new version into the control row"),
                    [&] { stampVersion(connection); });
             inStep(QStringLiteral("committing the upgrade"), [&] { transaction.commit(); });
+            if (usersMadeMeanwhile)
+                return {Outcome::SetUpByAnother, result.backupFile};
             break;
         }
     } catch (const SchemaBuildError& error) {

@@ -32,6 +32,8 @@ enum class Outcome {
     NewerDatabase,   // another counter of a newer program upgraded it meanwhile: nothing done
     NoAdministrator, // the shop has no user and the operator gave no password: the tables are built,
                      // the version is not stamped, so the next start builds again
+    SetUpByAnother,  // the operator gave the first user's password, but another counter made the first
+                     // user meanwhile: that one's password holds, the one given here was not kept
 };
 
 struct Result {

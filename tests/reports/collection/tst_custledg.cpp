@@ -123,6 +123,25 @@ private Q_SLOTS:
                  qPrintable(members.join(QLatin1Char('\n'))));
     }
 
+    // Where the ledger starts: the earliest advance from the index of entry modes and dates, the earliest
+    // opening balance (the few rows of one disc code) through the disc codes' index, not by walking every
+    // return row of the shop in date order.
+    void ledgerStartFromIndexes()
+    {
+        f = std::make_unique<ScreenFixture>(Backend::Sqlite);
+        masters(*f);
+        const MemberLedgerReport report(
+            f->db(), {{"01/03/2024", "10/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 10)}, "0", "Z"});
+        const QList<MemberLedgerReport::Statement> starts = report.startStatements();
+        QCOMPARE(starts.size(), 2);
+        const QStringList advance = queryPlan(f->db(), starts.at(0).sql, starts.at(0).values);
+        QVERIFY2(advance.contains(QStringLiteral(
+                     "SEARCH RECDETL USING COVERING INDEX IX_RECDETL_FENTMODE_FRECDATE (FENTMODE=?)")),
+                 qPrintable(advance.join(QLatin1Char('\n'))));
+        const QStringList opening = queryPlan(f->db(), starts.at(1).sql, starts.at(1).values);
+        QCOMPARE(opening, QStringList{"SEARCH RECDETL USING INDEX IX_RECDETL_FMEDIACODE (FMEDIACODE=?)"});
+    }
+
     // The window: nothing found gives "No records found" with the exclamation icon and the focus in the From
     // date; with rows the ledger is previewed.
     void window()

@@ -123,14 +123,24 @@ QString MemberLedgerReport::rowStatement() const
            inRange(d, oneCodeOnServer()) + order;
 }
 
+QList<MemberLedgerReport::Statement> MemberLedgerReport::startStatements() const
+{
+    // The opening balances are the few rows of one disc code, found through that code's index: the index
+    // of the entry modes and dates would walk every return row of the shop in date order.
+    return {{QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"), {}},
+            {QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FMEDIACODE = ? AND %1 = ?")
+                 .arg(m_connection.dialect().notIndexed(QStringLiteral("FENTMODE"))),
+             {QString::fromLatin1(ReceiptLedger::OpeningBalanceDisc),
+              QString::fromLatin1(ReceiptLedger::ReturnMode)}}};
+}
+
 QVariant MemberLedgerReport::ledgerStart() const
 {
-    const QDateTime advance = SqlValue::toDateTime(
-        m_connection.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'")));
-    const QDateTime opening = SqlValue::toDateTime(m_connection.scalar(
-        QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FMEDIACODE = ? AND FENTMODE = ?"),
-        {QString::fromLatin1(ReceiptLedger::OpeningBalanceDisc),
-         QString::fromLatin1(ReceiptLedger::ReturnMode)}));
+    const QList<Statement> starts = startStatements();
+    const QDateTime advance =
+        SqlValue::toDateTime(m_connection.scalar(starts.at(0).sql, starts.at(0).values));
+    const QDateTime opening =
+        SqlValue::toDateTime(m_connection.scalar(starts.at(1).sql, starts.at(1).values));
     if (!advance.isValid() && !opening.isValid())
         return QVariant();
     if (!opening.isValid() || (advance.isValid() && advance <= opening))

@@ -2,6 +2,7 @@
 
 #include "ReportDates.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -32,6 +33,13 @@ public:
     QString memberStatement() const;
     QString rowStatement() const;
     QVariantList params() const;
+    // The two statements that find where the ledger starts, with their values: the earliest advance, and
+    // the earliest opening balance.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    QList<Statement> startStatements() const;
     // Writes the whole report into the file; false, with nothing written, when no row matches.
     bool write(const QString& path) const;
 

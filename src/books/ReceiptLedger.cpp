@@ -158,11 +158,35 @@ bool ReceiptEditRight(const QString& currentUser)
     return currentUser == QLatin1String("ADMIN");
 }
 
+namespace
+{
+
+bool isServerDate(const QVariant& serverNow, const QString& dateText)
+{
+    const QDateTime now = SqlValue::toDateTime(serverNow);
+    return now.isValid() && dateText == now.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString serverNowQuery(const Connection& connection)
+{
+    return QStringLiteral("SELECT %1").arg(connection.dialect().serverNow());
+}
+
+} // namespace
+
 bool ReceiptDateCheck(Connection& connection, const QString& dateText)
 {
-    const QDateTime now = SqlValue::toDateTime(
-        connection.scalar(QStringLiteral("SELECT %1").arg(connection.dialect().serverNow())));
-    return now.isValid() && dateText == now.date().toString(QStringLiteral("dd/MM/yyyy"));
+    return isServerDate(connection.scalar(serverNowQuery(connection)), dateText);
+}
+
+Exchange::Rows queueServerNow(Exchange& exchange)
+{
+    return exchange.query(serverNowQuery(exchange.connection()));
+}
+
+bool ReceiptDateCheck(const Exchange::Rows& serverNow, const QString& dateText)
+{
+    return isServerDate(serverNow.scalar(), dateText);
 }
 
 // ---- open items

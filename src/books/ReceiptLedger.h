@@ -143,6 +143,10 @@ bool ReceiptEditRight(const QString& currentUser);
 // A new return or balance receipt must carry the server's date: the date box's "dd/mm/yyyy" text equals
 // the server's date, read from the server at the moment of the check.
 bool ReceiptDateCheck(Connection& connection, const QString& dateText);
+// The same check on the server's date read in a window's exchange with its other reads before the save
+// (queueServerNow queues the read; check once the exchange is sent).
+Exchange::Rows queueServerNow(Exchange& exchange);
+bool ReceiptDateCheck(const Exchange::Rows& serverNow, const QString& dateText);
 
 // ---- open items
 

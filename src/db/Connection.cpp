@@ -44,6 +44,13 @@ bool Connection::driverAvailable(Backend backend)
 
 std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
 {
+    QList<FirstLook> none;
+    return open(settings, none);
+}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings, QList<FirstLook>& look)
+{
+    Q_ASSERT(look.isEmpty() || settings.backend == Backend::Postgres);
     std::unique_ptr<Connection> connection(new Connection(settings));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
@@ -70,13 +77,13 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings)
         if (settings.backend == Backend::Sqlite)
             DriverHandles::setSqliteBusyHandler(db, &Connection::sqliteBusy, connection.get());
         try {
-            connection->setUpSession(db);
+            connection->setUpSession(db, &look);
         } catch (const DbError& e) {
             // The server ended the new session as it was being set up (a drop of every session reached it
-            // too): one new session more.
+            // too): one new session more, with the look once more.
             if (e.cause() != DbError::Cause::ConnectionLost)
                 throw;
-            connection->reopenSession(db);
+            connection->reopenSession(db, &look);
         }
     }
     connection->keepPlannerInformed(connection->dialect().plannerUpkeepAtOpen(), connection->m_lockWaitMs);
@@ -104,7 +111,7 @@ void Connection::keepPlannerInformed(const QStringList& statements, int lockWait
 
 // The lock wait first, then the dialect's settings: the compiling of statements to machine code (JIT)
 // switched off among them. On the server they all go in one exchange.
-void Connection::setUpSession(const QSqlDatabase& db)
+void Connection::setUpSession(const QSqlDatabase& db, QList<FirstLook>* look)
 {
     QStringList settings = dialect().sessionSetup();
     if (m_settings.plansForAnyValues && !dialect().plansForAnyValuesSetup().isEmpty())
@@ -112,6 +119,10 @@ void Connection::setUpSession(const QSqlDatabase& db)
     if (backend() == Backend::Postgres) {
         settings.prepend(lockWaitStatement(m_lockWaitMs));
         QList<ServerSession::Statement> statements;
+        const qsizetype looks = look ? look->size() : 0;
+        for (qsizetype i = 0; i < looks; ++i)
+            statements << ServerSession::Statement{look->at(i).sql,
+                                                   boundValues(look->at(i).sql, look->at(i).params)};
         for (const QString& statement : std::as_const(settings))
             statements << ServerSession::Statement{statement, {}, false};
         // The stream's second session is set up on its own handle, as the connection's own is.
@@ -121,9 +132,18 @@ void Connection::setUpSession(const QSqlDatabase& db)
         if (own)
             session.restartOn(DriverHandles::postgres(db));
         try {
-            for (const ServerSession::Answer& answer : session.exchange(statements, {}, false)) {
-                if (answer.failure)
+            QList<ServerSession::Answer> answers = session.exchange(statements, {}, false);
+            for (qsizetype i = 0; i < answers.size(); ++i) {
+                ServerSession::Answer& answer = answers[i];
+                if (i < looks) {
+                    FirstLook& read = (*look)[i];
+                    read.rows = std::move(answer.rows);
+                    read.rows.moveFirst();
+                    if (answer.failure)
+                        read.failure = DbError::fromServer(answer.failure->sqlState, answer.failure->message);
+                } else if (answer.failure) {
                     throw DbError::fromServer(answer.failure->sqlState, answer.failure->message);
+                }
             }
         } catch (const ServerSession::Broken&) {
             throw DbError::connectionLost();
@@ -183,7 +203,7 @@ void Connection::closeSession(QSqlDatabase& db)
 
 // A new session that the server ended while it was being set up (a drop of every session reached it too)
 // is opened once more: its set-up only reads and sets.
-void Connection::reopenSession(QSqlDatabase db)
+void Connection::reopenSession(QSqlDatabase db, QList<FirstLook>* look)
 {
     for (bool again = false;; again = true) {
         closeSession(db); // frees what is left of the dropped session
@@ -195,7 +215,7 @@ void Connection::reopenSession(QSqlDatabase db)
             throw DbError::serverUnreachable(error.text());
         }
         try {
-            setUpSession(db);
+            setUpSession(db, look);
             return;
         } catch (const DbError& e) {
             if (again || e.cause() != DbError::Cause::ConnectionLost)

@@ -55,6 +55,19 @@ public:
     // Opens the connection and prepares the session. Throws DbError (authentication failed, or cannot
     // connect) when it cannot.
     static std::unique_ptr<Connection> open(const ConnectionSettings& settings);
+    // A read of the database made as the connection opens, before anything of the connection's set-up:
+    // its rows, or the server's refusal of it.
+    struct FirstLook {
+        QString sql;
+        QVariantList params;
+        Recordset rows;
+        std::optional<DbError> failure;
+    };
+    // Opens as open() does, on the server with the reads of `look` sent first in the exchange that sets
+    // the new session up (one round trip for both) and answered in it. The set-up writes nothing to a
+    // database that holds tables but not the program's (Dialect::sessionSetup), so that the caller may
+    // still refuse such a database on what it read. The server only.
+    static std::unique_ptr<Connection> open(const ConnectionSettings& settings, QList<FirstLook>& look);
     // Whether the backend's database driver is installed on this computer.
     static bool driverAvailable(Backend backend);
     ~Connection();
@@ -216,9 +229,10 @@ private:
     // Closes a session; the connection's own forgets the statements prepared on it.
     void closeSession(QSqlDatabase& db);
     // Opens the database's session anew and sets it up; DbError when the server cannot be reached.
-    void reopenSession(QSqlDatabase db);
+    void reopenSession(QSqlDatabase db, QList<FirstLook>* look = nullptr);
     // The settings every session of the connection gets when it opens, run on an open session.
-    void setUpSession(const QSqlDatabase& db);
+    // `look` (the first opening only) is read before it, in the same exchange on the server.
+    void setUpSession(const QSqlDatabase& db, QList<FirstLook>* look = nullptr);
     // Runs the dialect's upkeep of the planner's knowledge (Dialect::plannerUpkeepAtOpen, AtClose) on a
     // connection that may write, waiting at most `lockWaitMs` for another's lock; a failure leaves it for
     // another time.

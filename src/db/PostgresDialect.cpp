@@ -193,26 +193,34 @@ std::optional<Dialect::StatementGuard> PostgresDialect::statementGuard() const
 QStringList PostgresDialect::sessionSetup() const
 {
     // The collation lives in the database. Two workstations starting at once on a new database may both
-    // try to create it: the one that loses the race finds it made and carries on.
+    // try to create it: the one that loses the race finds it made and carries on. It is made only in the
+    // program's database or an empty one: a database of another program that a connection opened by
+    // mistake is left as it is (the start-up refuses it on what it read in the same exchange).
     // The counter's statements are short: compiling one to machine code (JIT) takes longer than running
     // it, and the server decides to compile from its row estimates, which a subquery can inflate a
     // hundredfold.
     // A session's first comparison and sort in the collation load the collator, a fraction of a second:
-    // paid here, when the connection opens, rather than by the clerk's first search of the day.
+    // paid here, when the connection opens, rather than by the clerk's first search of the day (where the
+    // collation is there).
     // A statement kept prepared is planned for its values at every run, as one prepared anew would be: the
     // server's plan for any values could scan where the values at hand would use an index.
     return {QStringLiteral("SET client_min_messages TO WARNING"), QStringLiteral("SET jit = off"),
             QStringLiteral("SET plan_cache_mode = force_custom_plan"),
             QStringLiteral(
                 "DO $$ BEGIN "
-                "IF to_regcollation('%1') IS NULL THEN "
+                "IF to_regcollation('%1') IS NULL AND (EXISTS (SELECT 1 FROM information_schema.tables "
+                "WHERE table_schema = current_schema() AND table_name = 'control') OR NOT EXISTS "
+                "(SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND "
+                "table_type = 'BASE TABLE')) THEN "
                 "CREATE COLLATION %1 (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
                 "END IF; "
                 "EXCEPTION WHEN unique_violation OR duplicate_object THEN NULL; "
                 "END $$")
                 .arg(QLatin1String(CaseInsensitiveCollation)),
-            QStringLiteral("SELECT MIN(T) FROM (SELECT CAST(T AS VARCHAR(1)) COLLATE %1 AS T FROM "
-                           "(VALUES ('b'), ('A'), ('c')) V (T) ORDER BY 1) S")
+            QStringLiteral("DO $$ BEGIN IF to_regcollation('%1') IS NOT NULL THEN "
+                           "EXECUTE 'SELECT MIN(T) FROM (SELECT CAST(T AS VARCHAR(1)) COLLATE %1 AS T FROM "
+                           "(VALUES (''b''), (''A''), (''c'')) V (T) ORDER BY 1) S'; "
+                           "END IF; END $$")
                 .arg(QLatin1String(CaseInsensitiveCollation))};
 }
 

@@ -79,6 +79,19 @@ bool passwordMatches(Connection& connection, const QString& user, const QString&
     return anyMatches(connection.query(PasswordQuery, {user}), encodedPassword);
 }
 
+bool passwordMatchesIn(const Recordset& users, const QString& user, const QString& encodedPassword)
+{
+    if (encodedPassword.isNull())
+        return false;
+    Recordset rs = users;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (sameCode(rs.text(QStringLiteral("FUSERNAME")), user) &&
+            PasswordHash::matchesEncoded(rs.text(QStringLiteral("FPASSWD")), encodedPassword))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> permissionOf(Connection& connection, const QString& user)
 {
     return permissionIn(connection.query(PermissionQuery, {user}));

@@ -34,6 +34,14 @@ std::optional<QStringList> takeNamesReadAhead();
 // password (one that has no encoded form) never matches.
 bool passwordMatches(Connection& connection, const QString& user, const QString& encodedPassword);
 
+// Every user's name and stored hash, in name order: the confirm-user dialog reads them all as it opens,
+// so that nothing is read once its password is typed.
+inline constexpr const char* UsersAndPasswordsQuery =
+    "SELECT FUSERNAME, FPASSWD FROM MASUSER ORDER BY FUSERNAME";
+// passwordMatches on the rows UsersAndPasswordsQuery read: the user's rows are those whose name is the
+// user's as the database compares codes (sameCode).
+bool passwordMatchesIn(const Recordset& users, const QString& user, const QString& encodedPassword);
+
 // The user's permission string (a null string when the column is null); nothing when the user has no row.
 std::optional<QString> permissionOf(Connection& connection, const QString& user);
 

@@ -7,6 +7,7 @@
 #include "Connection.h"
 #include "DatabaseBackup.h"
 #include "DbErrorOf.h"
+#include "FarServer.h"
 #include "OwnServer.h"
 #include "RawSession.h"
 #include "SpareConnection.h"
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -157,6 +159,7 @@ private Q_SLOTS:
     void anAuthorityPathWithBlanksAndQuotes();
     void plainSettingsConnectAsBefore();
     void aSessionOpenedAgainIsVerifiedAgain();
+    void theEncryptionTakesOneTurnOfItsOwn();
 
 private:
     TestEnv* m_env = nullptr;
@@ -326,6 +329,39 @@ void tst_servertls::aSessionOpenedAgainIsVerifiedAgain()
     QCOMPARE(error->cause(), DbError::Cause::ServerUnverified);
     QVERIFY2(error->text().contains("its certificate was not signed by that authority"),
              qPrintable(error->text()));
+}
+
+// Over TLS a session costs two round trips more than without: the request for it and one turn of the
+// handshake, its last flight going with the login. The server takes one elliptic curve for the key
+// exchange: the client offers its key share for that curve first, so that the server need not ask for it
+// again (a handshake begun twice: two turns more). On a busy machine the relay counts one turn more now
+// and then over TLS: at most three are taken.
+void tst_servertls::theEncryptionTakesOneTurnOfItsOwn()
+{
+    FarServer far;
+    const ConnectionSettings plain = far.throughRelay(TestDatabase::serverSettings("KZ4"));
+    // The least of a few openings: the relay counts a turn more now and then, as the server's words
+    // that need no answer reach it between two of the client's.
+    const auto tripsOfOpening = [&far](const ConnectionSettings& settings, const QString& options) {
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (int opening = 0; opening < 5; ++opening) {
+            far.roundTrips();
+            {
+                RawSession session(settings, options);
+            }
+            least = std::min(least, far.roundTrips());
+        }
+        return least;
+    };
+    if (errorOf([&plain] { RawSession(plain, QStringLiteral("sslmode=disable")); }))
+        QSKIP("the server takes sessions over TLS alone");
+    const qint64 withoutTls = tripsOfOpening(plain, QStringLiteral("sslmode=disable"));
+    ConnectionSettings verified = plain;
+    verified.host = QStringLiteral("127.0.0.1");
+    verified.serverAuthority = TestAuthority::serverAuthority();
+    const qint64 overTls = tripsOfOpening(verified, QString());
+    QVERIFY2(overTls - withoutTls <= 3,
+             qPrintable(QStringLiteral("%1 round trips over TLS, %2 without").arg(overTls).arg(withoutTls)));
 }
 
 QTEST_MAIN(tst_servertls)

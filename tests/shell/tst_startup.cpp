@@ -7,6 +7,7 @@
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
 #include "ProgramState.h"
+#include "RawSession.h"
 #include "ReservationScreens.h"
 #include "SchemaList.h"
 #include "SignedInTasks.h"
@@ -36,6 +37,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -878,6 +880,43 @@ private Q_SLOTS:
                                            "the connection)")
                                 .arg(afterTheConnection)
                                 .arg(connecting)));
+    }
+
+    // The start opens one connection to the server: its look at what the database is (a shop's, an empty
+    // one, another program's) goes with the connection's own set-up, in one exchange, rather than through a
+    // session of its own. Counted against a bare session of the driver, the least of a few openings each:
+    // one exchange more, and a turn the relay counts more now and then over TLS on a busy machine.
+    void theStartOpensOneConnection()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        FarServer far;
+        Start s;
+        s.useBuiltDatabase(Backend::Postgres);
+        s.closeDb();
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(far.relay().port());
+        const QString password = qEnvironmentVariable("KZ4_TEST_PG_PASSWORD");
+        const auto least = [&far](const std::function<void()>& open) {
+            qint64 fewest = std::numeric_limits<qint64>::max();
+            for (int opening = 0; opening < 3; ++opening) {
+                far.roundTrips();
+                open();
+                fewest = std::min(fewest, far.roundTrips());
+            }
+            return fewest;
+        };
+        ConnectionSettings bare = ConnectionSettings::server(server, password);
+        bare.databaseName = StartupHooks::serverDatabaseName();
+        const qint64 session = least([&bare] { RawSession opened(bare); });
+        const qint64 connection = least([&] {
+            StartupChecks::openConnection("SQLSRVR", {"SQLSRVR", server, password, {}},
+                                          StartupHooks::serverDatabaseName());
+        });
+        qInfo("the start's connection: %lld round trips, a bare session %lld", connection, session);
+        QVERIFY2(connection <= session + 2,
+                 qPrintable(QStringLiteral("%1 round trips to connect, %2 for a bare session")
+                                .arg(connection)
+                                .arg(session)));
     }
 
     // A type without a driver here (written by hand, or by an earlier version's dialog) says so and offers

@@ -1,5 +1,6 @@
 #include "ConfirmUserStub.h"
 #include "DbErrorOf.h"
+#include "FarServer.h"
 #include "Passwords.h"
 #include "ProgramState.h"
 #include "TestDatabase.h"
@@ -152,6 +153,59 @@ private Q_SLOTS:
         QCOMPARE(env.messages().first().icon, Messages::Icon::Exclamation);
         QCOMPARE(env.messages().first().caption, Messages::programTitle());
         QVERIFY2(statements.isEmpty(), qPrintable(statements.join("; ")));
+    }
+
+    // The dialog reads what it needs as it opens: its OK reads nothing, refusing a wrong password and
+    // confirming the right one against the hashes read then.
+    void okReadsNothing_data() { TestDatabase::addBackendRows(); }
+    void okReadsNothing()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        openUsers(backend, env);
+        QStringList statements;
+        const bool goOn = confirmWith([&](VALIDPASS* dialog) {
+            DbConnection->setFailureInjector([&](const QString& sql) -> std::optional<DbError> {
+                statements << sql;
+                return std::nullopt;
+            });
+            chooseUser(dialog, QStringLiteral("ADMIN"));
+            typePassword(dialog, QStringLiteral("Secret8"));
+            QTest::mouseClick(dialog->cmdok, Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            typePassword(dialog, QStringLiteral("secret9"));
+            QTest::mouseClick(dialog->cmdok, Qt::LeftButton);
+        });
+        DbConnection->setFailureInjector(nullptr);
+        QVERIFY(goOn);
+        QCOMPARE(ConfirmedUser, QStringLiteral("ADMIN"));
+        QCOMPARE(env.messageTexts(), QStringList{"Invalid Password"});
+        QVERIFY2(statements.isEmpty(), qPrintable(statements.join("; ")));
+    }
+
+    // On a far server the dialog opens after one round trip, and its OK makes none.
+    void oneRoundTripOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        TestEnv env;
+        FarServer far;
+        ownDbConnection(Connection::open(far.freshDatabase()));
+        buildSchema(*DbConnection);
+        DbConnection->execute(QStringLiteral("INSERT INTO CONTROL (FUNIVNAME) VALUES (?)"),
+                              {QStringLiteral("Quorvel")});
+        addUser(*DbConnection, QStringLiteral("CLERK"), QStringLiteral("Counter1"));
+        CurrentUser = QStringLiteral("CLERK");
+        far.roundTrips();
+        qint64 opening = -1;
+        const bool goOn = confirmWith([&](VALIDPASS* dialog) {
+            opening = far.roundTrips();
+            typePassword(dialog, QStringLiteral("Counter1"));
+            QTest::mouseClick(dialog->cmdok, Qt::LeftButton);
+        });
+        QVERIFY(goOn);
+        QCOMPARE(opening, 1);
+        QCOMPARE(far.roundTrips(), 0);
     }
 
     // Cancel and the close box leave ConfirmedUser empty: the caller drops its save silently.

@@ -708,22 +708,23 @@ bool RETURN1::beforeSaveTransaction()
         text(0)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const bool checked = FormMode == QLatin1String("A") ? checkNewReceipt() : checkChange();
-    return checked && SaveConfirmation();
-}
-
-bool RETURN1::checkNewReceipt()
-{
+    if (FormMode != QLatin1String("A"))
+        return checkChange() && SaveConfirmation();
     if (!ReturnReceiptSave::hasReturnedDisc(gridLines())) {
         refuse(QStringLiteral("No CD is marked as returned"), MessageCaption);
         spread->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (!ReceiptDateCheck(*DbConnection, mskdt(0)->maskedText())) {
+    // The server's date and what the confirm-user dialog needs, read together.
+    Exchange exchange(*DbConnection);
+    const ConfirmUserReading confirming(exchange);
+    const Exchange::Rows serverNow = queueServerNow(exchange);
+    exchange.send();
+    if (!ReceiptDateCheck(serverNow, mskdt(0)->maskedText())) {
         refuse(QStringLiteral("System date is not matching the Server date. You cannot create a receipt"));
         return false;
     }
-    return true;
+    return SaveConfirmation(confirming);
 }
 
 // A change: only "ADMIN" signed in, only a receipt that took discs back, and never one left without a

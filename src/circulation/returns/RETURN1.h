@@ -110,7 +110,6 @@ private:
     QList<ReturnLine> gridLines() const;
     // The called-up receipt's lines with the grid's "Rec?", "Paid", "Disc." and "Rating / 5" over them.
     QList<ReturnLine> changedLines() const;
-    bool checkNewReceipt();
     bool checkChange();
     void sendReturnMessage(const ReturnSmsSettings& settings, const QString& mobile,
                            const ReturnTotals& totals);

@@ -36,7 +36,8 @@ bool isEnter(const QKeyEvent* key)
 
 } // namespace
 
-VALIDPASS::VALIDPASS(QStringList users, QWidget* parent) : QDialog(parent), m_users(std::move(users))
+VALIDPASS::VALIDPASS(Recordset users, Recordset controlRow, QWidget* parent)
+    : QDialog(parent), m_users(std::move(users)), m_controlRow(std::move(controlRow))
 {
     setObjectName(QStringLiteral("VALIDPASS"));
     setWindowTitle(QStringLiteral("Confirm Password . . ."));
@@ -106,10 +107,10 @@ void VALIDPASS::activate()
         const QRect area = screen->geometry();
         move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
     }
-    ApplyTheme(this);
+    ApplyTheme(this, m_controlRow);
 
     cmb[0]->clear();
-    cmb[0]->addItems(m_users);
+    cmb[0]->addItems(UserAccounts::userNamesIn(m_users));
     // The signed-in user is preselected; a user no longer listed leaves the list without a selection.
     int current = -1;
     for (int i = 0; i < cmb[0]->count(); ++i) {
@@ -131,15 +132,8 @@ void VALIDPASS::cmdok_Click()
         return;
     }
     const QString user = cmb[0]->currentIndex() >= 0 ? cmb[0]->currentText() : QString();
-    bool confirmed = false;
-    try {
-        confirmed = !user.isEmpty() && UserAccounts::passwordMatches(*DbConnection, trimBlanks(user),
-                                                                     EncodePassword(Text[0]->text()));
-    } catch (const DbError& e) {
-        Messages::show(e.numberAndText());
-        Text[0]->setFocus();
-        return;
-    }
+    const bool confirmed = !user.isEmpty() && UserAccounts::passwordMatchesIn(
+                                                  m_users, trimBlanks(user), EncodePassword(Text[0]->text()));
     if (!confirmed) {
         Messages::show(QStringLiteral("Invalid Password"), QString(), Messages::Icon::Exclamation);
         Text[0]->setFocus();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Recordset.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -14,12 +16,14 @@ class QStatusBar;
 // The confirm-user dialog: a user chosen from the list (preset to the signed-in user) confirms with
 // that user's own password. Its only result is `ConfirmedUser`: the confirming user's name, or empty
 // after Cancel (and after the close box, since OK empties it before every check). The list holds the
-// users its opener read (ShowConfirmUser).
+// users its opener read with their passwords' hashes (ConfirmUserReading), and the dialog is painted in the
+// control row read with them: its OK checks the password against the hashes read, reading nothing.
 class VALIDPASS : public QDialog
 {
     Q_OBJECT
 public:
-    explicit VALIDPASS(QStringList users, QWidget* parent = nullptr);
+    // `users` as UserAccounts::UsersAndPasswordsQuery reads them; `controlRow` as DisplaySettings::Query.
+    VALIDPASS(Recordset users, Recordset controlRow, QWidget* parent = nullptr);
 
     std::array<QComboBox*, 1> cmb{};  // the user list
     std::array<QLineEdit*, 1> Text{}; // the password box
@@ -38,5 +42,6 @@ private:
 
     QLabel* m_panel1 = nullptr;
     bool m_activated = false;
-    const QStringList m_users;
+    const Recordset m_users;
+    const Recordset m_controlRow;
 };

@@ -81,9 +81,9 @@ QFont themedFont(const QWidget* control, const QString& name, double pointSize)
     return font;
 }
 
-void applyTheme(QWidget* window)
+template <class ReadSettings> void applyTheme(QWidget* window, ReadSettings readSettings)
 {
-    const DisplaySettings s = DisplaySettings::read(*DbConnection);
+    const DisplaySettings s = readSettings();
 
     setColour(window, QPalette::Window, s.screenColour);
     window->setAutoFillBackground(true);
@@ -115,15 +115,26 @@ void showThemeError(long number, const QString& text)
     Messages::show(QString::number(number) + QStringLiteral(" - ") + text);
 }
 
-} // namespace
-
-void ApplyTheme(QWidget* window)
+// At the first error it stops and shows it.
+template <class ReadSettings> void applyThemeTold(QWidget* window, ReadSettings readSettings)
 {
     try {
-        applyTheme(window);
+        applyTheme(window, readSettings);
     } catch (const ThemeError& e) {
         showThemeError(e.number(), e.text());
     } catch (const DbError& e) {
         showThemeError(e.number(), e.text());
     }
+}
+
+} // namespace
+
+void ApplyTheme(QWidget* window)
+{
+    applyThemeTold(window, [] { return DisplaySettings::read(*DbConnection); });
+}
+
+void ApplyTheme(QWidget* window, const Recordset& controlRow)
+{
+    applyThemeTold(window, [&controlRow] { return DisplaySettings::fromRow(controlRow); });
 }

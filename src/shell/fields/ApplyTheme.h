@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class Recordset;
 
 // Paints a window in the shop's display settings of the control row: the window's background colour
 // and font name; for each control, by its kind, its colours (frames, labels, check and option buttons
@@ -10,3 +11,6 @@ class QWidget;
 // untouched. "backpic.jpg" in the program folder, when present, becomes the window's background picture.
 // At the first error it stops and shows the error number, " - " and the error text.
 void ApplyTheme(QWidget* window);
+// The same with the control row read beforehand (DisplaySettings::Query), by a window that reads it with
+// other rows in one exchange.
+void ApplyTheme(QWidget* window, const Recordset& controlRow);

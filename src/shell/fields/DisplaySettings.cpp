@@ -16,7 +16,11 @@ void take(const Recordset& row, const char* column, QString& setting)
 
 DisplaySettings DisplaySettings::read(Connection& connection)
 {
-    const Recordset row = connection.query(QStringLiteral("SELECT * FROM CONTROL ORDER BY FSCOL"));
+    return fromRow(connection.query(QLatin1String(Query)));
+}
+
+DisplaySettings DisplaySettings::fromRow(const Recordset& row)
+{
     if (row.isEmpty())
         throw ThemeError(ThemeError::NoCurrentRecord);
     DisplaySettings settings;

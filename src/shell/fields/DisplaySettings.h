@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+class Recordset;
 
 // The display settings of the control row, as texts; a null column reads as its default.
 struct DisplaySettings {
@@ -16,4 +17,8 @@ struct DisplaySettings {
 
     // Reads the control row. Throws ThemeError (no control row) or DbError.
     static DisplaySettings read(Connection& connection);
+    // The statement read() runs, for a caller that reads the row with others (in one exchange).
+    static constexpr const char* Query = "SELECT * FROM CONTROL ORDER BY FSCOL";
+    // The settings of the rows Query read. Throws ThemeError (no control row).
+    static DisplaySettings fromRow(const Recordset& row);
 };

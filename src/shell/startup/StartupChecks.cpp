@@ -95,10 +95,27 @@ void refuseForeignDatabase(const ConnectionSettings& settings)
 namespace
 {
 
+// On the server the look goes with the connection's own set-up, in one exchange: no session of its own.
 std::unique_ptr<Connection> openShopDatabase(const ConnectionSettings& settings)
 {
-    refuseForeignDatabase(settings);
-    return Connection::open(settings);
+    if (settings.backend != Backend::Postgres) {
+        refuseForeignDatabase(settings);
+        return Connection::open(settings);
+    }
+    const std::unique_ptr<Dialect> dialect = Dialect::create(settings.backend);
+    QList<Connection::FirstLook> look{{dialect->tableExists(), {QStringLiteral("CONTROL")}, {}, {}},
+                                      {dialect->userTables(), {}, {}, {}},
+                                      {QLatin1String(VersionQuery), {}, {}, {}}};
+    std::unique_ptr<Connection> connection = Connection::open(settings, look);
+    for (qsizetype i = 0; i < 2; ++i) {
+        if (look.at(i).failure)
+            throw *look.at(i).failure;
+    }
+    if (!look.at(0).rows.isEmpty() || look.at(1).rows.isEmpty())
+        return connection;
+    if (const std::optional<DbError>& failure = look.at(2).failure)
+        throw DbError(MissingObjectError, failure->text());
+    return connection;
 }
 
 // Whether this program, as it runs, may create files in the program folder.

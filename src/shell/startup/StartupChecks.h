@@ -64,7 +64,8 @@ bool driverAvailable(const QString& dbType);
 // as DbError.
 // Only the shop's database is opened: one that holds tables but no CONTROL table is refused before
 // anything is written to it, with MissingObjectError and the database's own words for the control
-// table's query (see refuseForeignDatabase).
+// table's query (see refuseForeignDatabase; on the server the same look is sent with the connection's
+// own set-up, Connection::FirstLook, and nothing is written to such a database).
 std::unique_ptr<Connection> openConnection(const QString& dbType, const StoredSettings& settings,
                                            const QString& serverDatabase);
 

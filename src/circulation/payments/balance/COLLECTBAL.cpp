@@ -514,11 +514,17 @@ bool COLLECTBAL::beforeSaveTransaction()
     }
     if (FormMode == QLatin1String("E") && !ReceiptEditRight(CurrentUser))
         return refuse(QStringLiteral("You dont have permission to modify the Receipt"), QString());
-    if (FormMode == QLatin1String("A") && !ReceiptDateCheck(*DbConnection, mskdt(0)->maskedText()))
+    // The server's date and what the confirm-user dialog needs, read together.
+    Exchange exchange(*DbConnection);
+    const ConfirmUserReading confirming(exchange);
+    const std::optional<Exchange::Rows> serverNow =
+        FormMode == QLatin1String("A") ? std::optional(queueServerNow(exchange)) : std::nullopt;
+    exchange.send();
+    if (serverNow && !ReceiptDateCheck(*serverNow, mskdt(0)->maskedText()))
         return refuse(
             QStringLiteral("System date is not matching the Server date. You cannot create a receipt"),
             QString());
-    return SaveConfirmation();
+    return SaveConfirmation(confirming);
 }
 
 bool COLLECTBAL::saveStatements(Transaction& transaction)

@@ -20,6 +20,7 @@
 #include "BalanceCollection.h"
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "CollectionReportScreens.h"
 #include "ColumnKept.h"
 #include "DelayRelay.h"
 #include "DuesPrintouts.h"
@@ -50,11 +51,13 @@
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
 #include "mainwindow/MdiMainMenu.h"
+#include "printing/ShowPreview.h"
 #include "startup/StartupHooks.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +87,8 @@ struct Action {
     std::function<void()> prepare = [] {};
     std::function<void()> after = [] {};
     double targetMs = 0;
+    // A target of twice the time at 0 ms plus this many milliseconds, where there is no fixed one.
+    double nearPlusMs = 0;
 };
 
 // Each run's time and round trips. (Without a delay the relay may count a pipelined exchange as two, when
@@ -127,13 +132,13 @@ void startNewMember(MdiMainMenu* main)
 }
 
 // Keys go where the clerk's keyboard sends them: the focused widget, else the active window.
-void press(int key)
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* to = QApplication::focusWidget();
     if (!to)
         to = QApplication::activeWindow();
     if (to)
-        QTest::keyClick(to, Qt::Key(key));
+        QTest::keyClick(to, Qt::Key(key), modifiers);
 }
 
 void typeText(const QString& text)
@@ -242,7 +247,8 @@ int main(int argc, char** argv)
         const ConnectionSettings direct = near.settings();
         DelayRelay relay(direct.host.toStdString(), direct.port);
         ownDbConnection(Connection::open(throughRelay(direct, relay)));
-        Connection& db = *DbConnection;
+        // The program's connection, made anew before the first report of a session is timed.
+        const auto db = []() -> Connection& { return *DbConnection; };
         CurrentUser = QStringLiteral("ADMIN");
 
         const QDate day = Clock::today();
@@ -359,11 +365,11 @@ int main(int argc, char** argv)
         };
         QString bareDoc;
         const auto bare = [&](bool together) {
-            Transaction t(db);
+            Transaction t(db());
             const qint64 number =
                 drawCounter(t, {QStringLiteral("CONTROL"), QStringLiteral("FDOCNO"), {}, {}});
             bareDoc = IssueDocuments::formatNumber(number);
-            bareWrites(db, bareDoc, together);
+            bareWrites(db(), bareDoc, together);
             t.commit();
         };
         const auto checkBare = [&](const QString& name) {
@@ -384,6 +390,9 @@ int main(int argc, char** argv)
         registerReturnScreens();
         registerMemberScreens();
         registerPaymentScreens();
+        registerCollectionReportScreens();
+        // The preview shows nothing here: the report's file is deleted as the preview deletes it.
+        setPreviewHandler([](const QString& file) { QFile::remove(file); });
         MdiMainMenu* main = MdiMainMenu::load();
         main->show();
         QApplication::processEvents();
@@ -404,7 +413,7 @@ int main(int argc, char** argv)
         const QList<Action> actions{
             {QStringLiteral("5-line issue save"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  const IssueSaveOutcome outcome =
                      IssueDocuments::save(t, document, true, QStringLiteral("ADMIN"));
                  if (outcome.kind != IssueSaveOutcome::Kind::Saved)
@@ -415,7 +424,7 @@ int main(int argc, char** argv)
              [] {}, [&] { issuedRows = loansOf(near, issued); }, 200},
             {QStringLiteral("return of the 5 discs with its receipt"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  const ReturnReceiptSave::Outcome outcome =
                      ReturnReceiptSave::add(t, {QString(), day, member, BenchUser}, returned);
                  if (!outcome.saved())
@@ -433,13 +442,13 @@ int main(int argc, char** argv)
              [&] { checkBare(QStringLiteral("together")); }},
             {QStringLiteral("advance receipt"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  AdvanceReceipts::add(t, {QString(), day, member, BenchUser}, Money::fromPaise(50000));
                  t.commit();
              }},
             {QStringLiteral("5-line balance receipt"),
              [&] {
-                 if (BalanceCollection::save(db, balance).outcome != CollectionSaveResult::Outcome::Saved)
+                 if (BalanceCollection::save(db(), balance).outcome != CollectionSaveResult::Outcome::Saved)
                      std::fprintf(stderr, "balance receipt refused\n");
              },
              [&] {
@@ -464,9 +473,9 @@ int main(int argc, char** argv)
                  }
              }},
             {QStringLiteral("member accepted (check and both balances)"),
-             [&] { IssueChecks::memberAtIssue(db, busiest); }, [] {}, [] {}, 100},
+             [&] { IssueChecks::memberAtIssue(db(), busiest); }, [] {}, [] {}, 100},
             {QStringLiteral("Payment Details"),
-             [&] { DuesPrintouts::writePaymentDetails(db, busiest, QStringLiteral("M"), paymentsFile); }},
+             [&] { DuesPrintouts::writePaymentDetails(db(), busiest, QStringLiteral("M"), paymentsFile); }},
             {QStringLiteral("member added (F6 in the member register)"),
              [] { DispatchCommand(QStringLiteral("save")); }, [main] { startNewMember(main); },
              closeActiveWindow},
@@ -518,6 +527,26 @@ int main(int argc, char** argv)
                  typeText(QStringLiteral("5"));
              },
              closeActiveWindow, 160},
+            // The first report of a session opens what the reports read through; the program's connection
+            // is made anew before it, as a new session's is.
+            {QStringLiteral("Daily Collection: first report of a session"),
+             [] { press(Qt::Key_W, Qt::ControlModifier); },
+             [&] {
+                 ownDbConnection(Connection::open(throughRelay(direct, relay)));
+                 opening(QStringLiteral("N35"));
+                 typeText(QStringLiteral("01012000"));
+                 press(Qt::Key_Return);
+                 press(Qt::Key_Return);
+             },
+             [] {}, 0, 200},
+            {QStringLiteral("Daily Collection: the next report"),
+             [] { press(Qt::Key_W, Qt::ControlModifier); },
+             [main] {
+                 // The first report's progress dialog, shown when it took long, may have taken the focus.
+                 main->activateWindow();
+                 QApplication::processEvents();
+             },
+             closeActiveWindow},
         };
 
         // One run of every action: its time, and the round trips the relay counted.
@@ -614,8 +643,11 @@ int main(int argc, char** argv)
         std::printf("medians of %d runs; floor = round trips x round trip + the time at 0 ms\n", runs);
         std::printf("%-45s %6s %10s %6s %10s %s\n", "action", "rt ms", "median ms", "trips", "floor ms",
                     "target at 50 ms");
-        const auto print = [](const QString& name, double targetMs, const QList<Measured>& perDelay) {
+        const auto print = [](const QString& name, double targetMs, const QList<Measured>& perDelay,
+                              double nearPlusMs = 0) {
             const double atZero = median(perDelay.at(0).ms);
+            if (targetMs <= 0 && nearPlusMs > 0)
+                targetMs = 2 * atZero + nearPlusMs;
             for (qsizetype d = 0; d < RoundTripsMs.size(); ++d) {
                 const Measured& m = perDelay.at(d);
                 const double ms = median(m.ms);
@@ -623,8 +655,9 @@ int main(int argc, char** argv)
                 const double floor = double(trips) * RoundTripsMs.at(d) + atZero;
                 QString target;
                 if (targetMs > 0 && RoundTripsMs.at(d) == TargetRoundTripMs)
-                    target = QStringLiteral("<=%1 %2").arg(targetMs).arg(
-                        ms <= targetMs ? QStringLiteral("ok") : QStringLiteral("NOT OK"));
+                    target = QStringLiteral("<=%1 %2")
+                                 .arg(targetMs, 0, 'f', 0)
+                                 .arg(ms <= targetMs ? QStringLiteral("ok") : QStringLiteral("NOT OK"));
                 std::printf("%-45s %6d %10.1f %6lld %10.1f %s\n", qPrintable(d == 0 ? name : QString()),
                             RoundTripsMs.at(d), ms, static_cast<long long>(trips), floor, qPrintable(target));
             }
@@ -633,7 +666,7 @@ int main(int argc, char** argv)
             QList<Measured> perDelay;
             for (const QList<Measured>& measured : byDelay)
                 perDelay << measured.at(a);
-            print(actions.at(a).name, actions.at(a).targetMs, perDelay);
+            print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs);
         }
         print(QStringLiteral("start until the sign-in dialog"), 700, starts);
         print(QStringLiteral("sign-in until the main window (keys)"), 200, signIns);

@@ -11,8 +11,8 @@ window's lookups (a member, a disc, an employee, a category, a receipt, the F1 p
 with their confirm dialog, two reports twice each, Shop at a Glance, the backup and Exit.
 
 Each action is counted from its first key until the program is idle again: the window or dialog it brings
-up is on the screen, and for half a second no byte has passed the relay and the program has used (next to)
-no processor time. A round trip is a turn of a connection's conversation: the client speaks after the
+up is on the screen, and for half a second (a second after keys that bring up nothing to wait for) no byte
+has passed the relay and the program has used (next to) no processor time. A round trip is a turn of a connection's conversation: the client speaks after the
 server spoke last (or for the first time), the server answers. The run prints one line an action (its
 round trips, the connections it opened, its bound) and the statements the server logged for each action
 past its bound, and fails (1) when one is past it. The bounds:
@@ -45,6 +45,8 @@ from e2e import MAIN_TITLE, PASSWORD, PROGRAM_TITLE, Failure  # noqa: E402
 
 SKIP = 77
 QUIET = 0.5  # seconds without a byte through the relay, for the program to be idle
+# ... after keys that bring up nothing to wait for: time for a loaded machine to take the keys at all
+QUIET_WITHOUT_SIGN = 1.0
 QUIET_TICKS = 3  # the program's processor time within those, in clock ticks (10 ms), at most
 IDLE_TIMEOUT = 60  # seconds an action may take to become idle
 SSL_REQUEST = "0000000804d2162f"  # the first 8 bytes of a client asking for TLS
@@ -119,10 +121,12 @@ class Conversation:
     def mark(self):
         return os.path.getsize(self.path)
 
-    def since(self, mark):
+    def since(self, mark, until=None):
         with open(self.path) as log:
             log.seek(mark)
-            lines = log.read().splitlines()
+            text = log.read(None if until is None else until - mark)
+        # a line the relay was writing at the mark belongs to the next look
+        lines = text[:text.rfind("\n") + 1].splitlines()
         opened, closed, turns = [], [], []
         for line in lines:
             part = line.split()
@@ -254,8 +258,8 @@ class Walk:
         self.baseline = set()  # the windows on the screen once signed in
         self.menu = True  # every menu item's window walked
 
-    def idle(self):
-        """Waits until for QUIET seconds no byte has passed the relay and the program has used next to no
+    def idle(self, quiet=QUIET):
+        """Waits until for `quiet` seconds no byte has passed the relay and the program has used next to no
         processor time."""
         pid = self.s.process.pid
         end = time.monotonic() + IDLE_TIMEOUT
@@ -264,12 +268,12 @@ class Walk:
             time.sleep(0.05)
             now_size, now_ticks, now = self.conversation.mark(), cpu_ticks(pid), time.monotonic()
             if now_ticks is None:  # the program has ended: the relay's last bytes have passed
-                if now_size == size and now - since >= QUIET:
+                if now_size == size and now - since >= quiet:
                     return
                 now_ticks = ticks
             if now_size != size or now_ticks - ticks > QUIET_TICKS:
                 size, ticks, since = now_size, now_ticks, now
-            elif now - since >= QUIET:
+            elif now - since >= quiet:
                 return
             if now > end:
                 raise Failure(f"the program was not idle within {IDLE_TIMEOUT} s")
@@ -279,13 +283,17 @@ class Walk:
         mark, log_mark = self.conversation.mark(), self.server_log.mark()
         act()
         result = ready() if ready else None
-        self.idle()
+        shown = self.conversation.mark()
+        self.idle(QUIET if ready else QUIET_WITHOUT_SIGN)
         opened, closed, turns = self.conversation.since(mark)
+        before_shown = len(self.conversation.since(mark, shown)[2])
         for connection, head in turns:
             self.heads.setdefault(connection, []).append(head)
         for connection in closed:
             self.closed_at[connection] = name
         row = Row(name, kind, opened, closed, turns, self.server_log.since(log_mark), self.opening)
+        if kind == "sign-in":
+            row.count_shown = f"{row.count} ({before_shown} before the window)"
         self.rows.append(row)
         print(f"{name:<58} {row.shown():>20}  {row.bound:<22} {'PAST' if row.over else ''}", flush=True)
         return result
@@ -411,8 +419,8 @@ def walk_everything(walk):
     s.keys("ctrl+u")
     s.wait_main_title(r"\[Customer Details \. \. \.\]$")
     walk.idle()
-    walk.keys("  member register: F5", "info", "F5")
-    walk.step("member register: a member called up", "one", lambda: (s.type("0101"), s.keys("Return")))
+    walk.step("member register: a member called up (F5, his code)", "one",
+              lambda: (s.keys("F5"), s.type("0101"), s.keys("Return")))
     answer_questions(walk, "member register", "Return")
     walk.keys("  member register: F11", "info", "F11")
     answer_questions(walk, "member register", "Return")
@@ -422,9 +430,9 @@ def walk_everything(walk):
     s.keys("ctrl+m")
     s.wait_main_title(r"\[Media Details \. \. \.\]$")
     walk.idle()
-    walk.keys("  media register: F5", "info", "F5")
     # F5 begins in the category's box, the disc's code follows it.
-    walk.step("media register: a category", "one", lambda: (s.type("D"), s.keys("Return")))
+    walk.step("media register: a category (F5, the category)", "one",
+              lambda: (s.keys("F5"), s.type("D"), s.keys("Return")))
     walk.step("media register: a disc called up", "one", lambda: (s.type("DH00001"), s.keys("Return")))
     answer_questions(walk, "media register", "Return")
     walk.keys("  media register: F11", "info", "F11")
@@ -460,8 +468,8 @@ def walk_everything(walk):
     walk.step("  return: a disc ticked and paid", "info", lambda: (s.keys("space", "Tab"), s.type("20"), s.keys("Tab")))
     confirm_and_save(walk, "return")
     [(receipt,)] = s.rows("SELECT FRECNO FROM RECDETL WHERE FCUSTCODE = 'R001'")
-    walk.keys("  return: F5", "info", "F5")
-    walk.step("return: a receipt called up", "one", lambda: (s.type(receipt), s.keys("Return")))
+    walk.step("return: a receipt called up (F5, its number)", "one",
+              lambda: (s.keys("F5"), s.type(receipt), s.keys("Return")))
     leave_window(walk, "return")
 
     # An advance.

@@ -23,7 +23,8 @@ past its bound, and fails (1) when one is past it. The bounds:
   - the sign-in until the main window is idle: at most 2 round trips, and no connection opened;
   - a window opened, a lookup with its dialogs, a receipt called up: 1 round trip;
   - a save from the confirm dialog's OK until the window is idle: 2 round trips;
-  - a report: at most 2 round trips, the first of a session opening its connection (once), the next none;
+  - a report: at most 2 round trips, the first of a session opening its connection (once), the next none
+    and reading nothing of the database's catalogue;
   - Shop at a Glance: at most 3 round trips of waiting (its parts read on connections of their own at once:
     the most any one of them makes).
 Actions without a bound of their own (the keys between them, the backup, Exit) are shown without one.
@@ -50,6 +51,8 @@ QUIET_WITHOUT_SIGN = 1.0
 QUIET_TICKS = 3  # the program's processor time within those, in clock ticks (10 ms), at most
 IDLE_TIMEOUT = 60  # seconds an action may take to become idle
 SSL_REQUEST = "0000000804d2162f"  # the first 8 bytes of a client asking for TLS
+# A statement that reads the database's catalogue, which a report's next run has no need of.
+CATALOGUE = re.compile(r"\b(pg_indexes|pg_catalog|pg_class|pg_attribute|information_schema)\b", re.IGNORECASE)
 
 
 def retried_hello(head):
@@ -232,6 +235,9 @@ class Row:
             return f"2 (+{setup} to open its connection)", \
                 None if new <= 1 and n - new * setup <= 2 and not self.closed else "past it"
         if self.kind == "next report":
+            catalogue = [s for s in self.statements if CATALOGUE.search(s)]
+            if catalogue:
+                return "2, no catalogue read", f"reads the database's catalogue again: {catalogue[0]}"
             return "2, no connection", None if new == 0 and n <= 2 and not self.closed else "past it"
         if self.kind == "glance":
             waiting = max([count - (setup if c in self.opened else 0) for c, count in self.by_connection.items()],
@@ -610,7 +616,8 @@ def main():
         for row in walk.rows:
             if row.over or (args.all_statements and row.statements):
                 print(f"\n{row.name}: {row.count} round trips, by connection {row.by_connection}, "
-                      f"opened {row.opened}, closed {row.closed}; the server logged:")
+                      f"opened {row.opened}, closed {row.closed}" + (f" ({row.over})" if row.over else "") +
+                      "; the server logged:")
                 for statement in row.statements:
                     print(f"    {statement}")
         for problem in wrong:

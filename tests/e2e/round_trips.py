@@ -60,8 +60,9 @@ def retried_hello(head):
     another key share (HelloRetryRequest); it comes behind the compatibility ChangeCipherSpec record."""
     return head.startswith("1403030001011603")
 
-# Rows the walk needs beside e2e.py's: a member with two discs out, for the return.
-WALK_ROWS = e2e.SEED + e2e.RETURN_ROWS
+# Rows the walk needs beside e2e.py's: a member with two discs out on document 00001, for the return; the
+# document counter past the documents there are, so that the issue's save draws a free number.
+WALK_ROWS = e2e.SEED + e2e.RETURN_ROWS + ["UPDATE CONTROL SET FDOCNO = '09001'"]
 
 # The menu items that open a window: (the item's words, the menu's key, its index there, keys in its submenu).
 MENU_WINDOWS = [
@@ -366,13 +367,21 @@ def close_what_opened(walk, name, what, opened_title):
 
 
 def close_child(walk, name, opened_title=None):
-    """Ctrl+T, the windows' own Exit, closes the child window in front; where it does not (SMS General),
-    Ctrl+F4 does."""
+    """Ctrl+T, the windows' own Exit, closes the maximised child window in front; where it does not (SMS
+    General, a receipt called up), Ctrl+F4 does. A maximised child window (`opened_title` given) is waited for until
+    no child window shows in the main window's title: the walk keeps one window open at a time."""
     s = walk.s
     s.focus_main()
+    if opened_title is None:  # not maximised: the administration windows, which Ctrl+F4 closes
+        walk.keys(f"  closed ({name})", "info", "ctrl+F4")
+        answer_questions(walk, name)
+        return
     walk.keys(f"  closed ({name})", "info", "ctrl+t")
-    if opened_title is not None and s.xdotool("getwindowname", s.main).strip() == opened_title:
+    answer_questions(walk, name, "n")
+    if "[" in s.xdotool("getwindowname", s.main).strip():
         walk.keys(f"  closed ({name}) with Ctrl+F4", "info", "ctrl+F4")
+        answer_questions(walk, name, "n")
+    s.wait_main_title(MAIN_TITLE + r"[^\[]*$")
 
 
 def answer_questions(walk, name, answer="Escape"):
@@ -476,6 +485,8 @@ def walk_everything(walk):
     [(receipt,)] = s.rows("SELECT FRECNO FROM RECDETL WHERE FCUSTCODE = 'R001'")
     walk.step("return: a receipt called up (F5, its number)", "one",
               lambda: (s.keys("F5"), s.type(receipt), s.keys("Return")))
+    walk.keys("  return: F11", "info", "F11")  # the receipt called up is left as it was
+    answer_questions(walk, "return", "Return")
     leave_window(walk, "return")
 
     # An advance.

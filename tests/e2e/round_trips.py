@@ -91,6 +91,7 @@ MENU_WINDOWS = [
     ("Utilities, Save the shop as an embedded database", "alt+u", 12),
 ]
 
+BACKUP = "Backup Database (pg_dump)"
 FROM_2024 = [*"01012024", "Return", "Return"]
 EVERY_MEMBER = ["0", "Return", "Return"]
 
@@ -262,6 +263,7 @@ class Walk:
         self.rows = []
         self.heads = {}  # each connection's turns' first bytes, over the whole walk
         self.closed_at = {}  # a connection closed: in which action
+        self.opened_in = {}  # a connection opened: in which action
         self.baseline = set()  # the windows on the screen once signed in
         self.menu = True  # every menu item's window walked
 
@@ -298,6 +300,8 @@ class Walk:
             self.heads.setdefault(connection, []).append(head)
         for connection in closed:
             self.closed_at[connection] = name
+        for connection in opened:
+            self.opened_in[connection] = name
         row = Row(name, kind, opened, closed, turns, self.server_log.since(log_mark), self.opening)
         if kind == "sign-in":
             row.count_shown = f"{row.count} ({before_shown} before the window)"
@@ -309,10 +313,12 @@ class Walk:
         return self.step(name, kind, lambda: self.s.keys(*keys), ready)
 
     def connections_row(self):
-        """Every connection the walk opened: TLS asked for first and once, none thrown away before its
-        work (a connection closed within its opening's turns)."""
+        """Every connection the walk opened (but the backup's, pg_dump's own): TLS asked for first and once,
+        its handshake said once, none thrown away before its work (closed within its opening's turns)."""
         wrong = []
         for connection, heads in sorted(self.heads.items()):
+            if self.opened_in.get(connection) == BACKUP:
+                continue  # pg_dump's own, left as it is
             if heads[0] != SSL_REQUEST:
                 wrong.append(f"connection {connection} began without asking for TLS ({heads[0]})")
             if heads.count(SSL_REQUEST) > 1:
@@ -529,7 +535,7 @@ def walk_everything(walk):
     leave_window(walk, "Shop at a Glance")
 
     # The backup (pg_dump), left as it is: counted, without a bound.
-    walk.keys("Backup Database (pg_dump)", "info", "alt+u", "b", ready=wait_window(s, PROGRAM_TITLE))
+    walk.keys(BACKUP, "info", "alt+u", "b", ready=wait_window(s, PROGRAM_TITLE))
     box = sorted(s.visible(PROGRAM_TITLE))[0]
     s.focus(box)
     walk.keys("  backup's box answered", "info", "Return", ready=lambda: s.wait_gone(box))

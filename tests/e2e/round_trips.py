@@ -12,13 +12,14 @@ with their confirm dialog, two reports twice each, Shop at a Glance, the backup 
 
 Each action is counted from its first key until the program is idle again: the window or dialog it brings
 up is on the screen, and for half a second (a second after keys that bring up nothing to wait for) no byte
-has passed the relay and the program has used (next to) no processor time. A round trip is a turn of a connection's conversation: the client speaks after the
-server spoke last (or for the first time), the server answers. The run prints one line an action (its
+has passed the relay and the program has used (next to) no processor time. A round trip is a turn of a
+connection's conversation: the client speaks after the server spoke last (or for the first time), the
+server answers. The run prints one line an action (its
 round trips, the connections it opened, its bound) and the statements the server logged for each action
 past its bound, and fails (1) when one is past it. The bounds:
   - a connection: the opening its protocol needs (TLS, then the password's exchange: counted once at the
     run's start on a connection psql opens through the same relay) and at most one exchange of set-up; no
-    connection thrown away or opened twice for one;
+    connection thrown away, and its TLS handshake said once (the backup's, pg_dump's own, left out);
   - the start until the sign-in dialog: one connection, and at most one exchange after it;
   - the sign-in until the main window is idle: at most 2 round trips, and no connection opened;
   - a window opened, a lookup with its dialogs, a receipt called up: 1 round trip;
@@ -640,7 +641,8 @@ def main():
         for problem in wrong:
             print(problem)
         if over or wrong:
-            print(f"\nFAIL: {len(over)} actions past their bound" + (f"; {len(wrong)} connection faults" if wrong else ""))
+            print(f"\nFAIL: {len(over)} actions past their bound"
+                  + (f"; {len(wrong)} connection faults" if wrong else ""))
             return 1
         print("\nEvery action within its bound")
         return 0

@@ -20,42 +20,59 @@
 #include "BalanceCollection.h"
 #include "BenchTiming.h"
 #include "Clock.h"
+#include "CollectionReportScreens.h"
 #include "ColumnKept.h"
 #include "DelayRelay.h"
 #include "DuesPrintouts.h"
 #include "Exchange.h"
 #include "FreedMemory.h"
+#include "FrmSignUp.h"
 #include "IssueChecks.h"
 #include "IssueDocument.h"
 #include "IssueScreens.h"
 #include "MemberScreens.h"
 #include "Messages.h"
 #include "NewMemberTyped.h"
+#include "Passwords.h"
+#include "PaymentScreens.h"
+#include "ProfileFile.h"
+#include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "ReturnReceiptSave.h"
 #include "ReturnScreens.h"
 #include "RunningNumber.h"
 #include "ShopGenerator.h"
+#include "SignedInTasks.h"
 #include "SqlValue.h"
+#include "StartupSequence.h"
 #include "StoredValues.h"
 #include "TakingTurns.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
 #include "mainwindow/MdiMainMenu.h"
+#include "printing/ShowPreview.h"
+#include "startup/StartupHooks.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace
 {
 
 const QString BenchUser = QStringLiteral("BENCH");
+const QString BenchPassword = QStringLiteral("bench1");     // the bench user's, who signs in and confirms
 const QString BenchMember = QStringLiteral("BENCH MEMBER"); // as typeNewMember() types him
 constexpr int Lines = 5;
 // The round trips timed, in milliseconds; the relay holds each direction back by half of one.
@@ -70,6 +87,8 @@ struct Action {
     std::function<void()> prepare = [] {};
     std::function<void()> after = [] {};
     double targetMs = 0;
+    // A target of twice the time at 0 ms plus this many milliseconds, where there is no fixed one.
+    double nearPlusMs = 0;
 };
 
 // Each run's time and round trips. (Without a delay the relay may count a pipelined exchange as two, when
@@ -110,6 +129,55 @@ void startNewMember(MdiMainMenu* main)
     main->openScreen(QStringLiteral("N15"));
     QApplication::processEvents();
     typeNewMember();
+}
+
+// Keys go where the clerk's keyboard sends them: the focused widget, else the active window.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* to = QApplication::focusWidget();
+    if (!to)
+        to = QApplication::activeWindow();
+    if (to)
+        QTest::keyClick(to, Qt::Key(key), modifiers);
+}
+
+void typeText(const QString& text)
+{
+    if (QWidget* to = QApplication::focusWidget())
+        QTest::keyClicks(to, text);
+}
+
+// Drives the next modal dialog once it shows (a key that opens one returns only when it has closed),
+// until the answer is set false: a dialog that never came is not waited for any longer.
+void pollModal(const std::shared_ptr<bool>& live, const std::function<void(QWidget*)>& drive)
+{
+    QTimer::singleShot(1, [live, drive] {
+        if (!*live)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            pollModal(live, drive);
+            return;
+        }
+        *live = false;
+        drive(modal);
+    });
+}
+
+std::shared_ptr<bool> whenModal(const std::function<void(QWidget*)>& drive)
+{
+    auto live = std::make_shared<bool>(true);
+    pollModal(live, drive);
+    return live;
+}
+
+// The password box of a dialog: its line edit that hides what is typed.
+QLineEdit* passwordBox(QWidget* dialog)
+{
+    for (QLineEdit* box : dialog->findChildren<QLineEdit*>())
+        if (box->echoMode() == QLineEdit::Password)
+            return box;
+    return nullptr;
 }
 
 void closeActiveWindow()
@@ -163,7 +231,8 @@ int main(int argc, char** argv)
     ProgramFolder::set(folder.path());
     int messages = 0;
     Messages::setHandler([&messages](const Messages::Message& m) {
-        if (!m.text.startsWith(QLatin1String("New Customer Id. is : "))) {
+        if (!m.text.startsWith(QLatin1String("New Customer Id. is : ")) &&
+            !m.text.startsWith(QLatin1String("New Receipt No. is"))) {
             std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
             ++messages;
         }
@@ -178,7 +247,8 @@ int main(int argc, char** argv)
         const ConnectionSettings direct = near.settings();
         DelayRelay relay(direct.host.toStdString(), direct.port);
         ownDbConnection(Connection::open(throughRelay(direct, relay)));
-        Connection& db = *DbConnection;
+        // The program's connection, made anew before the first report of a session is timed.
+        const auto db = []() -> Connection& { return *DbConnection; };
         CurrentUser = QStringLiteral("ADMIN");
 
         const QDate day = Clock::today();
@@ -213,6 +283,10 @@ int main(int argc, char** argv)
         // balance receipts clear put back.
         const QVariantList counters =
             near.query(QStringLiteral("SELECT FDOCNO, FRECNO, FCUSTCODE FROM CONTROL")).rows().value(0);
+        // The bench user, who signs in and confirms the saves, with the rights to the windows timed.
+        near.execute(QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FPASSWD, FPERMISSION) VALUES (?, ?, ?)"),
+                     {BenchUser, PasswordHash::hashEncoded(EncodePassword(BenchPassword)),
+                      QStringLiteral("N1N14N15N2N21N22N2AN25N3N35N3E")});
         const bool professionBefore =
             !near.query(QStringLiteral("SELECT FPROFCODE FROM MASPROF WHERE FPROFCODE = 'P1'")).isEmpty();
         if (!professionBefore)
@@ -222,6 +296,7 @@ int main(int argc, char** argv)
         const auto takeOut = [&] {
             Transaction t(near);
             near.execute(QStringLiteral("DELETE FROM RECDETL WHERE FUSERNAME = ?"), {BenchUser});
+            near.execute(QStringLiteral("DELETE FROM MASUSER WHERE FUSERNAME = ?"), {BenchUser});
             near.execute(
                 QStringLiteral("DELETE FROM MEMTYPE WHERE FCUSTCODE IN (SELECT FCUSTCODE FROM MASCUST "
                                "WHERE FCUSTNAME = ?)"),
@@ -290,11 +365,11 @@ int main(int argc, char** argv)
         };
         QString bareDoc;
         const auto bare = [&](bool together) {
-            Transaction t(db);
+            Transaction t(db());
             const qint64 number =
                 drawCounter(t, {QStringLiteral("CONTROL"), QStringLiteral("FDOCNO"), {}, {}});
             bareDoc = IssueDocuments::formatNumber(number);
-            bareWrites(db, bareDoc, together);
+            bareWrites(db(), bareDoc, together);
             t.commit();
         };
         const auto checkBare = [&](const QString& name) {
@@ -314,18 +389,31 @@ int main(int argc, char** argv)
         registerIssueScreens();
         registerReturnScreens();
         registerMemberScreens();
+        registerPaymentScreens();
+        registerCollectionReportScreens();
+        // The preview shows nothing here: the report's file is deleted as the preview deletes it.
+        setPreviewHandler([](const QString& file) { QFile::remove(file); });
         MdiMainMenu* main = MdiMainMenu::load();
         main->show();
         QApplication::processEvents();
+        // A window opened from the menu, the main window active so that keys reach the window's focus.
         const auto opening = [main](const QString& item) {
+            main->activateWindow();
             main->openScreen(item);
             QApplication::processEvents();
         };
 
+        // An action's clock and the relay's count start together, before the action or, where the action
+        // says so, within it (a save timed from the confirm dialog's OK).
+        QElapsedTimer actionClock;
+        const auto restartClock = [&] {
+            actionClock.restart();
+            relay.resetCount();
+        };
         const QList<Action> actions{
             {QStringLiteral("5-line issue save"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  const IssueSaveOutcome outcome =
                      IssueDocuments::save(t, document, true, QStringLiteral("ADMIN"));
                  if (outcome.kind != IssueSaveOutcome::Kind::Saved)
@@ -336,7 +424,7 @@ int main(int argc, char** argv)
              [] {}, [&] { issuedRows = loansOf(near, issued); }, 200},
             {QStringLiteral("return of the 5 discs with its receipt"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  const ReturnReceiptSave::Outcome outcome =
                      ReturnReceiptSave::add(t, {QString(), day, member, BenchUser}, returned);
                  if (!outcome.saved())
@@ -354,13 +442,13 @@ int main(int argc, char** argv)
              [&] { checkBare(QStringLiteral("together")); }},
             {QStringLiteral("advance receipt"),
              [&] {
-                 Transaction t(db);
+                 Transaction t(db());
                  AdvanceReceipts::add(t, {QString(), day, member, BenchUser}, Money::fromPaise(50000));
                  t.commit();
              }},
             {QStringLiteral("5-line balance receipt"),
              [&] {
-                 if (BalanceCollection::save(db, balance).outcome != CollectionSaveResult::Outcome::Saved)
+                 if (BalanceCollection::save(db(), balance).outcome != CollectionSaveResult::Outcome::Saved)
                      std::fprintf(stderr, "balance receipt refused\n");
              },
              [&] {
@@ -385,16 +473,80 @@ int main(int argc, char** argv)
                  }
              }},
             {QStringLiteral("member accepted (check and both balances)"),
-             [&] { IssueChecks::memberAtIssue(db, busiest); }, [] {}, [] {}, 100},
+             [&] { IssueChecks::memberAtIssue(db(), busiest); }, [] {}, [] {}, 100},
             {QStringLiteral("Payment Details"),
-             [&] { DuesPrintouts::writePaymentDetails(db, busiest, QStringLiteral("M"), paymentsFile); }},
+             [&] { DuesPrintouts::writePaymentDetails(db(), busiest, QStringLiteral("M"), paymentsFile); }},
             {QStringLiteral("member added (F6 in the member register)"),
              [] { DispatchCommand(QStringLiteral("save")); }, [main] { startNewMember(main); },
              closeActiveWindow},
             {QStringLiteral("issue window opened"), [&] { opening(QStringLiteral("N21")); }, [] {},
-             closeActiveWindow, 150},
+             closeActiveWindow, 100},
             {QStringLiteral("return window opened"), [&] { opening(QStringLiteral("N22")); }, [] {},
-             closeActiveWindow, 150},
+             closeActiveWindow, 100},
+            {QStringLiteral("Issue window: a member accepted (keys)"),
+             [&] {
+                 // His Update Customer Details dialog comes up and is left with Esc.
+                 const auto live =
+                     whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+                 press(Qt::Key_Return);
+                 *live = false;
+             },
+             [&] {
+                 opening(QStringLiteral("N21"));
+                 press(Qt::Key_F4);
+                 press(Qt::Key_Return); // the date as proposed
+                 typeText(member);
+             },
+             closeActiveWindow, 100},
+            {QStringLiteral("Advance: saved from the confirm's OK (keys)"),
+             [&] {
+                 const auto live = whenModal([&](QWidget* dialog) {
+                     if (auto* users = dialog->findChild<QComboBox*>()) {
+                         users->setCurrentIndex(users->findText(BenchUser));
+                         QTest::keyClick(users, Qt::Key_Return);
+                     }
+                     QLineEdit* password = passwordBox(dialog);
+                     if (!password)
+                         return;
+                     QTest::keyClicks(password, BenchPassword);
+                     restartClock(); // from the Enter that goes on to OK and presses it
+                     QTest::keyClick(password, Qt::Key_Return);
+                     if (dialog->isVisible()) // Enter on OK, where the password's Enter put the focus
+                         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog,
+                                         Qt::Key_Return);
+                 });
+                 press(Qt::Key_F6);
+                 *live = false;
+             },
+             [&] {
+                 opening(QStringLiteral("N2A"));
+                 press(Qt::Key_F4);
+                 press(Qt::Key_Return);
+                 typeText(member);
+                 press(Qt::Key_Return);
+                 typeText(QStringLiteral("5"));
+             },
+             closeActiveWindow, 160},
+            // The first report of a session opens what the reports read through; the program's connection
+            // is made anew before it, as a new session's is.
+            {QStringLiteral("Daily Collection: first report of a session"),
+             [] { press(Qt::Key_W, Qt::ControlModifier); },
+             [&] {
+                 ownDbConnection(Connection::open(throughRelay(direct, relay)));
+                 opening(QStringLiteral("N35"));
+                 typeText(QStringLiteral("01012000"));
+                 press(Qt::Key_Return);
+                 press(Qt::Key_Return);
+             },
+             [] {}, 0, 200},
+            {QStringLiteral("Daily Collection: the next report"),
+             [] { press(Qt::Key_W, Qt::ControlModifier); },
+             [main] {
+                 // The first report's progress dialog, shown when it took long, may have taken the focus.
+                 main->activateWindow();
+                 QApplication::processEvents();
+             },
+             closeActiveWindow},
         };
 
         // One run of every action: its time, and the round trips the relay counted.
@@ -403,11 +555,9 @@ int main(int argc, char** argv)
             for (qsizetype a = 0; a < actions.size(); ++a) {
                 const Action& action = actions.at(a);
                 action.prepare();
-                relay.resetCount();
-                QElapsedTimer timer;
-                timer.start();
+                restartClock();
                 action.run();
-                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                const double ms = double(actionClock.nsecsElapsed()) / 1e6;
                 const qint64 trips = relay.roundTrips();
                 action.after();
                 if (into) {
@@ -425,29 +575,101 @@ int main(int argc, char** argv)
             byDelay << measured;
         }
         MdiMainMenu::unload(); // while the application is still there
+
+        // The start until the sign-in dialog, and the sign-in until the main window shows, as the program
+        // runs them from its settings file, the bench user signing in by keys. Last: each start makes the
+        // program's connection anew.
+        ProfileFile settings(folder.filePath(QStringLiteral("Quellbar.INI")));
+        settings.write(QStringLiteral("APATH"), QStringLiteral("DBASEPATH"), QStringLiteral("SQLSRVR"));
+        settings.write(QStringLiteral("APATH"), QStringLiteral("SERVERNAME"),
+                       QStringLiteral("127.0.0.1:%1").arg(relay.port()));
+        settings.write(QStringLiteral("APATH"), QStringLiteral("PASSWORD"), direct.password);
+        const QString authority = qEnvironmentVariable("KZ4_TEST_PG_AUTHORITY");
+        if (!authority.isEmpty())
+            settings.write(QStringLiteral("APATH"), QStringLiteral("SERVERCA"), authority);
+        StartupHooks::setServerDatabaseName(direct.databaseName);
+        StartupHooks::setConnectionDialog([] {
+            std::fprintf(stderr, "the start asked for the connection dialog\n");
+            ProgramEnd::request();
+        });
+        double toDialogMs = -1;
+        qint64 toDialogTrips = 0;
+        StartupHooks::setSignIn([&] {
+            FrmSignUp dialog;
+            QTimer::singleShot(0, &dialog, [&] {
+                toDialogMs = double(actionClock.nsecsElapsed()) / 1e6;
+                toDialogTrips = relay.roundTrips();
+                dialog.CmbUser->setCurrentIndex(dialog.CmbUser->findText(BenchUser));
+                QTest::keyClick(dialog.CmbUser, Qt::Key_Return);
+                QTest::keyClicks(dialog.Txtpass, BenchPassword);
+                restartClock();
+                QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+                if (dialog.isVisible())
+                    dialog.done(QDialog::Rejected);
+            });
+            dialog.exec();
+        });
+        QList<Measured> starts, signIns;
+        const auto start = [&](bool record) {
+            resetProgramState();
+            toDialogMs = -1;
+            restartClock();
+            runStartupSequence();
+            const double signInMs = double(actionClock.nsecsElapsed()) / 1e6;
+            const qint64 signInTrips = relay.roundTrips();
+            if (toDialogMs < 0 || CurrentUser != BenchUser)
+                std::fprintf(stderr, "the start did not reach the sign-in, or the sign-in failed\n");
+            MdiMainMenu::unload();
+            if (record) {
+                starts.last().ms << toDialogMs;
+                starts.last().roundTrips << double(toDialogTrips);
+                signIns.last().ms << signInMs;
+                signIns.last().roundTrips << double(signInTrips);
+            }
+        };
+        relay.setDelay(0);
+        start(false);
+        for (int roundTripMs : RoundTripsMs) {
+            relay.setDelay(roundTripMs / 2);
+            starts << Measured();
+            signIns << Measured();
+            for (int run = 0; run < runs; ++run)
+                start(true);
+        }
+        StartupHooks::reset();
+        resetProgramState();
         takeOut();
 
         std::printf("medians of %d runs; floor = round trips x round trip + the time at 0 ms\n", runs);
         std::printf("%-45s %6s %10s %6s %10s %s\n", "action", "rt ms", "median ms", "trips", "floor ms",
                     "target at 50 ms");
-        for (qsizetype a = 0; a < actions.size(); ++a) {
-            const double atZero = median(byDelay.at(0).at(a).ms);
+        const auto print = [](const QString& name, double targetMs, const QList<Measured>& perDelay,
+                              double nearPlusMs = 0) {
+            const double atZero = median(perDelay.at(0).ms);
+            if (targetMs <= 0 && nearPlusMs > 0)
+                targetMs = 2 * atZero + nearPlusMs;
             for (qsizetype d = 0; d < RoundTripsMs.size(); ++d) {
-                const Measured& m = byDelay.at(d).at(a);
+                const Measured& m = perDelay.at(d);
                 const double ms = median(m.ms);
                 const qint64 trips = qint64(median(m.roundTrips));
                 const double floor = double(trips) * RoundTripsMs.at(d) + atZero;
                 QString target;
-                if (actions.at(a).targetMs > 0 && RoundTripsMs.at(d) == TargetRoundTripMs)
+                if (targetMs > 0 && RoundTripsMs.at(d) == TargetRoundTripMs)
                     target = QStringLiteral("<=%1 %2")
-                                 .arg(actions.at(a).targetMs)
-                                 .arg(ms <= actions.at(a).targetMs ? QStringLiteral("ok")
-                                                                   : QStringLiteral("SLOW"));
-                std::printf("%-45s %6d %10.1f %6lld %10.1f %s\n",
-                            qPrintable(d == 0 ? actions.at(a).name : QString()), RoundTripsMs.at(d), ms,
-                            static_cast<long long>(trips), floor, qPrintable(target));
+                                 .arg(targetMs, 0, 'f', 0)
+                                 .arg(ms <= targetMs ? QStringLiteral("ok") : QStringLiteral("NOT OK"));
+                std::printf("%-45s %6d %10.1f %6lld %10.1f %s\n", qPrintable(d == 0 ? name : QString()),
+                            RoundTripsMs.at(d), ms, static_cast<long long>(trips), floor, qPrintable(target));
             }
+        };
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            QList<Measured> perDelay;
+            for (const QList<Measured>& measured : byDelay)
+                perDelay << measured.at(a);
+            print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs);
         }
+        print(QStringLiteral("start until the sign-in dialog"), 700, starts);
+        print(QStringLiteral("sign-in until the main window (keys)"), 200, signIns);
         std::printf("\nthe bare transactions' loans against the issue save's: %s\n",
                     different.isEmpty()
                         ? "the same"

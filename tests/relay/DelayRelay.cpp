@@ -67,6 +67,7 @@ struct Direction {
 };
 
 struct Link {
+    int number = 0; // in the order the relay took the connections, from 1
     int client = -1;
     int server = -1;
     Direction toServer;
@@ -130,6 +131,32 @@ bool writeDue(Direction& d, Clock::time_point now)
     return true;
 }
 
+// Milliseconds of the monotonic clock, as the log gives them.
+double logTime(Clock::time_point at)
+{
+    return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+}
+
+// One line of the conversation's log (DelayRelay::logTo), flushed at once.
+template <typename... Values> void logLine(std::FILE* file, const char* format, Values... values)
+{
+    if (!file)
+        return;
+    std::fprintf(file, format, values...);
+    std::fflush(file);
+}
+
+std::string headOf(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string head;
+    for (std::size_t i = 0; i < std::min<std::size_t>(bytes.size(), 8); ++i) {
+        head += digits[(static_cast<unsigned char>(bytes[i]) >> 4) & 0xf];
+        head += digits[static_cast<unsigned char>(bytes[i]) & 0xf];
+    }
+    return head;
+}
+
 } // namespace
 
 DelayRelay::DelayRelay(std::string host, int port, int delayMs)
@@ -188,11 +215,18 @@ void DelayRelay::dropAll()
 void DelayRelay::run()
 {
     std::list<Link> links;
+    int taken = 0;
+    // A link closed, logged once.
+    const auto closeLink = [this](Link& link) {
+        if (!link.closed)
+            logLine(m_log.load(), "close %.3f %d\n", logTime(Clock::now()), link.number);
+        link.close();
+    };
     while (!m_stop) {
         const Clock::time_point now = Clock::now();
         if (m_dropAll.exchange(false)) {
             for (Link& link : links)
-                link.close();
+                closeLink(link);
         }
         links.remove_if([](const Link& link) { return link.closed; });
 
@@ -233,6 +267,8 @@ void DelayRelay::run()
                     continue;
                 }
                 Link& link = links.emplace_back();
+                link.number = ++taken;
+                logLine(m_log.load(), "open %.3f %d\n", logTime(Clock::now()), link.number);
                 link.client = client;
                 link.server = server;
                 link.toServer.to = server;
@@ -256,17 +292,22 @@ void DelayRelay::run()
                     if (link.heardServer) {
                         link.heardServer = false;
                         const std::int64_t exchange = ++m_roundTrips;
+                        logLine(m_log.load(), "turn %.3f %d %lld %zu %s\n", logTime(readAt), link.number,
+                                static_cast<long long>(exchange), bytes.size(), headOf(bytes).c_str());
                         const std::lock_guard<std::mutex> lock(m_cutMutex);
                         if (m_cut != Cut::None && exchange == m_cutBase + m_cutExchange) {
                             if (m_cut == Cut::BeforeServer) {
                                 m_cut = Cut::None;
                                 m_cutDone = true;
-                                link.close();
+                                closeLink(link);
                                 continue;
                             }
                             m_cut = Cut::None;
                             link.cutOnAnswer = true;
                         }
+                    } else {
+                        logLine(m_log.load(), "client %.3f %d %zu\n", logTime(readAt), link.number,
+                                bytes.size());
                     }
                     link.toServer.waiting.push_back({readAt + delay, std::move(bytes), false});
                 }
@@ -279,9 +320,10 @@ void DelayRelay::run()
                 if (!bytes.empty()) {
                     if (link.cutOnAnswer) {
                         m_cutDone = true;
-                        link.close();
+                        closeLink(link);
                         continue;
                     }
+                    logLine(m_log.load(), "server %.3f %d %zu\n", logTime(readAt), link.number, bytes.size());
                     link.heardServer = true;
                     link.toClient.waiting.push_back({readAt + delay, std::move(bytes), false});
                 }
@@ -290,14 +332,14 @@ void DelayRelay::run()
             }
             const Clock::time_point writeAt = Clock::now();
             if (!writeDue(link.toServer, writeAt) || !writeDue(link.toClient, writeAt))
-                link.close();
+                closeLink(link);
         }
         for (Link& link : links) {
             if (!link.closed &&
                 (!writeDue(link.toServer, Clock::now()) || !writeDue(link.toClient, Clock::now())))
-                link.close();
+                closeLink(link);
         }
     }
     for (Link& link : links)
-        link.close();
+        closeLink(link);
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +51,21 @@ public:
     // Closes every connection it relays now, as a line that drops does (both ends see the end at once).
     void dropAll();
 
+    // From now on each event of the conversation is written to the file as one line, flushed at once, so
+    // that a process of its own can follow the conversation while it goes on. Times are milliseconds of
+    // the system's monotonic clock (CLOCK_MONOTONIC, which Python's time.monotonic() reads too); a
+    // connection is numbered from 1 in the order the relay took it.
+    //   open TIME CONNECTION                    a client connected (and the relay reached the server)
+    //   turn TIME CONNECTION NUMBER BYTES HEAD  the client begins a round trip (it speaks after the server
+    //                                           spoke, or for the first time); NUMBER counts the round trips
+    //                                           of every connection as roundTrips() does, HEAD is the hex of
+    //                                           the first bytes it sent (at most 8)
+    //   client TIME CONNECTION BYTES            more bytes from the client within its round trip
+    //   server TIME CONNECTION BYTES            bytes from the server
+    //   close TIME CONNECTION                   either end closed the connection, or it was cut
+    // The file is the caller's and stays open until the relay ends.
+    void logTo(std::FILE* file) { m_log = file; }
+
 private:
     void run();
 
@@ -68,5 +84,6 @@ private:
     std::int64_t m_cutBase = 0;
     Cut m_cut = Cut::None;
     std::atomic<bool> m_cutDone{false};
+    std::atomic<std::FILE*> m_log{nullptr};
     std::thread m_thread;
 };

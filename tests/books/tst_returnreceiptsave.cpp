@@ -2,6 +2,7 @@
 // discs out, the save with its guards, and the message after it.
 
 #include "FakeSmsGateway.h"
+#include "SmsSent.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -591,6 +592,7 @@ void tst_returnreceiptsave::messageAfterCommit()
                                     return answer;
                                 },
                                 [&](const QString& text) { statuses << text; }});
+    QVERIFY(smsSent());
     DbConnection = nullptr;
 
     QCOMPARE(int(result), outcome);

@@ -43,6 +43,11 @@ QHash<char32_t, char> byteTable(const UpperHalf& upper)
     return bytes;
 }
 
+const UpperHalf& upperHalfOf(PrinterCodePage page)
+{
+    return page == PrinterCodePage::Pc858 ? Pc858 : Pc437;
+}
+
 const QHash<char32_t, char>& bytesOf(PrinterCodePage page)
 {
     static const QHash<char32_t, char> pc437 = byteTable(Pc437);
@@ -173,6 +178,19 @@ QByteArray encode(const QString& text, PrinterCodePage page)
     for (const char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4())
         append(out, c, table);
     return out;
+}
+
+QString printed(const QString& text, PrinterCodePage page)
+{
+    const UpperHalf& upper = upperHalfOf(page);
+    const QByteArray bytes = encode(text, page);
+    QString shown;
+    shown.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        shown += code < 0x80 ? QChar(code) : QChar(upper[code - 0x80]);
+    }
+    return shown;
 }
 
 } // namespace PrinterCodePages

@@ -23,5 +23,9 @@ int tableNumber(PrinterCodePage page);
 // dashes, "…" as "...", "€" as "EUR" in PC437), otherwise "?". A control character (ESC, DLE, a line
 // break ...) is never sent: it prints as a blank, so a stored text cannot give the printer a command.
 QByteArray encode(const QString& text, PrinterCodePage page);
+// The text as the printer prints it from encode()'s bytes, one character a column: stand-ins in place of
+// the characters the table lacks, marks folded into their letters or dropped, control characters as blanks.
+// A layout that counts this text's characters counts the printer's columns.
+QString printed(const QString& text, PrinterCodePage page);
 
 } // namespace PrinterCodePages

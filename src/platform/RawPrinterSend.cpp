@@ -122,10 +122,13 @@ bool ready(int fd, short events, const TimeLimit& deadline)
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes, const TimeLimit& deadline)
+// True once every byte is written; `written` counts those that went out either way.
+bool writeAll(int fd, const QByteArray& bytes, const TimeLimit& deadline, qsizetype* written = nullptr)
 {
     const BrokenPipeHeld held;
-    qsizetype done = 0;
+    qsizetype scratch = 0;
+    qsizetype& done = written ? *written : scratch;
+    done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (wrote > 0) {
@@ -172,12 +175,14 @@ RawPrinterAnswer exchange(int fd, const QByteArray& job, bool asksStatus, const 
         if (EscPosWriter::tellsPaperOut(*before))
             return {RawPrinterAnswer::Outcome::PaperOut, QString()};
     }
-    if (!writeAll(fd, job, deadline))
-        return noAnswer();
+    const RawPrinterAnswer unconfirmed{RawPrinterAnswer::Outcome::Unconfirmed, QString()};
+    qsizetype written = 0;
+    if (!writeAll(fd, job, deadline, &written))
+        return written > 0 ? unconfirmed : noAnswer();
     if (asksStatus) {
         const std::optional<char> after = paperStatus(fd, deadline);
         if (!after)
-            return noAnswer();
+            return unconfirmed;
         if (EscPosWriter::tellsPaperOut(*after))
             return {RawPrinterAnswer::Outcome::PaperOut, QString()};
     }

@@ -10,10 +10,12 @@
 // What became of bytes sent to a raw printer.
 struct RawPrinterAnswer {
     enum class Outcome {
-        Taken,    // the printer (or the CUPS queue) has taken every byte
-        NoAnswer, // switched off, gone from the network, or not taking the bytes within the deadline
-        PaperOut, // the printer's status tells that its paper has ended
-        Unusable, // the place cannot be used: no such device, no right to it, an unknown address or queue
+        Taken,       // the printer (or the CUPS queue) has taken every byte
+        NoAnswer,    // switched off, gone from the network, or not answering before the job: nothing sent
+        Unconfirmed, // the job (or a part of it) went out, but the printer did not confirm it within the
+                     // deadline: it may print it yet
+        PaperOut,    // the printer's status tells that its paper has ended
+        Unusable,    // the place cannot be used: no such device, no right to it, an unknown address or queue
     };
     Outcome outcome = Outcome::Taken;
     QString detail; // Unusable: the system's own words ("Permission denied", lp's answer)

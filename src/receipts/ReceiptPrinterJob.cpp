@@ -1,59 +1,102 @@
 #include "ReceiptPrinterJob.h"
 
-#include "WaitCursor.h"
+#include <QCoreApplication>
+#include <QPointer>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
 {
 
-// What the sending thread hands back; shared, so that a thread outliving the wait (a printer's name
-// that takes the resolver longer than the deadline) writes into nothing that is gone.
-struct Outcome {
-    std::atomic<bool> done = false;
-    RawPrinterAnswer answer;
+int& unansweredJobs()
+{
+    static int count = 0;
+    return count;
+}
+
+// A job's answer on its way back: touched on the windows' thread only.
+struct Delivery {
+    QPointer<QObject> context;
+    ReceiptPrinterJob::Done done;
+
+    void deliver(const RawPrinterAnswer& answer)
+    {
+        --unansweredJobs();
+        if (context)
+            done(answer);
+    }
 };
 
-constexpr int PollMs = 10;
-// How long past the send's own deadline the windows wait for its thread before they give up on it.
-constexpr int GraceMs = 500;
+// The one thread the jobs go out on, one after the other: two receipts saved in a row come out in that
+// order. It lives as long as the program; a program that ends does not wait for the job at work.
+class SendingThread
+{
+public:
+    static SendingThread& instance()
+    {
+        static SendingThread* const sending = [] {
+            auto* made = new SendingThread;
+            std::thread([made] { made->run(); }).detach();
+            return made;
+        }();
+        return *sending;
+    }
+
+    void add(std::function<void()> work)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work.push_back(std::move(work));
+        }
+        m_added.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock lock(m_mutex);
+                m_added.wait(lock, [this] { return !m_work.empty(); });
+                work = std::move(m_work.front());
+                m_work.pop_front();
+            }
+            work();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_added;
+    std::deque<std::function<void()>> m_work;
+};
 
 } // namespace
 
 namespace ReceiptPrinterJob
 {
 
-RawPrinterAnswer send(const RawPrinterPlace& place, const QByteArray& job)
+void start(const RawPrinterPlace& place, const QByteArray& job, QObject* context, Done done)
 {
-    const auto outcome = std::make_shared<Outcome>();
-    std::thread([outcome, place, job] {
-        outcome->answer = RawPrinterSend::send(place, job);
-        outcome->done.store(true, std::memory_order_release);
-    }).detach();
-
-    const WaitCursor hourglass;
-    QElapsedTimer waited;
-    waited.start();
-    const qint64 limit = RawPrinterSend::Deadline.count() + GraceMs;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(PollMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (outcome->done.load(std::memory_order_acquire) || waited.elapsed() > limit)
-            loop.quit();
+    ++unansweredJobs();
+    auto delivery = std::make_shared<Delivery>(Delivery{context, std::move(done)});
+    SendingThread::instance().add([delivery = std::move(delivery), place, job]() mutable {
+        const RawPrinterAnswer answer = RawPrinterSend::send(place, job);
+        // Handed back through the application's queue; the context is looked at on its own thread only.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [delivery = std::move(delivery), answer] { delivery->deliver(answer); },
+                Qt::QueuedConnection);
     });
-    poll.start();
-    if (!outcome->done.load(std::memory_order_acquire))
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!outcome->done.load(std::memory_order_acquire))
-        return {RawPrinterAnswer::Outcome::NoAnswer, QString()};
-    return outcome->answer;
+}
+
+int unanswered()
+{
+    return unansweredJobs();
 }
 
 } // namespace ReceiptPrinterJob

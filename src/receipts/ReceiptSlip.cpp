@@ -1,7 +1,5 @@
 #include "ReceiptSlip.h"
 
-#include "ProgramState.h"
-
 Money ReceiptSlip::total() const
 {
     Money sum;
@@ -14,18 +12,3 @@ Money ReceiptSlip::cash() const
 {
     return kind == Kind::Issue ? Money() : total();
 }
-
-namespace ReceiptHeading
-{
-
-QString shop()
-{
-    return QStringLiteral("Zenthrope");
-}
-
-QString address()
-{
-    return ShopAddress1 + QStringLiteral(", ") + ShopAddress2;
-}
-
-} // namespace ReceiptHeading

@@ -33,13 +33,3 @@ struct ReceiptSlip {
     // pays for (a disc back on the day of its issue or the next is charged one day).
     QDate dueBack() const { return date.addDays(1); }
 };
-
-// The top of every receipt: the fixed text the shop's receipts have always carried above its address,
-// and the address as the control row gives it (ShopAddress1, ", ", ShopAddress2, joined as they stand).
-namespace ReceiptHeading
-{
-
-QString shop();
-QString address();
-
-} // namespace ReceiptHeading

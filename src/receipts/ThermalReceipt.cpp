@@ -55,6 +55,13 @@ QStringList wrapped(const QString& label, const QString& text, int width)
     return lines;
 }
 
+// The total in words: the whole rupees as AmountInWords speaks them, "Zero" for none.
+QString inWords(const Money& total)
+{
+    const QString words = AmountInWords(total).trimmed();
+    return words.isEmpty() && total.paise() >= 0 && total.wholeRupees() == 0 ? QStringLiteral("Zero") : words;
+}
+
 // Two texts on one line, the second at its right end; on two lines where they do not fit.
 QStringList leftAndRight(const QString& left, const QString& right, int width)
 {
@@ -72,17 +79,24 @@ public:
     {
     }
 
+    // A stored text as the printer prints it, one character a column (stand-ins, marks folded or
+    // dropped): every width the slip is laid out to counts these.
+    QString shown(const QString& text) const
+    {
+        return PrinterCodePages::printed(ReportText::oneLine(text), m_printer.codePage);
+    }
+
     void drawer()
     {
         if (m_printer.drawer)
             m_out.drawerPulse(*m_printer.drawer, m_printer.pulseMs);
     }
 
-    void heading(const QString& title)
+    void heading(const ShopHeading& shop, const QString& title)
     {
         m_out.align(Align::Centre).doubleSize(true);
-        m_out.line(ReportText::left(ReceiptHeading::shop(), m_width / 2)).doubleSize(false);
-        for (const QString& line : wrapped(QString(), ReceiptHeading::address(), m_width))
+        m_out.line(ReportText::left(shown(shop.name).trimmed(), m_width / 2)).doubleSize(false);
+        for (const QString& line : wrapped(QString(), shown(shop.addressLine()), m_width))
             m_out.line(line);
         m_out.line().line(title).align(Align::Left);
         m_out.line(ReportText::rule(m_width, u'-'));
@@ -148,13 +162,23 @@ QString dated(const QDate& date)
 namespace ThermalReceipt
 {
 
-QByteArray slip(const ReceiptSlip& slip, const ReceiptPrinterSettings& printer, bool openDrawer)
+QByteArray slip(const ReceiptSlip& stored, const ShopHeading& shop, const ReceiptPrinterSettings& printer,
+                bool openDrawer)
 {
-    const bool issue = slip.kind == ReceiptSlip::Kind::Issue;
+    const bool issue = stored.kind == ReceiptSlip::Kind::Issue;
     SlipWriter out(printer);
+    // The slip's texts as they will print, so that each line is padded by the columns it takes.
+    ReceiptSlip slip = stored;
+    slip.number = out.shown(stored.number);
+    slip.memberCode = out.shown(stored.memberCode);
+    slip.memberName = out.shown(stored.memberName);
+    for (ReceiptSlip::Item& item : slip.items) {
+        item.code = out.shown(item.code);
+        item.title = out.shown(item.title);
+    }
     if (openDrawer)
         out.drawer();
-    out.heading(issue ? QStringLiteral("Issue Slip") : QStringLiteral("Receipt"));
+    out.heading(shop, issue ? QStringLiteral("Issue Slip") : QStringLiteral("Receipt"));
     out.lines(
         leftAndRight((issue ? QStringLiteral("Doc. No.: ") : QStringLiteral("Rec. No.: ")) + slip.number,
                      QStringLiteral("Date: ") + dated(slip.date), out.width()));
@@ -175,11 +199,10 @@ QByteArray slip(const ReceiptSlip& slip, const ReceiptPrinterSettings& printer, 
         out.bold(columns.line(QString(), QStringLiteral("Total"), ReportText::amount(slip.total())));
         out.rule(u'=');
         out.lines(wrapped(QStringLiteral("In Words : "),
-                          QStringLiteral("Rupees ") + AmountInWords(slip.total()).trimmed() +
-                              QStringLiteral(" Only"),
+                          QStringLiteral("Rupees ") + inWords(slip.total()) + QStringLiteral(" Only"),
                           out.width()));
     }
-    return out.finish(ReportText::oneLine(slip.number).trimmed());
+    return out.finish(ReportText::oneLine(stored.number).trimmed());
 }
 
 QByteArray drawerOnly(const ReceiptPrinterSettings& printer)
@@ -190,10 +213,10 @@ QByteArray drawerOnly(const ReceiptPrinterSettings& printer)
     return out.bytes();
 }
 
-QByteArray testReceipt(const ReceiptPrinterSettings& printer)
+QByteArray testReceipt(const ShopHeading& shop, const ReceiptPrinterSettings& printer)
 {
     SlipWriter out(printer);
-    out.heading(QStringLiteral("Test receipt"));
+    out.heading(shop, QStringLiteral("Test receipt"));
     out.lines(
         wrapped(QString(),
                 QStringLiteral("%1 mm, %2 columns, font %3, %4")

@@ -3,6 +3,7 @@
 
 #include "FakeSmsGateway.h"
 #include "ReturnLists.h"
+#include "SmsSent.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 
@@ -593,6 +594,7 @@ void tst_returnreceiptsave::messageAfterCommit()
                                     return answer;
                                 },
                                 [&](const QString& text) { statuses << text; }});
+    QVERIFY(smsSent());
     DbConnection = nullptr;
 
     QCOMPARE(int(result), outcome);

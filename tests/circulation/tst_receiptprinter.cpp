@@ -3,8 +3,11 @@
 // once its save is stored, laid out from the receipt as "Recpt.prn" reads it (held to the golden files at
 // 32, 42 and 48 columns); the cash drawer opened once on a receipt that took cash, never on a reprint, a
 // refused save or a receipt of nothing paid (a table); the receipt's code read back by zbarimg and scanned
-// into the Return and balance windows calls the receipt up and offers it again; a printer switched off,
-// slow or out of paper told in words within the deadline, the save stored once and the counter answering.
+// into the Return and balance windows calls the receipt up and offers it again; the heading names the shop
+// as its control row does; the slip goes out off the windows' thread, so the keys typed after a save are
+// acted on at once whatever the printer does; a printer switched off, slow, silent or out of paper told in
+// a notice once its answer is known (a slip handed over but not confirmed apart from one the printer never
+// took), the save stored once.
 
 #include "ConfirmUserStub.h"
 #include "EscPosReader.h"
@@ -18,6 +21,7 @@
 #include "MemberEdit.h"
 #include "PaymentScreens.h"
 #include "RETURN1.h"
+#include "ReceiptPrinterJob.h"
 #include "ReceiptPrinterSettings.h"
 #include "ReturnScreens.h"
 #include "SpreadGrid.h"
@@ -76,8 +80,9 @@ class tst_receiptprinter : public QObject
         today =
             SqlValue::toDateTime(f->scalar(QStringLiteral("SELECT ") + f->db().dialect().serverNow())).date();
         f->env.setNow(QDateTime(today, QTime(10, 30)));
-        f->exec(QStringLiteral("UPDATE CONTROL SET FRECNO = '41', FDOCNO = '41', FUNIVADD1 = '12 MG ROAD', "
-                               "FUNIVADD2 = 'BANGALORE'"));
+        f->exec(
+            QStringLiteral("UPDATE CONTROL SET FRECNO = '41', FDOCNO = '41', FUNIVNAME = 'Quorvel Video', "
+                           "FUNIVADD1 = '12 MG ROAD', FUNIVADD2 = 'BANGALORE'"));
         f->exec(QStringLiteral("INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('0001', 'ASHA'), "
                                "('0002', 'RAVI'), ('0005', 'DEV')"));
         f->exec(QStringLiteral("INSERT INTO MASLANG (FLANGCODE, FLANGDESC) VALUES ('EN', 'English')"));
@@ -207,6 +212,12 @@ class tst_receiptprinter : public QObject
         key(Qt::Key_Return);
     }
 
+    // Every job sent so far has had its answer (and its outcome told).
+    static bool answered()
+    {
+        return QTest::qWaitFor([] { return ReceiptPrinterJob::unanswered() == 0; }, 8000);
+    }
+
     EscPosPrint job(int index) const { return EscPosReader::read(printer->jobs().value(index)); }
     int count(const QString& sql) { return f->scalar(sql).toInt(); }
 
@@ -236,7 +247,9 @@ private Q_SLOTS:
         QVERIFY(start(backend));
         setPrinter(printer->place(), columns);
         saveReturn({QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("0")});
+        QVERIFY(answered());
         QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(f->env.notices(), QStringList());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00042'")), 3);
         QCOMPARE(printer->jobs().size(), 1);
         const EscPosPrint print = job(0);
@@ -301,6 +314,7 @@ private Q_SLOTS:
             saveReturn({QStringLiteral("50"), QString(), QString()});
         if (action == Action::AdvanceCalledUp)
             saveAdvance();
+        QVERIFY(answered());
         printer->clear();
         f->env.clearMessages();
         setPrinter(printer->place(), 42, when);
@@ -359,6 +373,7 @@ private Q_SLOTS:
             break;
         }
 
+        QVERIFY(answered());
         int printed = 0;
         int opened = 0;
         for (const QByteArray& bytes : printer->jobs()) {
@@ -372,6 +387,7 @@ private Q_SLOTS:
             f->env.messageTexts().filter(QRegularExpression(QStringLiteral("^Print the")));
         QCOMPARE(asked.size(), questions);
         QVERIFY(f->env.messageTexts().filter(QStringLiteral("could not")).isEmpty());
+        QCOMPARE(f->env.notices(), QStringList());
     }
 
     // Each kind's slip holds what its window stored: the balance receipt its item and 30 paid, the advance
@@ -386,6 +402,7 @@ private Q_SLOTS:
         saveAdvance();
         QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
         saveIssue();
+        QVERIFY(answered());
         QCOMPARE(printer->jobs().size(), 3);
         const QString date = today.toString(QStringLiteral("dd/MM/yyyy"));
 
@@ -425,6 +442,7 @@ private Q_SLOTS:
         setPrinter(printer->place(), 32);
         RETURN1* w = saveReturn({QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("0")});
         saveBalance();
+        QVERIFY(answered());
         QCOMPARE(printer->jobs().size(), 2);
         const auto readBack = [this](int index) {
             return EscPosReader::zbarRead(EscPosReader::code128Raster(
@@ -464,75 +482,143 @@ private Q_SLOTS:
         QCOMPARE(job(3).lineTexts(), job(0).lineTexts());
     }
 
-    // Each row: the printer, and the words that tell why the receipt was not printed. The save stands once,
-    // the window is ready for the next receipt, the words come within the deadline, and the windows'
-    // thread went on meanwhile.
+    // A printer of the tests' own that does not print as it should: its kind and place.
+    std::unique_ptr<TestReceiptPrinter> badPrinter(const QString& kind, RawPrinterPlace& place)
+    {
+        std::unique_ptr<TestReceiptPrinter> own;
+        place = TestReceiptPrinter::offPlace();
+        const QHash<QString, Mode> modes = {{"slow", Mode::Slow},
+                                            {"silent", Mode::Silent},
+                                            {"mute", Mode::Mute},
+                                            {"paper out", Mode::PaperOut}};
+        if (modes.contains(kind)) {
+            own = TestReceiptPrinter::network(modes.value(kind));
+            place = own->place();
+        } else if (kind.startsWith(QLatin1String("serial "))) {
+            own = TestReceiptPrinter::serial(kind.endsWith(QLatin1String("slow")) ? Mode::Slow
+                                                                                  : Mode::PaperOut);
+            place = own->place();
+        } else if (kind == QLatin1String("no device")) {
+            place.kind = RawPrinterPlace::Kind::Device;
+            place.device = f->env.file(QStringLiteral("lp0"));
+        }
+        return own;
+    }
+
+    static QString notTaken(const QString& why)
+    {
+        return QStringLiteral("The receipt could not be printed: ") + why +
+               QStringLiteral(". The receipt 00042 is saved; print it again with F5.");
+    }
+    static QString notConfirmed()
+    {
+        return QStringLiteral(
+            "The receipt 00042 went to the printer at %1, but the printer did not confirm "
+            "that it printed it. The receipt is saved; if it did not come out, you can print "
+            "it again with F5.");
+    }
+
+    // Each row: the printer, and the words of the notice that tells what became of the receipt: one the
+    // printer took nothing of, told as not printed; one handed over whole that the printer did not confirm,
+    // told so, the reprint left to the clerk. The save returns at once, the words come once the printer's
+    // answer is known (within the deadline) and as a notice, no box; the save stands once, and the window
+    // is ready for the next receipt.
     void printerThatDoesNotPrint_data()
     {
         QTest::addColumn<QString>("printerKind");
-        QTest::addColumn<QString>("why");
-        QTest::newRow("switched off") << "off"
-                                      << "the printer at %1 does not answer";
-        QTest::newRow("a byte a second") << "slow"
-                                         << "the printer at %1 does not answer";
-        QTest::newRow("taking nothing") << "silent"
-                                        << "the printer at %1 does not answer";
-        QTest::newRow("out of paper") << "paper out"
-                                      << "the printer at %1 is out of paper";
-        QTest::newRow("on a serial port, out of paper") << "serial paper out"
-                                                        << "the printer at %1 is out of paper";
-        QTest::newRow("on a serial port, a byte a second") << "serial slow"
-                                                           << "the printer at %1 does not answer";
+        QTest::addColumn<QString>("words");
+        QTest::newRow("switched off") << "off" << notTaken("the printer at %1 does not answer");
+        QTest::newRow("a byte a second") << "slow" << notConfirmed();
+        QTest::newRow("taking nothing") << "silent" << notTaken("the printer at %1 does not answer");
+        QTest::newRow("never answering the status")
+            << "mute" << notTaken("the printer at %1 does not answer");
+        QTest::newRow("out of paper") << "paper out" << notTaken("the printer at %1 is out of paper");
+        QTest::newRow("on a serial port, out of paper")
+            << "serial paper out" << notTaken("the printer at %1 is out of paper");
+        QTest::newRow("on a serial port, a byte a second") << "serial slow" << notConfirmed();
         QTest::newRow("a device that is not there")
-            << "no device"
-            << "the printer at %1 cannot be used (No such file or directory)";
+            << "no device" << notTaken("the printer at %1 cannot be used (No such file or directory)");
     }
     void printerThatDoesNotPrint()
     {
         QFETCH(QString, printerKind);
-        QFETCH(QString, why);
+        QFETCH(QString, words);
         QVERIFY(start(Backend::Sqlite));
-        std::unique_ptr<TestReceiptPrinter> own;
-        RawPrinterPlace place = TestReceiptPrinter::offPlace();
-        if (printerKind == QLatin1String("slow") || printerKind == QLatin1String("silent") ||
-            printerKind == QLatin1String("paper out")) {
-            own = TestReceiptPrinter::network(printerKind == QLatin1String("slow")     ? Mode::Slow
-                                              : printerKind == QLatin1String("silent") ? Mode::Silent
-                                                                                       : Mode::PaperOut);
-            place = own->place();
-        } else if (printerKind.startsWith(QLatin1String("serial "))) {
-            own = TestReceiptPrinter::serial(printerKind.endsWith(QLatin1String("slow")) ? Mode::Slow
-                                                                                         : Mode::PaperOut);
-            place = own->place();
-        } else if (printerKind == QLatin1String("no device")) {
-            place.kind = RawPrinterPlace::Kind::Device;
-            place.device = f->env.file(QStringLiteral("lp0"));
-        }
+        RawPrinterPlace place;
+        const std::unique_ptr<TestReceiptPrinter> own = badPrinter(printerKind, place);
         setPrinter(place, 42);
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
-        ticker.start(50);
         QElapsedTimer took;
         took.start();
         RETURN1* w = saveReturn({QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("0")});
-        QVERIFY2(took.elapsed() < 3600 + 2000, qPrintable(QString::number(took.elapsed())));
-        QCOMPARE(f->env.messageTexts(),
-                 QStringList{QStringLiteral("The receipt could not be printed: ") +
-                             why.arg(place.description()) +
-                             QStringLiteral(". The receipt 00042 is saved; print it again with F5.")});
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(answered());
+        QVERIFY2(took.elapsed() < 3000 + 2000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(f->env.notices(), QStringList{words.arg(place.description())});
+        QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00042'")), 3);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 4);
         QCOMPARE(f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(), QStringLiteral("42"));
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
-        if (printerKind.endsWith(QLatin1String("slow")) || printerKind == QLatin1String("silent"))
-            QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
         // The next receipt goes on at once.
-        f->env.clearMessages();
+        f->env.clearNotices();
         setPrinter(printer->place(), 42);
         saveAdvance();
         QCOMPARE(f->env.messageTexts(), QStringList{"New Receipt No. is : 00043"});
         QVERIFY(printer->waitForJobs(1));
+        QVERIFY(answered());
+        QCOMPARE(f->env.notices(), QStringList());
+    }
+
+    // Keys typed straight after a save while the receipt goes to a printer that reads a byte a second,
+    // takes the connection and reads nothing, or never answers the status question: Ctrl+R, a new return
+    // and the member's code are acted on within a second, long before the printer's outcome is known; the
+    // outcome then comes as a notice (a box would take the next key), the balance receipt stored once; on
+    // both backends.
+    void keysGoOnWhileTheReceiptGoesOut_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("printerKind");
+        QTest::addColumn<QString>("words");
+        const QString notTaken =
+            QStringLiteral("The receipt could not be printed: the printer at %1 does not "
+                           "answer. The receipt 00042 is saved; print it again with F5.");
+        for (const Backend backend : TestDatabase::availableBackends()) {
+            const char* name = TestDatabase::backendName(backend);
+            QTest::addRow("%s, a byte a second", name) << backend << "slow" << notConfirmed();
+            QTest::addRow("%s, reading nothing", name) << backend << "silent" << notTaken;
+            QTest::addRow("%s, never answering the status", name) << backend << "mute" << notTaken;
+        }
+    }
+    void keysGoOnWhileTheReceiptGoesOut()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, printerKind);
+        QFETCH(QString, words);
+        QVERIFY(start(backend));
+        RawPrinterPlace place;
+        const std::unique_ptr<TestReceiptPrinter> own = badPrinter(printerKind, place);
+        setPrinter(place, 42);
+        QElapsedTimer took;
+        took.start();
+        saveBalance();
+        key(Qt::Key_R, Qt::ControlModifier);
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0005"));
+        key(Qt::Key_Return);
+        RETURN1* w = front<RETURN1>();
+        QVERIFY(w);
+        QCOMPARE(w->text(0)->text(), QStringLiteral("0005"));
+        QCOMPARE(w->grid()->dataRowCount(), 3);
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(f->env.notices(), QStringList());
+        QVERIFY(answered());
+        QCOMPARE(f->env.notices(), QStringList{words.arg(place.description())});
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00042'")), 1);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(), QStringLiteral("42"));
+        QCOMPARE(front<RETURN1>(), w);
     }
 
     // Without a receipt printer nothing is asked or printed, and a call-up asks nothing.

@@ -4,14 +4,16 @@ virtual display (Xvfb), driven by keys (xdotool) through its real dialogs, check
 the files and the windows on the screen.
 
     e2e.py --program build/src/app/discovane --backend sqlite|postgres [--keep]
-           [--far MS --relay build/tests/relay/delay_relay]
+           [--far MS --relay build/tests/relay/delay_relay] [--wm openbox] [--pace MS] [--only NAMES]
 
 PostgreSQL runs where the suite has a test server (KZ4_TEST_PG_SERVER and KZ4_TEST_PG_PASSWORD, which
 scripts/test starts), on a server of the run's own that the suite's script makes in a folder and on a port
 of its own (a scenario restarts it, which must not disturb the tests sharing the suite's server), in its
 database "KZ4"; without them the run is skipped (exit code 77, as without Xvfb or xdotool). With --far the
 counter reaches that server through the delaying relay (tests/relay) at a round trip of MS milliseconds, as
-a counter in another building does, and every key is typed at a person's pace (150 ms a key).
+a counter in another building does, and every key is typed at a person's pace (150 ms a key). With --wm the
+run goes on under that window manager (desktop.py's), and with --pace every key is typed MS milliseconds
+after the one before, as a person types.
 
 Adding a scenario (one for each screen an issue builds):
   1. Write `def scenario_<name>(s):` below. It starts with the main window focused and no dialog open and
@@ -1878,11 +1880,18 @@ def main():
     parser.add_argument("--far", type=int, metavar="MS",
                         help="on the server: reach it through the relay at this round trip, keys at a person's pace")
     parser.add_argument("--relay", help="the relay program (tests/relay's delay_relay), for --far")
+    parser.add_argument("--wm", choices=["openbox", "xfwm4", "none"], default="none",
+                        help="run under this window manager")
+    parser.add_argument("--pace", type=int, metavar="MS", help="type every key MS milliseconds apart")
     args = parser.parse_args()
     if args.far is not None and (args.backend != "postgres" or not args.relay):
         parser.error("--far runs on the server (--backend postgres) and needs --relay")
 
-    for tool in ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ()):
+    tools = ("Xvfb", "xdotool") + (("psql",) if args.backend == "postgres" else ())
+    if args.wm != "none":
+        import desktop
+        tools += tuple(desktop.WindowManager.BINARIES[args.wm]) + ("xprop",)
+    for tool in tools:
         if not shutil.which(tool):
             print(f"SKIP: {tool} is not installed (scripts/setup installs it)")
             return SKIP
@@ -1892,12 +1901,17 @@ def main():
 
     folder = tempfile.mkdtemp(prefix=f"kz4-e2e-{args.backend}-")
     display = Display(folder)  # a kept folder keeps the failure's screen too
+    manager = None
     session = None
     step = "setting up"
     started = time.monotonic()
     try:
         relay = Relay(args.relay, args.far) if args.far is not None else None
+        if args.wm != "none":
+            manager = desktop.WindowManager(args.wm, display, folder)
         session = Session(os.path.abspath(args.program), args.backend, display, folder, far=relay)
+        if args.pace is not None:
+            session.key_delay = session.type_delay = str(args.pace)
         for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
                          [(scenario.__name__, scenario) for scenario in SCENARIOS
                           if not args.only or any(o in scenario.__name__ for o in args.only.split(","))]:
@@ -1909,7 +1923,8 @@ def main():
             run(session)
             print(f"PASS {step} ({time.monotonic() - began:.1f} s)", flush=True)
         far = f" through the relay at a {args.far} ms round trip" if args.far is not None else ""
-        print(f"All scenarios passed on {args.backend}{far} in {time.monotonic() - started:.1f} s")
+        wm = f" under {args.wm}" if args.wm != "none" else ""
+        print(f"All scenarios passed on {args.backend}{far}{wm} in {time.monotonic() - started:.1f} s")
         return 0
     except Failure as failure:
         print(f"FAIL {step}: {failure}")
@@ -1927,6 +1942,8 @@ def main():
         if session is not None:
             session.kill()
             session.db.close()
+        if manager is not None:
+            manager.stop()
         display.stop()
         if args.keep:
             print(f"program folder kept: {folder}")

@@ -1,8 +1,9 @@
 """Scenario of the receipt printer at the counter (run by e2e.py): the printer set up by keys in Utilities,
 Receipt Printer; a return saved with money paid comes out of a printer of the test's own on a loopback port
 with the drawer's pulse and its number as a code; the number scanned after F5 calls the receipt up and
-prints it again with the drawer shut; a printer switched off is told within the deadline and the receipt
-is saved once."""
+prints it again with the drawer shut; with a printer that takes the connection and reads nothing, the keys
+typed after the save are acted on before the printer's outcome is known, the outcome is told as a notice
+(the program's output keeps it) and never as a box, and the receipt is saved once."""
 
 import socket
 import threading
@@ -27,9 +28,10 @@ ESC, GS, DLE, EOT, LF = 0x1B, 0x1D, 0x10, 0x04, 0x0A
 
 class Printer:
     """A network receipt printer on a free loopback port: keeps each connection's bytes and answers the
-    paper status request (DLE EOT 4) with "paper in"."""
+    paper status request (DLE EOT 4) with "paper in"; a silent one takes the connection and reads nothing."""
 
-    def __init__(self):
+    def __init__(self, silent=False):
+        self.silent = silent
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(4)
@@ -47,6 +49,9 @@ class Printer:
             with self.lock:
                 self.connections.append(bytearray())
                 received = self.connections[-1]
+            if self.silent:
+                self.held = connection  # open, never read
+                continue
             with connection:
                 while True:
                     data = connection.recv(4096)
@@ -69,6 +74,14 @@ class Printer:
         except OSError:
             pass
         self.listener.close()
+        held = getattr(self, "held", None)
+        if held is not None:
+            held.close()
+
+
+def program_output(s):
+    with open(s.log, errors="replace") as log:
+        return log.read()
 
 
 def read_slip(job):
@@ -192,19 +205,34 @@ def scenario_receipt_printer_prints_a_return_and_again_by_its_code(s):
     finally:
         printer.close()
 
-    # The printer switched off: nothing listens on its port any more.
-    receipt = return_one_disc(s, "10")
-    began = time.monotonic()
-    s.answer_box("Return")  # "The receipt could not be printed: ... does not answer. ..."
-    if time.monotonic() - began > 5:
-        raise e2e.Failure(f"the printer's failure was told after {time.monotonic() - began:.1f} s")
-    s.focus_main()
-    rows = s.rows(f"SELECT FMEDIACODE FROM RECDETL WHERE FRECNO = '{receipt}'")
-    if rows != [("DP00002",)]:
-        raise e2e.Failure(f"the receipt saved while the printer was off: {rows}")
-    s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
-    s.keys("ctrl+t")
-    s.wait_main_title(e2e.MAIN_TITLE + r"[^\[]*$")
+    # A printer that takes the connection and reads nothing: the save gives the keys back at once, Ctrl+T
+    # typed straight after it closes the window before the printer's outcome is known; the outcome then
+    # comes as a notice, which no box stands for.
+    silent = Printer(silent=True)
+    try:
+        s.menu("alt+u", 10)
+        dialog = s.wait_window(r"^Receipt Printer \. \. \.$")
+        s.focus(dialog)
+        s.keys("alt+p", "ctrl+a")
+        s.type(str(silent.port))
+        s.keys("alt+o")
+        s.wait_gone(dialog)
+        s.focus_main()
+        receipt = return_one_disc(s, "10")
+        s.focus_main()
+        s.keys("ctrl+t")
+        s.wait_main_title(e2e.MAIN_TITLE + r"[^\[]*$")
+        notice = (f"Notice: The receipt could not be printed: the printer at 127.0.0.1:{silent.port} does not "
+                  f"answer. The receipt {receipt} is saved; print it again with F5.")
+        if notice in program_output(s):
+            raise e2e.Failure("the window closed only after the printer's outcome was told")
+        s.poll(lambda: notice in program_output(s), "the printer's outcome in a notice")
+        s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
+        rows = s.rows(f"SELECT FMEDIACODE FROM RECDETL WHERE FRECNO = '{receipt}'")
+        if rows != [("DP00002",)]:
+            raise e2e.Failure(f"the receipt saved while the printer read nothing: {rows}")
+    finally:
+        silent.close()
 
     # The counter without a receipt printer again, for the scenarios that follow.
     s.menu("alt+u", 10)

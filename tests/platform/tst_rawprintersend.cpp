@@ -1,8 +1,9 @@
 // A job sent to a receipt printer of the tests' own, as the program sends it: over the network and on a
 // serial port (a pseudo-terminal) the whole job arrives untouched between two paper status requests and
 // counts as taken once the printer has answered the second; a printer out of paper gets nothing, one that
-// runs out while printing is told; one switched off, one that reads a byte a second and one that takes
-// the connection and reads nothing do not answer, each within the deadline. A device file takes the
+// runs out while printing is told; one switched off and one that takes the connection and reads nothing
+// are given nothing, and one that reads a byte a second is handed the job unconfirmed, each within the
+// deadline. A device file takes the
 // bytes as they are, a missing one is not made. While a job waits, the windows' thread goes on.
 
 #include "EscPosReader.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace
@@ -58,9 +60,11 @@ private Q_SLOTS:
             QTest::addRow("%s: runs out while printing", way)
                 << serial << Mode::RunsOut << Outcome::PaperOut << true << 0;
             QTest::addRow("%s: a byte a second", way)
-                << serial << Mode::Slow << Outcome::NoAnswer << false << 2900;
+                << serial << Mode::Slow << Outcome::Unconfirmed << false << 2900;
             QTest::addRow("%s: reads nothing", way)
                 << serial << Mode::Silent << Outcome::NoAnswer << false << 2900;
+            QTest::addRow("%s: never answers the status", way)
+                << serial << Mode::Mute << Outcome::NoAnswer << false << 2900;
         }
     }
     void jobToAPrinter()
@@ -132,8 +136,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(place.device));
     }
 
-    // The windows' thread goes on while the job waits for a printer that does not answer: its timers
-    // fire, and the answer comes within the deadline.
+    // The windows' thread goes on while the job waits for a printer that does not answer: the start
+    // returns at once, its timers fire, and the answer comes on the windows' thread within the deadline;
+    // a context gone by then gets nothing.
     void windowsGoOnWhileAJobWaits()
     {
         const std::unique_ptr<TestReceiptPrinter> printer = TestReceiptPrinter::network(Mode::Silent);
@@ -144,9 +149,25 @@ private Q_SLOTS:
         ticker.start(50);
         QElapsedTimer took;
         took.start();
-        QCOMPARE(ReceiptPrinterJob::send(printer->place(), job()).outcome, Outcome::NoAnswer);
+        std::optional<RawPrinterAnswer> answer;
+        ReceiptPrinterJob::start(printer->place(), job(), this, [&answer](const RawPrinterAnswer& got) {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            answer = got;
+        });
+        QVERIFY(took.elapsed() < 500);
+        QVERIFY(!answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+        QCOMPARE(answer->outcome, Outcome::NoAnswer);
         QVERIFY(took.elapsed() < 3600);
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+
+        bool told = false;
+        auto context = std::make_unique<QObject>();
+        ReceiptPrinterJob::start(TestReceiptPrinter::offPlace(), job(), context.get(),
+                                 [&told](const RawPrinterAnswer&) { told = true; });
+        context.reset();
+        QTest::qWait(300);
+        QVERIFY(!told);
     }
 
     void placesAsMessagesNameThem()

@@ -60,10 +60,14 @@ private Q_SLOTS:
         settings.columns = 42;
         settings.codePage = PrinterCodePage::Pc858;
         settings.drawer = EscPosWriter::DrawerPin::Pin2;
-        const QByteArray bytes = ThermalReceipt::slip(slip(), settings, true);
+        const ShopHeading shop{QStringLiteral("Quorvel"), QStringLiteral("12 MG ROAD"), QString()};
+        const QByteArray bytes = ThermalReceipt::slip(slip(), shop, settings, true);
         const int before = scheduler->jobFiles(Queue);
-        const RawPrinterAnswer answer = ReceiptPrinterJob::send(settings.place, bytes);
-        QVERIFY2(answer.taken(), qPrintable(answer.detail));
+        std::optional<RawPrinterAnswer> answer;
+        ReceiptPrinterJob::start(settings.place, bytes, this,
+                                 [&answer](const RawPrinterAnswer& got) { answer = got; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+        QVERIFY2(answer->taken(), qPrintable(answer->detail));
         const QString job = scheduler->waitForJobFile(Queue, before);
         QVERIFY2(!job.isEmpty(), qPrintable(scheduler->logTail()));
         QCOMPARE(FileBytes::read(job), bytes);

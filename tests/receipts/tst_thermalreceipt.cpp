@@ -1,18 +1,19 @@
 // The receipt printer's slips laid out to its columns: the return, balance and advance receipts and the
 // issue slip at 32, 42 and 48 columns as the tests' own ESC/POS reader prints them, held to the golden
-// files beside this test (the shop in double size, every line within the paper, the titles cut, the
-// amounts whole on the right, the total in bold and in words, the number as a Code 128 symbol zbarimg
-// reads back from its raster, the cut); the drawer's pulse only where asked; the settings as the settings
-// file keeps them.
+// files beside this test (the shop's name from its control row in double size, its address, every line within
+// the paper, the titles cut, the amounts whole on the right, the total in bold and in words, the number as a
+// Code 128 symbol zbarimg reads back from its raster, the cut); titles the printer prints otherwise than they
+// are stored padded by the columns they print in; nothing paid said in words; the drawer's pulse only where
+// asked; the settings as the settings file keeps them.
 
 #include "EscPosReader.h"
 #include "GoldenFile.h"
 #include "TestEnv.h"
 
 #include "ProfileFile.h"
-#include "ProgramState.h"
 #include "ReceiptPrinterSettings.h"
 #include "ThermalReceipt.h"
+#include "printing/ReportText.h"
 
 #include <QTest>
 
@@ -92,6 +93,31 @@ ReceiptPrinterSettings printer(int columns, bool cut = true)
     return settings;
 }
 
+// The shop as its control row names it.
+ShopHeading shop()
+{
+    return {QStringLiteral("Quorvel"), QStringLiteral("12 MG ROAD, JAYANAGAR"),
+            QStringLiteral("BANGALORE 560011")};
+}
+
+// A return receipt whose titles the printer prints otherwise than they are stored: letters with combining
+// marks (one folded into its letter, others the table lacks), a Devanagari title, wide characters.
+ReceiptSlip receiptOfForeignTitles()
+{
+    ReceiptSlip slip = returnReceipt();
+    slip.items = {{QStringLiteral("DH00005"), QStringLiteral("Ame\u0301lie Poulain Cafe\u0301"), QString(),
+                   Money::fromPaise(4500)},
+                  {QStringLiteral("DH00006"), QStringLiteral("Pho\u031B\u0309 Vie\u0323\u0302t"), QString(),
+                   Money::fromPaise(3000)},
+                  {QStringLiteral("DH00007"), QStringLiteral("\u0915\u093F\u0938\u094D\u092E\u0924"),
+                   QString(), Money::fromPaise(2500)},
+                  {QStringLiteral("DH00008"), QStringLiteral("\u4E03\u4EBA\u306E\u4F8D"), QString(),
+                   Money::fromPaise(123456)},
+                  {QStringLiteral("DH00009"), QStringLiteral("\uFF33\uFF28\uFF2F\uFF2C\uFF21\uFF39 \u2026"),
+                   QString(), Money::fromPaise(1000)}};
+    return slip;
+}
+
 QByteArray renderedBytes(const QByteArray& bytes, int columns)
 {
     return EscPosReader::read(bytes).rendered(columns).join(u'\n').toUtf8() + '\n';
@@ -124,6 +150,8 @@ QString golden(const QString& name)
 } // namespace
 
 Q_DECLARE_METATYPE(ReceiptSlip)
+Q_DECLARE_METATYPE(ShopHeading)
+Q_DECLARE_METATYPE(PrinterCodePage)
 
 class tst_thermalreceipt : public QObject
 {
@@ -132,12 +160,7 @@ class tst_thermalreceipt : public QObject
     std::unique_ptr<TestEnv> env;
 
 private Q_SLOTS:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        ShopAddress1 = QStringLiteral("12 MG ROAD, JAYANAGAR");
-        ShopAddress2 = QStringLiteral("BANGALORE 560011");
-    }
+    void init() { env = std::make_unique<TestEnv>(); }
     void cleanup() { env.reset(); }
 
     void slipAtItsColumns_data()
@@ -158,7 +181,7 @@ private Q_SLOTS:
         QFETCH(ReceiptSlip, slip);
         QFETCH(int, columns);
         QFETCH(QString, name);
-        const QByteArray bytes = ThermalReceipt::slip(slip, printer(columns), slip.cash() > Money());
+        const QByteArray bytes = ThermalReceipt::slip(slip, shop(), printer(columns), slip.cash() > Money());
         const EscPosPrint print = EscPosReader::read(bytes);
         QVERIFY(GoldenFile::matches(renderedBytes(bytes, columns), golden(name)));
         for (const QString& line : print.rendered(columns))
@@ -173,6 +196,96 @@ private Q_SLOTS:
                      QStringList{slip.number});
     }
 
+    // The head of every slip: the shop's name in double size and its address below, centred, as the
+    // control row gives them; the address lines joined without a comma where the second is empty.
+    void headingNamesTheShop_data()
+    {
+        QTest::addColumn<ShopHeading>("heading");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two address lines")
+            << shop() << QStringList{"Quorvel", "12 MG ROAD, JAYANAGAR, BANGALORE", "560011"};
+        QTest::newRow("no second line")
+            << ShopHeading{QStringLiteral("Quorvel"), QStringLiteral("12 MG ROAD, JAYANAGAR"),
+                           QStringLiteral("  ")}
+            << QStringList{"Quorvel", "12 MG ROAD, JAYANAGAR"};
+        QTest::newRow("a name the code page lacks letters of")
+            << ShopHeading{QStringLiteral("Ka\u0301ve\u0301 \u0915\u093F"), QStringLiteral("Pune"), QString()}
+            << QStringList{"Kávé ?", "Pune"};
+    }
+    void headingNamesTheShop()
+    {
+        QFETCH(ShopHeading, heading);
+        QFETCH(QStringList, lines);
+        const EscPosPrint print =
+            EscPosReader::read(ThermalReceipt::slip(returnReceipt(), heading, printer(32), false));
+        const QList<EscPosPrint::Event> printed = print.of(EscPosPrint::Event::Kind::Line);
+        QVERIFY(printed.size() > lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QCOMPARE(printed.at(i).text, lines.at(i));
+            QCOMPARE(printed.at(i).align, 'C');
+            QCOMPARE(printed.at(i).doubleSize, i == 0);
+        }
+        QCOMPARE(printed.at(int(lines.size())).text, QString());
+        QVERIFY(!print.lineTexts().join(u'\n').contains(QStringLiteral("Zenthrope")));
+    }
+
+    // Titles the printer prints otherwise than they are stored (combining marks, a script the code page
+    // lacks, wide characters, a sign printed as three): every item line and the total fill the paper to its
+    // last column, where each amount ends, at every width and in both code pages.
+    void amountsEndInTheLastColumn_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<PrinterCodePage>("page");
+        for (const int columns : {32, 42, 48})
+            for (const PrinterCodePage page : {PrinterCodePage::Pc437, PrinterCodePage::Pc858})
+                QTest::addRow("%d columns, %s", columns, qPrintable(PrinterCodePages::name(page)))
+                    << columns << page;
+    }
+    void amountsEndInTheLastColumn()
+    {
+        QFETCH(int, columns);
+        QFETCH(PrinterCodePage, page);
+        ReceiptPrinterSettings settings = printer(columns);
+        settings.codePage = page;
+        const ReceiptSlip slip = receiptOfForeignTitles();
+        const EscPosPrint print = EscPosReader::read(ThermalReceipt::slip(slip, shop(), settings, false));
+        QStringList amounts;
+        for (const ReceiptSlip::Item& item : slip.items)
+            amounts << item.code;
+        int itemLines = 0;
+        for (const EscPosPrint::Event& line : print.of(EscPosPrint::Event::Kind::Line)) {
+            const QString code = line.text.left(7);
+            const qsizetype item = amounts.indexOf(code);
+            const bool total = line.text.trimmed().startsWith(QStringLiteral("Total"));
+            if (item < 0 && !total)
+                continue;
+            const QString amount = ReportText::amount(total ? slip.total() : slip.items.at(item).amount);
+            QVERIFY2(line.text.size() == columns,
+                     qPrintable(QStringLiteral("%1: \"%2\"").arg(line.text.size()).arg(line.text)));
+            QVERIFY2(line.text.endsWith(u' ' + amount), qPrintable(line.text));
+            itemLines += item >= 0;
+        }
+        QCOMPARE(itemLines, slip.items.size());
+        // The stand-ins, not the bytes of another table.
+        QVERIFY(print.lineTexts().filter(QStringLiteral("DH00007 ?")).size() == 1);
+        QVERIFY(print.lineTexts().filter(QStringLiteral("DH00008 ????")).size() == 1);
+    }
+
+    // A receipt of nothing paid says its amount in words too.
+    void receiptOfNothingSaysZero()
+    {
+        ReceiptSlip slip = returnReceipt();
+        for (ReceiptSlip::Item& item : slip.items)
+            item.amount = Money();
+        const EscPosPrint print = EscPosReader::read(ThermalReceipt::slip(slip, shop(), printer(42), false));
+        QVERIFY2(print.lineTexts().contains(QStringLiteral("In Words : Rupees Zero Only")),
+                 qPrintable(print.lineTexts().join(u'\n')));
+        slip.items.first().amount = Money::fromPaise(100);
+        QVERIFY(EscPosReader::read(ThermalReceipt::slip(slip, shop(), printer(42), false))
+                    .lineTexts()
+                    .contains(QStringLiteral("In Words : Rupees One Only")));
+    }
+
     // The drawer opens only where the caller asks and the printer has one; the pulse goes first. A printer
     // that does not cut feeds the slip past its tear bar.
     void drawerAndCut()
@@ -180,15 +293,17 @@ private Q_SLOTS:
         ReceiptPrinterSettings settings = printer(42, false);
         settings.drawer = EscPosWriter::DrawerPin::Pin5;
         settings.pulseMs = 60;
-        EscPosPrint print = EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, true));
+        EscPosPrint print = EscPosReader::read(ThermalReceipt::slip(returnReceipt(), shop(), settings, true));
         QCOMPARE(print.events.first().kind, EscPosPrint::Event::Kind::Pulse);
         QCOMPARE(print.events.first().number, 5);
         QCOMPARE(print.events.first().onMs, 60);
         QCOMPARE(print.cuts(), 0);
         QCOMPARE(print.rendered(42).last(), QStringLiteral("<feed 4>"));
-        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, false)).pulses(), 0);
+        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), shop(), settings, false)).pulses(),
+                 0);
         settings.drawer.reset();
-        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), settings, true)).pulses(), 0);
+        QCOMPARE(EscPosReader::read(ThermalReceipt::slip(returnReceipt(), shop(), settings, true)).pulses(),
+                 0);
 
         settings.drawer = EscPosWriter::DrawerPin::Pin2;
         print = EscPosReader::read(ThermalReceipt::drawerOnly(settings));
@@ -199,7 +314,7 @@ private Q_SLOTS:
     {
         ReceiptPrinterSettings settings = printer(32);
         settings.font = EscPosWriter::Font::B;
-        const EscPosPrint print = EscPosReader::read(ThermalReceipt::testReceipt(settings));
+        const EscPosPrint print = EscPosReader::read(ThermalReceipt::testReceipt(shop(), settings));
         QCOMPARE(print.font, 'B');
         QCOMPARE(print.pulses(), 0);
         QVERIFY(print.lineTexts().contains(QStringLiteral("Test receipt")));

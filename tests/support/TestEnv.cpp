@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Delay.h"
+#include "Notices.h"
 #include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgramState.h"
@@ -23,12 +24,14 @@ TestEnv::TestEnv(const QDateTime& now)
             return m_answers.takeFirst();
         return message.buttons == Messages::Buttons::Ok ? Messages::Answer::Ok : Messages::Answer::Yes;
     });
+    Notices::setHandler([this](const QString& text) { m_notices << text; });
 }
 
 TestEnv::~TestEnv()
 {
     resetProgramState();
     Messages::setHandler(nullptr);
+    Notices::setHandler(nullptr);
     ProgramEnd::setObserver(nullptr);
     ProgramEnd::reset();
     Clock::useSystem();

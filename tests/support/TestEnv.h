@@ -11,8 +11,9 @@
 #include <memory>
 
 // The environment of one test: a temporary program folder, the program-wide variables cleared, message
-// boxes recorded and answered from a script, the program's end observed instead of performed, the clock
-// fixed and the designed waits shortened to nothing. Everything is put back when it goes out of scope.
+// boxes recorded and answered from a script, notices recorded, the program's end observed instead of
+// performed, the clock fixed and the designed waits shortened to nothing. Everything is put back when it goes
+// out of scope.
 class TestEnv
 {
 public:
@@ -32,6 +33,10 @@ public:
     QString lastMessage() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
     void clearMessages() { m_messages.clear(); }
 
+    // ---- notices (Notices::tell), recorded apart from the boxes: a notice takes no key
+    const QStringList& notices() const { return m_notices; }
+    void clearNotices() { m_notices.clear(); }
+
     // ---- the end of the program
     bool programEnded() const { return m_ended; }
     // The exit code the program ended with (0 until it ends), and whether it asked to start again.
@@ -45,6 +50,7 @@ private:
     QTemporaryDir m_dir;
     QList<Messages::Message> m_messages;
     QList<Messages::Answer> m_answers;
+    QStringList m_notices;
     bool m_ended = false;
     int m_exitCode = 0;
 };

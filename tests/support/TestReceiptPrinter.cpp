@@ -173,7 +173,7 @@ void TestReceiptPrinter::serve(int fd, qsizetype connection)
                 m_connections[connection] += byte;
             }
             // DLE EOT and the request's number: every request is answered with the paper's state.
-            if (((lastTwo >> 8) & 0xFF) == DLE && (lastTwo & 0xFF) == EOT) {
+            if (mode != Mode::Mute && ((lastTwo >> 8) & 0xFF) == DLE && (lastTwo & 0xFF) == EOT) {
                 const int request = m_requests++;
                 const bool ended = mode == Mode::PaperOut || (mode == Mode::RunsOut && request > 0);
                 const char answer = ended ? PaperEnded : PaperIn;

@@ -7,7 +7,8 @@
 //   PaperOut   reads at once, its paper ended;
 //   RunsOut    reads at once, paper in at the first request and ended from the second;
 //   Slow       reads one byte a second;
-//   Silent     takes the connection and reads nothing.
+//   Silent     takes the connection and reads nothing;
+//   Mute       reads at once and never answers the status request.
 // offPlace() names a loopback port nothing listens on: a printer switched off.
 
 #include "RawPrinterPlace.h"
@@ -23,7 +24,7 @@
 class TestReceiptPrinter
 {
 public:
-    enum class Mode { Answering, PaperOut, RunsOut, Slow, Silent };
+    enum class Mode { Answering, PaperOut, RunsOut, Slow, Silent, Mute };
 
     static std::unique_ptr<TestReceiptPrinter> network(Mode mode = Mode::Answering);
     static std::unique_ptr<TestReceiptPrinter> serial(Mode mode = Mode::Answering);

@@ -43,7 +43,7 @@ void afterCommit(const QString& words, bool smsQueued)
     if (!words.isEmpty())
         Messages::show(words, QString(), Messages::Icon::Information);
     if (smsQueued)
-        RunSmsJob(QStringLiteral("Send"));
+        SendSmsQueueLater();
 }
 
 } // namespace ReservationNotice

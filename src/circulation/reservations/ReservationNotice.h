@@ -16,8 +16,8 @@ QString setAsideText(const QList<SetAside>& discs, bool nameDiscs);
 // One line a disc: "CD <code>: " and its set-aside line, or "CD <code> goes back to the shelf".
 QString passedOnText(const QList<PassedOn>& discs);
 
-// The words in one box (nothing when empty), then this program's queued messages sent (RunSmsJob "Send")
-// when the save queued any.
+// The words in one box (nothing when empty), then this program's queued messages sent without waiting for
+// the gateway (SendSmsQueueLater) when the save queued any.
 void afterCommit(const QString& words, bool smsQueued);
 
 } // namespace ReservationNotice

@@ -37,11 +37,20 @@ const QString ReceiptStatement = QStringLiteral(
     "WHERE RECDETL.FRECNO = ? AND (RECDETL.FENTMODE IS NULL OR RECDETL.FENTMODE <> 'A') "
     "ORDER BY RECDETL.FDOCNO, RECDETL.FMEDIATYPE, RECDETL.FMEDIACODE");
 
+// The file's heading: the fixed text the shop's receipts have always carried above its address, and the
+// address as the control row gives it (ShopAddress1, ", ", ShopAddress2, joined as they stand).
+const QString FixedShopText = QStringLiteral("Zenthrope");
+
+QString addressAsItStands()
+{
+    return ShopAddress1 + QStringLiteral(", ") + ShopAddress2;
+}
+
 QStringList pageTop(const ReceiptSlip& slip)
 {
     const QString date = slip.date.isValid() ? slip.date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    return {ReportText::centredTitle(Width, ReceiptHeading::shop()),
-            ReportText::centredTitle(Width, ReceiptHeading::address()),
+    return {ReportText::centredTitle(Width, FixedShopText),
+            ReportText::centredTitle(Width, addressAsItStands()),
             QString(),
             ReportText::centredTitle(Width, QStringLiteral("Receipt")),
             rule(Width, u'-'),

@@ -38,7 +38,7 @@ ReturnSmsOutcome afterCommit(Connection& connection, const ReturnSmsSettings& se
     SmsQueue::add(connection,
                   SmsQueue::Entry{recipient.custCode, recipient.custName, settings.senderName, Tag, number,
                                   messageText(totals, dateText, settings.shopNumber)});
-    RunSmsJob(QStringLiteral("Send"));
+    SendSmsQueueLater();
     return ReturnSmsOutcome::Sent;
 }
 

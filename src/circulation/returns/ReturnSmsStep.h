@@ -35,8 +35,8 @@ struct Prompts {
 };
 
 // The step after a return is committed: when the switches call for the message, this program's SMS queue
-// is emptied; then, when the operator agrees, the message is queued for the member and sent (RunSmsJob
-// "Send").
+// is emptied; then, when the operator agrees, the message is queued for the member and sent without
+// waiting for the gateway (SendSmsQueueLater).
 // Throws DbError when the queue cannot be written; the receipt stays saved.
 ReturnSmsOutcome afterCommit(Connection& connection, const ReturnSmsSettings& settings,
                              const ReturnSmsRecipient& recipient, const ReturnTotals& totals,

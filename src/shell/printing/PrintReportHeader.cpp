@@ -8,6 +8,7 @@
 #include "ReportError.h"
 #include "ReportFile.h"
 #include "ReportText.h"
+#include "ShopHeading.h"
 
 namespace
 {
@@ -21,10 +22,7 @@ void refreshShopFromControl()
 
 QString addressLine()
 {
-    QString address = ShopAddress1;
-    if (!ShopAddress2.trimmed().isEmpty())
-        address += QStringLiteral(", ") + ShopAddress2;
-    return address.trimmed();
+    return ShopHeading{ShopName, ShopAddress1, ShopAddress2}.addressLine();
 }
 
 void showHeaderError(long number, const QString& text)
@@ -37,19 +35,20 @@ void showHeaderError(long number, const QString& text)
 
 QString shopStatement()
 {
-    return QStringLiteral("SELECT FUNIVNAME, FUNIVADD1, FUNIVADD2 FROM CONTROL");
+    return ShopHeading::statement();
 }
 
 void takeShop(const Recordset& control)
 {
-    if (control.isEmpty()) {
-        ShopName = QStringLiteral("Zenthrope");
+    const std::optional<ShopHeading> heading = ShopHeading::from(control);
+    if (!heading) {
+        ShopName = QString::fromLatin1(ShopHeading::DefaultName);
         ShopAddress1 = QString::fromLatin1(DefaultShopAddress1);
         return;
     }
-    ShopName = control.text(QStringLiteral("FUNIVNAME"));
-    ShopAddress1 = control.text(QStringLiteral("FUNIVADD1"));
-    ShopAddress2 = control.text(QStringLiteral("FUNIVADD2"));
+    ShopName = heading->name;
+    ShopAddress1 = heading->address1;
+    ShopAddress2 = heading->address2;
 }
 
 void PrintReportHeader(int width, ReportFile& file, int& pageNumber, HeaderShop shop)

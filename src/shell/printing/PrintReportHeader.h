@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ShopHeading.h"
+
 #include <QString>
 
 class ReportFile;
 class Recordset;
 
 // The first line of the address when the control table holds no row.
-inline constexpr const char* DefaultShopAddress1 = "Mumbai";
+inline constexpr const char* DefaultShopAddress1 = ShopHeading::DefaultAddress1;
 
 // Where a page header takes the shop's name and address from.
 enum class HeaderShop {

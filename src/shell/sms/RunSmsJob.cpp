@@ -1,6 +1,7 @@
 #include "RunSmsJob.h"
 
 #include "Messages.h"
+#include "Notices.h"
 #include "ProgramState.h"
 #include "SmsGateway.h"
 #include "SmsLog.h"
@@ -8,19 +9,32 @@
 #include "SmsReply.h"
 #include "SmsRequest.h"
 
+#include <QCoreApplication>
+
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace
 {
 
-void showRequestError(long number, const QString& text)
+// How a job tells what went wrong: in a box while the clerk waits for it, as a notice when it runs after a
+// save while the clerk goes on.
+using Tell = void (*)(const QString& text);
+
+void inBox(const QString& text)
 {
-    Messages::show(QStringLiteral("%1 %2").arg(number).arg(text), QString(), Messages::Icon::Exclamation);
+    Messages::show(text, QString(), Messages::Icon::Exclamation);
 }
 
-void showJobError(const QString& text, long number)
+void showRequestError(long number, const QString& text, Tell tell = inBox)
 {
-    Messages::show(QStringLiteral("%1 %2").arg(text).arg(number), QString(), Messages::Icon::Exclamation);
+    tell(QStringLiteral("%1 %2").arg(number).arg(text));
+}
+
+void showJobError(const QString& text, long number, Tell tell = inBox)
+{
+    tell(QStringLiteral("%1 %2").arg(text).arg(number));
 }
 
 struct Account {
@@ -85,75 +99,170 @@ QString statusOfReply(const QString& reply)
 }
 
 // Logs the queued message once; a log row that cannot be written is shown, and the job goes on. False then.
-bool logMessage(const SmsQueue::Queued& queued, const SmsMessage& message, const QString& status)
+bool logMessage(const SmsQueue::Queued& queued, const SmsMessage& message, const QString& status,
+                Tell tell = inBox)
 {
     try {
         if (DbConnection)
             SmsQueue::logOnce(*DbConnection, queued.place, message, status);
         return true;
     } catch (const DbError& error) {
-        showRequestError(error.number(), error.text());
+        showRequestError(error.number(), error.text(), tell);
         return false;
     }
 }
 
 // The queued messages from the given one on are logged as not sent for the failure (until a log row cannot
 // be written).
-void logNotSent(const QList<SmsQueue::Queued>& queued, qsizetype from, const RequestFailure& failure)
+void logNotSent(const QList<SmsQueue::Queued>& queued, qsizetype from, const RequestFailure& failure,
+                Tell tell = inBox)
 {
     const QString status = SmsLog::notSentStatus(failure.shown());
     for (qsizetype i = from; i < queued.size(); ++i) {
-        if (!logMessage(queued.at(i), SmsQueue::messageOf(queued.at(i).entry), status))
+        if (!logMessage(queued.at(i), SmsQueue::messageOf(queued.at(i).entry), status, tell))
             break;
     }
 }
 
-SmsJobOutcome sendQueued()
-{
+// Whether a send after an earlier save holds the queued message still: a later send leaves it to that one.
+// (A place is used again once the queue has been emptied: the message's own words are compared too.)
+bool heldByASend(const SmsQueue::Queued& message);
+
+// A "Send" job: the account, this program's queue, and how far the job has come.
+struct SendJob {
     Account account;
     QList<SmsQueue::Queued> queued;
-    try {
-        if (!DbConnection)
-            throw DbError(DbErrorNumber::GeneralFailure,
-                          QStringLiteral("The database connection is not open"));
-        account = readAccount(*DbConnection);
-        queued = SmsQueue::sendable(*DbConnection);
-    } catch (const DbError& error) {
-        showJobError(error.text(), error.number());
-        return {};
-    }
+    qsizetype next = 0;
     SmsJobOutcome outcome;
-    outcome.queued = int(queued.size());
-    if (queued.isEmpty())
-        return outcome;
-    if (const std::optional<RequestFailure> missing = missingGatewayAddress()) {
-        logNotSent(queued, 0, *missing);
-        showJobError(missing->text, missing->number);
-        return outcome;
+    Tell tell = inBox;
+
+    // Reads the account and the queue; false (told) when they cannot be read, or when the queue is empty or
+    // no gateway address is set (every message then logged as not sent).
+    bool begin()
+    {
+        try {
+            if (!DbConnection)
+                throw DbError(DbErrorNumber::GeneralFailure,
+                              QStringLiteral("The database connection is not open"));
+            account = readAccount(*DbConnection);
+            queued = SmsQueue::sendable(*DbConnection);
+            queued.removeIf(heldByASend);
+        } catch (const DbError& error) {
+            showJobError(error.text(), error.number(), tell);
+            return false;
+        }
+        outcome.queued = int(queued.size());
+        if (queued.isEmpty())
+            return false;
+        if (const std::optional<RequestFailure> missing = missingGatewayAddress()) {
+            logNotSent(queued, 0, *missing, tell);
+            showJobError(missing->text, missing->number, tell);
+            return false;
+        }
+        return true;
     }
-    for (qsizetype i = 0; i < queued.size(); ++i) {
-        SmsMessage message = SmsQueue::messageOf(queued.at(i).entry);
+
+    bool done() const { return next >= queued.size(); }
+
+    // The request of the next message.
+    SmsRequest::Post post() const
+    {
+        SmsMessage message = SmsQueue::messageOf(queued.at(next).entry);
         message.user = account.user;
         message.password = account.password;
-        const SmsRequest::Post post =
-            SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Send, message);
-        const SmsGateway::Reply reply = SmsGateway::post(post.url, post.body);
+        return SmsRequest::build(SmsGateway::baseAddress(), SmsRequestKind::Send, message);
+    }
+
+    // The reply to the next message; false when the job stops there.
+    bool take(const SmsGateway::Reply& reply)
+    {
         if (const std::optional<RequestFailure> failure = failureOf(reply)) {
             // A gateway that fails one message will fail the next: waiting out every time-out would hold
             // the counter for minutes. This message and the rest are logged as not sent.
-            logNotSent(queued, i, *failure);
-            Messages::show(QStringLiteral("%1\n%2 of %3 messages were accepted; the others were not sent.")
-                               .arg(failure->shown())
-                               .arg(outcome.accepted)
-                               .arg(outcome.queued),
-                           QString(), Messages::Icon::Exclamation);
-            return outcome;
+            logNotSent(queued, next, *failure, tell);
+            tell(QStringLiteral("%1\n%2 of %3 messages were accepted; the others were not sent.")
+                     .arg(failure->shown())
+                     .arg(outcome.accepted)
+                     .arg(outcome.queued));
+            next = queued.size();
+            return false;
         }
-        logMessage(queued.at(i), message, statusOfReply(reply.text));
-        if (HandleSmsResponse(SmsRequestKind::Send, reply.text))
+        SmsMessage message = SmsQueue::messageOf(queued.at(next).entry);
+        message.user = account.user;
+        message.password = account.password;
+        logMessage(queued.at(next), message, statusOfReply(reply.text), tell);
+        if (SmsReply::isRefused(reply.text))
+            tell(QStringLiteral("Error in sending SMS ") + reply.text);
+        else if (SmsReply::isAccepted(reply.text))
             ++outcome.accepted;
+        ++next;
+        return true;
     }
-    return outcome;
+};
+
+SmsJobOutcome sendQueued()
+{
+    SendJob job;
+    if (!job.begin())
+        return job.outcome;
+    while (!job.done()) {
+        const SmsRequest::Post post = job.post();
+        if (!job.take(SmsGateway::post(post.url, post.body)))
+            break;
+    }
+    return job.outcome;
+}
+
+// The sends after saves, the one at work first: they go out one after the other, in the order of the saves.
+std::deque<std::shared_ptr<SendJob>>& sendsUnderWay()
+{
+    static std::deque<std::shared_ptr<SendJob>> sends;
+    return sends;
+}
+
+bool heldByASend(const SmsQueue::Queued& message)
+{
+    const auto same = [&message](const SmsQueue::Queued& held) {
+        const SmsQueue::Entry& a = held.entry;
+        const SmsQueue::Entry& b = message.entry;
+        return held.place == message.place && a.custCode == b.custCode && a.tag == b.tag &&
+               a.mobileNo == b.mobileNo && a.message == b.message;
+    };
+    for (const std::shared_ptr<SendJob>& send : sendsUnderWay()) {
+        for (qsizetype i = send->next; i < send->queued.size(); ++i) {
+            if (same(send->queued.at(i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+void postNext();
+
+// The send at work has finished: the next one, if any, begins.
+void finishSend()
+{
+    sendsUnderWay().pop_front();
+    if (!sendsUnderWay().empty())
+        postNext();
+}
+
+// The next request of the send at work posted without waiting; its reply carries the send on.
+void postNext()
+{
+    const std::shared_ptr<SendJob> job = sendsUnderWay().front();
+    if (job->done()) {
+        finishSend();
+        return;
+    }
+    const SmsRequest::Post post = job->post();
+    SmsGateway::postLater(post.url, post.body, QCoreApplication::instance(),
+                          [job](const SmsGateway::Reply& reply) {
+                              if (job->take(reply))
+                                  postNext();
+                              else
+                                  finishSend();
+                          });
 }
 
 std::optional<SmsMessage> creditsMessage()
@@ -202,6 +311,22 @@ SmsJobOutcome RunSmsJob(const QString& word)
     if (word == QLatin1String("Credits"))
         askCredits();
     return {};
+}
+
+void SendSmsQueueLater()
+{
+    auto job = std::make_shared<SendJob>();
+    job->tell = Notices::tell;
+    if (!job->begin())
+        return;
+    sendsUnderWay().push_back(std::move(job));
+    if (sendsUnderWay().size() == 1)
+        postNext();
+}
+
+int SmsSendsUnderWay()
+{
+    return int(sendsUnderWay().size());
 }
 
 void RequestSmsCredits(QObject* context, std::function<void()> done)

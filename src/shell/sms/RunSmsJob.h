@@ -34,6 +34,15 @@ struct SmsJobOutcome {
 // any of them.
 SmsJobOutcome RunSmsJob(const QString& word);
 
+// RunSmsJob("Send") after a save, without waiting: the queue is read at once, and its messages are posted
+// one after the other as the gateway answers (after those of earlier saves), each logged as the job logs
+// it. What the job would show in a
+// box is told as a notice (Notices) instead, so a gateway that answers slowly or not at all never holds up
+// the clerk's keys nor takes one.
+void SendSmsQueueLater();
+// The sends of SendSmsQueueLater() that have not finished yet.
+int SmsSendsUnderWay();
+
 // The credit request of RunSmsJob("Credits") without waiting: the request is posted and the call returns at
 // once; the reply is handled (SmsCreditLimit, SmsCreditsUsed, or the job's messages) when it arrives or
 // times out, and then `done` runs, unless the context object is gone by then.

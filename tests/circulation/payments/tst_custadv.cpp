@@ -10,6 +10,7 @@
 #include "OrdinaryUser.h"
 #include "PermissionsEnforced.h"
 #include "ScreenFixture.h"
+#include "SmsSent.h"
 
 #include "DateBox.h"
 #include "PaymentScreens.h"
@@ -247,6 +248,7 @@ private Q_SLOTS:
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(w->text(0)->text(), QString());
 
+        QVERIFY(smsSent());
         QCOMPARE(gateway->requests().size(), 1);
         QCOMPARE(gateway->requests().first().attributes.value("ADDRESS.TO"), QStringLiteral("919876543210"));
         QCOMPARE(
@@ -258,6 +260,7 @@ private Q_SLOTS:
         // Two more: each send carries only its own advance's message.
         addByKeys(QStringLiteral("0001"), QStringLiteral("12.5.3"));
         addByKeys(QStringLiteral("0001"), QStringLiteral("40"));
+        QVERIFY(smsSent());
         QCOMPARE(gateway->requests().size(), 3);
         QVERIFY(gateway->requests().at(1).attributes.value("SMS.TEXT").contains("Rs. 12.5 towards"));
         QVERIFY(gateway->requests().at(2).attributes.value("SMS.TEXT").contains("Rs. 40 towards"));

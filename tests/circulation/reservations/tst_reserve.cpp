@@ -9,6 +9,7 @@
 #include "LookupStub.h"
 #include "ReservationShop.h"
 #include "ScreenFixture.h"
+#include "SmsSent.h"
 
 #include "RESERVE.h"
 #include "ReservationScreens.h"
@@ -328,6 +329,7 @@ private Q_SLOTS:
         QCOMPARE(reservations(), QStringList({"1:0001:X:DN1", "2:0002:R:DN1"}));
         QCOMPARE(f->scalar("SELECT FREMARKS FROM RESERVE WHERE FRESNO = 1").toString(),
                  QStringLiteral("MOVED AWAY"));
+        QVERIFY(smsSent());
         QCOMPARE(gateway->requests().size(), 1);
         QCOMPARE(gateway->requests()[0].attributes.value("ADDRESS.TO"), "91" + ReservationShop::mobileOf(2));
         QCOMPARE(f->scalar("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = '0002'").toInt(), 1);
@@ -354,12 +356,14 @@ private Q_SLOTS:
         SignedInTasks::run();
         QCOMPARE(f->env.messageTexts(),
                  QStringList{"CD DN1: Reserved for 0002 Bala since 15/03/2024: keep it aside"});
+        QVERIFY(smsSent());
         QCOMPARE(gateway->requests().size(), 1);
         QCOMPARE(
             gateway->requests()[0].attributes.value("SMS.TEXT"),
             QStringLiteral("Your reserved title NEW RELEASE is ready. Please collect it by 22/03/2024."));
         SignedInTasks::run();
         QCOMPARE(f->env.messageTexts().size(), 1);
+        QVERIFY(smsSent());
         QCOMPARE(gateway->requests().size(), 1);
         QCOMPARE(reservations(), QStringList({"1:0001:E:DN1", "2:0002:R:DN1"}));
     }

@@ -11,6 +11,7 @@
 #include "OwnServer.h"
 #include "PreviewRecorder.h"
 #include "ScreenFixture.h"
+#include "SmsSent.h"
 #include "TextContrast.h"
 
 #include "Dialect.h"
@@ -20,11 +21,14 @@
 #include "SpreadGrid.h"
 #include "SqlValue.h"
 #include "mainwindow/CommandWords.h"
+#include "sms/SmsGateway.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -661,6 +665,45 @@ private Q_SLOTS:
         QCOMPARE(w->statusPanelText(1), QString());
     }
 
+    // A gateway that takes the message of a saved return and never answers holds nothing up: the keys typed
+    // straight after the save (the next return and its member) are acted on within a second, long before
+    // the gateway's time-out; the time-out then comes as a notice, no box, and the message is logged once as
+    // not sent; on both backends.
+    void aSilentGatewayTakesNoKey_data() { TestDatabase::addBackendRows(); }
+    void aSilentGatewayTakesNoKey()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        FakeSmsGateway gateway;
+        gateway.configure();
+        gateway.setAnswer(FakeSmsGateway::Answer::Silent);
+        SmsGateway::setTimeout(std::chrono::milliseconds(2500));
+        const auto restore = qScopeGuard([] { SmsGateway::setTimeout(std::chrono::milliseconds(15000)); });
+        f->exec(
+            QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T', FSMSSENDER = 'GALAXY'"));
+        addFor(Asha);
+        returnLine(QStringLiteral("10"));
+        confirm->confirmAs(QStringLiteral("CLERK"));
+        f->env.answer(Messages::Answer::Yes);
+        QElapsedTimer took;
+        took.start();
+        key(Qt::Key_F6);
+        addFor(Dev);
+        QCOMPARE(box(0), Dev);
+        QCOMPARE(w->grid()->dataRowCount(), 3);
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(f->env.notices(), QStringList());
+        QVERIFY(smsSent());
+        QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});
+        QCOMPARE(f->env.notices(), QStringList{"-2147012894 The operation timed out\n0 of 1 messages were "
+                                               "accepted; the others were not sent."});
+        QCOMPARE(gateway.requests().size(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = '0001' AND FSTATUS = "
+                                      "'NOT SENT -2147012894 The operation timed out'")),
+                 1);
+        QCOMPARE(ledgerRows(), 1);
+    }
+
     // A gateway that fails on the message of a saved return: the receipt stays saved, the clerk reads the
     // failure's number and text, and the message is logged once as not sent, with the failure, and stays
     // queued; the next return's send logs nothing of it again.
@@ -682,11 +725,12 @@ private Q_SLOTS:
         confirm->confirmAs(QStringLiteral("CLERK"));
         f->env.answer(Messages::Answer::Yes);
         key(Qt::Key_F6);
+        QVERIFY(smsSent());
 
-        QCOMPARE(f->env.messageTexts(),
-                 (QStringList{"Do you want to send SMS to the Customer",
-                              error + "\n0 of 1 messages were accepted; the others were not sent."}));
-        QCOMPARE(f->env.messages().last().icon, Messages::Icon::Exclamation);
+        // Told once the gateway has failed, as a notice: the clerk's keys went on meanwhile.
+        QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});
+        QCOMPARE(f->env.notices(),
+                 QStringList{error + "\n0 of 1 messages were accepted; the others were not sent."});
         QCOMPARE(w->formMode(), QStringLiteral("Z"));
         QCOMPARE(ledgerRows(), 1);
         QCOMPARE(w->statusPanelText(1), QString());
@@ -717,6 +761,7 @@ private Q_SLOTS:
         confirm->confirmAs(QStringLiteral("CLERK"));
         f->env.answer(Messages::Answer::Yes);
         key(Qt::Key_F6);
+        QVERIFY(smsSent());
         QCOMPARE(f->env.messageTexts(), QStringList{"Do you want to send SMS to the Customer"});
         QCOMPARE(gateway.requests().size(), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = '0001'")), 1);

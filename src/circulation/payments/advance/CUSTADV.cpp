@@ -377,5 +377,5 @@ void CUSTADV::sendAdvanceMessage(const AdvanceMessage& message)
     } cleared{this};
     SmsQueue::clear(*DbConnection);
     SmsQueue::add(*DbConnection, message.entry);
-    RunSmsJob(QStringLiteral("Send"));
+    SendSmsQueueLater();
 }

@@ -10,8 +10,11 @@
 
 // The receipt printer at the counter: what the windows call once a receipt or an issue document is stored,
 // and when a saved one is called up again with F5. Nothing happens where the settings name no receipt
-// printer. The slip is read only when something is to be printed; a failure is told in words, with the
-// number that is saved, and never undoes or repeats the save.
+// printer. The slip is read only when something is to be printed, and goes to the printer off the windows'
+// thread: the call returns at once, so the keys typed after the save go on to the windows. The printer's
+// outcome is told as a notice (Notices) once it is known, never as a box that could catch a key: a printer
+// that took nothing is told so with the number that is saved; one that was handed the slip but did not
+// confirm it is told so, the reprint left to the clerk. It never undoes or repeats the save.
 namespace ReceiptPrinting
 {
 
@@ -28,8 +31,8 @@ void afterSave(ReceiptSlip::Kind kind, const QString& number, const SlipSource& 
 // Yes; the drawer stays shut.
 void again(ReceiptSlip::Kind kind, const QString& number, const SlipSource& slip);
 
-// The settings window's "Print a test receipt" on a printer as set there; false once it has told why the
-// receipt could not be printed.
+// The settings window's "Print a test receipt" on a printer as set there: the window waits for the
+// printer's answer under the busy cursor; false once it has told in a box why the receipt was not printed.
 bool test(const ReceiptPrinterSettings& printer);
 
 } // namespace ReceiptPrinting

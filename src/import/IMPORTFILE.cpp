@@ -13,6 +13,7 @@
 #include "ProgramFolder.h"
 #include "ProgramState.h"
 #include "RefusalReport.h"
+#include "ReportText.h"
 #include "SaveRefusal.h"
 #include "ShopSnapshot.h"
 #include "WaitCursor.h"
@@ -20,7 +21,6 @@
 #include "mainwindow/CommandWords.h"
 #include "printing/ReportError.h"
 #include "printing/ReportFileName.h"
-#include "printing/ReportText.h"
 #include "printing/ShowPreview.h"
 #include "startup/SettingsFile.h"
 

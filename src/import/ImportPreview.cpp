@@ -1,7 +1,7 @@
 #include "ImportPreview.h"
 
+#include "ReportText.h"
 #include "SqlValue.h"
-#include "printing/ReportText.h"
 
 namespace ImportPreview
 {

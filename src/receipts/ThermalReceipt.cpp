@@ -1,7 +1,7 @@
 #include "ThermalReceipt.h"
 
-#include "printing/AmountInWords.h"
-#include "printing/ReportText.h"
+#include "AmountInWords.h"
+#include "ReportText.h"
 
 #include <QStringList>
 

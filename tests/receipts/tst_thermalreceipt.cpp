@@ -12,8 +12,8 @@
 
 #include "ProfileFile.h"
 #include "ReceiptPrinterSettings.h"
+#include "ReportText.h"
 #include "ThermalReceipt.h"
-#include "printing/ReportText.h"
 
 #include <QTest>
 

@@ -7,10 +7,10 @@
 #include "PrivateScheduler.h"
 #include "ProfileFile.h"
 #include "ProgramFolder.h"
+#include "ReportText.h"
 #include "TestEnv.h"
 #include "printing/DosPrint.h"
 #include "printing/ReportError.h"
-#include "printing/ReportText.h"
 #include "printing/TextReport.h"
 
 #include <QFileInfo>

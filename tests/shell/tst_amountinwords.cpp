@@ -1,4 +1,4 @@
-#include "printing/AmountInWords.h"
+#include "AmountInWords.h"
 
 #include <QTest>
 

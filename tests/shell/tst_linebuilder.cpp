@@ -1,10 +1,10 @@
 // A line put together in place gives, byte for byte, what the report pieces of QStrings give for the same
 // values, and the report file writes it as it writes the same line given as a QString.
 
+#include "ReportText.h"
 #include "TestEnv.h"
 #include "printing/LineBuilder.h"
 #include "printing/ReportFile.h"
-#include "printing/ReportText.h"
 
 #include <QFile>
 #include <QTest>

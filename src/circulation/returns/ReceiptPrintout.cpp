@@ -1,5 +1,6 @@
 #include "ReceiptPrintout.h"
 
+#include "AmountInWords.h"
 #include "BlankText.h"
 #include "Connection.h"
 #include "ErrorText.h"
@@ -9,7 +10,6 @@
 #include "ProgramState.h"
 #include "ReceiptLedger.h"
 #include "WaitCursor.h"
-#include "printing/AmountInWords.h"
 #include "printing/ReportError.h"
 #include "printing/ShowPreview.h"
 #include "printing/TextReport.h"

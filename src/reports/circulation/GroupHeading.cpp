@@ -1,7 +1,7 @@
 #include "GroupHeading.h"
 
+#include "ReportText.h"
 #include "printing/LineBuilder.h"
-#include "printing/ReportText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,9 +4,9 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
+#include "ReportText.h"
 #include "homedelivery/HDISSUELIST.h"
 #include "homedelivery/HomeDeliveryIssueReport.h"
-#include "printing/ReportText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

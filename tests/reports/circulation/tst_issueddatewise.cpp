@@ -4,10 +4,10 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
+#include "ReportText.h"
 #include "issued/ISSUEDDATEWISE.h"
 #include "issued/IssuedListReport.h"
 #include "issued/PendingSummaryReport.h"
-#include "printing/ReportText.h"
 #include "returned/RETURNDATEWISE.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "LookupStub.h"
 #include "PreviewRecorder.h"
 
+#include "ReportText.h"
 #include "listing/MASMEDIALIST.h"
 #include "listing/MediaListingReport.h"
-#include "printing/ReportText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,10 +6,10 @@
 
 #include "DateBox.h"
 #include "GroupHeading.h"
+#include "ReportText.h"
 #include "media/MediaHistoryReport.h"
 #include "media/MediaIssuesForm.h"
 #include "printing/LineBuilder.h"
-#include "printing/ReportText.h"
 
 #include <QComboBox>
 #include <QLineEdit>

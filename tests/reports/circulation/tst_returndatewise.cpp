@@ -4,7 +4,7 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
-#include "printing/ReportText.h"
+#include "ReportText.h"
 #include "returned/RETURNDATEWISE.h"
 #include "returned/ReturnedListReport.h"
 

@@ -6,10 +6,10 @@
 #include "ToolbarProbe.h"
 
 #include "DateBox.h"
+#include "ReportText.h"
 #include "daily/DAILYCOLL.h"
 #include "daily/DailyCollectionReport.h"
 #include "homedelivery/HDLIST.h"
-#include "printing/ReportText.h"
 
 #include <QComboBox>
 #include <QDir>

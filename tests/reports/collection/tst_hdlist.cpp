@@ -4,9 +4,9 @@
 #include "PreviewRecorder.h"
 
 #include "DateBox.h"
+#include "ReportText.h"
 #include "homedelivery/HDLIST.h"
 #include "homedelivery/HomeDeliveryReport.h"
-#include "printing/ReportText.h"
 
 #include <QRegularExpression>
 

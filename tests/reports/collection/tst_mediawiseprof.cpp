@@ -5,9 +5,9 @@
 #include "QueryPlan.h"
 
 #include "DateBox.h"
+#include "ReportText.h"
 #include "mediawise/MEDIAWISEPROF.h"
 #include "mediawise/MediawiseProfitReport.h"
-#include "printing/ReportText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

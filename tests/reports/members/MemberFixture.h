@@ -6,7 +6,7 @@
 #include "../collection/CollectionFixture.h"
 
 #include "ReportDates.h"
-#include "printing/ReportText.h"
+#include "ReportText.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "BalanceListing.h"
 
 #include "Connection.h"
-#include "printing/ReportText.h"
+#include "ReportText.h"
 
 QList<ListedMember> BalanceListing::members(Connection& connection, const BalanceCriteria& criteria)
 {

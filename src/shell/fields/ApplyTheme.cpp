@@ -83,7 +83,7 @@ QFont themedFont(const QWidget* control, const QString& name, double pointSize)
 
 void applyTheme(QWidget* window)
 {
-    const DisplaySettings s = DisplaySettings::read(*DbConnection);
+    const DisplaySettings& s = DisplaySettings::ofSession(*DbConnection);
 
     setColour(window, QPalette::Window, s.screenColour);
     window->setAutoFillBackground(true);

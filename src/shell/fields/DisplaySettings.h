@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+class Recordset;
 
 // The display settings of the control row, as texts; a null column reads as its default.
 struct DisplaySettings {
@@ -16,4 +17,15 @@ struct DisplaySettings {
 
     // Reads the control row. Throws ThemeError (no control row) or DbError.
     static DisplaySettings read(Connection& connection);
+    // The same from the control row read already (every column). Throws ThemeError when there is no row.
+    static DisplaySettings fromRow(const Recordset& row);
+
+    // The settings the session's windows are painted with: read from the connection's control row once
+    // and kept for the connection, so that opening a window costs no exchange for them. The main window's
+    // load keeps the row it reads (keep); this counter's display settings window forgets them when it
+    // writes, and a new connection starts without them. A missing control row is not kept: it is read (and
+    // refused) again at the next window. Throws ThemeError or DbError.
+    static const DisplaySettings& ofSession(Connection& connection);
+    static void keep(const Connection& connection, const Recordset& row);
+    static void forget();
 };

@@ -185,14 +185,23 @@ std::optional<QDateTime> lastReturnedLoan(Connection& connection, const QString&
     return lastReturnedOf(latest);
 }
 
+MemberAtIssueCheck queueMemberAtIssue(Exchange& exchange, const QString& customerCode)
+{
+    return {queueBorrower(exchange, customerCode), queueOutstandingBalance(exchange, customerCode),
+            queueAdvanceBalance(exchange, customerCode)};
+}
+
+MemberAtIssue MemberAtIssueCheck::result() const
+{
+    return {borrower.name(), outstandingBalanceOf(*outstanding), advanceBalanceOf(*advance)};
+}
+
 MemberAtIssue memberAtIssue(Connection& connection, const QString& customerCode)
 {
     Exchange exchange(connection);
-    const BorrowerCheck borrower = queueBorrower(exchange, customerCode);
-    const Exchange::Rows outstanding = queueOutstandingBalance(exchange, customerCode);
-    const Exchange::Rows advance = queueAdvanceBalance(exchange, customerCode);
+    const MemberAtIssueCheck check = queueMemberAtIssue(exchange, customerCode);
     exchange.send();
-    return {borrower.name(), outstandingBalanceOf(*outstanding), advanceBalanceOf(*advance)};
+    return check.result();
 }
 
 CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category)

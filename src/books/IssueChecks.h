@@ -77,6 +77,14 @@ struct MemberAtIssue {
     std::optional<Money> advance;
 };
 MemberAtIssue memberAtIssue(Connection& connection, const QString& customerCode);
+// The same reads queued in an exchange with others; the answer taken once it is sent.
+struct MemberAtIssueCheck {
+    BorrowerCheck borrower;
+    Exchange::Rows outstanding;
+    Exchange::Rows advance;
+    MemberAtIssue result() const;
+};
+MemberAtIssueCheck queueMemberAtIssue(Exchange& exchange, const QString& customerCode);
 
 // A category cell left: whether the category exists, and whether the member holds its membership.
 struct CategoryAtIssue {

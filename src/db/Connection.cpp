@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "SessionFacts.h"
 
 #include "DriverHandles.h"
 #include "ServerSession.h"
@@ -205,6 +206,9 @@ void Connection::closeSession(QSqlDatabase& db)
 // is opened once more: its set-up only reads and sets.
 void Connection::reopenSession(QSqlDatabase db, QList<FirstLook>* look)
 {
+    // The database may have been remade under the dropped session (a restore at another counter).
+    if (db.connectionName() == m_name)
+        SessionFacts::forget(*this);
     for (bool again = false;; again = true) {
         closeSession(db); // frees what is left of the dropped session
         if (!db.open()) {
@@ -262,6 +266,7 @@ void Connection::setWatch(StatementWatch* watch)
 
 Connection::~Connection()
 {
+    SessionFacts::forget(*this);
     m_lastWrite.reset();
     const QString streamName = streamSessionName();
     if (QSqlDatabase::contains(streamName)) {

@@ -197,8 +197,6 @@ private:
     QString streamSessionName() const;
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
-    // A stream's statement on the server's second session, through the driver.
-    void prepareStatement(QSqlQuery& q, const QString& sql, const QVariantList& params);
     // A statement on the embedded database, prepared and bound on the driver's handle and stepped
     // directly: the driver would turn every value of every row into text of its own and a copy of it
     // before the caller reads the few it needs.
@@ -247,12 +245,9 @@ private:
     DbError dooms(const DbError& failure);
     static QString lockWaitStatement(int milliseconds);
     void runInjected(const QString& sql) const;
-    // Runs exec() (a stream's execution): with a watch on the server, on a helper thread while the watch is
-    // asked, sending the server a cancel when it says stop.
-    bool execWatched(const QSqlQuery& q, const std::function<bool()>& exec);
     // Counts a row read (by a stream or a query) and asks the watch every so many rows; throws the
-    // cancellation. The query is the one still reading on the server, if any.
-    void rowRead(const QSqlQuery* query);
+    // cancellation.
+    void rowRead();
     static int sqliteBusy(void* context, int count);
     static int sqliteProgress(void* context);
     // How often a watched statement on the embedded database asks its watch: often enough for a painted

@@ -193,7 +193,7 @@ QList<Connection::Answer> Connection::runTogetherOnServer(const QList<Statement>
             throw DbError::cancelled(); // it ended before the cancel reached it: the work still stops
         for (const Answer& answer : std::as_const(results)) {
             for (int row = 0; row < answer.rows.recordCount(); ++row)
-                rowRead(nullptr);
+                rowRead();
         }
         return results;
     }

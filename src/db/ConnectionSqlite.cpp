@@ -124,7 +124,7 @@ Recordset Connection::queryOnSqlite(const QString& sql, const QVariantList& para
         for (int i = 0; i < row.size(); ++i)
             row[i] = statement->value(i);
         rs.appendRow(row);
-        rowRead(nullptr);
+        rowRead();
     }
     return rs;
 }
@@ -152,8 +152,7 @@ QList<Connection::Answer> Connection::runTogetherOnSqlite(const QList<Statement>
                 if (statement.rows) {
                     answer.rows = queryOnSqlite(statement.sql, statement.params);
                     answer.rows.moveFirst();
-                }
-                else
+                } else
                     answer.changed = executeOnSqlite(statement.sql, statement.params);
             });
         } catch (const DbError& e) {

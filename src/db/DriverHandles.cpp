@@ -74,28 +74,4 @@ void takeIdleSessionInput(const QSqlDatabase& db)
     }
 }
 
-PostgresCancel::PostgresCancel(const QSqlQuery& query)
-{
-    if (!query.driver())
-        return;
-    // The driver names the type by the library's structure.
-    if (pg_conn* conn = handleOf<pg_conn>(query.driver()->handle(), "pg_conn*"))
-        m_cancel = PQgetCancel(conn);
-}
-
-PostgresCancel::~PostgresCancel()
-{
-    if (m_cancel)
-        PQfreeCancel(static_cast<pg_cancel*>(m_cancel));
-}
-
-void PostgresCancel::send() const
-{
-    if (!m_cancel)
-        return;
-    char error[256];
-    PQcancel(static_cast<pg_cancel*>(m_cancel), error,
-             int(sizeof error)); // a failure leaves the statement to end by itself
-}
-
 } // namespace DriverHandles

@@ -4,7 +4,6 @@
 #include <memory>
 
 class QSqlDatabase;
-class QSqlQuery;
 struct sqlite3;
 struct pg_conn;
 
@@ -36,22 +35,5 @@ pg_conn* postgres(const QSqlDatabase& db);
 // the session's idle time ran out) is known before a statement is sent: the session then counts as no
 // longer open. Anything else it sent stays for the library to read with the next statement's answer.
 void takeIdleSessionInput(const QSqlDatabase& db);
-
-// Server: asks the server to cancel the statement a session is running. Made in the thread that owns the
-// session; send() may be called from any thread while another runs the statement.
-class PostgresCancel
-{
-public:
-    // The session the query runs on; an object that can send nothing when it is no server session.
-    explicit PostgresCancel(const QSqlQuery& query);
-    ~PostgresCancel();
-    PostgresCancel(const PostgresCancel&) = delete;
-    PostgresCancel& operator=(const PostgresCancel&) = delete;
-
-    void send() const;
-
-private:
-    void* m_cancel = nullptr; // the library's PGcancel
-};
 
 } // namespace DriverHandles

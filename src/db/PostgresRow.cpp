@@ -2,9 +2,6 @@
 
 #include "DigitsText.h"
 
-#include <QSqlQuery>
-#include <QSqlResult>
-
 extern "C" {
 using Oid = unsigned int;
 Oid PQftype(const pg_result* result, int column);
@@ -63,25 +60,15 @@ std::optional<Money> parseAmount(const char* text, int size)
 
 } // namespace
 
-bool PostgresRow::moveTo(const QSqlQuery& query)
+bool PostgresRow::moveTo(pg_result* result, int row)
 {
     m_result = nullptr;
-    const QSqlResult* result = query.result();
-    if (!result)
+    if (!result || row < 0 || row >= PQntuples(result))
         return false;
-    const QVariant handle = result->handle();
-    const char* type = handle.typeName();
-    if (qstrcmp(type, "PGresult*") != 0 && qstrcmp(type, "pg_result*") != 0)
-        return false;
-    pg_result* current = *static_cast<pg_result* const*>(handle.constData());
-    // A forward-only query holds one row at a time, its current one.
-    const int row = query.isForwardOnly() ? 0 : query.at();
-    if (!current || row < 0 || row >= PQntuples(current))
-        return false;
-    m_result = current;
+    m_result = result;
     m_row = row;
     if (m_kinds.isEmpty())
-        m_kinds.resize(PQnfields(current), Kind::Unknown);
+        m_kinds.resize(PQnfields(result), Kind::Unknown);
     return true;
 }
 

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QSqlQuery;
 struct pg_result;
 
 // The current row of a server query as the client library holds it, read without the Qt driver's
@@ -19,9 +18,9 @@ struct pg_result;
 class PostgresRow
 {
 public:
-    // Points at the query's current row (after each move); false when the driver holds no result of the
-    // client library's (the reads then answer nothing).
-    bool moveTo(const QSqlQuery& query);
+    // Points at a row of a result (every result of one statement has the same columns); false where the
+    // result holds no such row (the reads then answer nothing).
+    bool moveTo(pg_result* result, int row);
 
     bool isNull(int column) const;
     // The UTF-8 text of a text column (null: empty); nothing for a column of another type.

@@ -2,12 +2,8 @@
 
 #include "DbError.h"
 #include "RowStreamSource.h"
+#include "ServerValues.h"
 #include "SqlValue.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source))
 {
@@ -21,12 +17,10 @@ RowStream::RowStream(std::unique_ptr<Source> source) : m_source(std::move(source
         m_source->utf8.resize(m_fields.size());
         return;
     }
-    const QSqlRecord record = m_source->query->record();
-    for (int i = 0; i < record.count(); ++i)
-        m_fields << record.fieldName(i);
-    m_source->row.resize(record.count());
-    m_source->read.resize(record.count());
-    m_source->utf8.resize(record.count());
+    m_fields = m_source->server->fieldNames();
+    m_source->row.resize(m_fields.size());
+    m_source->read.resize(m_fields.size());
+    m_source->utf8.resize(m_fields.size());
 }
 
 RowStream::RowStream(RowStream&&) noexcept = default;
@@ -36,7 +30,7 @@ RowStream::~RowStream() = default;
 RowStream::Source::~Source()
 {
     statement.reset();
-    query.reset();
+    server.reset();
     if (release)
         release();
 }
@@ -83,19 +77,11 @@ bool RowStream::next()
             s.rowRead();
         return s.onRow;
     }
-    if (!s.query->next()) {
-        s.onRow = false;
-        const QSqlError error = s.query->lastError();
-        if (error.isValid()) {
-            // The server dropped the stream's session part way: the rows read so far are not all.
-            if (s.backend == Backend::Postgres && !s.query->driver()->isOpen())
-                throw DbError::connectionLost();
-            throw DbError::fromSqlError(error, s.backend);
-        }
+    s.onRow = false;
+    if (!s.server->next())
         return false;
-    }
     s.read.fill(false);
-    s.onServerRow = s.serverRow.moveTo(*s.query);
+    s.onServerRow = s.serverRow.moveTo(s.server->result(), s.server->row());
     s.onRow = true;
     if (s.rowRead)
         s.rowRead();
@@ -121,7 +107,7 @@ QVariant RowStream::value(int column) const
     if (s.buffered)
         return s.rows.value(column);
     if (!s.read.at(column)) {
-        s.row[column] = s.query->value(column);
+        s.row[column] = ServerValues::value(s.server->result(), s.server->row(), column);
         s.read[column] = true;
     }
     return s.row.at(column);

@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
-
 // The rows of a query read once, from the first to the last, without holding them: the reader for
 // reports that run through hundreds of thousands of rows. Opened by Connection::stream(); values read as
 // a Recordset reads them (dates as QDate or QDateTime on both backends, money rounded to paise).

@@ -4,17 +4,16 @@
 #include "PostgresRow.h"
 #include "Recordset.h"
 #include "RowStream.h"
+#include "ServerStream.h"
 #include "SqliteStatement.h"
-
-#include <QSqlQuery>
 
 #include <functional>
 #include <memory>
 
 // Where a RowStream reads from: on the embedded database a statement stepped directly (its values read
-// from the library as they are asked for); on the server a forward-only query handing over its rows as
-// they come, or, inside an open transaction, the rows read beforehand (a second connection would not see
-// the transaction's own changes).
+// from the library as they are asked for); on the server a statement handing over its rows as they come,
+// through the client library (ServerStream), or, inside an open transaction, the rows read beforehand (a
+// second connection would not see the transaction's own changes).
 struct RowStream::Source {
     ~Source();
 
@@ -22,7 +21,7 @@ struct RowStream::Source {
     std::unique_ptr<SqliteStatement> statement;
     bool firstStepped = false; // the statement ran to its first row when the stream opened
     bool firstIsRow = false;
-    std::unique_ptr<QSqlQuery> query;
+    std::unique_ptr<ServerStream> server; // the server's rows, read through the client library
     // The server's values of the current row, each converted once, when first read.
     mutable Recordset::Row row;
     mutable QList<bool> read;

@@ -224,6 +224,7 @@ void ReportForm::activated()
     // A new name holder forgets the file: the next Preview names the first free number again.
     m_fileName = std::make_unique<ReportFileName>();
     try {
+        const ReportLists::ReadTogether lists(*DbConnection, listsFilled());
         resetBoxes();
         const QString today = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
         for (int index : {0, 1}) {

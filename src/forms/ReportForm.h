@@ -118,6 +118,8 @@ protected:
     virtual void resetBoxes() {}
     // After SetFieldLists at every activation (nothing).
     virtual void afterFieldLists() {}
+    // The lists resetBoxes and afterFieldLists fill from the database, read together before them (none).
+    virtual QList<ReportLists::List> listsFilled() const { return {}; }
     // The generator "preview" runs: Gen_Report_Data unless the window chooses another.
     virtual void generate() { Gen_Report_Data(); }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Recordset.h"
+
+#include <QList>
 #include <QStringList>
+
+#include <optional>
 
 class Connection;
 
@@ -16,5 +21,18 @@ enum class WithoutCategories { NoItem, AllAlone };
 QStringList categories(Connection& connection, WithoutCategories without = WithoutCategories::NoItem);
 // One item per employee (MASEMP), in name order; no "All".
 QStringList employees(Connection& connection);
+
+// The lists a window fills as it is activated, read together in one exchange with the server by the scope
+// of this object: categories() and employees() take their rows from it meanwhile. A failure of the
+// exchange is left to each list's own read, which tells it as before.
+enum class List { Categories, Employees };
+class ReadTogether
+{
+public:
+    ReadTogether(Connection& connection, const QList<List>& lists);
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+};
 
 } // namespace ReportLists

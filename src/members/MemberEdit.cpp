@@ -16,12 +16,14 @@ void MemberEdit::setHandler(Handler handler)
     replacement() = std::move(handler);
 }
 
-void ShowMemberEdit(QWidget* parent)
+void ShowMemberEdit(QWidget* parent, std::optional<MemberEditLoad> loaded)
 {
     if (replacement()) {
         replacement()();
         return;
     }
     UPDCUSTADD dialog(parent);
+    if (loaded)
+        dialog.setLoaded(std::move(*loaded));
     dialog.exec();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "edit/MemberEditLoad.h"
+
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 // Shows the member edit dialog `UPDCUSTADD` modally over the given window for the member named in
-// `EditCustCode`.
-void ShowMemberEdit(QWidget* parent);
+// `EditCustCode`; with what it shows of him read already (MemberEditLoad::queue), it reads nothing more.
+void ShowMemberEdit(QWidget* parent, std::optional<MemberEditLoad> loaded = std::nullopt);
 
 namespace MemberEdit
 {

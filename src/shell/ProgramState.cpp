@@ -2,6 +2,7 @@
 
 #include "LockWait.h"
 #include "SpareConnection.h"
+#include "fields/DisplaySettings.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ void ownDbConnection(std::unique_ptr<Connection> connection)
 {
     // The spare connection follows the program's: a restore drops the database both were reading.
     SpareConnection::drop();
+    DisplaySettings::forget();
     ownedConnection() = std::move(connection);
     DbConnection = ownedConnection().get();
     if (DbConnection) {

@@ -17,6 +17,7 @@
 #include "ReturnScreens.h"
 #include "SpreadGrid.h"
 #include "balance/BALLIST.h"
+#include "fields/DisplaySettings.h"
 #include "password/frmpass.h"
 #include "restore/RESTOREDB.h"
 #include "search/CUSTSEARCH.h"
@@ -170,7 +171,13 @@ class tst_textsfit : public QObject
     std::unique_ptr<ScreenFixture> f;
     std::unique_ptr<QWidget> dialog;
 
-    void setFont(const QString& family) { f->exec(QStringLiteral("UPDATE CONTROL SET FFONT = ?"), {family}); }
+    // The shop's font: the windows opened next are painted in it, as after the display settings window
+    // wrote it (the settings kept for the session forgotten).
+    void setFont(const QString& family)
+    {
+        f->exec(QStringLiteral("UPDATE CONTROL SET FFONT = ?"), {family});
+        DisplaySettings::forget();
+    }
 
     // Opens the screen as the operator does and gives its grid or list.
     QAbstractItemView* open(const QString& item)

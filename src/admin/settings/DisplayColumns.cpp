@@ -3,6 +3,7 @@
 #include "BlankText.h"
 #include "Connection.h"
 #include "ProgramState.h"
+#include "fields/DisplaySettings.h"
 
 #include <cmath>
 
@@ -44,6 +45,8 @@ void write(Connection& connection, const DisplayColumns& columns)
         QStringLiteral("UPDATE CONTROL SET FFONT = ?, FFONTSIZE = ?, FFONTCOL = ?, FTDCOL = ?, "
                        "FTOCOL = ?, FSCOL = ?, FLBFONTCOL = ?"),
         params);
+    // The windows opened from here on are painted as written.
+    DisplaySettings::forget();
 }
 
 QString decimalColour(const QColor& colour)

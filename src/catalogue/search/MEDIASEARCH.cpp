@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -183,11 +184,20 @@ void MEDIASEARCH::fillLists()
     using Reader = QList<MediaSearchChoice> (*)(Connection&);
     const Reader readers[] = {&MediaSearchData::categories, &MediaSearchData::languages,
                               &MediaSearchData::movieTypes};
+    // The three lists in one exchange; should it fail, each is read on its own, its error told as it fails.
+    std::optional<MediaSearchData::Lists> read;
+    try {
+        read = MediaSearchData::lists(*DbConnection);
+    } catch (const DbError&) {
+    }
     for (int i = 0; i < 3; ++i) {
         QComboBox* list = cmb(i);
         list->clear();
         try {
-            const QList<MediaSearchChoice> choices = readers[i](*DbConnection);
+            const QList<MediaSearchChoice> choices = read ? (i == 0   ? read->categories
+                                                             : i == 1 ? read->languages
+                                                                      : read->movieTypes)
+                                                          : readers[i](*DbConnection);
             if (!choices.isEmpty())
                 list->addItem(CodedComboItem::make(CodedComboItem::AllCode, CodedComboItem::AllCode));
             for (const MediaSearchChoice& choice : choices)

@@ -2,6 +2,7 @@
 
 #include "BlankText.h"
 #include "Connection.h"
+#include "Exchange.h"
 #include "fields/CodedComboItem.h"
 
 #include <QRegularExpression>
@@ -70,14 +71,46 @@ QString containing(const QString& typed)
     return QLatin1Char('%') + typed + QLatin1Char('%');
 }
 
-QList<MediaSearchChoice> choices(Connection& connection, const QString& sql, const QString& textField,
-                                 const QString& codeField)
+struct ChoiceList {
+    QString sql;
+    QString textField;
+    QString codeField;
+};
+
+const ChoiceList& categoryList()
 {
-    Recordset rs = connection.query(sql);
+    static const ChoiceList list{QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT ORDER BY FCATCODE"),
+                                 QStringLiteral("FCATDESC"), QStringLiteral("FCATCODE")};
+    return list;
+}
+
+const ChoiceList& languageList()
+{
+    static const ChoiceList list{
+        QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG ORDER BY FLANGDESC"),
+        QStringLiteral("FLANGDESC"), QStringLiteral("FLANGCODE")};
+    return list;
+}
+
+const ChoiceList& movieTypeList()
+{
+    static const ChoiceList list{
+        QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE ORDER BY FTYPEDESC"),
+        QStringLiteral("FTYPEDESC"), QStringLiteral("FMOVIETYPE")};
+    return list;
+}
+
+QList<MediaSearchChoice> choicesOf(Recordset rs, const ChoiceList& of)
+{
     QList<MediaSearchChoice> list;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        list.append({rs.text(textField), rs.text(codeField)});
+        list.append({rs.text(of.textField), rs.text(of.codeField)});
     return list;
+}
+
+QList<MediaSearchChoice> choices(Connection& connection, const ChoiceList& of)
+{
+    return choicesOf(connection.query(of.sql), of);
 }
 
 } // namespace
@@ -199,21 +232,28 @@ QList<MediaSearchRow> search(Connection& connection, const MediaSearchCriteria& 
 
 QList<MediaSearchChoice> categories(Connection& connection)
 {
-    return choices(connection, QStringLiteral("SELECT FCATCODE, FCATDESC FROM MASCAT ORDER BY FCATCODE"),
-                   QStringLiteral("FCATDESC"), QStringLiteral("FCATCODE"));
+    return choices(connection, categoryList());
 }
 
 QList<MediaSearchChoice> languages(Connection& connection)
 {
-    return choices(connection, QStringLiteral("SELECT FLANGCODE, FLANGDESC FROM MASLANG ORDER BY FLANGDESC"),
-                   QStringLiteral("FLANGDESC"), QStringLiteral("FLANGCODE"));
+    return choices(connection, languageList());
 }
 
 QList<MediaSearchChoice> movieTypes(Connection& connection)
 {
-    return choices(connection,
-                   QStringLiteral("SELECT FMOVIETYPE, FTYPEDESC FROM MOVIETYPE ORDER BY FTYPEDESC"),
-                   QStringLiteral("FTYPEDESC"), QStringLiteral("FMOVIETYPE"));
+    return choices(connection, movieTypeList());
+}
+
+Lists lists(Connection& connection)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows categories = exchange.query(categoryList().sql);
+    const Exchange::Rows languages = exchange.query(languageList().sql);
+    const Exchange::Rows movieTypes = exchange.query(movieTypeList().sql);
+    exchange.send();
+    return {choicesOf(*categories, categoryList()), choicesOf(*languages, languageList()),
+            choicesOf(*movieTypes, movieTypeList())};
 }
 
 } // namespace MediaSearchData

@@ -82,5 +82,12 @@ std::optional<int> recentLimit(const QString& boxText);
 QList<MediaSearchChoice> categories(Connection& connection);
 QList<MediaSearchChoice> languages(Connection& connection);
 QList<MediaSearchChoice> movieTypes(Connection& connection);
+// The three read together, in one exchange with the server.
+struct Lists {
+    QList<MediaSearchChoice> categories;
+    QList<MediaSearchChoice> languages;
+    QList<MediaSearchChoice> movieTypes;
+};
+Lists lists(Connection& connection);
 
 } // namespace MediaSearchData

@@ -6,6 +6,7 @@
 #include "DateBox.h"
 #include "DuesPrintouts.h"
 #include "ErrorText.h"
+#include "Exchange.h"
 #include "IssueChecks.h"
 #include "IssueDocument.h"
 #include "MemberEdit.h"
@@ -293,7 +294,16 @@ void ISSUE::checkField(int textIndex)
 
 bool ISSUE::checkMember()
 {
-    const IssueChecks::MemberAtIssue member = IssueChecks::memberAtIssue(*DbConnection, memberCode());
+    // A member accepted for a new document is shown in the member edit dialog: what it shows of him is read
+    // with the check, in one exchange.
+    const bool adding = FormMode == QLatin1String("A");
+    Exchange exchange(*DbConnection);
+    const IssueChecks::MemberAtIssueCheck check = IssueChecks::queueMemberAtIssue(exchange, memberCode());
+    std::optional<MemberEditLoad::Queued> edit;
+    if (adding)
+        edit = MemberEditLoad::queue(exchange, memberCode());
+    exchange.send();
+    const IssueChecks::MemberAtIssue member = check.result();
     const std::optional<QString>& name = member.name;
     if (!name) {
         clearMemberShown();
@@ -303,8 +313,8 @@ bool ISSUE::checkMember()
     }
     text(6)->setText(*name);
     EditCustCode = memberCode();
-    if (FormMode == QLatin1String("A"))
-        ShowMemberEdit(this);
+    if (adding)
+        ShowMemberEdit(this, edit->taken());
     showBalances(member.outstanding, member.advance);
     if (FormMode == QLatin1String("D"))
         DeleteRecord();

@@ -4,7 +4,6 @@
 #include "DateBox.h"
 #include "MemberPhotos.h"
 #include "Messages.h"
-#include "OutstandingBalance.h"
 #include "PHOTOCAP.h"
 #include "ProgramState.h"
 #include "ReferrerBlock.h"
@@ -34,6 +33,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -295,7 +296,9 @@ void UPDCUSTADD::showEvent(QShowEvent* event)
 void UPDCUSTADD::loadMember()
 {
     try {
-        const Recordset member = MemberData::member(*DbConnection, trimBlanks(EditCustCode));
+        const MemberEditLoad load = m_loaded ? *std::exchange(m_loaded, std::nullopt)
+                                             : MemberEditLoad::read(*DbConnection, EditCustCode);
+        const Recordset& member = load.member;
         if (member.isEmpty()) {
             Messages::show(QStringLiteral("Invalid Customer Id."), QString(), Messages::Icon::Exclamation);
             EditCustCode.clear();
@@ -313,12 +316,12 @@ void UPDCUSTADD::loadMember()
         text(10)->setText(member.money(QStringLiteral("FDEPOSIT")).plainText());
         text(12)->setText(member.text(QStringLiteral("FEMAIL")));
         text(13)->setText(member.text(QStringLiteral("FPROFCODE")));
-        text(50)->setText(MemberData::professionName(*DbConnection, text(13)->text()));
+        text(50)->setText(load.profession);
         const QDate joined = member.date(QStringLiteral("FDOM"));
         mskdt(0)->setMaskedText(joined.isValid() ? joined.toString(DateFormat) : QString(DateBox::EmptyDate));
         showMemberPhoto(code);
         text(2)->setText(member.text(QStringLiteral("FREFBY")));
-        const Recordset referrer = MemberData::member(*DbConnection, trimmed(text(2)));
+        const Recordset& referrer = load.referrer;
         if (referrer.isEmpty()) {
             m_referrerPhoto->clear();
             showReferrerDetails(m_arrays, MemberData::storedReferrer(member), text(14));
@@ -326,7 +329,7 @@ void UPDCUSTADD::loadMember()
             showReferrerDetails(m_arrays, MemberData::referrerFromMember(referrer), text(14));
             showReferrerPhoto(referrer.text(QStringLiteral("FCUSTCODE")));
         }
-        showBalance(code);
+        showBalance(load.outstanding);
     } catch (const std::exception& e) {
         Messages::show(numberAndText(e));
     }
@@ -345,9 +348,8 @@ void UPDCUSTADD::showReferrerPhoto(const QString& code)
 }
 
 // Only an amount owed is shown, on red; otherwise the box is empty on the dialog's own colour.
-void UPDCUSTADD::showBalance(const QString& code)
+void UPDCUSTADD::showBalance(Money balance)
 {
-    const Money balance = OutstandingBalance(*DbConnection, code);
     if (balance > Money()) {
         text(11)->setText(balance.plainText());
         StatusColour::show(text(11), StatusColour::alarm());

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "MemberData.h"
+#include "MemberEditLoad.h"
 #include "fields/ControlArrays.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class DateBox;
 class FieldLeaveWatcher;
@@ -33,6 +36,9 @@ public:
     QPushButton* cmd(int index) const { return index == 0 ? m_save : index == 1 ? m_cancel : nullptr; }
     QLabel* Pic(int index) const { return index == 0 ? m_memberPhoto : m_referrerPhoto; }
     QString statusPanelText(int panel) const;
+    // What the dialog shows of the member, read already by the window that opens it (with its own check of
+    // the member, in one exchange): the dialog then reads nothing as it opens.
+    void setLoaded(MemberEditLoad load) { m_loaded = std::move(load); }
 
     // The buttons.
     void cmdSave_Click();
@@ -49,7 +55,7 @@ private:
     void loadMember();
     void showMemberPhoto(const QString& code);
     void showReferrerPhoto(const QString& code);
-    void showBalance(const QString& code);
+    void showBalance(Money balance);
     void showCapturedPhoto();
     MemberRecord memberOnScreen() const;
     bool handleKey(QWidget* control, QKeyEvent* key);
@@ -70,4 +76,5 @@ private:
     QPushButton* m_cancel = nullptr;
     QLabel* m_panels[2] = {};
     FieldLeaveWatcher* m_leaveWatcher = nullptr;
+    std::optional<MemberEditLoad> m_loaded;
 };

@@ -131,7 +131,7 @@ template <class ReadSettings> void applyThemeTold(QWidget* window, ReadSettings 
 
 void ApplyTheme(QWidget* window)
 {
-    applyThemeTold(window, [] { return DisplaySettings::read(*DbConnection); });
+    applyThemeTold(window, [] { return DisplaySettings::ofSession(*DbConnection); });
 }
 
 void ApplyTheme(QWidget* window, const Recordset& controlRow)

@@ -21,4 +21,13 @@ struct DisplaySettings {
     static constexpr const char* Query = "SELECT * FROM CONTROL ORDER BY FSCOL";
     // The settings of the rows Query read. Throws ThemeError (no control row).
     static DisplaySettings fromRow(const Recordset& row);
+
+    // The settings the session's windows are painted with: read from the connection's control row once
+    // and kept for the connection, so that opening a window costs no exchange for them. The main window's
+    // load keeps the row it reads (keep); this counter's display settings window forgets them when it
+    // writes, and a new connection starts without them. A missing control row is not kept: it is read (and
+    // refused) again at the next window. Throws ThemeError or DbError.
+    static const DisplaySettings& ofSession(Connection& connection);
+    static void keep(const Connection& connection, const Recordset& row);
+    static void forget();
 };

@@ -23,6 +23,7 @@
 #include "ToolbarStates.h"
 #include "WorkArea.h"
 #include "WorkAreaScrolling.h"
+#include "fields/DisplaySettings.h"
 #include "printing/ReportFileName.h"
 #include "startup/StartupHooks.h"
 
@@ -389,6 +390,7 @@ bool MdiMainMenu::Form_Load()
             throw DbError(DbErrorNumber::GeneralFailure, QStringLiteral("The connection is not open."));
         m_controlAtLoad = readAtLoad(*DbConnection);
         ControlSettings::applyDisplaySettings(*m_controlAtLoad);
+        DisplaySettings::keep(*DbConnection, *m_controlAtLoad);
     } catch (const DbError& e) {
         hourglass.restore();
         if (e.number() == DbErrorNumber::GeneralFailure) {

@@ -17,11 +17,13 @@
 #include "MemberEdit.h"
 #include "SpreadGrid.h"
 #include "SqlValue.h"
+#include "edit/UPDCUSTADD.h"
 #include "mainwindow/CommandWords.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -122,7 +124,7 @@ private Q_SLOTS:
         MemberEdit::setHandler([this] { memberEdits << EditCustCode; });
         QVERIFY(f->showMainWindow());
         registerIssueScreens();
-        trips.expect(QStringLiteral("window opened"), 2, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
+        trips.expect(QStringLiteral("window opened"), 1, [&] { w = f->open<ISSUE>(QStringLiteral("N21")); });
         QVERIFY(w);
         grid = w->grid();
         key(Qt::Key_F4);
@@ -148,6 +150,39 @@ private Q_SLOTS:
         QCOMPARE(f->env.messageTexts(), QStringList());
         QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
         QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM CIRCULATE")).toInt(), 5);
+    }
+
+    // The member accepted for a new document with the member edit dialog the clerk meets then, a real one:
+    // the check, his balances and what the dialog shows of him (his row, his referrer, his profession and
+    // what he owes) in one round trip.
+    void aMemberAcceptedWithItsDialogInOneRoundTrip()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        QVERIFY(startOn(std::make_unique<ScreenFixture>(far.freshDatabase())));
+        f->exec(
+            QStringLiteral("UPDATE MASCUST SET FREFBY = '0002', FPROFCODE = 'P1' WHERE FCUSTCODE = '0001'"));
+        f->exec(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('P1', 'Teacher')"));
+        MemberEdit::setHandler({});
+        key(Qt::Key_F4);
+        key(Qt::Key_Return);
+        type(QStringLiteral("0001"));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* edit = qobject_cast<UPDCUSTADD*>(QApplication::activeModalWidget());
+            if (!edit || !QTest::qWaitFor([&] { return !edit->text(0)->text().isEmpty(); }))
+                return;
+            shown = QStringList{edit->text(1)->text(), edit->text(2)->text(), edit->text(15)->text(),
+                                edit->text(50)->text()}
+                        .join(QLatin1Char('/'));
+            edit->cmdCancel_Click();
+        });
+        trips.expect(QStringLiteral("member with his dialog"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(shown, QStringLiteral("Asha/0002/Bala/Teacher"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
     }
 
     // The line to the server drops once the commit of a new document was sent: where the server stored it

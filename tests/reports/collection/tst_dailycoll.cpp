@@ -2,6 +2,7 @@
 // keys, date checks, report file and messages, and the report's layout against its golden file.
 
 #include "CollectionFixture.h"
+#include "FarServer.h"
 #include "PreviewRecorder.h"
 #include "ToolbarProbe.h"
 
@@ -297,6 +298,28 @@ private Q_SLOTS:
 
     // A shop whose disc codes repeat keeps a plain index on the code: each ledger line still prints once,
     // named by one of its code's rows, and a shop holding each code once names it by its row.
+    // On a server far away a report run again costs at most two round trips, its rows streamed: nothing of
+    // the database's catalogue is read again, and its statement is not prepared, run and freed in three.
+    void aReportRunAgainOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        masters(*f);
+        ledger(*f,
+               {"00001", day(1), "1", "0001", "D", "D0001", "D", money("10"), money("10"), money("0"), "A"});
+        const DailyCollectionReport report(
+            f->db(), {{"01/03/2024", "01/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 1)}, "All"});
+        const QString path = f->env.file(QStringLiteral("out.prn"));
+        QVERIFY(report.write(path)); // the first opens the session the rows come through
+        trips.expect(QStringLiteral("report run again"), 2, [&] { QVERIFY(report.write(path)); });
+        trips.expect(QStringLiteral("and once more"), 2, [&] { QVERIFY(report.write(path)); });
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+        QVERIFY(QString::fromUtf8(readAll(path)).contains(QStringLiteral("Sholay: The 70mm Cut")));
+    }
+
     void repeatedDiscCodes_data() { TestDatabase::addBackendRows(); }
     void repeatedDiscCodes()
     {
@@ -322,7 +345,12 @@ private Q_SLOTS:
         f->exec(QStringLiteral("CREATE INDEX IX_MASMEDIA_FMEDIACODE ON MASMEDIA (FMEDIACODE)"));
         insert(*f, "MASMEDIA", {"FMEDIACODE", "FMEDIATYPE", "FLANGCODE", "FMEDIANAME"},
                {"D0001", "D", "HI", "Sholay: Second Copy"});
-        QVERIFY(report.write(path));
+        // The program meets a shop whose codes repeat as it connects (what it learns of the indexes holds
+        // for the connection).
+        ownDbConnection(Connection::open(f->db().settings()));
+        const DailyCollectionReport again(
+            f->db(), {{"01/03/2024", "01/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 1)}, "All"});
+        QVERIFY(again.write(path));
         const QStringList lines = detailLines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(0).contains(QStringLiteral("Sholay: ")), qPrintable(lines.at(0)));

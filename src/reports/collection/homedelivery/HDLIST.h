@@ -17,4 +17,8 @@ protected:
     void SetFieldLists() override;
     void resetBoxes() override;
     void afterFieldLists() override;
+    QList<ReportLists::List> listsFilled() const override
+    {
+        return {ReportLists::List::Categories, ReportLists::List::Employees};
+    }
 };

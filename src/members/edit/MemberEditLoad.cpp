@@ -1,0 +1,37 @@
+#include "MemberEditLoad.h"
+
+#include "BlankText.h"
+#include "OutstandingBalance.h"
+
+MemberEditLoad::Queued MemberEditLoad::queue(Exchange& exchange, const QString& code)
+{
+    const QString member = trimBlanks(code);
+    return Queued(exchange.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?"), {member}),
+                  exchange.query(QStringLiteral("SELECT FPROFDESC FROM MASPROF WHERE FPROFCODE = "
+                                                "(SELECT FPROFCODE FROM MASCUST WHERE FCUSTCODE = ?)"),
+                                 {member}),
+                  // The referrer's code as the dialog shows it, its blanks at either end left off.
+                  exchange.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = "
+                                                "(SELECT TRIM(FREFBY) FROM MASCUST WHERE FCUSTCODE = ?)"),
+                                 {member}),
+                  queueOutstandingBalance(exchange, member));
+}
+
+MemberEditLoad MemberEditLoad::Queued::taken() const
+{
+    MemberEditLoad load;
+    load.member = *m_member;
+    if (!m_profession->isEmpty())
+        load.profession = m_profession->text(QStringLiteral("FPROFDESC"));
+    load.referrer = *m_referrer;
+    load.outstanding = outstandingBalanceOf(*m_outstanding);
+    return load;
+}
+
+MemberEditLoad MemberEditLoad::read(Connection& connection, const QString& code)
+{
+    Exchange exchange(connection);
+    const Queued queued = queue(exchange, code);
+    exchange.send();
+    return queued.taken();
+}

@@ -118,7 +118,7 @@ const QList<SchemaEntry>& PrerequisiteColumns()
         {QStringLiteral("CONTROL"), columns("FCUSTCODE VARCHAR(10)")},
         {QStringLiteral("MASCUST"), columns("FPRINTADD VARCHAR(4)")},
         // FQUEUEOWNER marks the queued messages of one running program, FQUEUENO their order, FLOGGED
-        // those logged in SMSLOG (see sms/SmsQueue.h).
+        // those logged in SMSLOG (see books/SmsQueue.h).
         {QStringLiteral("TMPSENDSMS"),
          columns(
              "FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FQUEUEOWNER VARCHAR(40), FQUEUENO DECIMAL(10), "

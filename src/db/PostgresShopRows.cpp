@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "PostgresDialect.h"
+#include "ServerCancel.h"
 
 #include <QSqlError>
 
@@ -199,11 +200,7 @@ void read(pg_conn* session, const ShopTable& table, const std::function<void(con
         }
     } catch (...) {
         // The server goes on sending the rest of the copy: it is cancelled and its rows read away.
-        if (PGcancel* cancel = PQgetCancel(session)) {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }
+        askServerToCancel(session);
         char* line = nullptr;
         while (PQgetCopyData(session, &line, 0) >= 0)
             PQfreemem(line);

@@ -1,6 +1,7 @@
 #include "ServerSession.h"
 
 #include "PlaceholderText.h"
+#include "ServerCancel.h"
 #include "ServerValues.h"
 
 #include <libpq-fe.h>
@@ -150,11 +151,7 @@ void ServerSession::waitForInput(const KeepGoing& keepGoing, QList<Answer>& answ
         // every so many steps until the statement has ended.
         constexpr int StepsBetweenCancels = 10;
         if (m_cancelSteps++ % StepsBetweenCancels == 0) {
-            if (PGcancel* cancel = PQgetCancel(m_connection)) {
-                char error[256];
-                PQcancel(cancel, error, int(sizeof error)); // a failure leaves the statement to end by itself
-                PQfreeCancel(cancel);
-            }
+            askServerToCancel(m_connection);
         }
     }
     if (PQconsumeInput(m_connection) == 0)

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "PlaceholderText.h"
+#include "ServerCancel.h"
 #include "ServerValues.h"
 
 #include <libpq-fe.h>
@@ -72,23 +73,8 @@ ServerStream::ServerStream(pg_conn* connection, const QStringList& before, const
         m_keepGoing = nullptr;
         if (!m_finished) {
             m_finished = true;
-            try {
-                // The failure aborted the rest: its answers, then the sync point's.
-                for (int nulls = 0; nulls < before.size() + after.size() + 3;) {
-                    PGresult* rest = nextResult();
-                    if (!rest) {
-                        ++nulls;
-                        continue;
-                    }
-                    const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-                    PQclear(rest);
-                    if (synced)
-                        break;
-                }
-                PQexitPipelineMode(m_connection);
-                PQsetnonblocking(m_connection, 0);
-            } catch (const DbError&) {
-            }
+            // The failure aborted the rest: its answers, then the sync point's.
+            leavePipeline(int(before.size() + after.size()));
         }
         throw;
     }
@@ -102,15 +88,16 @@ ServerStream::~ServerStream()
     m_keepGoing = nullptr;
     if (!m_rowsEnded && PQstatus(m_connection) == CONNECTION_OK) {
         // Left before its end: the server is asked to stop rather than send the rest.
-        if (PGcancel* cancel = PQgetCancel(m_connection)) {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        }
+        askServerToCancel(m_connection);
     }
     m_finished = true;
+    leavePipeline(m_after);
+}
+
+void ServerStream::leavePipeline(int answersLeft) noexcept
+{
     try {
-        for (int nulls = 0; nulls < m_after + 3;) {
+        for (int nulls = 0; nulls < answersLeft + 3;) {
             PGresult* rest = nextResult();
             if (!rest) {
                 ++nulls;
@@ -272,11 +259,7 @@ void ServerStream::waitForInput()
         // every so many steps until the statement has ended.
         constexpr int StepsBetweenCancels = 10;
         if (m_cancelSteps++ % StepsBetweenCancels == 0) {
-            if (PGcancel* cancel = PQgetCancel(m_connection)) {
-                char error[256];
-                PQcancel(cancel, error, int(sizeof error));
-                PQfreeCancel(cancel);
-            }
+            askServerToCancel(m_connection);
         }
     }
     if (PQconsumeInput(m_connection) == 0)

@@ -50,6 +50,9 @@ private:
     // the sync point's.
     void finish();
     void clearResult();
+    // Reads away what is left of the exchange, at most `answersLeft` answers and its sync point, and
+    // leaves the client library's pipeline mode; a session that broke meanwhile is left as it is.
+    void leavePipeline(int answersLeft) noexcept;
     [[noreturn]] void fail(const pg_result* result);
     [[noreturn]] void broken();
 

@@ -6,7 +6,10 @@
 #include "SmsLog.h"
 #include "SmsQueueOwner.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <set>
 
 namespace SmsQueue
 {
@@ -60,6 +63,38 @@ QueueRows queueOf(const QString& mark)
     return {QStringLiteral("FQUEUEOWNER = ?"), {mark}};
 }
 
+// The places held by senders, as (owner mark, place).
+std::set<std::pair<QString, qint64>>& placesInFlight()
+{
+    static std::set<std::pair<QString, qint64>> places;
+    return places;
+}
+
+QList<qint64> placesInFlightOf(const QString& mark)
+{
+    QList<qint64> places;
+    for (auto it = placesInFlight().lower_bound({mark, std::numeric_limits<qint64>::min()});
+         it != placesInFlight().end() && it->first == mark; ++it)
+        places << it->second;
+    return places;
+}
+
+// This run's queue without the messages in flight, which are their sender's to log.
+QueueRows ownQueueAtRest()
+{
+    QueueRows queue = queueOf(owner());
+    const QList<qint64> places = placesInFlightOf(owner());
+    if (places.isEmpty())
+        return queue;
+    QStringList marks;
+    for (const qint64 place : places) {
+        marks << QStringLiteral("?");
+        queue.values << place;
+    }
+    queue.condition += QStringLiteral(" AND FQUEUENO NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    return queue;
+}
+
 QString unloggedOf(const QueueRows& queue)
 {
     return QStringLiteral("SELECT FCUSTCODE, FCUSTNAME, FNAME, FTAG, FMOBILENO, FMESSAGE FROM TMPSENDSMS "
@@ -74,9 +109,8 @@ QString removalOf(const QueueRows& queue)
 
 // Logs the messages of the queue not logged yet as not sent, then removes all the queue's messages.
 // Returns the number removed.
-int logAndRemove(Connection& connection, const QString& mark)
+int logAndRemove(Connection& connection, const QueueRows& queue)
 {
-    const QueueRows queue = queueOf(mark);
     for (Recordset rows = connection.query(unloggedOf(queue), queue.values); !rows.eof(); rows.moveNext())
         SmsLog::add(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
     return connection.execute(removalOf(queue), queue.values);
@@ -99,10 +133,39 @@ QString owner()
     return SmsQueueOwner::current();
 }
 
+InFlight::~InFlight()
+{
+    for (const std::pair<QString, qint64>& held : m_held)
+        placesInFlight().erase(held);
+}
+
+void InFlight::hold(qint64 place)
+{
+    const std::pair<QString, qint64> held{owner(), place};
+    if (placesInFlight().insert(held).second)
+        m_held << held;
+}
+
+void InFlight::release(qint64 place)
+{
+    const auto held =
+        std::find_if(m_held.cbegin(), m_held.cend(),
+                     [place](const std::pair<QString, qint64>& h) { return h.second == place; });
+    if (held == m_held.cend())
+        return;
+    placesInFlight().erase(*held);
+    m_held.erase(held);
+}
+
+bool isInFlight(qint64 place)
+{
+    return placesInFlight().count({owner(), place}) > 0;
+}
+
 void clear(Connection& connection)
 {
     JoinedTransaction transaction(connection);
-    logAndRemove(connection, owner());
+    logAndRemove(connection, ownQueueAtRest());
     transaction.commit();
 }
 
@@ -119,7 +182,7 @@ void add(Connection& connection, const Entry& entry)
 
 void replaceLater(Connection& connection, const QList<Entry>& entries)
 {
-    const QueueRows queue = queueOf(owner());
+    const QueueRows queue = ownQueueAtRest();
     Exchange exchange(connection);
     const Exchange::Rows unlogged = exchange.query(unloggedOf(queue), queue.values);
     exchange.send();
@@ -127,8 +190,10 @@ void replaceLater(Connection& connection, const QList<Entry>& entries)
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         SmsLog::addLater(connection, messageOf(entryOf(rows)), SmsLog::notSentStatus());
     connection.executeLater(removalOf(queue), queue.values);
-    // The queue is empty once the removal is done: its places start again from 1.
-    qint64 place = 0;
+    // Once the removal is done the queue holds only the messages in flight: the new ones take the places
+    // after theirs (from 1 when none is in flight).
+    const QList<qint64> inFlight = placesInFlightOf(owner());
+    qint64 place = inFlight.isEmpty() ? 0 : inFlight.last();
     for (const Entry& entry : entries)
         connection.executeLater(InsertEntry, entryRow(entry, ++place));
 }
@@ -181,9 +246,9 @@ int clearEndedRuns(Connection& connection)
             ended << mark;
     }
     // Messages queued before the upgrade to a version that marks them: their run is over too.
-    int removed = logAndRemove(connection, QString());
+    int removed = logAndRemove(connection, queueOf(QString()));
     for (const QString& mark : ended)
-        removed += logAndRemove(connection, mark);
+        removed += logAndRemove(connection, queueOf(mark));
     transaction.commit();
     return removed;
 }

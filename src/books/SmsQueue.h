@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 class Connection;
 
 // The queue of text messages to send, TMPSENDSMS, as every sender and the SMS client use it.
@@ -19,7 +21,8 @@ class Connection;
 //
 // Every queued message is logged in SMSLOG once (FLOGGED marks the rows logged): the client logs each
 // message it tried to send with what became of it, and whoever removes rows (clear(), clearEndedRuns())
-// first logs those not logged yet as not sent.
+// first logs those not logged yet as not sent; clear() leaves the messages in flight (InFlight) to their
+// sender.
 namespace SmsQueue
 {
 
@@ -28,6 +31,31 @@ inline constexpr const char* OwnerColumn = "FQUEUEOWNER";
 
 // This program run's owner mark (see SmsQueueOwner.h).
 QString owner();
+
+// The messages of this run's queue that the program has taken to send and not logged yet, by their
+// places, for the whole process: a sender holds each message from the moment it takes it until it has
+// logged what became of it. clear() and replaceLater() leave the messages held alone (neither logged nor
+// removed: the sender logs each once, with the gateway's answer), and no message queued meanwhile takes
+// a place held; a message held is taken by no other sender.
+class InFlight
+{
+public:
+    InFlight() = default;
+    // Releases the places still held.
+    ~InFlight();
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+    // Holds the place of this run's queue (the run owner() names now).
+    void hold(qint64 place);
+    // The message at the place is logged, or will not be: the place is free again.
+    void release(qint64 place);
+
+private:
+    QList<std::pair<QString, qint64>> m_held;
+};
+// Whether a sender holds the place of this run's queue.
+bool isInFlight(qint64 place);
 
 struct Entry {
     QString custCode;   // "U9999" for a typed number
@@ -44,14 +72,15 @@ struct Queued {
     Entry entry;
 };
 
-// Logs this program's queued messages not logged yet as not sent, then removes all of them; within the
-// caller's transaction when one is open. Throws DbError.
+// Logs this program's queued messages not logged yet as not sent, then removes all of them but those in
+// flight; within the caller's transaction when one is open. Throws DbError.
 void clear(Connection& connection);
 // Queues one message as this program's. Throws DbError (a value longer than its column included).
 void add(Connection& connection, const Entry& entry);
-// clear() and then add() for each entry, in order, inside a save that sends its writes with its next
-// exchange or its commit (Connection::executeLater): the messages to log as not sent are read in one
-// exchange of their own; the logging, the removal and the new messages wait. Throws DbError.
+// clear() and then add() for each entry, in order (in the places after those in flight), inside a save that
+// sends its writes with its next exchange or its commit (Connection::executeLater): the messages to log as
+// not sent are read in one exchange of their own; the logging, the removal and the new messages wait. Throws
+// DbError.
 void replaceLater(Connection& connection, const QList<Entry>& entries);
 // This program's queued messages not logged yet whose number has 10 characters, in the order queued.
 QList<Queued> sendable(Connection& connection);

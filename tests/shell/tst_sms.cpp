@@ -41,12 +41,20 @@ struct SmsFixture {
     }
     ~SmsFixture() { SmsGateway::setTimeout(15s); }
 
+    static SmsQueue::Entry entry(const QString& custCode, const QString& number,
+                                 const QString& message = QStringLiteral("Thank you"))
+    {
+        return SmsQueue::Entry{custCode,
+                               QStringLiteral("Member ") + custCode,
+                               QStringLiteral("GALAXY"),
+                               QStringLiteral("RETURNALL"),
+                               number,
+                               message};
+    }
     void queue(const QString& custCode, const QString& number,
                const QString& message = QStringLiteral("Thank you"))
     {
-        SmsQueue::add(*DbConnection, SmsQueue::Entry{custCode, QStringLiteral("Member ") + custCode,
-                                                     QStringLiteral("GALAXY"), QStringLiteral("RETURNALL"),
-                                                     number, message});
+        SmsQueue::add(*DbConnection, entry(custCode, number, message));
     }
 
     Recordset log() const
@@ -111,6 +119,8 @@ private Q_SLOTS:
     void aSentMessageIsNotLoggedAgainWhenItsRunHasEnded();
     void twoWorkstationsNeverLogEachOthersMessages_data() { TestDatabase::addBackendRows(); }
     void twoWorkstationsNeverLogEachOthersMessages();
+    void aSecondSaveLeavesTheMessagesInFlightToTheSender_data();
+    void aSecondSaveLeavesTheMessagesInFlightToTheSender();
     void silentGatewayTimesOut();
     void unreachableGatewayStopsTheJob();
     void missingGatewayAddress_data();
@@ -687,6 +697,66 @@ void tst_sms::twoWorkstationsNeverLogEachOthersMessages()
     QCOMPARE(f.logged(), (QStringList{"H001|" + failed, "H002|", "T001|", "T002|"}));
     QCOMPARE(f.count("SELECT COUNT(*) FROM TMPSENDSMS"), 1);
     QCOMPARE(f.ownQueued(), 1);
+}
+
+void tst_sms::aSecondSaveLeavesTheMessagesInFlightToTheSender_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<bool>("withinTheSave");
+    for (Backend b : TestDatabase::availableBackends()) {
+        QTest::addRow("%s/cleared", TestDatabase::backendName(b)) << b << false;
+        QTest::addRow("%s/replaced within the save", TestDatabase::backendName(b)) << b << true;
+    }
+}
+
+// A save's messages go out after it while the gateway is slow to answer; the next save empties the queue
+// and queues its own before the first message is answered (clear() and add(), or replaceLater() within
+// the save). The messages the program is sending (the one the gateway holds and the one waiting behind
+// it) are left to the sender: each goes out once and is logged once with the gateway's answer, and the
+// next save's message goes out after them, in a place of its own.
+void tst_sms::aSecondSaveLeavesTheMessagesInFlightToTheSender()
+{
+    QFETCH(Backend, backend);
+    QFETCH(bool, withinTheSave);
+    SmsFixture f(backend);
+    f.gateway.holdAnswers();
+    SmsQueue::clear(*DbConnection);
+    f.queue(QStringLiteral("C001"), QStringLiteral("9800000001"), QStringLiteral("first save, first"));
+    f.queue(QStringLiteral("C002"), QStringLiteral("9800000002"), QStringLiteral("first save, second"));
+    SendSmsQueueLater();
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.requests().size(), 1, 15000);
+
+    const SmsQueue::Entry next = SmsFixture::entry(QStringLiteral("C003"), QStringLiteral("9800000003"),
+                                                   QStringLiteral("second save"));
+    if (withinTheSave) {
+        Transaction save(*DbConnection);
+        SmsQueue::replaceLater(*DbConnection, {next});
+        save.commit();
+    } else {
+        SmsQueue::clear(*DbConnection);
+        SmsQueue::add(*DbConnection, next);
+    }
+    SendSmsQueueLater();
+    QCOMPARE(f.logged(), QStringList());
+    QCOMPARE(f.ownQueued(), 3);
+
+    f.gateway.answerHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(SmsSendsUnderWay(), 0, 15000);
+    QCOMPARE(f.env.notices(), QStringList());
+    QStringList sent;
+    for (const FakeSmsGateway::Request& r : f.gateway.requests())
+        sent << r.attributes.value("ADDRESS.TO") + u'/' + r.attributes.value("SMS.TEXT");
+    QCOMPARE(sent, (QStringList{"919800000001/first save, first", "919800000002/first save, second",
+                                "919800000003/second save"}));
+    QCOMPARE(f.logged(), (QStringList{"C001|", "C002|", "C003|"}));
+    const Recordset log =
+        DbConnection->query(QStringLiteral("SELECT FMESSAGE FROM SMSLOG WHERE FCUSTCODE = 'C003'"));
+    QCOMPARE(log.text("FMESSAGE"), QStringLiteral("second save"));
+
+    // Every message is logged: emptying the queue now logs nothing more.
+    SmsQueue::clear(*DbConnection);
+    QCOMPARE(f.logged(), (QStringList{"C001|", "C002|", "C003|"}));
+    QCOMPARE(f.ownQueued(), 0);
 }
 
 void tst_sms::silentGatewayTimesOut()

@@ -9,6 +9,8 @@
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 namespace
 {
 
@@ -129,7 +131,24 @@ void FakeSmsGateway::serve(QTcpSocket* socket)
     }
     request.wellFormed = !xml.hasError();
     m_requests << request;
+    if (m_holding)
+        m_held << socket;
+    else
+        answer(socket);
+}
 
+void FakeSmsGateway::answerHeld()
+{
+    m_holding = false;
+    const QList<QPointer<QTcpSocket>> held = std::exchange(m_held, {});
+    for (const QPointer<QTcpSocket>& socket : held) {
+        if (socket)
+            answer(socket);
+    }
+}
+
+void FakeSmsGateway::answer(QTcpSocket* socket)
+{
     const bool accepted = m_acceptNext > 0;
     const Answer answer = accepted ? Answer::Accept : m_answer;
     const QByteArray status = accepted ? QByteArrayLiteral("200 OK") : m_status;

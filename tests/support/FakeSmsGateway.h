@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -52,6 +53,10 @@ public:
     void setStatus(int code, const QByteArray& reason);
     // The next `count` requests are accepted ("200 OK", "SUBMITDATE") whatever is set; then the set answer.
     void acceptNext(int count) { m_acceptNext = count; }
+    // A gateway that answers slowly: from now on each request is recorded at once and its answer waits
+    // until answerHeld(), which answers the waiting ones (as set then) and every further request at once.
+    void holdAnswers() { m_holding = true; }
+    void answerHeld();
 
     const QList<Request>& requests() const { return m_requests; }
 
@@ -72,6 +77,7 @@ public:
 
 private:
     void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
     QByteArray replyText(Answer answer) const;
 
     QTcpServer m_server;
@@ -79,6 +85,8 @@ private:
     Answer m_answer = Answer::Accept;
     QByteArray m_status = "200 OK";
     int m_acceptNext = 0;
+    bool m_holding = false;
+    QList<QPointer<QTcpSocket>> m_held;
     QString m_limit = QStringLiteral("500");
     QString m_used = QStringLiteral("0");
 };

@@ -112,29 +112,40 @@ bool logMessage(const SmsQueue::Queued& queued, const SmsMessage& message, const
     }
 }
 
-// The queued messages from the given one on are logged as not sent for the failure (until a log row cannot
-// be written).
-void logNotSent(const QList<SmsQueue::Queued>& queued, qsizetype from, const RequestFailure& failure,
-                Tell tell = inBox)
+// Whether another send holds the queued message still: it is that one's to send and log.
+bool heldByASend(const SmsQueue::Queued& message)
 {
-    const QString status = SmsLog::notSentStatus(failure.shown());
-    for (qsizetype i = from; i < queued.size(); ++i) {
-        if (!logMessage(queued.at(i), SmsQueue::messageOf(queued.at(i).entry), status, tell))
-            break;
-    }
+    return SmsQueue::isInFlight(message.place);
 }
 
-// Whether a send after an earlier save holds the queued message still: a later send leaves it to that one.
-// (A place is used again once the queue has been emptied: the message's own words are compared too.)
-bool heldByASend(const SmsQueue::Queued& message);
-
-// A "Send" job: the account, this program's queue, and how far the job has come.
+// A "Send" job: the account, this program's queue, and how far the job has come. The job holds its
+// messages in flight from the moment it takes them until each is logged.
 struct SendJob {
     Account account;
     QList<SmsQueue::Queued> queued;
+    SmsQueue::InFlight inFlight;
     qsizetype next = 0;
     SmsJobOutcome outcome;
     Tell tell = inBox;
+
+    // Logs the queued message once, and lets it go; false when its log row cannot be written (shown).
+    bool log(qsizetype at, const SmsMessage& message, const QString& status)
+    {
+        const bool logged = logMessage(queued.at(at), message, status, tell);
+        inFlight.release(queued.at(at).place);
+        return logged;
+    }
+
+    // The queued messages from the given one on are logged as not sent for the failure (until a log row
+    // cannot be written).
+    void logNotSent(qsizetype from, const RequestFailure& failure)
+    {
+        const QString status = SmsLog::notSentStatus(failure.shown());
+        for (qsizetype i = from; i < queued.size(); ++i) {
+            if (!log(i, SmsQueue::messageOf(queued.at(i).entry), status))
+                break;
+        }
+    }
 
     // Reads the account and the queue; false (told) when they cannot be read, or when the queue is empty or
     // no gateway address is set (every message then logged as not sent).
@@ -147,6 +158,8 @@ struct SendJob {
             account = readAccount(*DbConnection);
             queued = SmsQueue::sendable(*DbConnection);
             queued.removeIf(heldByASend);
+            for (const SmsQueue::Queued& message : queued)
+                inFlight.hold(message.place);
         } catch (const DbError& error) {
             showJobError(error.text(), error.number(), tell);
             return false;
@@ -155,7 +168,7 @@ struct SendJob {
         if (queued.isEmpty())
             return false;
         if (const std::optional<RequestFailure> missing = missingGatewayAddress()) {
-            logNotSent(queued, 0, *missing, tell);
+            logNotSent(0, *missing);
             showJobError(missing->text, missing->number, tell);
             return false;
         }
@@ -179,7 +192,7 @@ struct SendJob {
         if (const std::optional<RequestFailure> failure = failureOf(reply)) {
             // A gateway that fails one message will fail the next: waiting out every time-out would hold
             // the counter for minutes. This message and the rest are logged as not sent.
-            logNotSent(queued, next, *failure, tell);
+            logNotSent(next, *failure);
             tell(QStringLiteral("%1\n%2 of %3 messages were accepted; the others were not sent.")
                      .arg(failure->shown())
                      .arg(outcome.accepted)
@@ -190,7 +203,7 @@ struct SendJob {
         SmsMessage message = SmsQueue::messageOf(queued.at(next).entry);
         message.user = account.user;
         message.password = account.password;
-        logMessage(queued.at(next), message, statusOfReply(reply.text), tell);
+        log(next, message, statusOfReply(reply.text));
         if (SmsReply::isRefused(reply.text))
             tell(QStringLiteral("Error in sending SMS ") + reply.text);
         else if (SmsReply::isAccepted(reply.text))
@@ -218,23 +231,6 @@ std::deque<std::shared_ptr<SendJob>>& sendsUnderWay()
 {
     static std::deque<std::shared_ptr<SendJob>> sends;
     return sends;
-}
-
-bool heldByASend(const SmsQueue::Queued& message)
-{
-    const auto same = [&message](const SmsQueue::Queued& held) {
-        const SmsQueue::Entry& a = held.entry;
-        const SmsQueue::Entry& b = message.entry;
-        return held.place == message.place && a.custCode == b.custCode && a.tag == b.tag &&
-               a.mobileNo == b.mobileNo && a.message == b.message;
-    };
-    for (const std::shared_ptr<SendJob>& send : sendsUnderWay()) {
-        for (qsizetype i = send->next; i < send->queued.size(); ++i) {
-            if (same(send->queued.at(i)))
-                return true;
-        }
-    }
-    return false;
 }
 
 void postNext();

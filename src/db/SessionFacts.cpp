@@ -1,15 +1,19 @@
 #include "SessionFacts.h"
 
+#include <QGlobalStatic>
 #include <QHash>
 
 namespace
 {
 
-// One thread uses the connections that keep facts, as the connections themselves require.
-QHash<const Connection*, QHash<QString, QVariant>>& facts()
+// One thread uses the connections that keep facts, as the connections themselves require. A connection
+// that outlives the facts (one closed as the program ends, after the statics went) has none to forget.
+using FactsOfConnections = QHash<const Connection*, QHash<QString, QVariant>>;
+Q_GLOBAL_STATIC(FactsOfConnections, kept)
+
+FactsOfConnections& facts()
 {
-    static QHash<const Connection*, QHash<QString, QVariant>> kept;
-    return kept;
+    return *kept;
 }
 
 } // namespace
@@ -35,7 +39,8 @@ void keep(const Connection& connection, const QString& name, const QVariant& val
 
 void forget(const Connection& connection)
 {
-    facts().remove(&connection);
+    if (!kept.isDestroyed())
+        facts().remove(&connection);
 }
 
 } // namespace SessionFacts

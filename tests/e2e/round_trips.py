@@ -586,6 +586,20 @@ def leave_window(walk, name):
     answer_questions(walk, name, "n")
 
 
+def read_still_open(path):
+    """The actions still past their bound while the work on them goes on: {name: the round trips they may
+    take meanwhile}, from lines "count<TAB>name" ("#" begins a comment). One past that count fails the run,
+    as any other action past its bound does."""
+    still_open = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.split("#", 1)[0].rstrip()
+            if line:
+                count, name = line.split("\t", 1)
+                still_open[name] = int(count)
+    return still_open
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -594,6 +608,8 @@ def main():
     parser.add_argument("--no-menu", action="store_true", help="leave out the menu items' windows")
     parser.add_argument("--all-statements", action="store_true",
                         help="print the statements of every action, not only of those past their bound")
+    parser.add_argument("--still-open", metavar="FILE",
+                        help="actions still past their bound, each with the round trips it may take meanwhile")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "psql"):
         if not shutil.which(tool):
@@ -631,6 +647,14 @@ def main():
         print(f"{'connections opened in the walk':<58} {len(walk.heads):>20}  "
               f"{'TLS once, none thrown':<22} {'PAST' if wrong else ''}")
         over = [row for row in walk.rows if row.over]
+        still_open = read_still_open(args.still_open) if args.still_open else {}
+        worse = [row for row in over if row.name not in still_open or row.count > still_open[row.name]]
+        for row in over:
+            if row not in worse:
+                print(f"still open, past its bound as before: {row.name} ({row.count}, "
+                      f"at most {still_open[row.name]} allowed while it is)")
+        for name in sorted(set(still_open) - {row.name for row in over}):
+            print(f"within its bound now: {name} (take it off {args.still_open})")
         for row in walk.rows:
             if row.over or (args.all_statements and row.statements):
                 print(f"\n{row.name}: {row.count} round trips, by connection {row.by_connection}, "
@@ -640,11 +664,12 @@ def main():
                     print(f"    {statement}")
         for problem in wrong:
             print(problem)
-        if over or wrong:
-            print(f"\nFAIL: {len(over)} actions past their bound"
+        if worse or wrong:
+            print(f"\nFAIL: {len(worse)} actions past their bound"
                   + (f"; {len(wrong)} connection faults" if wrong else ""))
             return 1
-        print("\nEvery action within its bound")
+        print("\nEvery action within its bound" if not over else
+              f"\nEvery action within its bound, but the {len(over)} still open, none past what they took")
         return 0
     except Failure as failure:
         print(f"FAIL {step}: {failure}")

@@ -97,20 +97,25 @@ ServerStream::~ServerStream()
 void ServerStream::leavePipeline(int answersLeft) noexcept
 {
     try {
-        for (int nulls = 0; nulls < answersLeft + 3;) {
-            PGresult* rest = nextResult();
-            if (!rest) {
-                ++nulls;
-                continue;
-            }
-            const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-            PQclear(rest);
-            if (synced)
-                break;
-        }
+        readToSync(answersLeft + 3);
         PQexitPipelineMode(m_connection);
         PQsetnonblocking(m_connection, 0);
     } catch (const DbError&) {
+    }
+}
+
+void ServerStream::readToSync(int endsAllowed)
+{
+    for (int nulls = 0; nulls < endsAllowed;) {
+        PGresult* rest = nextResult();
+        if (!rest) {
+            ++nulls;
+            continue;
+        }
+        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (synced)
+            break;
     }
 }
 
@@ -146,17 +151,7 @@ void ServerStream::finish()
         PQclear(extra);
     for (int i = 0; i < m_after; ++i)
         takeAnswer();
-    for (int nulls = 0; nulls < 2;) {
-        PGresult* rest = nextResult();
-        if (!rest) {
-            ++nulls;
-            continue;
-        }
-        const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-        PQclear(rest);
-        if (synced)
-            break;
-    }
+    readToSync(2);
     m_finished = true;
     if (PQexitPipelineMode(m_connection) != 1 || PQsetnonblocking(m_connection, 0) != 0)
         broken();

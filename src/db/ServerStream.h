@@ -53,6 +53,9 @@ private:
     // Reads away what is left of the exchange, at most `answersLeft` answers and its sync point, and
     // leaves the client library's pipeline mode; a session that broke meanwhile is left as it is.
     void leavePipeline(int answersLeft) noexcept;
+    // Reads the answers left up to the exchange's sync point, passing at most `endsAllowed` ends of an
+    // answer (the client library's nulls) before it. Throws DbError when the session broke.
+    void readToSync(int endsAllowed);
     [[noreturn]] void fail(const pg_result* result);
     [[noreturn]] void broken();
 

@@ -2,6 +2,7 @@
 #include "SessionFacts.h"
 
 #include "DriverHandles.h"
+#include "ServerDriver.h"
 #include "ServerSession.h"
 #include "ServerTls.h"
 #include "SqlValue.h"
@@ -32,6 +33,18 @@ QString driverName(Backend backend)
 
 } // namespace
 
+QSqlDatabase Connection::addServerSession(const ConnectionSettings& settings, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(new ServerDriver, name);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.databaseName);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(ServerTls::connectOptions(settings));
+    return db;
+}
+
 Connection::Connection(ConnectionSettings settings)
     : m_settings(std::move(settings)), m_name(nextConnectionName()),
       m_dialect(Dialect::create(m_settings.backend))
@@ -54,19 +67,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionSettings& settings,
     Q_ASSERT(look.isEmpty() || settings.backend == Backend::Postgres);
     std::unique_ptr<Connection> connection(new Connection(settings));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
+        QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
+            db = QSqlDatabase::addDatabase(driverName(settings.backend), connection->m_name);
             db.setDatabaseName(settings.sqliteFile);
             if (settings.readOnly)
                 db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             SqliteSideFiles::matchDatabasePermissions(settings.sqliteFile);
         } else {
-            db.setHostName(settings.host);
-            db.setPort(settings.port);
-            db.setDatabaseName(settings.databaseName);
-            db.setUserName(settings.user);
-            db.setPassword(settings.password);
-            db.setConnectOptions(ServerTls::connectOptions(settings));
+            db = addServerSession(settings, connection->m_name);
             ServerTls::checkAuthority(settings);
         }
         if (!db.isValid())

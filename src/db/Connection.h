@@ -226,6 +226,9 @@ private:
     bool closeIfLost(QSqlDatabase db, const DbError& failure);
     // Closes a session; the connection's own forgets the statements prepared on it.
     void closeSession(QSqlDatabase& db);
+    // A session on the server under the settings, added under the name and not yet opened: the program's
+    // own driver (ServerDriver), whose opening sends no statement.
+    static QSqlDatabase addServerSession(const ConnectionSettings& settings, const QString& name);
     // Opens the database's session anew and sets it up; DbError when the server cannot be reached.
     void reopenSession(QSqlDatabase db, QList<FirstLook>* look = nullptr);
     // The settings every session of the connection gets when it opens, run on an open session.

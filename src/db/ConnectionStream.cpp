@@ -26,7 +26,7 @@ QSqlDatabase Connection::streamDatabase()
     const QString name = streamSessionName();
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid())
-        db = QSqlDatabase::cloneDatabase(database(), name);
+        db = addServerSession(m_settings, name);
     // Opened at the first stream, and anew after the server dropped it (also while it was idle); under
     // the settings of the connection's own session.
     DriverHandles::takeIdleSessionInput(db);

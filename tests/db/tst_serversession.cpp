@@ -11,12 +11,18 @@
 
 #include "Connection.h"
 #include "Exchange.h"
+#include "ServerTls.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimeZone>
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <limits>
 
 class tst_serversession : public QObject
 {
@@ -188,6 +194,66 @@ private Q_SLOTS:
             QCOMPARE(far.roundTrips(), 1);
             QCOMPARE(read.back().scalar().toInt(), 300);
         }
+    }
+
+    // A session costs the protocol's own opening (TLS, the password's exchange) and one exchange of the
+    // program's set-up, counted against the client library's bare opening of the same session: the least
+    // of a few openings each, and a turn more allowed, which the relay counts now and then in the TLS
+    // handshake of one opening and not of another. The stream's session alike (without the library's
+    // goodbye, which the bare opening says). Under the settings the values are read in.
+    void openingSendsOnlyTheProgramsSetUp()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        const ConnectionSettings settings = far.freshDatabase();
+        Connection::open(settings); // made, so that the openings below find it
+        const auto least = [&far](const std::function<void()>& open) {
+            qint64 fewest = std::numeric_limits<qint64>::max();
+            for (int opening = 0; opening < 3; ++opening) {
+                far.roundTrips();
+                open();
+                fewest = std::min(fewest, far.roundTrips());
+            }
+            return fewest;
+        };
+        const qint64 bare = least([&settings] {
+            const QByteArray text = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 %6")
+                                        .arg(settings.host)
+                                        .arg(settings.port)
+                                        .arg(settings.databaseName, settings.user, settings.password,
+                                             ServerTls::connectOptions(settings).replace(';', ' '))
+                                        .toUtf8();
+            PGconn* session = PQconnectdb(text.constData());
+            QCOMPARE(PQstatus(session), CONNECTION_OK);
+            PQfinish(session);
+        });
+        QVERIFY(bare >= 3);
+        const qint64 opened = least([&settings] { Connection::open(settings); });
+        qInfo("a connection: %lld round trips, the bare session %lld", opened, bare);
+        QVERIFY2(opened <= bare + 2,
+                 qPrintable(QStringLiteral("%1 round trips for %2").arg(opened).arg(bare)));
+        const auto db = Connection::open(settings);
+        const auto streamed = [&far, &db] {
+            far.roundTrips();
+            RowStream rows = db->stream("SELECT 1", {});
+            while (rows.next()) {
+            }
+            return far.roundTrips();
+        };
+        const qint64 firstStream = streamed();
+        const qint64 nextStream = streamed();
+        qInfo("the first stream: %lld round trips, the next %lld", firstStream, nextStream);
+        QCOMPARE(nextStream, 1);
+        QVERIFY2(firstStream <= bare + 1 + nextStream,
+                 qPrintable(QStringLiteral("%1 round trips for the first stream").arg(firstStream)));
+
+        const Recordset shown =
+            db->query("SELECT current_setting('DateStyle'), current_setting('client_encoding'), "
+                      "current_setting('bytea_output')");
+        QCOMPARE(shown.value(0).toString().left(4), QStringLiteral("ISO,"));
+        QCOMPARE(shown.value(1).toString(), QStringLiteral("UTF8"));
+        QCOMPARE(shown.value(2).toString(), QStringLiteral("escape"));
     }
 };
 

@@ -21,9 +21,6 @@
 
 #include <libpq-fe.h>
 
-#include <functional>
-#include <limits>
-
 class tst_serversession : public QObject
 {
     Q_OBJECT
@@ -208,16 +205,7 @@ private Q_SLOTS:
         FarServer far;
         const ConnectionSettings settings = far.freshDatabase();
         Connection::open(settings); // made, so that the openings below find it
-        const auto least = [&far](const std::function<void()>& open) {
-            qint64 fewest = std::numeric_limits<qint64>::max();
-            for (int opening = 0; opening < 3; ++opening) {
-                far.roundTrips();
-                open();
-                fewest = std::min(fewest, far.roundTrips());
-            }
-            return fewest;
-        };
-        const qint64 bare = least([&settings] {
+        const qint64 bare = far.fewestRoundTrips([&settings] {
             const QByteArray text = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 %6")
                                         .arg(settings.host)
                                         .arg(settings.port)
@@ -229,7 +217,7 @@ private Q_SLOTS:
             PQfinish(session);
         });
         QVERIFY(bare >= 3);
-        const qint64 opened = least([&settings] { Connection::open(settings); });
+        const qint64 opened = far.fewestRoundTrips([&settings] { Connection::open(settings); });
         qInfo("a connection: %lld round trips, the bare session %lld", opened, bare);
         QVERIFY2(opened <= bare + 2,
                  qPrintable(QStringLiteral("%1 round trips for %2").arg(opened).arg(bare)));

@@ -896,19 +896,10 @@ private Q_SLOTS:
         s.closeDb();
         const QString server = QStringLiteral("127.0.0.1:%1").arg(far.relay().port());
         const QString password = qEnvironmentVariable("KZ4_TEST_PG_PASSWORD");
-        const auto least = [&far](const std::function<void()>& open) {
-            qint64 fewest = std::numeric_limits<qint64>::max();
-            for (int opening = 0; opening < 3; ++opening) {
-                far.roundTrips();
-                open();
-                fewest = std::min(fewest, far.roundTrips());
-            }
-            return fewest;
-        };
         ConnectionSettings bare = ConnectionSettings::server(server, password);
         bare.databaseName = StartupHooks::serverDatabaseName();
-        const qint64 session = least([&bare] { RawSession opened(bare); });
-        const qint64 connection = least([&] {
+        const qint64 session = far.fewestRoundTrips([&bare] { RawSession opened(bare); });
+        const qint64 connection = far.fewestRoundTrips([&] {
             StartupChecks::openConnection("SQLSRVR", {"SQLSRVR", server, password, {}},
                                           StartupHooks::serverDatabaseName());
         });

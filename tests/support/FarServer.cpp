@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 FarServer::FarServer(int delayMs)
 {
     const ConnectionSettings server = TestDatabase::serverSettings(QStringLiteral("postgres"));
@@ -28,6 +31,17 @@ qint64 FarServer::roundTrips()
     const qint64 counted = m_relay->roundTrips();
     m_relay->resetCount();
     return counted;
+}
+
+qint64 FarServer::fewestRoundTrips(const std::function<void()>& run, int runs)
+{
+    qint64 fewest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < runs; ++i) {
+        roundTrips();
+        run();
+        fewest = std::min(fewest, roundTrips());
+    }
+    return fewest;
 }
 
 void RoundTripBounds::expect(const QString& action, qint64 bound, const std::function<void()>& run)

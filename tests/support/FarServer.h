@@ -25,6 +25,9 @@ public:
     DelayRelay& relay() { return *m_relay; }
     // The round trips since the last call (or since the relay began).
     qint64 roundTrips();
+    // The fewest round trips of a few runs: the relay counts a turn more now and then in the TLS handshake
+    // of one opening and not of another.
+    qint64 fewestRoundTrips(const std::function<void()>& run, int runs = 3);
 
     // The next commit the connection sends is cut as said (DelayRelay::cutAt): its exchange is the next one
     // the connection begins once the commit's text is on its way. Once only; the connection's failure

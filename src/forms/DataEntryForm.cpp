@@ -527,21 +527,16 @@ void DataEntryForm::giveBrowseList()
     NavRecordset.moveFirst();
 }
 
-Recordset DataEntryForm::browseRow(const QString&)
-{
-    return Recordset();
-}
-
 int DataEntryForm::browsePlace(const Recordset&, const QString&)
 {
     return -1;
 }
 
-Recordset DataEntryForm::recordOnDisplay(const Recordset& rsdisp)
+std::optional<QString> DataEntryForm::codeOnDisplay(const Recordset& rsdisp)
 {
     if (rsdisp.bof() || rsdisp.eof())
-        return Recordset();
-    return browseRow(rsdisp.value(0).toString());
+        return std::nullopt;
+    return rsdisp.value(0).toString();
 }
 
 void DataEntryForm::browseRecordAdded(const QString& code)

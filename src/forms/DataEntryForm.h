@@ -125,9 +125,6 @@ protected:
     virtual bool saveStatements(Transaction& transaction) = 0;
 
     // ---- hooks with a default
-    // The row of the record of a code, one point query (display_record reads it through
-    // recordOnDisplay); an empty recordset by default.
-    virtual Recordset browseRow(const QString& code);
     // The number of records before this code in the browse order of the list (the window's browse codes
     // as they stand before the code is added), or -1 (the default) when the screen cannot tell: the
     // browse list is then read again.
@@ -193,9 +190,10 @@ protected:
     void MoveFocus(QChar kind, int index, const QString& direction);
     // Reads the browse list again and hands it to NavRecordset.
     void requeryNavRecordset();
-    // The row of the record on which rsdisp stands (the browse list, or a recordset of full rows whose
-    // first field is the code), read by its code; empty when rsdisp stands on no row.
-    Recordset recordOnDisplay(const Recordset& rsdisp);
+    // The code of the record on which rsdisp stands (the browse list, or a recordset of full rows whose
+    // first field is the code), by which display_record reads the record; nothing when rsdisp stands on
+    // no row.
+    static std::optional<QString> codeOnDisplay(const Recordset& rsdisp);
     // A record added or deleted by the screen's own code: the browse list follows without a read.
     void browseRecordAdded(const QString& code);
     void browseRecordDeleted(const QString& code);

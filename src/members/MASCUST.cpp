@@ -190,14 +190,12 @@ bool MASCUST::eventFilter(QObject* watched, QEvent* event)
 
 // ---- hooks
 
+// The browse codes, with every category for the list of a command begun without a member.
 Recordset MASCUST::BrowseQuery()
 {
-    return MemberData::browseCodes(*DbConnection);
-}
-
-Recordset MASCUST::browseRow(const QString& code)
-{
-    return MemberData::member(*DbConnection, code);
+    MemberBrowse browse = MemberData::browse(*DbConnection);
+    m_categories = std::move(browse.categories);
+    return browse.codes;
 }
 
 // The browse list is in code order: a new member's place is found in it, without counting the table.
@@ -296,7 +294,7 @@ void MASCUST::modeSteps(const QString& mode)
         m_memberPhoto->clear();
         m_referrerPhoto->clear();
         m_remarks->clear();
-        fillCategories(QString());
+        readCategories();
     } else if (mode == QLatin1String("E")) {
         if (memberShown) {
             text(0)->setEnabled(false);
@@ -307,9 +305,9 @@ void MASCUST::modeSteps(const QString& mode)
         m_memberPhoto->clear();
         m_referrerPhoto->clear();
         text(0)->setFocus(Qt::OtherFocusReason);
-        fillCategories(QString());
+        showCategories(m_categories);
     } else if (mode == QLatin1String("D")) {
-        fillCategories(QString());
+        showCategories(m_categories);
         if (memberShown) {
             text(0)->setEnabled(false);
             SetFieldColours(QStringLiteral("D"));
@@ -323,12 +321,28 @@ void MASCUST::modeSteps(const QString& mode)
     }
 }
 
-// Every category once, by description, the member's own ticked.
-void MASCUST::fillCategories(const QString& memberCode)
+// A new member's list: every category as it stands now, none ticked.
+void MASCUST::readCategories()
 {
-    QListWidget* categories = list(0);
+    keepCategories(MemberData::categories(*DbConnection, QString()));
+    showCategories(m_categories);
+}
+
+// The categories as last read, none ticked, for the list of a command begun without a member: the member
+// called up brings the list anew.
+void MASCUST::keepCategories(QList<MemberCategory> categories)
+{
+    for (MemberCategory& category : categories)
+        category.granted = false;
+    m_categories = std::move(categories);
+}
+
+// Every category once, by description, the member's own ticked.
+void MASCUST::showCategories(const QList<MemberCategory>& list)
+{
+    QListWidget* categories = this->list(0);
     categories->clear();
-    for (const MemberCategory& category : MemberData::categories(*DbConnection, memberCode)) {
+    for (const MemberCategory& category : list) {
         auto* item =
             new QListWidgetItem(CodedComboItem::make(category.description, category.code), categories);
         item->setCheckState(category.granted ? Qt::Checked : Qt::Unchecked);
@@ -375,13 +389,16 @@ void MASCUST::refuse(QWidget* box, const QString& message, bool information)
     markFieldRefused();
 }
 
+// The member is called up whole with his check, and shown by the display that takeFoundRecord runs.
 void MASCUST::checkMemberCode()
 {
-    CheckRecordset = MemberData::member(*DbConnection, trimmed(text(0)));
+    MemberCallUp found = MemberData::callUp(*DbConnection, trimmed(text(0)));
+    CheckRecordset = found.member;
     if (CheckRecordset.isEmpty()) {
         refuse(text(0), QStringLiteral("Invalid Customer Id."));
         return;
     }
+    m_calledUp = std::move(found);
     takeFoundRecord(CheckRecordset);
 }
 
@@ -445,15 +462,22 @@ void MASCUST::showCapturedPhoto()
 
 // ---- showing and deleting a member
 
+// The member the code box's check called up, else the one rsdisp stands on, read with all he shows.
 void MASCUST::display_record(Recordset& rsdisp, QString& tagname)
 {
+    std::optional<MemberCallUp> calledUp = std::exchange(m_calledUp, std::nullopt);
     try {
         frame(0)->setEnabled(true);
         ClearFormFields(this);
         m_memberPhoto->clear();
         m_referrerPhoto->clear();
         m_remarks->clear();
-        showMemberRow(recordOnDisplay(rsdisp));
+        if (!calledUp) {
+            if (const std::optional<QString> code = codeOnDisplay(rsdisp))
+                calledUp = MemberData::callUp(*DbConnection, *code);
+        }
+        if (calledUp)
+            showMember(*calledUp);
     } catch (const std::exception& e) {
         Messages::show(errorNumber(e) + QLatin1Char(' ') + errorText(e), QString(),
                        Messages::Icon::Exclamation);
@@ -465,8 +489,9 @@ void MASCUST::display_record(Recordset& rsdisp, QString& tagname)
     }
 }
 
-void MASCUST::showMemberRow(const Recordset& row)
+void MASCUST::showMember(const MemberCallUp& calledUp)
 {
+    const Recordset& row = calledUp.member;
     if (row.isEmpty())
         return;
     const QString code = row.text(QStringLiteral("FCUSTCODE"));
@@ -479,7 +504,7 @@ void MASCUST::showMemberRow(const Recordset& row)
     text(9)->setText(row.text(QStringLiteral("FMOBILE")));
     text(12)->setText(row.text(QStringLiteral("FEMAIL")));
     text(13)->setText(row.text(QStringLiteral("FPROFCODE")));
-    text(50)->setText(MemberData::professionName(*DbConnection, trimmed(text(13))));
+    text(50)->setText(calledUp.profession);
     text(10)->setText(row.money(QStringLiteral("FDEPOSIT")).plainText());
     const QDate joined = row.date(QStringLiteral("FDOM"));
     mskdt(0)->setMaskedText(joined.isValid() ? joined.toString(DateFormat) : QString(DateBox::EmptyDate));
@@ -490,14 +515,14 @@ void MASCUST::showMemberRow(const Recordset& row)
     if (const QString photo = MemberPhotos::memberPhoto(code); QFileInfo::exists(photo))
         showPicture(m_memberPhoto, photo);
     text(2)->setText(row.text(QStringLiteral("FREFBY")));
-    showReferrer(row);
-    fillCategories(code);
+    showReferrer(row, calledUp.referrer);
+    showCategories(calledUp.categories);
+    keepCategories(calledUp.categories);
 }
 
 // The referrer's current details when he is a member, else the stored ones.
-void MASCUST::showReferrer(const Recordset& member)
+void MASCUST::showReferrer(const Recordset& member, const Recordset& referrer)
 {
-    const Recordset referrer = MemberData::member(*DbConnection, trimmed(text(2)));
     if (referrer.isEmpty()) {
         showReferrerDetails(arrays(), MemberData::storedReferrer(member), text(11));
         return;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 
 // The member register "Customer Details . . .": one row of MASCUST per member, with his membership
@@ -36,7 +38,6 @@ public:
 
 protected:
     Recordset BrowseQuery() override;
-    Recordset browseRow(const QString& code) override;
     int browsePlace(const Recordset& browseList, const QString& code) override;
     QString savedRecordCode() const override;
     void SetFieldLists() override;
@@ -56,21 +57,25 @@ protected:
 
 private:
     void buildControls();
-    void fillCategories(const QString& memberCode);
+    void readCategories();
+    void keepCategories(QList<MemberCategory> categories);
+    void showCategories(const QList<MemberCategory>& list);
     QStringList tickedCategories() const;
     void checkMemberCode();
     void checkProfession();
     void checkReferrer();
     void refuse(QWidget* box, const QString& message, bool information = false);
-    void showMemberRow(const Recordset& row);
-    void showReferrer(const Recordset& member);
+    void showMember(const MemberCallUp& calledUp);
+    void showReferrer(const Recordset& member, const Recordset& referrer);
     void showCapturedPhoto();
     MemberRecord memberOnScreen() const;
 
     QLabel* m_memberPhoto = nullptr;
     QLabel* m_referrerPhoto = nullptr;
     QLabel* m_remarks = nullptr;
-    MemberPhotos::StagedPhoto m_staged; // the capture copied into Photos/ for the running save
-    QString m_drawnCode;                // the code the running add save drew
-    bool m_queueFull = false;           // the running save found no queue position left
+    QList<MemberCategory> m_categories;     // every category as last read, none ticked (keepCategories)
+    std::optional<MemberCallUp> m_calledUp; // called up by the code box's check, for the display it runs
+    MemberPhotos::StagedPhoto m_staged;     // the capture copied into Photos/ for the running save
+    QString m_drawnCode;                    // the code the running add save drew
+    bool m_queueFull = false;               // the running save found no queue position left
 };

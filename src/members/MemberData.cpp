@@ -1,6 +1,7 @@
 #include "MemberData.h"
 
 #include "Connection.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 
 #include <QVariant>
@@ -8,25 +9,71 @@
 namespace MemberData
 {
 
-Recordset browseCodes(Connection& connection)
+namespace
 {
-    return connection.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+
+const QString MemberRow = QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?");
+
+} // namespace
+
+MemberBrowse browse(Connection& connection)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows codes =
+        exchange.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
+    const Exchange::Rows categories = queueCategories(exchange, QString());
+    exchange.send();
+    return {*codes, categoriesOf(*categories)};
 }
 
 Recordset member(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?"), {code});
+    return connection.query(MemberRow, {code});
+}
+
+MemberCallUp callUp(Connection& connection, const QString& code)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows member = queueMember(exchange, code);
+    const Exchange::Rows profession = queueProfessionOf(exchange, code);
+    const Exchange::Rows referrer = queueReferrerOf(exchange, code);
+    const Exchange::Rows categories = queueCategories(exchange, code);
+    exchange.send();
+    MemberCallUp found;
+    found.member = *member;
+    if (!profession->isEmpty())
+        found.profession = profession->text(QStringLiteral("FPROFDESC"));
+    found.referrer = *referrer;
+    found.categories = categoriesOf(*categories);
+    return found;
+}
+
+Exchange::Rows queueMember(Exchange& exchange, const QString& code)
+{
+    return exchange.query(MemberRow, {code});
+}
+
+// His profession's and his referrer's codes taken as the windows show them, their blanks at either end left
+// off.
+Exchange::Rows queueProfessionOf(Exchange& exchange, const QString& code)
+{
+    return exchange.query(
+        QStringLiteral("SELECT MASPROF.FPROFDESC FROM MASCUST JOIN MASPROF ON "
+                       "MASPROF.FPROFCODE = TRIM(MASCUST.FPROFCODE) WHERE MASCUST.FCUSTCODE = ?"),
+        {code});
+}
+
+Exchange::Rows queueReferrerOf(Exchange& exchange, const QString& code)
+{
+    return exchange.query(
+        QStringLiteral("SELECT REFERRER.* FROM MASCUST JOIN MASCUST REFERRER ON "
+                       "REFERRER.FCUSTCODE = TRIM(MASCUST.FREFBY) WHERE MASCUST.FCUSTCODE = ?"),
+        {code});
 }
 
 Recordset profession(Connection& connection, const QString& code)
 {
     return connection.query(QStringLiteral("SELECT * FROM MASPROF WHERE FPROFCODE = ?"), {code});
-}
-
-QString professionName(Connection& connection, const QString& code)
-{
-    const Recordset rows = profession(connection, code);
-    return rows.isEmpty() ? QString() : rows.text(QStringLiteral("FPROFDESC"));
 }
 
 ReferrerDetails referrerFromMember(const Recordset& referrer)
@@ -57,12 +104,24 @@ ReferrerDetails storedReferrer(const Recordset& member)
 
 QList<MemberCategory> categories(Connection& connection, const QString& memberCode)
 {
-    Recordset rows = connection.query(
+    Exchange exchange(connection);
+    const Exchange::Rows rows = queueCategories(exchange, memberCode);
+    exchange.send();
+    return categoriesOf(*rows);
+}
+
+Exchange::Rows queueCategories(Exchange& exchange, const QString& memberCode)
+{
+    return exchange.query(
         QStringLiteral("SELECT MASCAT.FCATCODE, MASCAT.FCATDESC, "
                        "CASE WHEN EXISTS (SELECT 1 FROM MEMTYPE WHERE MEMTYPE.FCATCODE = MASCAT.FCATCODE "
                        "AND MEMTYPE.FCUSTCODE = ?) THEN 1 ELSE 0 END AS FGRANTED "
                        "FROM MASCAT ORDER BY MASCAT.FCATCODE"),
         {memberCode});
+}
+
+QList<MemberCategory> categoriesOf(Recordset rows)
+{
     QList<MemberCategory> list;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         list.append({rows.text(QStringLiteral("FCATCODE")), rows.text(QStringLiteral("FCATDESC")),

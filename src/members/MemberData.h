@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange.h"
 #include "Money.h"
 #include "Recordset.h"
 #include "fields/ColumnBounds.h"
@@ -54,19 +55,40 @@ struct MemberCategory {
     bool granted = false; // the member holds a MEMTYPE row of it
 };
 
+// What the register shows of a member it calls up, read in one exchange with the server (MemberData::callUp).
+struct MemberCallUp {
+    Recordset member;                 // his whole row; empty where the code names no member
+    QString profession;               // the name of his profession; empty where there is none
+    Recordset referrer;               // the row of the member named by his FREFBY; empty where there is none
+    QList<MemberCategory> categories; // every category, his own marked granted
+};
+
+// What the register reads as it opens, in one exchange with the server (MemberData::browse).
+struct MemberBrowse {
+    Recordset codes;                  // the member codes only (field FCUSTCODE), in code order
+    QList<MemberCategory> categories; // every category, none ticked
+};
+
 // The statements of the member register (and of the member edit dialog, which writes the same columns).
 // Every value is bound; codes compare without regard to case or trailing blanks. Throws DbError.
 namespace MemberData
 {
 
-// The browse list: the member codes only (field FCUSTCODE), in code order. The member shown is read by
-// member() from the current code.
-Recordset browseCodes(Connection& connection);
+// The browse list with every category. The member shown is read by callUp() from the current code.
+MemberBrowse browse(Connection& connection);
 // The member's whole row (every MASCUST column), or an empty recordset.
 Recordset member(Connection& connection, const QString& code);
-// The profession's row of MASPROF, and its description (empty when there is no such profession).
+// The member, his profession's name, his referrer and the categories with his own marked, in one exchange.
+MemberCallUp callUp(Connection& connection, const QString& code);
+
+// The reads of a member queued in an exchange, for the windows that read him with more:
+// his whole row; the description of his profession (FPROFDESC), no row where there is none; and the whole
+// row of the member his FREFBY names (its blanks at either end left off), no row where there is none.
+Exchange::Rows queueMember(Exchange& exchange, const QString& code);
+Exchange::Rows queueProfessionOf(Exchange& exchange, const QString& code);
+Exchange::Rows queueReferrerOf(Exchange& exchange, const QString& code);
+// The profession's row of MASPROF (empty when there is no such profession).
 Recordset profession(Connection& connection, const QString& code);
-QString professionName(Connection& connection, const QString& code);
 
 // A referrer who is a member: his own current name, address, phones, mobile and e-mail from his row.
 ReferrerDetails referrerFromMember(const Recordset& referrer);
@@ -76,6 +98,8 @@ ReferrerDetails storedReferrer(const Recordset& member);
 // Every category of MASCAT once, each marked granted when MEMTYPE holds the pair (member, category);
 // an empty member code marks none.
 QList<MemberCategory> categories(Connection& connection, const QString& memberCode);
+Exchange::Rows queueCategories(Exchange& exchange, const QString& memberCode);
+QList<MemberCategory> categoriesOf(Recordset rows);
 
 // The F1 lists: every member whatever his state, and the professions.
 LookupRequest memberLookup();

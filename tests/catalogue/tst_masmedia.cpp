@@ -93,6 +93,15 @@ class tst_masmedia : public QObject
     }
     int discs() { return f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASMEDIA")).toInt(); }
 
+    // The exchanges with the server the action makes (none on the embedded database).
+    qint64 exchanges(const std::function<void()>& action)
+    {
+        const qint64 before = f->db().serverExchanges();
+        action();
+        return f->db().serverExchanges() - before;
+    }
+    qint64 onTheServer(qint64 count) const { return f->backend() == Backend::Postgres ? count : 0; }
+
 private Q_SLOTS:
     void cleanup()
     {
@@ -450,6 +459,43 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w->text(0));
     }
 
+    // A disc called up by its code (F5, its category, its code) comes in one exchange with the server, with
+    // the names of its category, movie type and language, its codes taken without regard to case and to
+    // blanks at either end; a code that names no disc of the category is refused after one exchange.
+    void aDiscIsCalledUpInOneExchange_data() { TestDatabase::addBackendRows(); }
+    void aDiscIsCalledUpInOneExchange()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addStoredDisc(QStringLiteral("DK00001"), QStringLiteral("First"));
+            f->exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIACODE, FMEDIATYPE, FMEDIANAME, FMOVIETYPE, "
+                                   "FLANGCODE, FPRICE) VALUES ('DK00002', 'd', 'Second', ' ac', 'XYZ', 99)"));
+        }));
+        f->press(Qt::Key_F5);
+        f->type(QStringLiteral("D"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+        QCOMPARE(exchanges([this] {
+                     f->type(QStringLiteral("VK00001"));
+                     f->press(Qt::Key_Return);
+                 }),
+                 onTheServer(1));
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Movie Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+
+        f->env.clearMessages();
+        w->text(0)->setText(QStringLiteral("dk00002"));
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_Return); }), onTheServer(1));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->text(0)->text(), QStringLiteral("DK00002"));
+        QCOMPARE(w->text(1)->text(), QStringLiteral("Second"));
+        QCOMPARE(w->text(6)->text(), QStringLiteral("99"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("DVD"));
+        QCOMPARE(w->text(16)->text(), QStringLiteral("Action"));
+        QCOMPARE(w->text(17)->text(), QString()); // no such language
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
+    }
+
     // The browse list holds the codes only: each move reads the one disc on display by its code, and
     // neither switching windows nor saving reads the catalogue again.
     void browsingReadsOneDiscAtATime_data() { TestDatabase::addBackendRows(); }
@@ -470,7 +516,6 @@ private Q_SLOTS:
                 *recorded << sql;
             return std::nullopt;
         });
-        const QString pointQuery = QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ?");
         const QList<std::pair<Qt::Key, QString>> moves{{Qt::Key_F8, "DK00001"},
                                                        {Qt::Key_F3, "DK00002"},
                                                        {Qt::Key_F9, "VK00001"},
@@ -479,7 +524,9 @@ private Q_SLOTS:
             statements.clear();
             f->press(key);
             QCOMPARE(w->text(0)->text(), code);
-            QCOMPARE(statements, QStringList{pointQuery});
+            QCOMPARE(statements.size(), 1);
+            QVERIFY2(statements.constFirst().endsWith(QLatin1String("WHERE MASMEDIA.FMEDIACODE = ?")),
+                     qPrintable(statements.constFirst()));
         }
 
         QVERIFY(f->open<PREFIXDET>(QStringLiteral("N17")));

@@ -60,7 +60,8 @@ public:
     {
         shown << tagname;
         ClearFormFields(this);
-        const Recordset row = recordOnDisplay(rsdisp);
+        const std::optional<QString> code = codeOnDisplay(rsdisp);
+        const Recordset row = code ? readRow(*code) : Recordset();
         if (!row.isEmpty()) {
             text(2)->setText(row.text(QStringLiteral("FMOVIETYPE")));
             text(1)->setText(row.text(QStringLiteral("FTYPEDESC")));
@@ -100,7 +101,7 @@ protected:
         ++activations;
         return DbConnection->query(QStringLiteral("SELECT FMOVIETYPE FROM MOVIETYPE ORDER BY FMOVIETYPE"));
     }
-    Recordset browseRow(const QString& code) override
+    Recordset readRow(const QString& code)
     {
         ++rowsRead;
         return DbConnection->query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});

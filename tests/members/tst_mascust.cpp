@@ -132,6 +132,15 @@ class tst_mascust : public QObject
         return codes;
     }
 
+    // The exchanges with the server the action makes (none on the embedded database).
+    qint64 exchanges(const std::function<void()>& action)
+    {
+        const qint64 before = f->db().serverExchanges();
+        action();
+        return f->db().serverExchanges() - before;
+    }
+    qint64 onTheServer(qint64 count) const { return f->backend() == Backend::Postgres ? count : 0; }
+
     // Browses to the member, then F5: the member is shown open for change.
     void editMember(const QString& code)
     {
@@ -185,7 +194,8 @@ private slots:
         trips.expect(QStringLiteral("member added"), 3, [&] { f->press(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
         QCOMPARE(categoriesOf("0042"), QStringList{"D"});
-        editMember(QStringLiteral("0001"));
+        trips.expect(QStringLiteral("member called up (F5, his code)"), 1,
+                     [&] { editMember(QStringLiteral("0001")); });
         QCOMPARE(w->text(1)->text(), QStringLiteral("RAVI"));
         w->chk(0)->setChecked(true);
         w->text(1)->setText(QStringLiteral("RAVI K"));
@@ -196,6 +206,47 @@ private slots:
         QCOMPARE(column("0001", "FCUSTNAME").toString(), QStringLiteral("RAVI K"));
         QCOMPARE(column("0001", "FPRINTADD").toString(), QStringLiteral("0001"));
         QCOMPARE(categoriesOf("0001"), (QStringList{"D", "V"}));
+    }
+
+    // A member called up by his code (F5, the code, Enter) comes whole in one exchange with the server:
+    // his row, his profession's name, his referrer's own details and every category with his own ticked,
+    // his codes taken without regard to case and to blanks at either end. F5 itself reads nothing, and a
+    // code that names no member is refused after one exchange.
+    void aMemberIsCalledUpInOneExchange_data() { TestDatabase::addBackendRows(); }
+    void aMemberIsCalledUpInOneExchange()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] {
+            addMember("0001", "RAVI");
+            addMember("0002", "ANITA");
+            f->exec(QStringLiteral("UPDATE MASCUST SET FREFBY = ' 0001 ', FREFNAME = 'old name', FPROFCODE = "
+                                   "'eng ' WHERE FCUSTCODE = '0002'"));
+            f->exec(QStringLiteral("INSERT INTO MEMTYPE (FCUSTCODE, FCATCODE) VALUES ('0002', 'V1')"));
+        }));
+        MemberPhotos::installPlaceholder();
+        w->setFocus();
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F5); }), 0);
+        QCOMPARE(listItems(), (QStringList{"DVD D", "VCD V", "VCD new V1"}));
+        QCOMPARE(exchanges([this] {
+                     f->type(QStringLiteral("0009"));
+                     f->press(Qt::Key_Return);
+                 }),
+                 onTheServer(1));
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Customer Id."});
+        QCOMPARE(QApplication::focusWidget(), w->text(0));
+
+        // A category made since the window opened comes with the member.
+        f->exec(QStringLiteral("INSERT INTO MASCAT (FCATCODE, FCATDESC) VALUES ('B', 'Blu-ray')"));
+        f->env.clearMessages();
+        w->text(0)->setText(QStringLiteral("0002"));
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_Return); }), onTheServer(1));
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(w->text(1)->text(), QStringLiteral("ANITA"));
+        QCOMPARE(w->text(50)->text(), QStringLiteral("Engineer"));
+        QCOMPARE(w->text(15)->text(), QStringLiteral("RAVI"));
+        QCOMPARE(w->text(16)->text(), QStringLiteral("Street 1"));
+        QCOMPARE(listItems(), (QStringList{"Blu-ray B", "DVD D", "VCD V", "VCD new V1 [x]"}));
+        QCOMPARE(QApplication::focusWidget(), w->text(1));
     }
 
     void addSavesTheMemberUnderADrawnCode_data() { TestDatabase::addBackendRows(); }
@@ -432,7 +483,7 @@ private slots:
         MemberPhotos::installPlaceholder();
         writeImage(MemberPhotos::memberPhoto(QStringLiteral("0002")), Qt::blue);
         w->setFocus();
-        f->press(Qt::Key_Right); // next from the first: 0002
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_Right); }), onTheServer(1)); // next from the first: 0002
         QCOMPARE(w->text(0)->text(), QStringLiteral("0002"));
         QCOMPARE(w->text(15)->text(), QStringLiteral("RAVI"));
         QCOMPARE(w->text(16)->text(), QStringLiteral("Street 1"));

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace
 {
 
@@ -100,11 +102,6 @@ void MASMEDIA::buildControls()
 Recordset MASMEDIA::BrowseQuery()
 {
     return MediaRegisterData::browseCodes(*DbConnection);
-}
-
-Recordset MASMEDIA::browseRow(const QString& code)
-{
-    return MediaRegisterData::discByCode(*DbConnection, code);
 }
 
 int MASMEDIA::browsePlace(const Recordset&, const QString& code)
@@ -278,11 +275,13 @@ void MASMEDIA::checkMediaCode()
         setStatusPanelText(2, QString());
         return;
     }
-    CheckRecordset = MediaRegisterData::discByCodeAndCategory(*DbConnection, code, text(2)->text());
+    // The disc is read as it is shown, and shown by the display that takeFoundRecord runs.
+    CheckRecordset = MediaRegisterData::shownDisc(*DbConnection, code, text(2)->text());
     if (CheckRecordset.isEmpty()) {
         refuse(text(0), QStringLiteral("Invalid Movie Id."));
         return;
     }
+    m_calledUp = CheckRecordset;
     takeFoundRecord(CheckRecordset);
 }
 
@@ -320,11 +319,17 @@ void MASMEDIA::checkLanguage()
 
 // ---- showing and deleting a disc
 
+// The disc the code box's check called up, else the one rsdisp stands on, read with the names it shows.
 void MASMEDIA::display_record(Recordset& rsdisp, QString& tagname)
 {
+    std::optional<Recordset> calledUp = std::exchange(m_calledUp, std::nullopt);
     frame(0)->setEnabled(true);
     ClearFormFields(this);
-    const Recordset disc = recordOnDisplay(rsdisp);
+    if (!calledUp) {
+        const std::optional<QString> code = codeOnDisplay(rsdisp);
+        calledUp = code ? MediaRegisterData::shownDisc(*DbConnection, *code) : Recordset();
+    }
+    const Recordset& disc = *calledUp;
     if (!disc.isEmpty()) {
         text(0)->setText(disc.text(QStringLiteral("FMEDIACODE")));
         text(1)->setText(disc.text(QStringLiteral("FMEDIANAME")));
@@ -338,10 +343,9 @@ void MASMEDIA::display_record(Recordset& rsdisp, QString& tagname)
         text(7)->setText(disc.text(QStringLiteral("FLOCATION")));
         const QDate bought = disc.date(QStringLiteral("FDOP"));
         mskdt(0)->setMaskedText(bought.isValid() ? bought.toString(DateFormat) : QString(DateBox::EmptyDate));
-        Connection& connection = *DbConnection;
-        text(15)->setText(MediaRegisterData::categoryName(connection, text(2)->text()));
-        text(16)->setText(MediaRegisterData::movieTypeName(connection, trimmed(text(3))));
-        text(17)->setText(MediaRegisterData::languageName(connection, trimmed(text(4))));
+        text(15)->setText(disc.text(QStringLiteral("FCATDESC")));
+        text(16)->setText(disc.text(QStringLiteral("FTYPEDESC")));
+        text(17)->setText(disc.text(QStringLiteral("FLANGDESC")));
         chk(0)->setChecked(disc.text(QStringLiteral("FSUSPEND")) == QLatin1String("T"));
     }
     setStatusPanelText(2, FormMode == QLatin1String("Z") ? BrowseHint : EditHint);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 struct MediaDisc;
 
 // The media register "Media Details . . .": one row of MASMEDIA per disc the shop owns. A new disc's code
@@ -28,7 +30,6 @@ public:
 
 protected:
     Recordset BrowseQuery() override;
-    Recordset browseRow(const QString& code) override;
     int browsePlace(const Recordset& browseList, const QString& code) override;
     QString savedRecordCode() const override;
     void SetFieldLists() override;
@@ -65,6 +66,7 @@ private:
     CarryOverValues boxValues() const;
 
     CarryOverValues CarryOver;
-    CarryOverValues m_inserted; // the disc the running save inserts, for CarryOver once committed
+    std::optional<Recordset> m_calledUp; // called up by the code box's check, for the display it runs
+    CarryOverValues m_inserted;          // the disc the running save inserts, for CarryOver once committed
     QString m_insertedCode;
 };

@@ -11,10 +11,13 @@ namespace MediaRegisterData
 namespace
 {
 
-QString nameOf(const Recordset& rows, const QString& field)
-{
-    return rows.isEmpty() ? QString() : rows.text(field);
-}
+// The movie type's and the language's codes taken as the register shows them, their blanks at either end
+// left off.
+const QString ShownDisc = QStringLiteral(
+    "SELECT MASMEDIA.*, MASCAT.FCATDESC, MOVIETYPE.FTYPEDESC, MASLANG.FLANGDESC FROM MASMEDIA "
+    "LEFT JOIN MASCAT ON MASCAT.FCATCODE = MASMEDIA.FMEDIATYPE "
+    "LEFT JOIN MOVIETYPE ON MOVIETYPE.FMOVIETYPE = TRIM(MASMEDIA.FMOVIETYPE) "
+    "LEFT JOIN MASLANG ON MASLANG.FLANGCODE = TRIM(MASMEDIA.FLANGCODE) WHERE MASMEDIA.FMEDIACODE = ?");
 
 QVariant flag(bool on)
 {
@@ -45,10 +48,14 @@ Recordset discByCode(Connection& connection, const QString& code)
     return connection.query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ?"), {code});
 }
 
-Recordset discByCodeAndCategory(Connection& connection, const QString& code, const QString& category)
+Recordset shownDisc(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASMEDIA WHERE FMEDIACODE = ? AND FMEDIATYPE = ?"),
-                            {code, category});
+    return connection.query(ShownDisc, {code});
+}
+
+Recordset shownDisc(Connection& connection, const QString& code, const QString& category)
+{
+    return connection.query(ShownDisc + QStringLiteral(" AND MASMEDIA.FMEDIATYPE = ?"), {code, category});
 }
 
 Recordset category(Connection& connection, const QString& code)
@@ -64,21 +71,6 @@ Recordset movieType(Connection& connection, const QString& code)
 Recordset language(Connection& connection, const QString& code)
 {
     return connection.query(QStringLiteral("SELECT * FROM MASLANG WHERE FLANGCODE = ?"), {code});
-}
-
-QString categoryName(Connection& connection, const QString& code)
-{
-    return nameOf(category(connection, code), QStringLiteral("FCATDESC"));
-}
-
-QString movieTypeName(Connection& connection, const QString& code)
-{
-    return nameOf(movieType(connection, code), QStringLiteral("FTYPEDESC"));
-}
-
-QString languageName(Connection& connection, const QString& code)
-{
-    return nameOf(language(connection, code), QStringLiteral("FLANGDESC"));
 }
 
 LookupRequest discLookup(const QString& category)

@@ -36,16 +36,16 @@ Recordset browseCodes(Connection& connection);
 int browsePlace(Connection& connection, const QString& code);
 // The disc of a code (adding: a code that may not exist yet).
 Recordset discByCode(Connection& connection, const QString& code);
-// The disc of a code in a category (editing and deleting by a typed code).
-Recordset discByCodeAndCategory(Connection& connection, const QString& code, const QString& category);
+// The disc the register shows, in one statement: its whole row with the names of its category (FCATDESC),
+// movie type (FTYPEDESC) and language (FLANGDESC), each null where its table lacks the code. By its code
+// (browsing), or by its code in a category (editing and deleting by a typed code). Empty: no such disc.
+Recordset shownDisc(Connection& connection, const QString& code);
+Recordset shownDisc(Connection& connection, const QString& code, const QString& category);
 
-// The rows of the code tables, and the name each gives its code (empty when the table lacks the code).
+// The rows of the code tables (empty when the table lacks the code).
 Recordset category(Connection& connection, const QString& code);
 Recordset movieType(Connection& connection, const QString& code);
 Recordset language(Connection& connection, const QString& code);
-QString categoryName(Connection& connection, const QString& code);
-QString movieTypeName(Connection& connection, const QString& code);
-QString languageName(Connection& connection, const QString& code);
 
 // The F1 lists of the register: the discs of a category, and the three code tables.
 LookupRequest discLookup(const QString& category);

@@ -1,20 +1,14 @@
 #include "MemberEditLoad.h"
 
 #include "BlankText.h"
+#include "MemberData.h"
 #include "OutstandingBalance.h"
 
 MemberEditLoad::Queued MemberEditLoad::queue(Exchange& exchange, const QString& code)
 {
     const QString member = trimBlanks(code);
-    return Queued(exchange.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = ?"), {member}),
-                  exchange.query(QStringLiteral("SELECT FPROFDESC FROM MASPROF WHERE FPROFCODE = "
-                                                "(SELECT FPROFCODE FROM MASCUST WHERE FCUSTCODE = ?)"),
-                                 {member}),
-                  // The referrer's code as the dialog shows it, its blanks at either end left off.
-                  exchange.query(QStringLiteral("SELECT * FROM MASCUST WHERE FCUSTCODE = "
-                                                "(SELECT TRIM(FREFBY) FROM MASCUST WHERE FCUSTCODE = ?)"),
-                                 {member}),
-                  queueOutstandingBalance(exchange, member));
+    return Queued(MemberData::queueMember(exchange, member), MemberData::queueProfessionOf(exchange, member),
+                  MemberData::queueReferrerOf(exchange, member), queueOutstandingBalance(exchange, member));
 }
 
 MemberEditLoad MemberEditLoad::Queued::taken() const

@@ -444,76 +444,58 @@ int main(int argc, char** argv)
         return MemberLedgerReport(shopDb, {yearsOf(shopDb), from, to});
     };
     const MemberLedgerReport ledger = ledgerOn(db);
-    // The report's values, then the first advance's date, where the best statements start.
+    // The report's values, then the first advance's date, where the ledger starts.
     const auto ledgerValuesOn = [&](Connection& shopDb) {
         return ledgerOn(shopDb).params()
                << shopDb.scalar(QStringLiteral("SELECT MIN(FRECDATE) FROM RECDETL WHERE FENTMODE = 'A'"));
     };
     const QVariantList ledgerValues = ledgerValuesOn(db);
     const QVariantList baseLedgerValues = shop.base() ? ledgerValuesOn(*shop.base()) : QVariantList();
-    // The best statements for the ledger: the members' sums of the dates, each named; their rows in the
-    // report's order, sorted once. The embedded database reads the rows whole in the order they lie on the
-    // disc and finds each row's issue date in the covering document index of the loans (every column of
-    // the loan's key sought) and its disc's name by its code: a cost in step with the rows. The server
-    // joins them to the issue date of every loan (by its document) and the name of every disc, each grouped
-    // once. Tried and slower: on the embedded database, the rows read by the date index (a look-up in the
-    // table for each) or joined to the issue dates of every loan grouped at once (an index of its own built
-    // over the whole of the loans first); each row looked up in the report's order from the ledger index;
-    // on the server, each row looked up one by one after a parallel sort.
-    const QString ledgerRows = QStringLiteral(
-        " WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
-        "AND R.FRECDATE >= ? AND EXISTS (SELECT 1 FROM MASCUST U WHERE U.FCUSTCODE = R.FCUSTCODE)");
-    const QString bestLedgerMembers =
-        QStringLiteral("SELECT S.FCUSTCODE, U.FCUSTNAME, S.FADV, S.FREC FROM (SELECT R.FCUSTCODE, "
-                       "SUM(CASE WHEN R.FENTMODE = 'A' THEN R.FAMOUNT ELSE 0 END) AS FADV, "
-                       "SUM(CASE WHEN R.FENTMODE <> 'A' THEN R.FAMOUNT ELSE 0 END) AS FREC FROM RECDETL R") +
-        ledgerRows +
-        QStringLiteral(" GROUP BY R.FCUSTCODE) S, MASCUST U WHERE U.FCUSTCODE = S.FCUSTCODE ORDER BY ") +
-        d.textOrderKey(QStringLiteral("S.FCUSTCODE"));
+    // The best statement for the ledger: the members' rows of the dates in the report's order, each named
+    // and with its share of the member's opening balance, sorted once. The embedded database reads the rows
+    // whole in the order they lie on the disc and finds each row's issue date in the covering document index
+    // of the loans (every column of the loan's key sought) and its disc's name by its code: a cost in step
+    // with the rows. The server joins them to the issue date of every loan (by its document) and the name
+    // of every disc, each grouped once. Tried and slower: on the embedded database, the rows read by the date
+    // index (a look-up in the table for each) or joined to the issue dates of every loan grouped at once (an
+    // index of its own built over the whole of the loans first); each row looked up in the report's order
+    // from the ledger index; on the server, each row looked up one by one after a parallel sort; the
+    // members' sums read by a statement of their own before the rows (a second pass over the ledger).
+    const QString ledgerRows =
+        QStringLiteral(" WHERE R.FRECDATE >= ? AND R.FRECDATE < ? AND R.FCUSTCODE BETWEEN ? AND ? "
+                       "AND R.FRECDATE >= ? AND U.FCUSTCODE = R.FCUSTCODE");
+    const QString ledgerColumns = QStringLiteral(
+        "SELECT R.FCUSTCODE, U.FCUSTNAME, CASE WHEN R.FENTMODE = 'A' THEN R.FAMOUNT WHEN R.FENTMODE <> 'A' "
+        "THEN -R.FAMOUNT END, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, ");
     const QString ledgerOrder = QStringLiteral(" ORDER BY ") + d.textOrderKey(QStringLiteral("R.FCUSTCODE")) +
                                 QStringLiteral(", R.FRECDATE, ") +
                                 d.textOrderKey(QStringLiteral("R.FRECNO")) + QStringLiteral(", ") +
                                 d.textOrderKey(QStringLiteral("R.FMEDIACODE"));
     const QString bestLedgerRows =
         d.backend() == Backend::Sqlite
-            ? QStringLiteral(
-                  "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, "
-                  "(SELECT MIN(I.FDOI) FROM CIRCULATE I INDEXED BY IX_CIRCULATE_FDOCNO_ISSUE WHERE "
-                  "I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE), "
-                  "(SELECT MIN(N.FMEDIANAME) FROM MASMEDIA N WHERE N.FMEDIACODE = R.FMEDIACODE) "
-                  "FROM RECDETL R NOT INDEXED") +
+            ? ledgerColumns +
+                  QStringLiteral(
+                      "(SELECT MIN(I.FDOI) FROM CIRCULATE I INDEXED BY IX_CIRCULATE_FDOCNO_ISSUE WHERE "
+                      "I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE), "
+                      "(SELECT MIN(N.FMEDIANAME) FROM MASMEDIA N WHERE N.FMEDIACODE = R.FMEDIACODE) "
+                      "FROM RECDETL R NOT INDEXED CROSS JOIN MASCUST U") +
                   ledgerRows + ledgerOrder
-            : QStringLiteral(
-                  "SELECT R.FCUSTCODE, R.FRECNO, R.FRECDATE, R.FMEDIACODE, R.FENTMODE, R.FPAID, I.FDOI, "
-                  "N.FMEDIANAME FROM RECDETL R LEFT JOIN (SELECT FDOCNO, FCUSTCODE, FMEDIACODE, MIN(FDOI) "
-                  "AS FDOI FROM CIRCULATE GROUP BY FDOCNO, FCUSTCODE, FMEDIACODE) I ON I.FDOCNO = R.FDOCNO "
-                  "AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = R.FMEDIACODE LEFT JOIN (SELECT "
-                  "FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM MASMEDIA GROUP BY FMEDIACODE) N ON "
-                  "N.FMEDIACODE = R.FMEDIACODE") +
+            : ledgerColumns +
+                  QStringLiteral(
+                      "I.FDOI, N.FMEDIANAME FROM RECDETL R CROSS JOIN MASCUST U LEFT JOIN (SELECT FDOCNO, "
+                      "FCUSTCODE, FMEDIACODE, MIN(FDOI) AS FDOI FROM CIRCULATE GROUP BY FDOCNO, FCUSTCODE, "
+                      "FMEDIACODE) I ON I.FDOCNO = R.FDOCNO AND I.FCUSTCODE = R.FCUSTCODE AND I.FMEDIACODE = "
+                      "R.FMEDIACODE LEFT JOIN (SELECT FMEDIACODE, MIN(FMEDIANAME) AS FMEDIANAME FROM "
+                      "MASMEDIA GROUP BY FMEDIACODE) N ON N.FMEDIACODE = R.FMEDIACODE") +
                   ledgerRows + ledgerOrder;
-    // The rows as the report read them before: in the report's order, each looking its loan and disc up.
-    const QString ledgerRowsBefore =
-        QStringLiteral(
-            "SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, RECDETL.FMEDIACODE, "
-            "RECDETL.FENTMODE, RECDETL.FPAID, (SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE "
-            "CIRCULATE.FDOCNO = RECDETL.FDOCNO AND %1 = RECDETL.FCUSTCODE AND %2 = "
-            "RECDETL.FMEDIACODE) AS FDOI, (SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA WHERE "
-            "MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME FROM RECDETL JOIN MASCUST ON "
-            "MASCUST.FCUSTCODE = RECDETL.FCUSTCODE WHERE RECDETL.FRECDATE >= ? AND RECDETL.FRECDATE "
-            "< ? AND RECDETL.FCUSTCODE BETWEEN ? AND ? AND RECDETL.FRECDATE >= ? ORDER BY ")
-            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
-                 d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE"))) +
-        d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) + QStringLiteral(", RECDETL.FRECDATE, ") +
-        d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
-        d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
-    // The best statements with the values of one shop or the other.
+    // The best statement with the values of one shop or the other.
     const auto bestLedgerWith = [&](const QVariantList& values) {
-        return QList<BestLine::Statement>{{bestLedgerMembers, values}, {bestLedgerRows, values}};
+        return QList<BestLine::Statement>{{bestLedgerRows, values}};
     };
     time({QStringLiteral("member ledger, all, 10 years"),
           runs,
-          {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
-          {{ledger.memberStatement(), ledgerValues}, {ledgerRowsBefore, ledgerValues}},
+          {{ledger.rowStatement(), ledgerValues}},
+          {},
           bestLedgerWith(ledgerValues),
           previewed([&] { ledger.write(path); }),
           true,

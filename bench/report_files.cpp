@@ -105,7 +105,7 @@ int main(int argc, char** argv)
          [&](const QString& path) { pending.write(path); }},
         {QStringLiteral("member ledger, all, 10 years"),
          QStringLiteral("ledger.prn"),
-         {{ledger.memberStatement(), ledgerValues}, {ledger.rowStatement(), ledgerValues}},
+         {{ledger.rowStatement(), ledgerValues}},
          [&](const QString& path) { ledger.write(path); }},
     };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "Exchange.h"
 
-class Connection;
+#include <QString>
 
 // The order in which a report over a range of member codes reads the large tables (the loans and the
 // ledger). A range that holds every member reads them in the order of their dates, the order in which their
@@ -16,3 +16,7 @@ enum class MemberRangeReading { ByMember, ByDate };
 // ByDate when no member's code lies outside fromCode .. toCode (compared as the statements compare them:
 // Dialect::textBetween).
 MemberRangeReading memberRangeReading(Connection& connection, const QString& fromCode, const QString& toCode);
+// The same read queued on an exchange, for a report that sends it with its other reads; once the exchange
+// is sent, memberRangeReading(answer) tells the reading.
+Exchange::Rows askMemberRangeReading(Exchange& exchange, const QString& fromCode, const QString& toCode);
+MemberRangeReading memberRangeReading(const Exchange::Rows& answer);

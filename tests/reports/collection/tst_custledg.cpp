@@ -1,6 +1,7 @@
 // The member ledger window and report on both backends.
 
 #include "CollectionFixture.h"
+#include "FarServer.h"
 #include "PreviewRecorder.h"
 #include "QueryPlan.h"
 
@@ -78,12 +79,45 @@ private Q_SLOTS:
         QCOMPARE(one, run("0001", "00019"));
     }
 
+    // On a server far away a run costs at most two round trips, whatever its range of members: what it
+    // reads on the connection's own session (where the ledger starts, whether the range holds every member,
+    // the shop's name for the page header) goes in one exchange, its rows with their members' names and
+    // opening balances come streamed in one more. The first run also opens the session the rows come
+    // through, and reads nothing more on the connection's own.
+    void twoRoundTripsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        RoundTripBounds trips(far);
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        masters(*f);
+        trips.expect(QStringLiteral("a ledger without a start"), 1,
+                     [&] { QCOMPARE(run("0", "ZZZZZZZZ"), QByteArray()); });
+        entry("0001", "A", 2, "X", 50000, 50000);
+        issue(*f, "7", "0001", "D", "D0001", "D", day(1));
+        entry("0001", "D", 3, "D0001", 4000, 2500);
+        entry("0002", "A", 6, "X", 20000, 20000);
+        const qint64 before = f->db().serverExchanges();
+        QVERIFY(!run("0", "ZZZZZZZZ").isEmpty());
+        QCOMPARE(f->db().serverExchanges() - before, 1);
+        const QList<QPair<QString, QString>> ranges{
+            {"0", "ZZZZZZZZ"}, {"0001", "0001"}, {"0001", "0002"}, {"0003", "0004"}};
+        for (const auto& [from, to] : ranges) {
+            trips.expect(from + QStringLiteral(" to ") + to, 2, [&] { run(from, to); });
+            const qint64 start = f->db().serverExchanges();
+            run(from, to);
+            QCOMPARE(f->db().serverExchanges() - start, 1);
+        }
+        QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+    }
+
     // On the embedded database a range of members reads its rows in the report's order from the ledger
     // index alone; a range that holds every member reads the ledger whole in its order on the disc (not by
     // the date index, a look-up in the table for each row) and sorts its rows once. Either way each row's
     // issue date is found by its document in the document index alone, not among every loan of its disc,
-    // and the loans are never read whole (grouped into an index of the statement's own). The members' sums
-    // are read from the ledger index alone.
+    // and the loans are never read whole (grouped into an index of the statement's own). Each row's member
+    // is named from the index of the members' codes and names alone.
     void readFromIndexes_data()
     {
         QTest::addColumn<QString>("to");
@@ -91,13 +125,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sorted");
         const QString issueDate =
             QStringLiteral("SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)");
+        const QString name = QStringLiteral(
+            "SEARCH MASCUST USING COVERING INDEX IX_MASCUST_FCUSTCODE_FCUSTNAME (FCUSTCODE=?)");
         QTest::newRow("a range of members")
             << "0001"
             << QStringList{"SEARCH RECDETL USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND "
                            "FCUSTCODE<?)",
-                           issueDate}
+                           issueDate, name}
             << false;
-        QTest::newRow("every member") << "Z" << QStringList{"SCAN RECDETL", issueDate} << true;
+        QTest::newRow("every member") << "Z" << QStringList{"SCAN RECDETL", issueDate, name} << true;
     }
     void readFromIndexes()
     {
@@ -116,11 +152,6 @@ private Q_SLOTS:
             QVERIFY2(!row.startsWith(QLatin1String("SCAN CIRCULATE")),
                      qPrintable(rows.join(QLatin1Char('\n'))));
         QCOMPARE(rows.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), sorted);
-        const QStringList members = queryPlan(f->db(), report.memberStatement(), values);
-        QVERIFY2(members.join(QLatin1Char('\n'))
-                     .contains(QStringLiteral(
-                         "USING COVERING INDEX IX_RECDETL_LEDGER (FCUSTCODE>? AND FCUSTCODE<?)")),
-                 qPrintable(members.join(QLatin1Char('\n'))));
     }
 
     // Where the ledger starts: the earliest advance from the index of entry modes and dates, the earliest

@@ -300,6 +300,8 @@ private Q_SLOTS:
     // named by one of its code's rows, and a shop holding each code once names it by its row.
     // On a server far away a report run again costs at most two round trips, its rows streamed: nothing of
     // the database's catalogue is read again, and its statement is not prepared, run and freed in three.
+    // The first run reads the catalogue with the shop's name for the page header, in one exchange on the
+    // connection's own session besides the opening of the session the rows come through.
     void aReportRunAgainOnAFarServer()
     {
         if (!TestDatabase::postgresAvailable())
@@ -313,7 +315,9 @@ private Q_SLOTS:
         const DailyCollectionReport report(
             f->db(), {{"01/03/2024", "01/03/2024", QDate(2024, 3, 1), QDate(2024, 3, 1)}, "All"});
         const QString path = f->env.file(QStringLiteral("out.prn"));
+        const qint64 before = f->db().serverExchanges();
         QVERIFY(report.write(path)); // the first opens the session the rows come through
+        QCOMPARE(f->db().serverExchanges() - before, 1);
         trips.expect(QStringLiteral("report run again"), 2, [&] { QVERIFY(report.write(path)); });
         trips.expect(QStringLiteral("and once more"), 2, [&] { QVERIFY(report.write(path)); });
         QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));

@@ -1,8 +1,10 @@
 #include "DailyCollectionReport.h"
 
 #include "Connection.h"
+#include "Exchange.h"
 #include "MediaCodesUnique.h"
 #include "printing/LineBuilder.h"
+#include "printing/PrintReportHeader.h"
 #include "printing/TextReport.h"
 
 namespace
@@ -44,11 +46,16 @@ bool DailyCollectionReport::allCategories() const
 
 QString DailyCollectionReport::statement() const
 {
+    return statement(mediaCodesUnique(m_connection));
+}
+
+QString DailyCollectionReport::statement(bool joined) const
+{
     const Dialect& d = m_connection.dialect();
     // Each line names its disc by the first row of its media code. Where the shop holds each code once,
-    // that is a join, which the server makes at once for a long range rather than row by row; where codes
-    // repeat, a join would repeat the line, and the name is looked up per line on the media-code index.
-    const bool joined = mediaCodesUnique(m_connection);
+    // that is a join (`joined`), which the server makes at once for a long range rather than row by row;
+    // where codes repeat, a join would repeat the line, and the name is looked up per line on the
+    // media-code index.
     const QString mediaName =
         joined ? QStringLiteral("MASMEDIA.FMEDIANAME")
                : QStringLiteral("(SELECT MASMEDIA.FMEDIANAME FROM MASMEDIA "
@@ -84,9 +91,16 @@ QVariantList DailyCollectionReport::params() const
 bool DailyCollectionReport::write(const QString& path) const
 {
     using namespace ReportText;
-    RowStream rows = m_connection.stream(statement(), params());
+    // Whether the shop holds each media code once (where the connection does not know it yet) and the
+    // shop's name for the page header: asked together, then the rows.
+    Exchange reads(m_connection);
+    const MediaCodesUniqueQuestion unique(reads);
+    const Exchange::Rows shop = reads.query(shopStatement());
+    reads.send();
+    RowStream rows = m_connection.stream(statement(unique.answer()), params());
     if (!rows.next())
         return false;
+    takeShop(*shop);
 
     ReportLayout layout;
     layout.width = Width;
@@ -95,6 +109,7 @@ bool DailyCollectionReport::write(const QString& path) const
     layout.headings = {Heading1, Heading2};
     layout.headingRule = u'-';
     TextReport report(path, layout);
+    report.shopTaken();
 
     qint64 serial = 1;
     Money totalPaid;

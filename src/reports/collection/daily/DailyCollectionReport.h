@@ -34,6 +34,8 @@ public:
 
 private:
     bool allCategories() const;
+    // The statement, its discs joined by their codes where the shop holds each media code once.
+    QString statement(bool joined) const;
 
     Connection& m_connection;
     Criteria m_criteria;

@@ -2,18 +2,30 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "Exchange.h"
 #include "MemberRangeReading.h"
 #include "ReceiptLedger.h"
 #include "SqlValue.h"
+#include "printing/PrintReportHeader.h"
 #include "printing/TextReport.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace
 {
 
-enum MemberColumn { MemberCode, MemberName, Advances, Others };
-enum RowColumn { RowCode, RecNo, RecDate, MediaCode, EntMode, Paid, IssueDate, MediaName };
+enum RowColumn {
+    RowCode,
+    MemberName,
+    OpeningShare,
+    RecNo,
+    RecDate,
+    MediaCode,
+    EntMode,
+    Paid,
+    IssueDate,
+    MediaName
+};
 
 const QStringList Headings{
     QStringLiteral(
@@ -30,12 +42,6 @@ QString inRange(const Dialect& d, bool oneCodeOnServer)
         .arg(d.textBetween(QStringLiteral("RECDETL.FCUSTCODE")),
              oneCodeOnServer ? QStringLiteral(" AND RECDETL.FCUSTCODE = ?") : QString());
 }
-
-struct Member {
-    QString code;
-    QString name;
-    Money opening;
-};
 
 // Texts compared without regard to case, as QString::compare compares them.
 bool sameWithoutCase(QByteArrayView utf8, const QByteArray& otherUtf8, const QString& other)
@@ -59,27 +65,20 @@ MemberLedgerReport::MemberLedgerReport(Connection& connection, Criteria criteria
 {
 }
 
-QString MemberLedgerReport::memberStatement() const
-{
-    // Each member's rows are summed first (in the ledger index's order) and then named: the sums of a code
-    // join every member row of that code, as the rows themselves would.
-    return QStringLiteral("SELECT SUMS.FCUSTCODE, MASCUST.FCUSTNAME, SUM(SUMS.FADV) AS FADV, "
-                          "SUM(SUMS.FREC) AS FREC FROM (SELECT RECDETL.FCUSTCODE AS FCUSTCODE, "
-                          "SUM(CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FADV, "
-                          "SUM(CASE WHEN RECDETL.FENTMODE <> 'A' THEN RECDETL.FAMOUNT ELSE 0 END) AS FREC "
-                          "FROM RECDETL") +
-           inRange(m_connection.dialect(), oneCodeOnServer()) +
-           QStringLiteral(
-               " GROUP BY RECDETL.FCUSTCODE) SUMS JOIN MASCUST ON MASCUST.FCUSTCODE = SUMS.FCUSTCODE "
-               "GROUP BY SUMS.FCUSTCODE, MASCUST.FCUSTNAME ORDER BY ") +
-           m_connection.dialect().textOrderKey(QStringLiteral("SUMS.FCUSTCODE"));
-}
-
 QString MemberLedgerReport::rowStatement() const
 {
+    return rowStatement(memberRangeReading(m_connection, m_criteria.fromCode, m_criteria.toCode));
+}
+
+QString MemberLedgerReport::rowStatement(MemberRangeReading reading) const
+{
     const Dialect& d = m_connection.dialect();
-    const QString columns = QStringLiteral("SELECT RECDETL.FCUSTCODE, RECDETL.FRECNO, RECDETL.FRECDATE, "
-                                           "RECDETL.FMEDIACODE, RECDETL.FENTMODE, RECDETL.FPAID, ");
+    // Each row also gives its member's name and its share of his opening balance: its amount added where
+    // it is an advance, taken off where it is anything else.
+    const QString columns = QStringLiteral(
+        "SELECT RECDETL.FCUSTCODE, MASCUST.FCUSTNAME, CASE WHEN RECDETL.FENTMODE = 'A' THEN RECDETL.FAMOUNT "
+        "WHEN RECDETL.FENTMODE <> 'A' THEN -RECDETL.FAMOUNT END AS FOPENING, RECDETL.FRECNO, "
+        "RECDETL.FRECDATE, RECDETL.FMEDIACODE, RECDETL.FENTMODE, RECDETL.FPAID, ");
     const QString order = QStringLiteral(" AND MASCUST.FCUSTCODE = RECDETL.FCUSTCODE ORDER BY ") +
                           d.textOrderKey(QStringLiteral("RECDETL.FCUSTCODE")) +
                           QStringLiteral(", RECDETL.FRECDATE, ") +
@@ -94,8 +93,7 @@ QString MemberLedgerReport::rowStatement() const
                        "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
             .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
                  d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")));
-    if (memberRangeReading(m_connection, m_criteria.fromCode, m_criteria.toCode) ==
-        MemberRangeReading::ByDate) {
+    if (reading == MemberRangeReading::ByDate) {
         // Every member's rows are read and sorted once (see MemberRangeReading.h).
         if (d.backend() == Backend::Sqlite) {
             // The embedded database reads the ledger whole in the order its rows lie on the disc (through
@@ -134,13 +132,10 @@ QList<MemberLedgerReport::Statement> MemberLedgerReport::startStatements() const
               QString::fromLatin1(ReceiptLedger::ReturnMode)}}};
 }
 
-QVariant MemberLedgerReport::ledgerStart() const
+QVariant MemberLedgerReport::ledgerStart(const QVariant& earliestAdvance, const QVariant& earliestOpening)
 {
-    const QList<Statement> starts = startStatements();
-    const QDateTime advance =
-        SqlValue::toDateTime(m_connection.scalar(starts.at(0).sql, starts.at(0).values));
-    const QDateTime opening =
-        SqlValue::toDateTime(m_connection.scalar(starts.at(1).sql, starts.at(1).values));
+    const QDateTime advance = SqlValue::toDateTime(earliestAdvance);
+    const QDateTime opening = SqlValue::toDateTime(earliestOpening);
     if (!advance.isValid() && !opening.isValid())
         return QVariant();
     if (!opening.isValid() || (advance.isValid() && advance <= opening))
@@ -164,46 +159,53 @@ QVariantList MemberLedgerReport::params() const
 bool MemberLedgerReport::write(const QString& path) const
 {
     using namespace ReportText;
-    const QVariant earliest = ledgerStart();
+    // Where the ledger starts, how the range of members is read and the shop's name for the page header:
+    // asked together, then the rows.
+    Exchange reads(m_connection);
+    const QList<Statement> starts = startStatements();
+    const Exchange::Rows earliestAdvance = reads.query(starts.at(0).sql, starts.at(0).values);
+    const Exchange::Rows earliestOpening = reads.query(starts.at(1).sql, starts.at(1).values);
+    const Exchange::Rows outside = askMemberRangeReading(reads, m_criteria.fromCode, m_criteria.toCode);
+    const Exchange::Rows shop = reads.query(shopStatement());
+    reads.send();
+    const QVariant earliest = ledgerStart(earliestAdvance.scalar(), earliestOpening.scalar());
     if (earliest.isNull())
         return false;
-    const QVariantList bound = params() << earliest;
-    QList<Member> members;
-    {
-        RowStream rows = m_connection.stream(memberStatement(), bound);
-        while (rows.next())
-            members.append(
-                {rows.text(MemberCode), rows.text(MemberName), rows.money(Advances) - rows.money(Others)});
-    }
-    if (members.isEmpty())
+    RowStream rows = m_connection.stream(rowStatement(memberRangeReading(outside)), params() << earliest);
+    bool more = rows.next();
+    if (!more)
         return false;
 
+    takeShop(*shop);
     ReportLayout layout;
     layout.width = Width;
     layout.headings = Headings;
     layout.headingRule = u'-';
     TextReport report(path, layout);
+    report.shopTaken();
     const QString title = QStringLiteral("Customer Ledger from ") + m_criteria.dates.fromText +
                           QStringLiteral(" to ") + m_criteria.dates.toText;
     const QDate today = Clock::today();
-    RowStream rows = m_connection.stream(rowStatement(), bound);
-    bool more = rows.next();
-    LineBuilder line;
-    for (qsizetype m = 0; m < members.size(); ++m) {
-        const Member& member = members.at(m);
-        const QByteArray code = member.code.toUtf8();
-        if (m > 0)
-            report.startSection();
-        report.setTitles(
-            {title, QStringLiteral("Customer : ") + member.code + QStringLiteral(" - ") + member.name});
-        report.setLinesAfterTitles({QStringLiteral("Opening Bal.: ") + amount(member.opening)});
-        qint64 serial = 1;
+    // A member's lines are held until his last row has added its share to his opening balance, which
+    // heads them.
+    std::vector<LineBuilder> lines;
+    for (bool first = true; more; first = false) {
+        const QString code = rows.text(RowCode);
+        const QByteArray codeUtf8 = code.toUtf8();
+        const QString name = rows.text(MemberName);
+        Money opening;
         Money balance;
-        while (more && sameWithoutCase(rows.utf8(RowCode), code, member.code)) {
+        std::size_t count = 0;
+        do {
+            opening += rows.money(OpeningShare);
             const bool advance = isAdvance(rows.utf8(EntMode));
             const Money paid = rows.money(Paid);
             balance += advance ? paid : -paid;
-            line.clear().number(serial, 4).blanks(2).text(rows.utf8(RecNo), 6).blanks(2);
+            if (count == lines.size())
+                lines.emplace_back();
+            LineBuilder& line = lines[count];
+            ++count; // the line's serial number
+            line.clear().number(qint64(count), 4).blanks(2).text(rows.utf8(RecNo), 6).blanks(2);
             line.text(rows.utf8(RecDate), 10).blanks(2).text(rows.utf8(MediaCode), 7).blanks(2);
             if (advance)
                 line.text(QStringLiteral("Advance"), 20);
@@ -215,11 +217,16 @@ bool MemberLedgerReport::write(const QString& path) const
             else
                 line.number(rows.date(IssueDate).daysTo(today), 4);
             line.blanks(2).append(advance ? '+' : '-').blanks(2).amount(paid, 8).blanks(2).amount(balance, 8);
-            report.addDetail(line);
-            ++serial;
             more = rows.next();
-        }
-        const QString end = QStringLiteral("End of ") + member.code;
+        } while (more && sameWithoutCase(rows.utf8(RowCode), codeUtf8, code));
+
+        if (!first)
+            report.startSection();
+        report.setTitles({title, QStringLiteral("Customer : ") + code + QStringLiteral(" - ") + name});
+        report.setLinesAfterTitles({QStringLiteral("Opening Bal.: ") + amount(opening)});
+        for (std::size_t i = 0; i < count; ++i)
+            report.addDetail(lines[i]);
+        const QString end = QStringLiteral("End of ") + code;
         for (const QString& line :
              QStringList{rule(Width), QStringLiteral("Closing Bal. : ") + amount(balance), rule(Width), end,
                          QString(length(end), u'~')})

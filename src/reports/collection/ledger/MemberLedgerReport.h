@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemberRangeReading.h"
 #include "ReportDates.h"
 
 #include <QList>
@@ -29,12 +30,13 @@ public:
 
     MemberLedgerReport(Connection& connection, Criteria criteria);
 
-    // The two statements of a run, both taking params() followed by the date the ledger starts.
-    QString memberStatement() const;
+    // The statement of a run's rows, taking params() followed by the date the ledger starts: each member's
+    // rows in the report's order, with his name and each row's share of his opening balance.
     QString rowStatement() const;
     QVariantList params() const;
     // The two statements that find where the ledger starts, with their values: the earliest advance, and
-    // the earliest opening balance.
+    // the earliest opening balance. A run reads them in one exchange with the other reads it needs before
+    // its rows (on a server far away, two round trips in all).
     struct Statement {
         QString sql;
         QVariantList values;
@@ -44,8 +46,10 @@ public:
     bool write(const QString& path) const;
 
 private:
-    // The receipt date of the earliest advance or opening balance; null when the ledger holds neither.
-    QVariant ledgerStart() const;
+    // The receipt date of the earliest advance or opening balance, from the answers of startStatements();
+    // null when the ledger holds neither.
+    static QVariant ledgerStart(const QVariant& earliestAdvance, const QVariant& earliestOpening);
+    QString rowStatement(MemberRangeReading reading) const;
     // A range of one member code on the server (see inRange in the .cpp file).
     bool oneCodeOnServer() const;
 

@@ -50,8 +50,12 @@ Timed median(const ConnectionSettings& settings, const GlancePeriod& period, con
     for (int run = 0; run < 5; ++run) {
         if (firstOpening) {
             SpareConnection::drop();
-            GlanceReader::warmUp(settings, today);
-            GlanceReader::waitForWarmUp(settings);
+            // Where the sign-in warms the connections up, the owner meets them warm; elsewhere the timed
+            // read opens them.
+            if (GlanceReader::warmedUpAtSignIn(settings)) {
+                GlanceReader::warmUp(settings, today);
+                GlanceReader::waitForWarmUp(settings);
+            }
         }
         QElapsedTimer timer;
         timer.start();

@@ -17,9 +17,10 @@ struct Timed {
     bool whole = false;
 };
 
-// The median of five reads, after one read that is not timed: at the window's first opening (each read on
-// new connections warmed up as the sign-in warms them, GlanceReader::warmUp) or at a later one (the
-// connections kept).
+// The median of five reads, after one read that is not timed: at the window's first opening, as the owner
+// meets it after signing in (each read on new connections: on the server opened by the read itself, each new
+// session meeting the server's pages for the first time; on the embedded database warmed up first, as its
+// sign-in warms them, GlanceReader::warmUp), or at a later one (the connections kept).
 Timed median(const ConnectionSettings& settings, const GlancePeriod& period, const QDate& today,
              bool firstOpening);
 

@@ -233,7 +233,9 @@ int main(int argc, char** argv)
               false});
     }
 
-    // What the owner waits for: every chart of the default period within 1 s, of 12 months within 2 s.
+    // What the owner waits for: every chart of the default period within 1 s, of 12 months within 2 s. At
+    // the first opening on the server that takes in the opening of the window's connections, which the
+    // sign-in leaves to it (GlanceWindowRead.h).
     for (const bool first : {true, false}) {
         const QString opening = first ? QStringLiteral(", first opening") : QStringLiteral(", later opening");
         // A read that brought no chart, or failed, measured nothing: its line fails.

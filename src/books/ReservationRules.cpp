@@ -419,11 +419,17 @@ std::optional<ReservationRules::HeldFor> ReservationRules::HeldForCheck::heldFor
 
 bool ReservationRules::expiryDue(Connection& connection, QDate today)
 {
-    return !connection
-                .query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FSTATUS = 'R' AND FDUEDATE < ?") +
-                           connection.dialect().limit(1),
-                       {SqlValue::date(today)})
-                .isEmpty();
+    Exchange exchange(connection);
+    const ExpiryDueCheck check = queueExpiryDue(exchange, today);
+    exchange.send();
+    return check.due();
+}
+
+ReservationRules::ExpiryDueCheck ReservationRules::queueExpiryDue(Exchange& exchange, QDate today)
+{
+    return {exchange.query(QStringLiteral("SELECT FRESNO FROM RESERVE WHERE FSTATUS = 'R' AND FDUEDATE < ?") +
+                               exchange.connection().dialect().limit(1),
+                           {SqlValue::date(today)})};
 }
 
 // ---- inside a save

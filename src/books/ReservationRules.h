@@ -127,6 +127,12 @@ public:
 
     // Whether a ready reservation has passed its day to collect by: one read, no lock.
     static bool expiryDue(Connection& connection, QDate today);
+    // The same read sent with others (Exchange); its due() once sent.
+    struct ExpiryDueCheck {
+        Exchange::Rows rows;
+        bool due() const { return !rows->isEmpty(); }
+    };
+    static ExpiryDueCheck queueExpiryDue(Exchange& exchange, QDate today);
 
     // ---- inside a saving transaction
 

@@ -2,6 +2,7 @@
 
 #include "CapitalsValidator.h"
 #include "DialogOwner.h"
+#include "Exchange.h"
 #include "Messages.h"
 #include "Passwords.h"
 #include "ProgramEnd.h"
@@ -141,10 +142,19 @@ void FrmSignUp::cmdok()
         return;
     const QString user = CmbUser->currentText();
     const QString encoded = EncodePassword(Txtpass->text());
+    // The user's row and what the tasks of a signed-in user read, in one exchange: a failure of any of
+    // them is told and the dialog stays, as one of the user's row alone is.
+    std::optional<Exchange> exchange;
+    SignedInTasks::Queued tasks;
     UserAccounts::SignInAnswer account;
     try {
-        if (DbConnection)
-            account = UserAccounts::signInAnswer(*DbConnection, user, encoded);
+        if (DbConnection) {
+            exchange.emplace(*DbConnection);
+            const UserAccounts::SignInRead read(*exchange, user, encoded);
+            tasks = SignedInTasks::queue(*exchange);
+            exchange->send();
+            account = read.answer();
+        }
     } catch (const DbError& e) {
         Messages::show(e.numberAndText());
         return;
@@ -169,7 +179,7 @@ void FrmSignUp::cmdok()
         main->show();
         main->activateWindow();
     }
-    SignedInTasks::run();
+    tasks.run();
 }
 
 void FrmSignUp::CmdCancel_Click()

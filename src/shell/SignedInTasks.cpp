@@ -1,7 +1,11 @@
 #include "SignedInTasks.h"
 
+#include "DbError.h"
+#include "Exchange.h"
+#include "Messages.h"
+#include "ProgramState.h"
+
 #include <utility>
-#include <vector>
 
 namespace SignedInTasks
 {
@@ -9,9 +13,9 @@ namespace SignedInTasks
 namespace
 {
 
-std::vector<std::pair<QString, Task>>& tasks()
+std::vector<std::pair<QString, Reading>>& tasks()
 {
-    static std::vector<std::pair<QString, Task>> registered;
+    static std::vector<std::pair<QString, Reading>> registered;
     return registered;
 }
 
@@ -19,19 +23,47 @@ std::vector<std::pair<QString, Task>>& tasks()
 
 void add(const QString& name, Task task)
 {
+    addReading(name, [task = std::move(task)](Exchange&) { return task; });
+}
+
+void addReading(const QString& name, Reading reading)
+{
     for (auto& [registered, existing] : tasks()) {
         if (registered == name) {
-            existing = std::move(task);
+            existing = std::move(reading);
             return;
         }
     }
-    tasks().emplace_back(name, std::move(task));
+    tasks().emplace_back(name, std::move(reading));
+}
+
+void Queued::run() const
+{
+    for (const Task& task : m_tasks)
+        task();
+}
+
+Queued queue(Exchange& exchange)
+{
+    Queued queued;
+    for (const auto& [name, reading] : tasks())
+        queued.m_tasks.push_back(reading(exchange));
+    return queued;
 }
 
 void run()
 {
-    for (const auto& [name, task] : tasks())
-        task();
+    if (!DbConnection)
+        return;
+    Exchange exchange(*DbConnection);
+    const Queued queued = queue(exchange);
+    try {
+        exchange.send();
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+        return;
+    }
+    queued.run();
 }
 
 void clear()

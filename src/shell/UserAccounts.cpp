@@ -97,13 +97,15 @@ std::optional<QString> permissionOf(Connection& connection, const QString& user)
     return permissionIn(connection.query(PermissionQuery, {user}));
 }
 
-SignInAnswer signInAnswer(Connection& connection, const QString& user, const QString& encodedPassword)
+SignInRead::SignInRead(Exchange& exchange, const QString& user, const QString& encodedPassword)
+    : m_password(exchange.query(PasswordQuery, {user})),
+      m_permission(exchange.query(PermissionQuery, {user})), m_encodedPassword(encodedPassword)
 {
-    Exchange exchange(connection);
-    const Exchange::Rows password = exchange.query(PasswordQuery, {user});
-    const Exchange::Rows permission = exchange.query(PermissionQuery, {user});
-    exchange.send();
-    return {anyMatches(*password, encodedPassword), permissionIn(*permission)};
+}
+
+SignInAnswer SignInRead::answer() const
+{
+    return {anyMatches(*m_password, m_encodedPassword), permissionIn(*m_permission)};
 }
 
 } // namespace UserAccounts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Exchange.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,11 +46,22 @@ bool passwordMatchesIn(const Recordset& users, const QString& user, const QStrin
 // The user's permission string (a null string when the column is null); nothing when the user has no row.
 std::optional<QString> permissionOf(Connection& connection, const QString& user);
 
-// The sign-in's look at the user's row: passwordMatches and permissionOf read together, in one exchange.
+// The sign-in's look at the user's row: passwordMatches and permissionOf read together, queued in the
+// sign-in's exchange (with what else goes with it); their answer once it is sent.
 struct SignInAnswer {
     bool passwordMatches = false;
     std::optional<QString> permission;
 };
-SignInAnswer signInAnswer(Connection& connection, const QString& user, const QString& encodedPassword);
+class SignInRead
+{
+public:
+    SignInRead(Exchange& exchange, const QString& user, const QString& encodedPassword);
+    SignInAnswer answer() const;
+
+private:
+    Exchange::Rows m_password;
+    Exchange::Rows m_permission;
+    QString m_encodedPassword;
+};
 
 } // namespace UserAccounts

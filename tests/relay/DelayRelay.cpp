@@ -268,6 +268,7 @@ void DelayRelay::run()
                 }
                 Link& link = links.emplace_back();
                 link.number = ++taken;
+                m_connectionsTaken = taken;
                 logLine(m_log.load(), "open %.3f %d\n", logTime(Clock::now()), link.number);
                 link.client = client;
                 link.server = server;

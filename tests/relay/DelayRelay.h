@@ -42,6 +42,8 @@ public:
     // sends after it last heard from its server (or for the first time).
     std::int64_t roundTrips() const { return m_roundTrips; }
     void resetCount() { m_roundTrips = 0; }
+    // The connections clients have opened through the relay since it began.
+    std::int64_t connectionsTaken() const { return m_connectionsTaken; }
 
     // The exchange numbered `exchange` from now (1: the next one any connection begins) is cut as said.
     void cutAt(std::int64_t exchange, Cut how);
@@ -77,6 +79,7 @@ private:
     int m_wakeWrite = -1;
     std::atomic<int> m_delayMs;
     std::atomic<std::int64_t> m_roundTrips{0};
+    std::atomic<std::int64_t> m_connectionsTaken{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_dropAll{false};
     std::mutex m_cutMutex;

@@ -23,6 +23,12 @@ public:
         ownDbConnection(TestDatabase::fresh(backend, env.folder()));
         buildSchema(*DbConnection);
     }
+    // On a database of the test's own choosing (a server reached through a relay).
+    explicit MainWindowFixture(const ConnectionSettings& database) : m_backend(database.backend)
+    {
+        ownDbConnection(Connection::open(database));
+        buildSchema(*DbConnection);
+    }
     ~MainWindowFixture()
     {
         MdiMainMenu::unload();

@@ -1,7 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "FarServer.h"
 #include "FrmSignUp.h"
+#include "GlanceScreens.h"
+#include "ReservationScreens.h"
 #include "SignedInTasks.h"
+#include "SpareConnection.h"
 #include "UserAccounts.h"
 #include "mainwindow/MenuPermissions.h"
 
@@ -135,6 +139,39 @@ private Q_SLOTS:
         });
         SignedInTasks::clear();
         QCOMPARE(ran, QStringList{QStringLiteral("CLERK shown, N11")});
+    }
+
+    // On a server far away the sign-in until the main window shows makes two round trips: the user's row
+    // read with what the tasks of a signed-in user read (a reservation past its day to collect by), and
+    // the main window's control row. It opens no connection, not even those of Shop at a Glance for a user
+    // who may open it: they are opened when the window first reads.
+    void signInOnAFarServerOpensNoConnection()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        MainWindowFixture f(far.freshDatabase());
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+        registerGlanceScreens();
+        registerReservationScreens();
+        const qint64 connections = far.relay().connectionsTaken();
+        qint64 trips = -1;
+        runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("ADMIN"));
+            typePassword(dialog, QStringLiteral("secret"));
+            far.roundTrips();
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            // What the sign-in handed the spare connections has run (they are let go once it has).
+            SpareConnection::drop();
+            trips = far.roundTrips();
+        });
+        SignedInTasks::clear();
+        QCOMPARE(f.env.messageTexts(), QStringList());
+        QVERIFY(MdiMainMenu::instance() && MdiMainMenu::instance()->isVisible());
+        QVERIFY(MdiMainMenu::instance()->menuItem(QStringLiteral("N3G"))->isEnabled());
+        QCOMPARE(far.relay().connectionsTaken() - connections, 0);
+        QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
     }
 
     void wrongPasswordsCanBeRetriedWithoutLimit_data() { TestDatabase::addBackendRows(); }

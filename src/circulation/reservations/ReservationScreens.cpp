@@ -1,7 +1,6 @@
 #include "ReservationScreens.h"
 
 #include "Clock.h"
-#include "ProgramState.h"
 #include "RESERVE.h"
 #include "RESERVELIST.h"
 #include "ReservationExpiry.h"
@@ -14,8 +13,7 @@ void registerReservationScreens()
                                    [](QWidget* parent) -> QWidget* { return new RESERVE(parent); });
     ScreenRegistry::registerScreen(QStringLiteral("N3H"), ScreenKind::Child,
                                    [](QWidget* parent) -> QWidget* { return new RESERVELIST(parent); });
-    SignedInTasks::add(QStringLiteral("reservation expiry"), [] {
-        if (DbConnection)
-            expireReservations(*DbConnection, Clock::today());
+    SignedInTasks::addReading(QStringLiteral("reservation expiry"), [](Exchange& exchange) {
+        return queueReservationExpiry(exchange, Clock::today());
     });
 }

@@ -3,10 +3,12 @@
 #include "CatalogueSchema.h"
 #include "Connection.h"
 #include "Dialect.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 #include "balance/BalanceListing.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -172,9 +174,15 @@ QList<TitleIssues> readTopTitles(Connection& connection, const GlancePeriod& per
         while (rows.next())
             titles << TitleIssues{rows.text(0), rows.text(1), rows.text(2), rows.value(3).toLongLong()};
     }
-    for (TitleIssues& title : titles)
-        title.waiting =
-            connection.scalar(waitingReservationsStatement(), {title.category, title.name}).toLongLong();
+    // The reservations waiting for each title, read together.
+    Exchange exchange(connection);
+    std::vector<Exchange::Rows> waiting;
+    waiting.reserve(size_t(titles.size()));
+    for (const TitleIssues& title : std::as_const(titles))
+        waiting.push_back(exchange.query(waitingReservationsStatement(), {title.category, title.name}));
+    exchange.send();
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        titles[i].waiting = waiting[size_t(i)].scalar().toLongLong();
     return titles;
 }
 

@@ -108,6 +108,11 @@ void GlanceReader::warmUp(const ConnectionSettings& settings, const QDate& today
     }
 }
 
+bool GlanceReader::warmedUpAtSignIn(const ConnectionSettings& settings)
+{
+    return settings.backend == Backend::Sqlite;
+}
+
 void GlanceReader::waitForWarmUp(const ConnectionSettings& settings)
 {
     std::vector<std::future<void>> ends;

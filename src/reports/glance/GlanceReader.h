@@ -29,12 +29,15 @@ public:
     void cancel();
     bool isReading() const { return !m_parts.empty(); }
 
-    // Once a user who may open the window has signed in: the window's connections opened and the figures
-    // of the last 12 months read in the background and put aside, so that the server's sessions have met
-    // the pages the window reads before the owner opens it. A new session pays for mapping the server's
-    // shared buffers page by page as it first touches them, which on a large shop costs as much as the
-    // read itself. A reading started meanwhile cancels it.
+    // The window's connections opened and the figures of the last 12 months read in the background and
+    // put aside, so that the pages the window reads are at hand before the owner opens it: the embedded
+    // database's sign-in does it for a user who may open the window (GlanceScreens). On the server the
+    // window's first read opens its connections instead, the sign-in opening none it may never use; there
+    // a new session pays for mapping the server's shared buffers page by page as it first touches them.
+    // A reading started meanwhile cancels it.
     static void warmUp(const ConnectionSettings& settings, const QDate& today);
+    // Whether the sign-in warms the window's connections up on the database (the embedded one).
+    static bool warmedUpAtSignIn(const ConnectionSettings& settings);
     // The connections as they are once the warming up has ended (for the benchmark).
     static void waitForWarmUp(const ConnectionSettings& settings);
 

@@ -31,7 +31,7 @@ void apply(const QList<QAction*>& items, const QString& user, const QString& per
 } // namespace MenuPermissions
 
 // The sign-in's permission step for CurrentUser: loads the main window and applies the user's permission
-// string, read with the password check (UserAccounts::signInAnswer; nothing when the user has no row). A
+// string, read with the password check (UserAccounts::SignInRead; nothing when the user has no row). A
 // user without a row sees "You have no permissions to use the Software, Contact Admin." and the program
 // ends. False when the program ends (also when the main window failed to load).
 bool ApplyMenuPermissions(const std::optional<QString>& permission);

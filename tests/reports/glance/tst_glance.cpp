@@ -211,6 +211,7 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
+        SignedInTasks::clear();
         SpareConnection::drop();
         GlanceOutput::setPrinterPreparer({});
         Clock::useSystem();
@@ -718,45 +719,32 @@ private Q_SLOTS:
         QTRY_VERIFY(drawnAll(again));
     }
 
-    // Once a user who may open the window has signed in, its connections are opened and its first figures
-    // read in the background, each server session meeting the pages its part reads; for a user without
-    // the right nothing is read. The window opened then draws its charts.
-    void signInWarmsTheConnections_data()
+    // On the server the sign-in leaves the window's connections closed, even for a user who may open it:
+    // the window's first read opens them (each of its three lanes with the session its rows stream on)
+    // and draws the charts.
+    void firstReadOpensTheConnectionsOnTheServer()
     {
-        QTest::addColumn<QString>("permission");
-        QTest::addColumn<int>("warmed"); // the server's sessions of the spare connections
-        QTest::newRow("given the right") << "N3*N3G*" << 6;
-        QTest::newRow("without the right") << "N3*N31*" << 3;
-    }
-    void signInWarmsTheConnections()
-    {
-        QFETCH(QString, permission);
-        QFETCH(int, warmed);
         if (!TestDatabase::postgresAvailable())
-            QSKIP("the server's sessions tell what was read; no test server");
+            QSKIP("the server's sessions tell what was opened; no test server");
         knownShop(Backend::Postgres);
         registerGlanceScreens();
         MdiMainMenu* main = f->showMainWindow();
         QVERIFY(main);
-        MenuPermissions::apply(main->menuItems(), QStringLiteral("CLERK"), permission);
+        MenuPermissions::apply(main->menuItems(), QStringLiteral("CLERK"), QStringLiteral("N3*N3G*"));
         SignedInTasks::run();
-        GlanceReader::waitForWarmUp(f->db().settings());
-        // Each lane's session is open (waiting opens it too); where the figures were read, the session
-        // each lane streams them on as well. A session an earlier case closed may still be ending on the
-        // server for a moment.
+        // A session an earlier case closed may still be ending on the server for a moment.
         const auto sessions = [this] { return ServerSessions::others(f->db()); };
-        QTRY_COMPARE_WITH_TIMEOUT(sessions(), warmed, BusyMachineMs);
-        if (permission.contains(QStringLiteral("N3G"))) {
-            GLANCE* w = f->open<GLANCE>(QStringLiteral("N3G"));
-            QVERIFY(w);
-            QTRY_VERIFY(drawnAll(w));
-            QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -1, 1), QStringLiteral("3,310.75"));
-        }
+        QTRY_COMPARE_WITH_TIMEOUT(sessions(), 0, BusyMachineMs);
+        GLANCE* w = f->open<GLANCE>(QStringLiteral("N3G"));
+        QVERIFY(w);
+        QTRY_VERIFY(drawnAll(w));
+        QCOMPARE(cell(w->table(GlancePage::MoneyOwed), -1, 1), QStringLiteral("3,310.75"));
+        QCOMPARE(sessions(), 6);
     }
 
-    // The program ended while the sign-in's warming up still reads (its statements waiting on the server
-    // for the loans another counter holds locked): the reading stops there at once, and the program's end
-    // waits for nothing.
+    // The program ended while the warming up still reads (the embedded database's sign-in starts it; here
+    // on the server, whose statements wait for the loans another counter holds locked): the reading stops
+    // there at once, and the program's end waits for nothing.
     void programEndStopsTheWarmingUp()
     {
         if (!TestDatabase::postgresAvailable())

@@ -4,6 +4,7 @@
 
 #include "GlanceFixture.h"
 
+#include "FarServer.h"
 #include "GlanceCharts.h"
 #include "GlanceFigures.h"
 #include "GlancePage.h"
@@ -218,6 +219,25 @@ private Q_SLOTS:
         const QList<TitleIssues> leapDay = readTopTitles(f->db(), oneDay);
         QCOMPARE(leapDay.size(), 1);
         QCOMPARE(leapDay.at(0).firstCode, QStringLiteral("D0001"));
+    }
+
+    // On a server far away the titles of a period cost two round trips however many they are: the titles
+    // read, then the reservations waiting for each of them, read together.
+    void topTitlesInTwoRoundTrips()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        f = std::make_unique<ScreenFixture>(far.freshDatabase());
+        masters(*f);
+        loans(*f);
+        const GlancePeriod march =
+            GlancePeriod::of(GlancePeriod::Choice::Dates, Today, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        // The first read opens the session the titles stream on.
+        QCOMPARE(readTopTitles(f->db(), march).size(), 4);
+        far.roundTrips();
+        QCOMPARE(readTopTitles(f->db(), march).size(), 4);
+        QCOMPARE(far.roundTrips(), 2);
     }
 
     // A title counts each joined row of the issued list: codes meet their disc, member and language without

@@ -296,8 +296,6 @@ private Q_SLOTS:
         QCOMPARE(totals.mid(81, 20), QStringLiteral("       0.3      -0.3"));
     }
 
-    // A shop whose disc codes repeat keeps a plain index on the code: each ledger line still prints once,
-    // named by one of its code's rows, and a shop holding each code once names it by its row.
     // On a server far away a report run again costs at most two round trips, its rows streamed: nothing of
     // the database's catalogue is read again, and its statement is not prepared, run and freed in three.
     // The first run reads the catalogue with the shop's name for the page header, in one exchange on the
@@ -324,6 +322,8 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(readAll(path)).contains(QStringLiteral("Sholay: The 70mm Cut")));
     }
 
+    // A shop whose disc codes repeat keeps a plain index on the code: each ledger line still prints once,
+    // named by one of its code's rows, and a shop holding each code once names it by its row.
     void repeatedDiscCodes_data() { TestDatabase::addBackendRows(); }
     void repeatedDiscCodes()
     {

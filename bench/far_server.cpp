@@ -12,7 +12,9 @@
 // - a member added through the member register (F6);
 // - the issue window and the return window opened.
 // The targets at a 50 ms round trip: the issue save and the return within 200 ms each, a member accepted
-// within 100 ms, a window opened within 150 ms. What a run adds is taken out again at the end.
+// within 100 ms, a window opened within 100 ms; the start until the sign-in dialog within 700 ms beside the
+// start-up's designed one-second pause, the sign-in within 200 ms. What a run adds is taken out again at
+// the end.
 //
 // Run by hand (offscreen by default): bench_far_server [shop options, see ShopGenerator.h] [--runs N]
 // The shop is on the server (--postgres is implied) and has by default 5,000 members and 10,000 discs.
@@ -78,6 +80,8 @@ constexpr int Lines = 5;
 // The round trips timed, in milliseconds; the relay holds each direction back by half of one.
 const QList<int> RoundTripsMs{0, 10, 50, 150};
 constexpr int TargetRoundTripMs = 50;
+// The start-up's one-second pause, which the clerk meets on a counter near its server too.
+constexpr int StartPauseMs = 1000;
 
 // One action of the counter: made ready (untimed), done (timed, its round trips counted), then tidied up
 // (untimed). A target, where there is one, holds at a 50 ms round trip.
@@ -668,7 +672,9 @@ int main(int argc, char** argv)
                 perDelay << measured.at(a);
             print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs);
         }
-        print(QStringLiteral("start until the sign-in dialog"), 700, starts);
+        // The start-up waits one second, by design, before it opens the connection: the start's own 700 ms
+        // come after it.
+        print(QStringLiteral("start until the sign-in dialog"), StartPauseMs + 700, starts);
         print(QStringLiteral("sign-in until the main window (keys)"), 200, signIns);
         std::printf("\nthe bare transactions' loans against the issue save's: %s\n",
                     different.isEmpty()

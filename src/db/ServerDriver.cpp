@@ -1,5 +1,7 @@
 #include "ServerDriver.h"
 
+#include "ServerTls.h"
+
 #include <QSqlError>
 #include <QSqlResult>
 #include <QVariant>
@@ -17,15 +19,6 @@ namespace
 // The session's settings, in its start-up message: the values the program reads come as it parses them.
 constexpr const char* ClientEncoding = "UTF8";
 constexpr const char* SessionOptions = "-c DateStyle=ISO -c bytea_output=escape";
-
-// A value of the client library's connection text: quoted, its quotes and backslashes escaped.
-QString quoted(const QString& value)
-{
-    QString text = value;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 // The statements go through ServerSession: one made through the driver is refused.
 class RefusedResult : public QSqlResult
@@ -65,7 +58,7 @@ bool ServerDriver::open(const QString& database, const QString& user, const QStr
     QString text;
     const auto add = [&text](const char* key, const QString& value) {
         if (!value.isEmpty())
-            text += QLatin1String(key) + QLatin1Char('=') + quoted(value) + QLatin1Char(' ');
+            text += QLatin1String(key) + QLatin1Char('=') + ServerTls::quotedValue(value) + QLatin1Char(' ');
     };
     add("host", host);
     add("dbname", database);

@@ -62,8 +62,11 @@ void offerServersKeyShareFirst()
     });
 }
 
-// A value of the client library's connection text: quoted, its quotes and backslashes escaped, so that a
-// path with blanks or quotes stays one value.
+} // namespace
+
+namespace ServerTls
+{
+
 QString quotedValue(const QString& value)
 {
     QString quoted = value;
@@ -71,11 +74,6 @@ QString quotedValue(const QString& value)
     quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
-
-} // namespace
-
-namespace ServerTls
-{
 
 QString serverName(const ConnectionSettings& settings)
 {

@@ -15,6 +15,10 @@ class QSqlError;
 namespace ServerTls
 {
 
+// A value of the client library's connection text: quoted, its quotes and backslashes escaped, so that a
+// path or password with blanks or quotes stays one value.
+QString quotedValue(const QString& value);
+
 // The server as the messages name it, "host:port".
 QString serverName(const ConnectionSettings& settings);
 

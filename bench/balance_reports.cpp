@@ -14,6 +14,7 @@
 #include "ReportBenchShop.h"
 #include "SchemaList.h"
 #include "ShopGenerator.h"
+#include "TakingTurns.h"
 #include "advance/AdvanceListReport.h"
 #include "balance/BalanceListReport.h"
 #include "balance/BalanceListing.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -318,28 +320,36 @@ int main(int argc, char** argv)
     const QString detailSql = BalanceItems::detailStatement(d, everything);
     const QVariantList values = BalanceItems::params(everything);
     QList<ListedMember> listed;
-    // Read once untimed, so that the first of the lines below does not pay for bringing the pages in.
-    BalanceListing::members(db, everything);
-    const double listing =
-        BenchTiming::medianMs(balanceRuns, [&] { listed = BalanceListing::members(db, everything); });
+    qint64 detailRows = 0;
+    const BalanceListReport balance(db, everything, all);
+    // The report's three lines and the bare and best statements they are held to, timed in turns: a
+    // moment the server spends on work of its own falls on all of them alike, not on one line's runs.
+    // A round first, untimed, brings the pages in.
+    const QList<std::function<void()>> balanceWorks = {
+        [&] { listed = BalanceListing::members(db, everything); },
+        [&] { BenchProbe::readAll(db, memberSql, values); },
+        [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); },
+        [&] { detailRows = BenchProbe::readAll(db, detailSql, values); },
+        [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); },
+        previewed([&] { balance.writeDetail(path); }),
+        previewed([&] { balance.writeSummary(path); }),
+    };
+    for (const auto& work : balanceWorks)
+        work();
+    const QList<double> balanceMs = medianMsInTurns(balanceWorks, balanceRuns);
+    const double listing = balanceMs.at(0);
+    const double bareMembers = balanceMs.at(1);
+    const double bestMembers = balanceMs.at(2);
+    const double bareDetail = balanceMs.at(3);
+    const double bestDetail = balanceMs.at(4);
+    const double detail = balanceMs.at(5);
+    const double summary = balanceMs.at(6);
     const BenchTiming::Checksums memberSums{
         membersChecksum(listed), membersChecksum(db, memberSql, values),
         membersChecksum(db, bestMemberStatement(d), bestParams(everything))};
-    const double bareMembers =
-        BenchTiming::medianMs(balanceRuns, [&] { BenchProbe::readAll(db, memberSql, values); });
-    const double bestMembers = BenchTiming::medianMs(
-        balanceRuns, [&] { BenchProbe::readAll(db, bestMemberStatement(d), bestParams(everything)); });
-    qint64 detailRows = 0;
-    const double bareDetail =
-        BenchTiming::medianMs(balanceRuns, [&] { detailRows = BenchProbe::readAll(db, detailSql, values); });
-    const double bestDetail = BenchTiming::medianMs(
-        balanceRuns, [&] { BenchProbe::readAll(db, bestDetailStatement(d), bestParams(everything)); });
     const BenchTiming::Checksums detailSums{
         BenchProbe::checksum(db, detailSql, values), BenchProbe::checksum(db, detailSql, values),
         BenchProbe::checksum(db, bestDetailStatement(d), bestParams(everything))};
-    const BalanceListReport balance(db, everything, all);
-    const double detail = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeDetail(path); }));
-    const double summary = BenchTiming::medianMs(balanceRuns, previewed([&] { balance.writeSummary(path); }));
     BenchTiming::printBestLine(QStringLiteral("balance Listing, all, 10 years"), listing, bareMembers,
                                bestMembers, memberSums, listed.size(), BenchTiming::HeavyReportRatio);
     BenchTiming::printLine(QStringLiteral("balance Listing to the ledger pass"), listing, pass, 4.0,

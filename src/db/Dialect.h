@@ -67,12 +67,14 @@ public:
     // A condition that the planner judges as a whole, as one that about half the rows meet, rather than from
     // its parts. The server multiplies the estimates of equalities on columns that go together (a ledger
     // row's disc and member beside its loan's) as if each were chance, expects a row or two where every
-    // row meets them, and nests loops over that. The embedded database plans without statistics: the
-    // condition as it is. It still holds where the condition does.
+    // row meets them, and nests loops over that. The embedded database's statistics (those PRAGMA optimize
+    // gathers) count an index's rows a key on average and judge no such condition: the condition as it is.
+    // It still holds where the condition does.
     virtual QString judgedWhole(const QString& condition) const = 0;
-    // A column in a condition that no index may serve. The embedded database plans without statistics
-    // and, among indexes that each match one condition, may take one that matches many rows; the column so
-    // marked leaves it the index meant. It still compares as the column does. The server plans from its
+    // A column in a condition that no index may serve. The embedded database knows an index's rows a key
+    // on average alone (and nothing before its statistics are first gathered) and, among indexes that each
+    // match one condition, may take one that matches many rows of the values at hand; the column so marked
+    // leaves it the index meant. It still compares as the column does. The server plans from its
     // statistics: the column as it is.
     virtual QString notIndexed(const QString& column) const = 0;
     // A table in a FROM clause read whole in the order its rows lie on the disc, no index serving it: the

@@ -27,7 +27,8 @@ QString listed(const QString& d)
 }
 
 // The discs (alias D) of the titles of a page (alias P), found by their name: the embedded database,
-// planning without statistics, would otherwise look them up by their category, every disc of it.
+// where a shop's file has no statistics yet, would otherwise look them up by their category, every disc of
+// it.
 QString discsOfPage(const Dialect& dialect)
 {
     return QStringLiteral("D.FMEDIANAME = P.FMEDIANAME AND %1 = P.FMEDIATYPE")

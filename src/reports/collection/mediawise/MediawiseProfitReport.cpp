@@ -47,8 +47,8 @@ QString MediawiseProfitReport::statement() const
     if (detail)
         sql += QStringLiteral(", RECDETL.FCUSTCODE, MASCUST.FCUSTNAME");
     // One disc is read by its code; a range of codes (every disc, as a rule) by the receipt dates, which
-    // the embedded database, planning without statistics, would otherwise leave for the code range (or
-    // for every disc of the range, each with its ledger rows).
+    // the embedded database, knowing an index's rows a key on average alone, would otherwise leave for the
+    // code range (or for every disc of the range, each with its ledger rows).
     const QString ledgerCode = m_criteria.fromMediaCode == m_criteria.toMediaCode
                                    ? QStringLiteral("RECDETL.FMEDIACODE")
                                    : d.notIndexed(QStringLiteral("RECDETL.FMEDIACODE"));

@@ -130,6 +130,10 @@ public:
     // (the table's, or a view's that carries both as they are).
     virtual BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column,
                                             const QString& row, const QString& part) const = 0;
+    // An aggregate of a grouped text column: the distinct spellings of the group's rows, each in small
+    // letters as holdsPart folds the text it looks in, one a line. A part of printing ASCII characters in
+    // small letters is held by one of them exactly where holdsPart holds for one of the rows.
+    virtual QString foldedSpellings(const QString& column) const = 0;
     // The number the embedded database keeps a row of the table by, as a column of a statement reading the
     // table; null on the server, whose search by parts needs none.
     virtual QString rowNumber(const QString& table) const = 0;

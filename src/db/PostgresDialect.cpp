@@ -129,6 +129,14 @@ Dialect::BoundCondition PostgresDialect::holdsPartIndexed(const PartsIndex&, con
     return holdsPart(column, part);
 }
 
+QString PostgresDialect::foldedSpellings(const QString& column) const
+{
+    // ILIKE folds the text to small letters under the collation holdsPart names, then compares bytes. The
+    // column's own collation groups spellings that differ in more than their capitals (a sharp s and "ss").
+    return QStringLiteral("string_agg(DISTINCT lower(CAST(%1 AS text) COLLATE \"default\"), chr(10))")
+        .arg(column);
+}
+
 QString PostgresDialect::createView(const QString& view, const QString& select, bool barrier) const
 {
     return QStringLiteral("CREATE VIEW %1%2 AS %3")
@@ -243,10 +251,11 @@ QString PostgresDialect::standbyState() const
 
 QString PostgresDialect::changePosition() const
 {
-    // A standby's changes are visible once replayed; on the server itself the position a change was
-    // written at is taken as soon as its commit is, before the commit is seen (its reader waits a moment).
-    return QStringLiteral("SELECT CAST(CASE WHEN pg_is_in_recovery() THEN pg_last_wal_replay_lsn() "
-                          "ELSE pg_current_wal_insert_lsn() END AS TEXT) AS FPOSITION");
+    // The transactions ended, as a new statement's snapshot sees them: it moves when a change is committed
+    // (on a standby, once its commit is replayed), and not while the server writes work of its own (a
+    // vacuum, a checkpoint), which changes nothing a statement reads. The position of the server's log
+    // would move with those too.
+    return QStringLiteral("SELECT CAST(pg_current_snapshot() AS TEXT) AS FPOSITION");
 }
 
 QString PostgresDialect::largeSortsSetup() const

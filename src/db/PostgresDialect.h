@@ -39,6 +39,7 @@ public:
     QString printedText(const QString& expr) const override;
     BoundCondition holdsPart(const QString& expr, const QString& part) const override;
     QStringList createPartsIndex(const PartsIndex& index) const override;
+    QString foldedSpellings(const QString& column) const override;
     BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& row,
                                     const QString& part) const override;
     QString rowNumber(const QString&) const override { return QStringLiteral("CAST(NULL AS BIGINT)"); }

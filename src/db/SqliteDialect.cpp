@@ -158,6 +158,13 @@ Dialect::BoundCondition SqliteDialect::holdsPartIndexed(const PartsIndex& index,
             QString(QLatin1Char('"') + phrase + QLatin1Char('"'))};
 }
 
+QString SqliteDialect::foldedSpellings(const QString& column) const
+{
+    // The columns compare without regard to the capitals of A to Z alone: a group's spellings are the same
+    // in small letters, as LIKE and the trigrams fold the letters A to Z.
+    return QStringLiteral("lower(MIN(%1))").arg(column);
+}
+
 QString SqliteDialect::createView(const QString& view, const QString& select, bool) const
 {
     return QStringLiteral("CREATE VIEW %1 AS %2").arg(view, select);

@@ -18,7 +18,7 @@ class AnswerCache
 {
 public:
     // The default bound of its memory, and the most a setting may give it.
-    static constexpr std::size_t DefaultBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t DefaultBytes = 32 * 1024 * 1024;
     static constexpr std::size_t MostBytes = 64 * 1024 * 1024;
 
     // bytes 0: nothing is kept.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the shop's catalogue on the web shows, read from the shop's database: titles, their copies in, kept
@@ -52,6 +53,12 @@ struct StandbyState {
     std::optional<qint64> sinceLastReplayed;
 };
 
+// A title by its name and category, as a page of a search gives them.
+struct TitleName {
+    QString name;
+    QString category;
+};
+
 struct CatalogueChoice {
     QString code;
     QString name;
@@ -71,6 +78,22 @@ public:
     virtual QList<CatalogueTitle> mostAskedFor(int days, int limit) = 0;
     virtual QList<CatalogueChoice> languages() = 0;
     virtual QList<CatalogueChoice> categories() = 0;
+    // Every title the catalogue lists, in the order of a search's results, each given to `take` with the
+    // spellings of its discs' names in small letters as a search by a part of the title folds them, one a
+    // line; false where the reader cannot list them so.
+    using TakeListed = std::function<void(const TitleName& title, const QByteArray& folded)>;
+    virtual bool listTitles(const TakeListed& take)
+    {
+        (void)take;
+        return false;
+    }
+    // The titles named (as listTitles gives them), in the order given, each with its figures; a title no
+    // longer listed is left out.
+    virtual QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names)
+    {
+        (void)names;
+        return {};
+    }
     // The database as a standby (a reader of a database that is never one: not a standby).
     virtual StandbyState standbyState() { return {}; }
     // A mark that differs whenever a change was committed to the database since this reader last asked

@@ -4,7 +4,7 @@
 #include "ChangeWatch.h"
 #include "Clock.h"
 #include "EntityTag.h"
-#include "KeptChoices.h"
+#include "KeptReader.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -299,10 +299,10 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
         if (std::optional<HttpResponse> kept = m_kept->find(key, position->generation))
             return given(http, std::move(*kept), true);
     }
-    std::optional<ChoicesKeptReader> choicesKept;
+    std::optional<KeptReader> kept;
     if (reader && m_choices)
-        choicesKept.emplace(*reader, *m_choices, position);
-    HttpResponse answer = m_site.answer(http, choicesKept ? &*choicesKept : reader, age, &failure);
+        kept.emplace(*reader, *m_choices, *m_titles, position);
+    HttpResponse answer = m_site.answer(http, kept ? &*kept : reader, age, &failure);
     if (CatalogueSite::rested(answer)) {
         m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
         m_outage.failed(failure);
@@ -422,7 +422,10 @@ bool CatalogueServer::start(QString* error)
 
     m_queue = std::make_unique<AnswerQueue>(m_options.threads);
     if (m_options.answerMemory > 0) {
-        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory);
+        // The list of titles takes a quarter of the memory at most, the answers kept the rest.
+        const std::size_t titles = m_options.answerMemory / 4;
+        m_titles = std::make_unique<TitleList>(titles);
+        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory - titles);
         m_choices = std::make_unique<KeptChoices>();
         m_watch = std::make_unique<ChangeWatch>(m_readers, [] { return Clock::today(); });
     }
@@ -457,6 +460,7 @@ void CatalogueServer::stop()
     m_watch.reset();
     m_kept.reset();
     m_choices.reset();
+    m_titles.reset();
     m_deadlines.reset();
 }
 

@@ -19,6 +19,7 @@ struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
 class KeptChoices;
+class TitleList;
 class RequestDeadlines;
 class RequestRate;
 
@@ -44,7 +45,8 @@ struct ServerOptions {
     int threads = 0;
     bool searchesInProcess = true; // the searches run on the threads that answer, not in a server's processes
     QString database;              // the shop's database as the log names it (a server's "host:port", a file)
-    // The memory of the answers kept until the database changes (0: none kept).
+    // The memory of what is kept until the database changes (0: nothing kept): the list of titles a
+    // quarter of it at most, the answers the rest.
     std::size_t answerMemory = AnswerCache::DefaultBytes;
 };
 
@@ -58,7 +60,8 @@ struct ServerOptions {
 //
 // An answer read is kept in memory under its request until the database changes (AnswerCache, ChangeWatch):
 // asked again meanwhile, it is sent at once by the thread that read the request, without a statement; the
-// languages and categories every page lists are read once a change (KeptChoices). Every
+// languages and categories every page lists are read once a change (KeptChoices), and a search by a part of
+// the title finds its page in the list of titles read once a change (TitleList). Every
 // answer read carries the tag of its body (ETag); asked with it (If-None-Match), it is answered 304.
 class CatalogueServer
 {
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<ChangeWatch> m_watch;
     std::unique_ptr<AnswerCache> m_kept;
     std::unique_ptr<KeptChoices> m_choices;
+    std::unique_ptr<TitleList> m_titles;
     std::atomic<quint64> m_answers{0};
     std::atomic<quint64> m_fromMemory{0};
     MHD_Daemon* m_daemon = nullptr;

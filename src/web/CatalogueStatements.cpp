@@ -131,6 +131,26 @@ Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int
         lastDays(today, days) << limit};
 }
 
+QString listedTitles(const Dialect& dialect)
+{
+    return QStringLiteral("SELECT D.FMEDIANAME, D.FMEDIATYPE, %1 AS FFOLDED FROM %2 D WHERE %3 "
+                          "GROUP BY D.FMEDIANAME, D.FMEDIATYPE ORDER BY %4")
+        .arg(dialect.foldedSpellings(QStringLiteral("D.FMEDIANAME")), view(DiscView),
+             listed(QStringLiteral("D")), titleOrder(dialect, QStringLiteral("D")));
+}
+
+QString titlesNamed(const Dialect& dialect, int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("(?, ?, %1)").arg(i);
+    const QString page =
+        QStringLiteral("SELECT V.column1 AS FMEDIANAME, V.column2 AS FMEDIATYPE, V.column3 AS "
+                       "FPLACE FROM (VALUES %1) V")
+            .arg(rows.join(QStringLiteral(", ")));
+    return titlesOf(dialect, page, QStringLiteral("X.FPLACE"));
+}
+
 namespace
 {
 // The title of a disc code, as a page of one row.

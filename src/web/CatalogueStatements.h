@@ -30,6 +30,12 @@ Statement newOnShelf(const Dialect& dialect, const QDate& today, int days, int l
 // The titles issued most in the `days` days up to `today`, counted and ordered as the owner's charts
 // count them (most first, then by the lowest disc code of the issues).
 Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int limit);
+// Every title listed, in a search's order: FMEDIANAME and FMEDIATYPE as a search's page gives them, and
+// FFOLDED, the distinct spellings of its discs' names folded as a part of the title is matched, one a line.
+QString listedTitles(const Dialect& dialect);
+// The titles named, in the order given: each name and category bound in turn (`count` of them, at least
+// one).
+QString titlesNamed(const Dialect& dialect, int count);
 // The title of a disc code (no row: none listed has it).
 Statement title(const Dialect& dialect, const QString& key);
 // The copies of that title: FMEDIACODE, FLOCATION and FIN ("T" in the shop), by code.

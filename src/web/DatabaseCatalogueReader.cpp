@@ -52,6 +52,25 @@ bool DatabaseCatalogueReader::title(const QString& key, CatalogueTitle& title, Q
     return true;
 }
 
+bool DatabaseCatalogueReader::listTitles(const TakeListed& take)
+{
+    for (Recordset rows = m_connection->query(CatalogueStatements::listedTitles(m_connection->dialect()));
+         !rows.eof(); rows.moveNext())
+        take({rows.value(0).toString(), rows.value(1).toString()}, rows.value(2).toString().toUtf8());
+    return true;
+}
+
+QList<CatalogueTitle> DatabaseCatalogueReader::titlesNamed(const QList<TitleName>& names)
+{
+    const QList<TitleName> asked = names.mid(0, MaxRows);
+    if (asked.isEmpty())
+        return {};
+    QVariantList values;
+    for (const TitleName& title : asked)
+        values << title.name << title.category;
+    return titles(CatalogueStatements::titlesNamed(m_connection->dialect(), int(asked.size())), values);
+}
+
 QList<CatalogueTitle> DatabaseCatalogueReader::newOnShelf(int days, int limit)
 {
     if (days < 1 || rowsAsked(limit) == 0)

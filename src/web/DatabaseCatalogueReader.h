@@ -21,6 +21,8 @@ public:
     QList<CatalogueTitle> mostAskedFor(int days, int limit) override;
     QList<CatalogueChoice> languages() override;
     QList<CatalogueChoice> categories() override;
+    bool listTitles(const TakeListed& take) override;
+    QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override;
     StandbyState standbyState() override;
     QByteArray changePosition() override;
 

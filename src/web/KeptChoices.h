@@ -28,36 +28,3 @@ private:
     Choices m_languages;
     Choices m_categories;
 };
-
-// A thread's reader whose choices are the kept ones; the rest read as the reader reads them.
-class ChoicesKeptReader final : public CatalogueReader
-{
-public:
-    ChoicesKeptReader(CatalogueReader& reader, KeptChoices& kept, KeptChoices::Position position)
-        : m_reader(reader), m_kept(kept), m_position(position)
-    {
-    }
-
-    QList<CatalogueTitle> search(const CatalogueSearch& search) override { return m_reader.search(search); }
-    bool title(const QString& key, CatalogueTitle& title, QList<CatalogueCopy>& copies) override
-    {
-        return m_reader.title(key, title, copies);
-    }
-    QList<CatalogueTitle> newOnShelf(int days, int limit) override
-    {
-        return m_reader.newOnShelf(days, limit);
-    }
-    QList<CatalogueTitle> mostAskedFor(int days, int limit) override
-    {
-        return m_reader.mostAskedFor(days, limit);
-    }
-    QList<CatalogueChoice> languages() override { return m_kept.languages(m_reader, m_position); }
-    QList<CatalogueChoice> categories() override { return m_kept.categories(m_reader, m_position); }
-    StandbyState standbyState() override { return m_reader.standbyState(); }
-    QByteArray changePosition() override { return m_reader.changePosition(); }
-
-private:
-    CatalogueReader& m_reader;
-    KeptChoices& m_kept;
-    KeptChoices::Position m_position;
-};

@@ -4,6 +4,7 @@
 #include "CatalogueStatements.h"
 #include "DatabaseCatalogueReader.h"
 #include "GlanceFigures.h"
+#include "KeptReader.h"
 #include "QueryPlan.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -48,6 +49,39 @@ QStringList named(const QList<CatalogueTitle>& titles)
         names << t.name + QLatin1Char('|') + t.category;
     return names;
 }
+
+// Every figure of each title, in order.
+QStringList described(const QList<CatalogueTitle>& titles)
+{
+    QStringList texts;
+    for (const CatalogueTitle& t : titles)
+        texts << QStringList{t.key,
+                             t.name,
+                             t.category,
+                             t.categoryName,
+                             t.type,
+                             t.language,
+                             t.actors,
+                             QString::number(t.copiesIn),
+                             QString::number(t.copiesKept),
+                             QString::number(t.copiesOut),
+                             QString::number(t.waiting),
+                             t.newest.toString(Qt::ISODate)}
+                     .join(QLatin1Char('|'));
+    return texts;
+}
+
+// A reader through a list of titles kept for the database's generation `generation`.
+struct Listed {
+    KeptChoices choices;
+    TitleList titles;
+    KeptReader reader;
+
+    Listed(CatalogueReader& database, quint64 generation, std::size_t bytes = 4 << 20)
+        : titles(bytes), reader(database, choices, titles, ChangeWatch::Position{generation, true})
+    {
+    }
+};
 
 CatalogueSearch searchFor(const QString& title, const QString& actor = {}, const QString& language = {},
                           const QString& category = {})
@@ -163,6 +197,69 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         Shop& shop = shared(backend);
         QCOMPARE(named(shop.reader->search(search)), titles);
+    }
+
+    void searchFromTheListOfTitles_data() { search_data(); }
+    // A search by a part of the title alone is found in the list of titles, the others in the database;
+    // either way the titles are those the database finds, in its order, with their figures.
+    void searchFromTheListOfTitles()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(CatalogueSearch, search);
+        QFETCH(QStringList, titles);
+        Shop& shop = shared(backend);
+        Listed listed(*shop.reader, 1);
+        const QList<CatalogueTitle> found = listed.reader.search(search);
+        QCOMPARE(named(found), titles);
+        QCOMPARE(described(found), described(shop.reader->search(search)));
+        QCOMPARE(listed.titles.bytes() > 0, TitleList::serves(search));
+    }
+
+    void pagesOfTheListOfTitles_data() { TestDatabase::addBackendRows(); }
+    // Among twenty thousand titles, pages far into a search's results and a search of one letter give
+    // from the list what they give from the database; a list longer than its bound is not kept, and the
+    // database answers.
+    void pagesOfTheListOfTitles()
+    {
+        QFETCH(Backend, backend);
+        const std::unique_ptr<Shop> changed = own(backend);
+        Shop& shop = *changed;
+        addGeneratedDiscs(*shop.counter);
+        Listed listed(*shop.reader, 1);
+        Listed tooSmall(*shop.reader, 1, 64 * 1024);
+        for (const auto& [part, offset] :
+             {std::pair{"generated title 1", 0}, std::pair{"Title 1", 1050}, std::pair{"E", 19950},
+              std::pair{"e", 40000}, std::pair{" 9", 7}}) {
+            CatalogueSearch search = searchFor(QLatin1String(part));
+            search.offset = offset;
+            search.limit = 51;
+            const QStringList expected = described(shop.reader->search(search));
+            QCOMPARE(described(listed.reader.search(search)), expected);
+            QCOMPARE(described(tooSmall.reader.search(search)), expected);
+        }
+        QVERIFY(listed.titles.bytes() > 20000 * 20);
+        QCOMPARE(tooSmall.titles.bytes(), std::size_t(0));
+    }
+
+    void listOfTitlesFollowsTheDatabase_data() { TestDatabase::addBackendRows(); }
+    // The list is the database's of its generation: a disc added at the counter is found once the
+    // database's generation has moved on, not before.
+    void listOfTitlesFollowsTheDatabase()
+    {
+        QFETCH(Backend, backend);
+        const std::unique_ptr<Shop> changed = own(backend);
+        Shop& shop = *changed;
+        KeptChoices choices;
+        TitleList titles(1 << 20);
+        const auto found = [&](quint64 generation) {
+            KeptReader reader(*shop.reader, choices, titles, ChangeWatch::Position{generation, true});
+            return named(reader.search(searchFor(QStringLiteral("soon wed"))));
+        };
+        QCOMPARE(found(1), QStringList());
+        disc(*shop.counter, {"D0012", QStringLiteral("MONSOON WEDDING"), "D", "HIN", "DR", "ACTOR F", "W12",
+                             3, nullptr, "F"});
+        QCOMPARE(found(1), QStringList());
+        QCOMPARE(found(2), QStringList{QStringLiteral("MONSOON WEDDING|D")});
     }
 
     void pages_data() { TestDatabase::addBackendRows(); }
@@ -357,6 +454,31 @@ private Q_SLOTS:
         inStep();
         QCOMPARE(found(QStringLiteral("thunder")), QStringList{QStringLiteral("THUNDER KING|D")});
         QCOMPARE(found(QStringLiteral("river")), (QStringList{LoveDvd, LoveVcd}));
+    }
+
+    void positionMovesWithChangesAlone_data() { TestDatabase::addBackendRows(); }
+    // The database's position moves when a change is committed, and on the server not with the work it
+    // writes of its own: a vacuum that freezes the rows leaves it where it was (tried a few times, since
+    // a commit of another session of the server moves it).
+    void positionMovesWithChangesAlone()
+    {
+        QFETCH(Backend, backend);
+        const std::unique_ptr<Shop> changed = own(backend);
+        Shop& shop = *changed;
+        const QByteArray before = shop.reader->changePosition();
+        QVERIFY(!before.isEmpty());
+        shop.counter->execute(
+            QStringLiteral("UPDATE MASMEDIA SET FLOCATION = 'X1' WHERE FMEDIACODE = 'D0001'"));
+        QVERIFY(shop.reader->changePosition() != before);
+        if (backend != Backend::Postgres)
+            return;
+        bool stayed = false;
+        for (int attempt = 0; attempt < 10 && !stayed; ++attempt) {
+            const QByteArray position = shop.reader->changePosition();
+            shop.counter->execute(QStringLiteral("VACUUM (FREEZE) MASMEDIA"));
+            stayed = shop.reader->changePosition() == position;
+        }
+        QVERIFY(stayed);
     }
 
     void readsOnly()

@@ -217,7 +217,7 @@ void TestServingSettings::memoryOfTheAnswersKept_data()
     QTest::addColumn<QByteArray>("lines"); // of the section CATALOGUE
     QTest::addColumn<int>("megabytes");    // -1 where refused
 
-    QTest::newRow("default") << QByteArray() << 16;
+    QTest::newRow("default") << QByteArray() << 32;
     QTest::newRow("set") << QByteArray("ANSWERMEMORY=40\r\n") << 40;
     QTest::newRow("none kept") << QByteArray("ANSWERMEMORY=0\r\n") << 0;
     QTest::newRow("the most") << QByteArray("ANSWERMEMORY=64\r\n") << 64;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "KeptChoices.h"
+#include "TitleList.h"
+
+// A thread's reader for one answer, through what the catalogue keeps in memory for the database's
+// generation: the choices kept (KeptChoices), and a search by a part of the title found in the list of
+// titles (TitleList), its page's titles then read by their names. The rest read as the reader reads them.
+class KeptReader final : public CatalogueReader
+{
+public:
+    using Position = std::optional<ChangeWatch::Position>;
+
+    KeptReader(CatalogueReader& reader, KeptChoices& choices, TitleList& titles, Position position)
+        : m_reader(reader), m_choices(choices), m_titles(titles), m_position(position)
+    {
+    }
+
+    QList<CatalogueTitle> search(const CatalogueSearch& search) override
+    {
+        if (const std::optional<QList<TitleName>> page = m_titles.page(search, m_reader, m_position))
+            return m_reader.titlesNamed(*page);
+        return m_reader.search(search);
+    }
+    bool title(const QString& key, CatalogueTitle& title, QList<CatalogueCopy>& copies) override
+    {
+        return m_reader.title(key, title, copies);
+    }
+    QList<CatalogueTitle> newOnShelf(int days, int limit) override
+    {
+        return m_reader.newOnShelf(days, limit);
+    }
+    QList<CatalogueTitle> mostAskedFor(int days, int limit) override
+    {
+        return m_reader.mostAskedFor(days, limit);
+    }
+    QList<CatalogueChoice> languages() override { return m_choices.languages(m_reader, m_position); }
+    QList<CatalogueChoice> categories() override { return m_choices.categories(m_reader, m_position); }
+    bool listTitles(const TakeListed& take) override { return m_reader.listTitles(take); }
+    QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override
+    {
+        return m_reader.titlesNamed(names);
+    }
+    StandbyState standbyState() override { return m_reader.standbyState(); }
+    QByteArray changePosition() override { return m_reader.changePosition(); }
+
+private:
+    CatalogueReader& m_reader;
+    KeptChoices& m_choices;
+    TitleList& m_titles;
+    Position m_position;
+};

@@ -1,0 +1,144 @@
+#include "TitleList.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// A part of printing ASCII characters in small letters; empty where the part has another character.
+QByteArray foldedPart(const QString& part)
+{
+    QByteArray folded;
+    folded.reserve(part.size());
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e)
+            return {};
+        folded += char(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+    }
+    return folded;
+}
+
+} // namespace
+
+TitleList::TitleList(std::size_t bytes) : m_bound(bytes) {}
+
+bool TitleList::serves(const CatalogueSearch& search)
+{
+    return search.actor.trimmed().isEmpty() && search.language.trimmed().isEmpty() &&
+           search.category.trimmed().isEmpty() && !foldedPart(search.title.trimmed()).isEmpty();
+}
+
+std::optional<QList<TitleName>> TitleList::page(const CatalogueSearch& search, CatalogueReader& reader,
+                                                const Position& position)
+{
+    if (!position || !serves(search))
+        return std::nullopt;
+    std::shared_ptr<const Titles> titles = kept(position->generation);
+    if (!titles && position->settled) {
+        bool idle = false;
+        if (m_reading.compare_exchange_strong(idle, true)) {
+            try {
+                read(reader, position->generation);
+            } catch (...) {
+                m_reading = false;
+                throw;
+            }
+            m_reading = false;
+            titles = kept(position->generation);
+        }
+    }
+    if (!titles)
+        return std::nullopt;
+    return titles->find(foldedPart(search.title.trimmed()), std::max(search.offset, 0),
+                        std::max(search.limit, 0));
+}
+
+std::shared_ptr<const TitleList::Titles> TitleList::kept(quint64 generation) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_titles && m_titles->generation == generation ? m_titles : nullptr;
+}
+
+void TitleList::read(CatalogueReader& reader, quint64 generation)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if ((m_titles && m_titles->generation >= generation) || m_tooLongAt == std::optional(generation))
+            return;
+    }
+    auto titles = std::make_shared<Titles>();
+    titles->generation = generation;
+    bool tooLong = false;
+    const bool listed = reader.listTitles([&](const TitleName& title, const QByteArray& folded) {
+        if (tooLong)
+            return;
+        titles->foldedAt.push_back(quint32(titles->folded.size()));
+        titles->folded += folded;
+        titles->folded += '\0';
+        titles->namesAt.push_back(quint32(titles->names.size()));
+        titles->names += title.name.toUtf8();
+        titles->names += '\0';
+        titles->names += title.category.toUtf8();
+        titles->names += '\0';
+        tooLong = titles->bytes(false) > m_bound;
+    });
+    titles->foldedAt.push_back(quint32(titles->folded.size()));
+    titles->folded.squeeze();
+    titles->names.squeeze();
+    titles->foldedAt.shrink_to_fit();
+    titles->namesAt.shrink_to_fit();
+    tooLong = tooLong || titles->bytes() > m_bound;
+    const std::lock_guard lock(m_mutex);
+    if (!listed || tooLong) {
+        m_tooLongAt = generation;
+        if (m_titles && m_titles->generation < generation)
+            m_titles.reset();
+        return;
+    }
+    if (!m_titles || m_titles->generation < generation)
+        m_titles = std::move(titles);
+}
+
+std::size_t TitleList::bytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_titles ? m_titles->bytes() : 0;
+}
+
+std::size_t TitleList::Titles::bytes(bool held) const
+{
+    if (!held)
+        return std::size_t(folded.size() + names.size()) +
+               (foldedAt.size() + namesAt.size()) * sizeof(quint32);
+    return std::size_t(folded.capacity() + names.capacity()) +
+           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32);
+}
+
+QList<TitleName> TitleList::Titles::find(const QByteArray& part, int offset, int count) const
+{
+    QList<TitleName> page;
+    if (part.isEmpty() || count <= 0 || namesAt.empty())
+        return page;
+    const char* const text = folded.constData();
+    const std::size_t size = std::size_t(folded.size());
+    std::size_t from = 0;
+    int found = 0;
+    while (page.size() < count && from < size) {
+        const void* at = memmem(text + from, size - from, part.constData(), std::size_t(part.size()));
+        if (!at)
+            break;
+        const auto position = quint32(static_cast<const char*>(at) - text);
+        // The title whose spellings hold it; the search goes on from the next title.
+        const std::size_t title =
+            std::size_t(std::upper_bound(foldedAt.begin(), foldedAt.end(), position) - foldedAt.begin()) - 1;
+        from = foldedAt[title + 1];
+        if (found++ < offset)
+            continue;
+        const char* name = names.constData() + namesAt[title];
+        const char* category = name + std::strlen(name) + 1;
+        page.append({QString::fromUtf8(name), QString::fromUtf8(category)});
+    }
+    return page;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CatalogueReader.h"
+#include "ChangeWatch.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Every title the catalogue lists, in the order of a search's results, kept in memory for one generation of
+// the database (ChangeWatch): a search by a part of the title alone finds its page's titles here, with
+// the spellings of their names folded as the database folds them, and the database reads those titles by
+// their names, rather than looking for the part among every disc and ordering all it found. The list is
+// read by the first such search of a generation while the others read the database meanwhile, and kept
+// while it fits its bound. Thread-safe: a search reads the list without a lock.
+class TitleList
+{
+public:
+    using Position = std::optional<ChangeWatch::Position>;
+
+    // bytes: the most the list may take; a longer list is not kept.
+    explicit TitleList(std::size_t bytes);
+
+    // Whether the list answers the search: a part of the title alone, of ASCII characters that print (the
+    // two databases fold them alike); any other search reads the database.
+    static bool serves(const CatalogueSearch& search);
+
+    // The names of the titles of the search's page, where the list of the position's generation is kept
+    // (read by the reader first, where it is not and no other search is reading it); nothing otherwise.
+    std::optional<QList<TitleName>> page(const CatalogueSearch& search, CatalogueReader& reader,
+                                         const Position& position);
+
+    // The memory the list kept takes (0 where none is).
+    std::size_t bytes() const;
+
+private:
+    struct Titles {
+        quint64 generation = 0;
+        // Each title's folded spellings followed by a NUL byte, and where each title's start (one more at the
+        // end).
+        QByteArray folded;
+        std::vector<quint32> foldedAt;
+        // Each title's name and category in UTF-8, each followed by a NUL byte, and where each title's start.
+        QByteArray names;
+        std::vector<quint32> namesAt;
+
+        // The memory held (or the bytes written alone, `held` false).
+        std::size_t bytes(bool held = true) const;
+        QList<TitleName> find(const QByteArray& part, int offset, int count) const;
+    };
+
+    std::shared_ptr<const Titles> kept(quint64 generation) const;
+    void read(CatalogueReader& reader, quint64 generation);
+
+    const std::size_t m_bound;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const Titles> m_titles;
+    std::optional<quint64> m_tooLongAt; // the generation whose list did not fit
+    std::atomic<bool> m_reading{false}; // a search reads the list
+};

@@ -17,8 +17,9 @@ namespace CatalogueLoad
 constexpr double P99LimitMs = 20;
 constexpr double SearchesPerSecond = 2000;
 constexpr int WarmUpSeconds = 3;
-// The visits drawn: more than wrk asks for in a run, so that a search never seen before is asked once.
-constexpr int Visits = 200000;
+// The visits drawn: more than wrk asks for in a run (20 s at 25,000 a second and more), so that a search
+// never seen before is asked once.
+constexpr int Visits = 600000;
 
 // The number after the option `name` among the benchmark's own arguments (at least 1), or the fallback.
 int wholeOption(const QStringList& rest, const char* name, int fallback);

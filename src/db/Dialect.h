@@ -134,6 +134,9 @@ public:
     // letters as holdsPart folds the text it looks in, one a line. A part of printing ASCII characters in
     // small letters is held by one of them exactly where holdsPart holds for one of the rows.
     virtual QString foldedSpellings(const QString& column) const = 0;
+    // A whole number from a text's characters (its bytes), the same for the same text and hardly ever for
+    // another; empty where the database has no such function.
+    virtual QString textHash(const QString& /*expr*/) const { return {}; }
     // The number the embedded database keeps a row of the table by, as a column of a statement reading the
     // table; null on the server, whose search by parts needs none.
     virtual QString rowNumber(const QString& table) const = 0;

@@ -40,6 +40,10 @@ public:
     BoundCondition holdsPart(const QString& expr, const QString& part) const override;
     QStringList createPartsIndex(const PartsIndex& index) const override;
     QString foldedSpellings(const QString& column) const override;
+    QString textHash(const QString& expr) const override
+    {
+        return QStringLiteral("hashtextextended(CAST(%1 AS text) COLLATE \"C\", 0)").arg(expr);
+    }
     BoundCondition holdsPartIndexed(const PartsIndex& index, const QString& column, const QString& row,
                                     const QString& part) const override;
     QString rowNumber(const QString&) const override { return QStringLiteral("CAST(NULL AS BIGINT)"); }

@@ -87,6 +87,9 @@ public:
         (void)take;
         return false;
     }
+    // A mark of the titles listTitles gives: the same while they are, different once a disc listed, its
+    // name or its category changes; empty where the reader cannot tell.
+    virtual QByteArray listedTitlesMark() { return {}; }
     // The titles named (as listTitles gives them), in the order given, each with its figures; a title no
     // longer listed is left out.
     virtual QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names)

@@ -139,6 +139,17 @@ QString listedTitles(const Dialect& dialect)
              listed(QStringLiteral("D")), titleOrder(dialect, QStringLiteral("D")));
 }
 
+QString listedTitlesMark(const Dialect& dialect)
+{
+    const QString hash = dialect.textHash(QStringLiteral("D.FMEDIANAME || chr(10) || D.FMEDIATYPE"));
+    if (hash.isEmpty())
+        return {};
+    return QStringLiteral(
+               "SELECT CAST(COUNT(*) AS TEXT) || ':' || CAST(COALESCE(SUM(%1), 0) AS TEXT) AS FMARK "
+               "FROM %2 D WHERE %3")
+        .arg(hash, view(DiscView), listed(QStringLiteral("D")));
+}
+
 QString titlesNamed(const Dialect& dialect, int count)
 {
     QStringList rows;

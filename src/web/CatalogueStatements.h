@@ -33,6 +33,9 @@ Statement mostAskedFor(const Dialect& dialect, const QDate& today, int days, int
 // Every title listed, in a search's order: FMEDIANAME and FMEDIATYPE as a search's page gives them, and
 // FFOLDED, the distinct spellings of its discs' names folded as a part of the title is matched, one a line.
 QString listedTitles(const Dialect& dialect);
+// A row of one value, FMARK, the same while the discs listed and their names and categories are, which a
+// change of them changes (a count and a sum of hashes); empty where the database cannot hash a text.
+QString listedTitlesMark(const Dialect& dialect);
 // The titles named, in the order given: each name and category bound in turn (`count` of them, at least
 // one).
 QString titlesNamed(const Dialect& dialect, int count);

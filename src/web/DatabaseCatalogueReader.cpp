@@ -60,6 +60,12 @@ bool DatabaseCatalogueReader::listTitles(const TakeListed& take)
     return true;
 }
 
+QByteArray DatabaseCatalogueReader::listedTitlesMark()
+{
+    const QString sql = CatalogueStatements::listedTitlesMark(m_connection->dialect());
+    return sql.isEmpty() ? QByteArray() : m_connection->query(sql).value(0).toString().toLatin1();
+}
+
 QList<CatalogueTitle> DatabaseCatalogueReader::titlesNamed(const QList<TitleName>& names)
 {
     const QList<TitleName> asked = names.mid(0, MaxRows);

@@ -22,6 +22,7 @@ public:
     QList<CatalogueChoice> languages() override;
     QList<CatalogueChoice> categories() override;
     bool listTitles(const TakeListed& take) override;
+    QByteArray listedTitlesMark() override;
     QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override;
     StandbyState standbyState() override;
     QByteArray changePosition() override;

@@ -37,6 +37,7 @@ public:
     QList<CatalogueChoice> languages() override { return m_choices.languages(m_reader, m_position); }
     QList<CatalogueChoice> categories() override { return m_choices.categories(m_reader, m_position); }
     bool listTitles(const TakeListed& take) override { return m_reader.listTitles(take); }
+    QByteArray listedTitlesMark() override { return m_reader.listedTitlesMark(); }
     QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override
     {
         return m_reader.titlesNamed(names);

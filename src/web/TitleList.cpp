@@ -58,18 +58,29 @@ std::optional<QList<TitleName>> TitleList::page(const CatalogueSearch& search, C
 std::shared_ptr<const TitleList::Titles> TitleList::kept(quint64 generation) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_titles && m_titles->generation == generation ? m_titles : nullptr;
+    return m_titles && m_generation == generation ? m_titles : nullptr;
 }
 
 void TitleList::read(CatalogueReader& reader, quint64 generation)
 {
+    std::shared_ptr<const Titles> earlier;
     {
         const std::lock_guard lock(m_mutex);
-        if ((m_titles && m_titles->generation >= generation) || m_tooLongAt == std::optional(generation))
+        if ((m_titles && m_generation >= generation) || m_notKeptAt == std::optional(generation))
             return;
+        earlier = m_titles;
+    }
+    // Marked before the titles are read: a change between the two reads the list again at the next
+    // generation.
+    const QByteArray mark = reader.listedTitlesMark();
+    if (earlier && !mark.isEmpty() && mark == earlier->mark) {
+        const std::lock_guard lock(m_mutex);
+        if (m_titles == earlier)
+            m_generation = std::max(m_generation, generation);
+        return;
     }
     auto titles = std::make_shared<Titles>();
-    titles->generation = generation;
+    titles->mark = mark;
     bool tooLong = false;
     const bool listed = reader.listTitles([&](const TitleName& title, const QByteArray& folded) {
         if (tooLong)
@@ -92,13 +103,15 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
     tooLong = tooLong || titles->bytes() > m_bound;
     const std::lock_guard lock(m_mutex);
     if (!listed || tooLong) {
-        m_tooLongAt = generation;
-        if (m_titles && m_titles->generation < generation)
+        m_notKeptAt = generation;
+        if (m_titles && m_generation < generation)
             m_titles.reset();
         return;
     }
-    if (!m_titles || m_titles->generation < generation)
+    if (!m_titles || m_generation < generation) {
         m_titles = std::move(titles);
+        m_generation = generation;
+    }
 }
 
 std::size_t TitleList::bytes() const

@@ -18,7 +18,9 @@
 // the spellings of their names folded as the database folds them, and the database reads those titles by
 // their names, rather than looking for the part among every disc and ordering all it found. The list is
 // read by the first such search of a generation while the others read the database meanwhile, and kept
-// while it fits its bound. Thread-safe: a search reads the list without a lock.
+// while it fits its bound. Where the database marks its titles (CatalogueReader::listedTitlesMark), a new
+// generation whose mark is the list's keeps the list (a loan or a return changes no title), and only a
+// change of the titles reads it again. Thread-safe: a search reads the list without a lock.
 class TitleList
 {
 public:
@@ -41,7 +43,7 @@ public:
 
 private:
     struct Titles {
-        quint64 generation = 0;
+        QByteArray mark; // the database's mark of the titles read (empty: none)
         // Each title's folded spellings followed by a NUL byte, and where each title's start (one more at the
         // end).
         QByteArray folded;
@@ -56,11 +58,13 @@ private:
     };
 
     std::shared_ptr<const Titles> kept(quint64 generation) const;
+    // Reads the list of the generation, or keeps the list kept for it where the titles are the same.
     void read(CatalogueReader& reader, quint64 generation);
 
     const std::size_t m_bound;
     mutable std::mutex m_mutex;
     std::shared_ptr<const Titles> m_titles;
-    std::optional<quint64> m_tooLongAt; // the generation whose list did not fit
+    quint64 m_generation = 0;           // the generation m_titles is the list of
+    std::optional<quint64> m_notKeptAt; // the generation whose list was not kept (too long, or not listed)
     std::atomic<bool> m_reading{false}; // a search reads the list
 };

@@ -71,6 +71,36 @@ QStringList described(const QList<CatalogueTitle>& titles)
     return texts;
 }
 
+// A database's reader that counts the lists of titles read through it.
+struct ListsCounted final : CatalogueReader {
+    CatalogueReader& reader;
+    int lists = 0;
+
+    explicit ListsCounted(CatalogueReader& database) : reader(database) {}
+    QList<CatalogueTitle> search(const CatalogueSearch& search) override { return reader.search(search); }
+    bool title(const QString& key, CatalogueTitle& title, QList<CatalogueCopy>& copies) override
+    {
+        return reader.title(key, title, copies);
+    }
+    QList<CatalogueTitle> newOnShelf(int days, int limit) override { return reader.newOnShelf(days, limit); }
+    QList<CatalogueTitle> mostAskedFor(int days, int limit) override
+    {
+        return reader.mostAskedFor(days, limit);
+    }
+    QList<CatalogueChoice> languages() override { return reader.languages(); }
+    QList<CatalogueChoice> categories() override { return reader.categories(); }
+    bool listTitles(const TakeListed& take) override
+    {
+        ++lists;
+        return reader.listTitles(take);
+    }
+    QByteArray listedTitlesMark() override { return reader.listedTitlesMark(); }
+    QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override
+    {
+        return reader.titlesNamed(names);
+    }
+};
+
 // A reader through a list of titles kept for the database's generation `generation`.
 struct Listed {
     KeptChoices choices;
@@ -243,23 +273,39 @@ private Q_SLOTS:
 
     void listOfTitlesFollowsTheDatabase_data() { TestDatabase::addBackendRows(); }
     // The list is the database's of its generation: a disc added at the counter is found once the
-    // database's generation has moved on, not before.
+    // database's generation has moved on, not before. On the server, whose titles are marked, a loan (a
+    // change of no title) keeps the list for the next generation without reading it again; a renamed disc
+    // reads it again.
     void listOfTitlesFollowsTheDatabase()
     {
         QFETCH(Backend, backend);
         const std::unique_ptr<Shop> changed = own(backend);
         Shop& shop = *changed;
+        ListsCounted database(*shop.reader);
         KeptChoices choices;
         TitleList titles(1 << 20);
-        const auto found = [&](quint64 generation) {
-            KeptReader reader(*shop.reader, choices, titles, ChangeWatch::Position{generation, true});
-            return named(reader.search(searchFor(QStringLiteral("soon wed"))));
+        const auto found = [&](quint64 generation, const QString& part) {
+            KeptReader reader(database, choices, titles, ChangeWatch::Position{generation, true});
+            return named(reader.search(searchFor(part)));
         };
-        QCOMPARE(found(1), QStringList());
+        const QString wedding = QStringLiteral("soon wed");
+        QCOMPARE(found(1, wedding), QStringList());
         disc(*shop.counter, {"D0012", QStringLiteral("MONSOON WEDDING"), "D", "HIN", "DR", "ACTOR F", "W12",
                              3, nullptr, "F"});
-        QCOMPARE(found(1), QStringList());
-        QCOMPARE(found(2), QStringList{QStringLiteral("MONSOON WEDDING|D")});
+        QCOMPARE(found(1, wedding), QStringList());
+        QCOMPARE(found(2, wedding), QStringList{QStringLiteral("MONSOON WEDDING|D")});
+        QCOMPARE(database.lists, 2);
+        shop.counter->execute(
+            QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0001' WHERE FMEDIACODE = 'D0012'"));
+        const QList<CatalogueTitle> out =
+            KeptReader(database, choices, titles, ChangeWatch::Position{3, true}).search(searchFor(wedding));
+        QCOMPARE((QList<int>{out.value(0).copiesIn, out.value(0).copiesOut}), (QList<int>{0, 1}));
+        const bool marked = backend == Backend::Postgres;
+        QCOMPARE(database.lists, marked ? 2 : 3);
+        shop.counter->execute(
+            QStringLiteral("UPDATE MASMEDIA SET FMEDIANAME = 'MONSOON WEDDINGS' WHERE FMEDIACODE = 'D0012'"));
+        QCOMPARE(found(4, wedding), QStringList{QStringLiteral("MONSOON WEDDINGS|D")});
+        QCOMPARE(database.lists, marked ? 3 : 4);
     }
 
     void pages_data() { TestDatabase::addBackendRows(); }

@@ -115,16 +115,17 @@ private Q_SLOTS:
     // On the embedded database a range of members reads its rows in the report's order from the ledger
     // index alone; a range that holds every member reads the ledger whole in its order on the disc (not by
     // the date index, a look-up in the table for each row) and sorts its rows once. Either way each row's
-    // issue date is found by its document in the document index alone, not among every loan of its disc,
-    // and the loans are never read whole (grouped into an index of the statement's own). Each row's member
-    // is named from the index of the members' codes and names alone.
+    // issue date is sought by its document, member and disc in the document index alone, not among every
+    // loan of its disc, and the loans are never read whole (grouped into an index of the statement's own).
+    // Each row's member is named from the index of the members' codes and names alone.
     void readFromIndexes_data()
     {
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("sorted");
         const QString issueDate =
-            QStringLiteral("SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=?)");
+            QStringLiteral("SEARCH CIRCULATE USING COVERING INDEX IX_CIRCULATE_FDOCNO_ISSUE (FDOCNO=? AND "
+                           "FCUSTCODE=? AND FMEDIACODE=?)");
         const QString name = QStringLiteral(
             "SEARCH MASCUST USING COVERING INDEX IX_MASCUST_FCUSTCODE_FCUSTNAME (FCUSTCODE=?)");
         QTest::newRow("a range of members")

@@ -84,15 +84,15 @@ QString MemberLedgerReport::rowStatement(MemberRangeReading reading) const
                           QStringLiteral(", RECDETL.FRECDATE, ") +
                           d.textOrderKey(QStringLiteral("RECDETL.FRECNO")) + QStringLiteral(", ") +
                           d.textOrderKey(QStringLiteral("RECDETL.FMEDIACODE"));
-    // A row's issue date is its loan's, found by the loan's document (two loans to a document) in the
-    // document index alone, not among every loan of the disc; its disc's name, by the disc's code.
+    // A row's issue date is its loan's, sought by the loan's document, member and disc at once in the
+    // document index alone (the index that matches all three), not among every loan of the disc; its disc's
+    // name, by the disc's code.
     const QString lookedUp =
         QStringLiteral("(SELECT MIN(CIRCULATE.FDOI) FROM CIRCULATE WHERE CIRCULATE.FDOCNO = RECDETL.FDOCNO "
-                       "AND %1 = RECDETL.FCUSTCODE AND %2 = RECDETL.FMEDIACODE) AS FDOI, "
+                       "AND CIRCULATE.FCUSTCODE = RECDETL.FCUSTCODE AND CIRCULATE.FMEDIACODE = "
+                       "RECDETL.FMEDIACODE) AS FDOI, "
                        "(SELECT MIN(MASMEDIA.FMEDIANAME) FROM MASMEDIA "
-                       "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME")
-            .arg(d.notIndexed(QStringLiteral("CIRCULATE.FCUSTCODE")),
-                 d.notIndexed(QStringLiteral("CIRCULATE.FMEDIACODE")));
+                       "WHERE MASMEDIA.FMEDIACODE = RECDETL.FMEDIACODE) AS FMEDIANAME");
     if (reading == MemberRangeReading::ByDate) {
         // Every member's rows are read and sorted once (see MemberRangeReading.h).
         if (d.backend() == Backend::Sqlite) {

@@ -1,5 +1,7 @@
 #include "TitleList.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,13 +41,8 @@ std::optional<QList<TitleName>> TitleList::page(const CatalogueSearch& search, C
     if (!titles && position->settled) {
         bool idle = false;
         if (m_reading.compare_exchange_strong(idle, true)) {
-            try {
-                read(reader, position->generation);
-            } catch (...) {
-                m_reading = false;
-                throw;
-            }
-            m_reading = false;
+            const auto done = qScopeGuard([this] { m_reading = false; });
+            read(reader, position->generation);
             titles = kept(position->generation);
         }
     }

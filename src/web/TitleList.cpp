@@ -22,6 +22,17 @@ QByteArray foldedPart(const QString& part)
     return folded;
 }
 
+// The bits of the pairs of adjacent characters in the text (none for a single character).
+quint64 pairBits(const char* text, std::size_t size)
+{
+    quint64 bits = 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        const quint32 pair = quint32(quint8(text[i - 1])) << 8 | quint8(text[i]);
+        bits |= quint64(1) << ((pair * 0x9E3779B1u) >> 26);
+    }
+    return bits;
+}
+
 } // namespace
 
 TitleList::TitleList(std::size_t bytes) : m_bound(bytes) {}
@@ -85,6 +96,7 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
         titles->foldedAt.push_back(quint32(titles->folded.size()));
         titles->folded += folded;
         titles->folded += '\0';
+        titles->pairs.push_back(pairBits(folded.constData(), std::size_t(folded.size())));
         titles->namesAt.push_back(quint32(titles->names.size()));
         titles->names += title.name.toUtf8();
         titles->names += '\0';
@@ -97,6 +109,7 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
     titles->names.squeeze();
     titles->foldedAt.shrink_to_fit();
     titles->namesAt.shrink_to_fit();
+    titles->pairs.shrink_to_fit();
     tooLong = tooLong || titles->bytes() > m_bound;
     const std::lock_guard lock(m_mutex);
     if (!listed || tooLong) {
@@ -121,9 +134,9 @@ std::size_t TitleList::Titles::bytes(bool held) const
 {
     if (!held)
         return std::size_t(folded.size() + names.size()) +
-               (foldedAt.size() + namesAt.size()) * sizeof(quint32);
+               (foldedAt.size() + namesAt.size()) * sizeof(quint32) + pairs.size() * sizeof(quint64);
     return std::size_t(folded.capacity() + names.capacity()) +
-           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32);
+           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32) + pairs.capacity() * sizeof(quint64);
 }
 
 QList<TitleName> TitleList::Titles::find(const QByteArray& part, int offset, int count) const
@@ -131,19 +144,15 @@ QList<TitleName> TitleList::Titles::find(const QByteArray& part, int offset, int
     QList<TitleName> page;
     if (part.isEmpty() || count <= 0 || namesAt.empty())
         return page;
+    const quint64 wanted = pairBits(part.constData(), std::size_t(part.size()));
     const char* const text = folded.constData();
-    const std::size_t size = std::size_t(folded.size());
-    std::size_t from = 0;
     int found = 0;
-    while (page.size() < count && from < size) {
-        const void* at = memmem(text + from, size - from, part.constData(), std::size_t(part.size()));
-        if (!at)
-            break;
-        const auto position = quint32(static_cast<const char*>(at) - text);
-        // The title whose spellings hold it; the search goes on from the next title.
-        const std::size_t title =
-            std::size_t(std::upper_bound(foldedAt.begin(), foldedAt.end(), position) - foldedAt.begin()) - 1;
-        from = foldedAt[title + 1];
+    for (std::size_t title = 0; title < pairs.size() && page.size() < count; ++title) {
+        if ((pairs[title] & wanted) != wanted)
+            continue;
+        const std::size_t from = foldedAt[title];
+        if (!memmem(text + from, foldedAt[title + 1] - 1 - from, part.constData(), std::size_t(part.size())))
+            continue;
         if (found++ < offset)
             continue;
         const char* name = names.constData() + namesAt[title];

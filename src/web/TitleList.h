@@ -51,6 +51,9 @@ private:
         // Each title's name and category in UTF-8, each followed by a NUL byte, and where each title's start.
         QByteArray names;
         std::vector<quint32> namesAt;
+        // Each title's pairs of adjacent characters in its folded spellings, each pair a bit of 64: a title
+        // that lacks a pair of the part cannot hold it, and is passed over without reading its text.
+        std::vector<quint64> pairs;
 
         // The memory held (or the bytes written alone, `held` false).
         std::size_t bytes(bool held = true) const;

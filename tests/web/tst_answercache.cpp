@@ -4,6 +4,7 @@
 #include "AnswerCache.h"
 #include "EntityTag.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 namespace
@@ -100,6 +101,19 @@ private slots:
         QFETCH(QByteArray, ifNoneMatch);
         QFETCH(bool, matches);
         QCOMPARE(EntityTag::matches(ifNoneMatch, EntityTag::of("the page")), matches);
+    }
+
+    // A page's tag is the same from one version of the catalogue to the next, so that the browsers' kept
+    // pages still match: the first 12 bytes of its SHA-256, in URL-safe Base64, quoted.
+    void tagIsTheBodysHash()
+    {
+        QCOMPARE(EntityTag::of("the page"), QByteArray("\"qv3T8gcmusCZPZSZ\""));
+        QCOMPARE(EntityTag::of(QByteArray(30000, 'x')),
+                 '"' +
+                     QCryptographicHash::hash(QByteArray(30000, 'x'), QCryptographicHash::Sha256)
+                         .left(12)
+                         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
+                     '"');
     }
 };
 

@@ -301,7 +301,7 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
     }
     std::optional<KeptReader> kept;
     if (reader && m_choices)
-        kept.emplace(*reader, *m_choices, *m_titles, position);
+        kept.emplace(*reader, *m_choices, *m_titles, *m_figures, position);
     HttpResponse answer = m_site.answer(http, kept ? &*kept : reader, age, &failure);
     if (CatalogueSite::rested(answer)) {
         m_restingUntil = (Clock::now() + RestAfterFailure).time_since_epoch().count();
@@ -422,10 +422,12 @@ bool CatalogueServer::start(QString* error)
 
     m_queue = std::make_unique<AnswerQueue>(m_options.threads);
     if (m_options.answerMemory > 0) {
-        // The list of titles takes a quarter of the memory at most, the answers kept the rest.
-        const std::size_t titles = m_options.answerMemory / 4;
-        m_titles = std::make_unique<TitleList>(titles);
-        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory - titles);
+        // The list of titles takes a quarter of the memory at most, the titles' figures a quarter, the
+        // answers kept the rest.
+        const std::size_t quarter = m_options.answerMemory / 4;
+        m_titles = std::make_unique<TitleList>(quarter);
+        m_figures = std::make_unique<TitleFigures>(quarter);
+        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory - 2 * quarter);
         m_choices = std::make_unique<KeptChoices>();
         m_watch = std::make_unique<ChangeWatch>(m_readers, [] { return Clock::today(); });
     }
@@ -460,6 +462,7 @@ void CatalogueServer::stop()
     m_watch.reset();
     m_kept.reset();
     m_choices.reset();
+    m_figures.reset();
     m_titles.reset();
     m_deadlines.reset();
 }

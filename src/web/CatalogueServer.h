@@ -19,6 +19,7 @@ struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
 class KeptChoices;
+class TitleFigures;
 class TitleList;
 class RequestDeadlines;
 class RequestRate;
@@ -46,7 +47,7 @@ struct ServerOptions {
     bool searchesInProcess = true; // the searches run on the threads that answer, not in a server's processes
     QString database;              // the shop's database as the log names it (a server's "host:port", a file)
     // The memory of what is kept until the database changes (0: nothing kept): the list of titles a
-    // quarter of it at most, the answers the rest.
+    // quarter of it at most, the figures of the titles pages showed a quarter, the answers the rest.
     std::size_t answerMemory = AnswerCache::DefaultBytes;
 };
 
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<AnswerCache> m_kept;
     std::unique_ptr<KeptChoices> m_choices;
     std::unique_ptr<TitleList> m_titles;
+    std::unique_ptr<TitleFigures> m_figures;
     std::atomic<quint64> m_answers{0};
     std::atomic<quint64> m_fromMemory{0};
     MHD_Daemon* m_daemon = nullptr;

@@ -1,25 +1,28 @@
 #pragma once
 
 #include "KeptChoices.h"
+#include "TitleFigures.h"
 #include "TitleList.h"
 
 // A thread's reader for one answer, through what the catalogue keeps in memory for the database's
 // generation: the choices kept (KeptChoices), and a search by a part of the title found in the list of
-// titles (TitleList), its page's titles then read by their names. The rest read as the reader reads them.
+// titles (TitleList), its page's titles then taken from the figures kept (TitleFigures) or read by their
+// names. The rest read as the reader reads them.
 class KeptReader final : public CatalogueReader
 {
 public:
     using Position = std::optional<ChangeWatch::Position>;
 
-    KeptReader(CatalogueReader& reader, KeptChoices& choices, TitleList& titles, Position position)
-        : m_reader(reader), m_choices(choices), m_titles(titles), m_position(position)
+    KeptReader(CatalogueReader& reader, KeptChoices& choices, TitleList& titles, TitleFigures& figures,
+               Position position)
+        : m_reader(reader), m_choices(choices), m_titles(titles), m_figures(figures), m_position(position)
     {
     }
 
     QList<CatalogueTitle> search(const CatalogueSearch& search) override
     {
-        if (const std::optional<QList<TitleName>> page = m_titles.page(search, m_reader, m_position))
-            return m_reader.titlesNamed(*page);
+        if (const std::optional<TitleList::Page> page = m_titles.page(search, m_reader, m_position))
+            return m_figures.titles(*page, m_reader, m_position);
         return m_reader.search(search);
     }
     bool title(const QString& key, CatalogueTitle& title, QList<CatalogueCopy>& copies) override
@@ -49,5 +52,6 @@ private:
     CatalogueReader& m_reader;
     KeptChoices& m_choices;
     TitleList& m_titles;
+    TitleFigures& m_figures;
     Position m_position;
 };

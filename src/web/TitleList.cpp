@@ -43,8 +43,8 @@ bool TitleList::serves(const CatalogueSearch& search)
            search.category.trimmed().isEmpty() && !foldedPart(search.title.trimmed()).isEmpty();
 }
 
-std::optional<QList<TitleName>> TitleList::page(const CatalogueSearch& search, CatalogueReader& reader,
-                                                const Position& position)
+std::optional<TitleList::Page> TitleList::page(const CatalogueSearch& search, CatalogueReader& reader,
+                                               const Position& position)
 {
     if (!position || !serves(search))
         return std::nullopt;
@@ -59,8 +59,12 @@ std::optional<QList<TitleName>> TitleList::page(const CatalogueSearch& search, C
     }
     if (!titles)
         return std::nullopt;
-    return titles->find(foldedPart(search.title.trimmed()), std::max(search.offset, 0),
-                        std::max(search.limit, 0));
+    Page page;
+    page.listed = titles->pairs.size();
+    titles->find(foldedPart(search.title.trimmed()), std::max(search.offset, 0), std::max(search.limit, 0),
+                 page);
+    page.list = std::move(titles);
+    return page;
 }
 
 std::shared_ptr<const TitleList::Titles> TitleList::kept(quint64 generation) const
@@ -139,15 +143,14 @@ std::size_t TitleList::Titles::bytes(bool held) const
            (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32) + pairs.capacity() * sizeof(quint64);
 }
 
-QList<TitleName> TitleList::Titles::find(const QByteArray& part, int offset, int count) const
+void TitleList::Titles::find(const QByteArray& part, int offset, int count, Page& page) const
 {
-    QList<TitleName> page;
     if (part.isEmpty() || count <= 0 || namesAt.empty())
-        return page;
+        return;
     const quint64 wanted = pairBits(part.constData(), std::size_t(part.size()));
     const char* const text = folded.constData();
     int found = 0;
-    for (std::size_t title = 0; title < pairs.size() && page.size() < count; ++title) {
+    for (std::size_t title = 0; title < pairs.size() && page.names.size() < count; ++title) {
         if ((pairs[title] & wanted) != wanted)
             continue;
         const std::size_t from = foldedAt[title];
@@ -157,7 +160,7 @@ QList<TitleName> TitleList::Titles::find(const QByteArray& part, int offset, int
             continue;
         const char* name = names.constData() + namesAt[title];
         const char* category = name + std::strlen(name) + 1;
-        page.append({QString::fromUtf8(name), QString::fromUtf8(category)});
+        page.names.append({QString::fromUtf8(name), QString::fromUtf8(category)});
+        page.places.push_back(quint32(title));
     }
-    return page;
 }

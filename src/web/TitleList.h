@@ -26,6 +26,14 @@ class TitleList
 public:
     using Position = std::optional<ChangeWatch::Position>;
 
+    // A page of a search found in the list: its titles, and each one's place in the list that found it.
+    struct Page {
+        std::shared_ptr<const void> list; // the list, which numbers the titles, `listed` of them
+        std::size_t listed = 0;
+        QList<TitleName> names;
+        std::vector<quint32> places;
+    };
+
     // bytes: the most the list may take; a longer list is not kept.
     explicit TitleList(std::size_t bytes);
 
@@ -33,10 +41,10 @@ public:
     // two databases fold them alike); any other search reads the database.
     static bool serves(const CatalogueSearch& search);
 
-    // The names of the titles of the search's page, where the list of the position's generation is kept
-    // (read by the reader first, where it is not and no other search is reading it); nothing otherwise.
-    std::optional<QList<TitleName>> page(const CatalogueSearch& search, CatalogueReader& reader,
-                                         const Position& position);
+    // The titles of the search's page, where the list of the position's generation is kept (read by the
+    // reader first, where it is not and no other search is reading it); nothing otherwise.
+    std::optional<Page> page(const CatalogueSearch& search, CatalogueReader& reader,
+                             const Position& position);
 
     // The memory the list kept takes (0 where none is).
     std::size_t bytes() const;
@@ -57,7 +65,7 @@ private:
 
         // The memory held (or the bytes written alone, `held` false).
         std::size_t bytes(bool held = true) const;
-        QList<TitleName> find(const QByteArray& part, int offset, int count) const;
+        void find(const QByteArray& part, int offset, int count, Page& page) const;
     };
 
     std::shared_ptr<const Titles> kept(quint64 generation) const;

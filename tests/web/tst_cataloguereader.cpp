@@ -97,18 +97,23 @@ struct ListsCounted final : CatalogueReader {
     QByteArray listedTitlesMark() override { return reader.listedTitlesMark(); }
     QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override
     {
+        for (const TitleName& title : names)
+            named << title.name + QLatin1Char('|') + title.category;
         return reader.titlesNamed(names);
     }
+    QStringList named; // the titles read by their names, in turn
 };
 
 // A reader through a list of titles kept for the database's generation `generation`.
 struct Listed {
     KeptChoices choices;
     TitleList titles;
+    TitleFigures figures;
     KeptReader reader;
 
     Listed(CatalogueReader& database, quint64 generation, std::size_t bytes = 4 << 20)
-        : titles(bytes), reader(database, choices, titles, ChangeWatch::Position{generation, true})
+        : titles(bytes), figures(bytes),
+          reader(database, choices, titles, figures, ChangeWatch::Position{generation, true})
     {
     }
 };
@@ -284,8 +289,9 @@ private Q_SLOTS:
         ListsCounted database(*shop.reader);
         KeptChoices choices;
         TitleList titles(1 << 20);
+        TitleFigures figures(1 << 20);
         const auto found = [&](quint64 generation, const QString& part) {
-            KeptReader reader(database, choices, titles, ChangeWatch::Position{generation, true});
+            KeptReader reader(database, choices, titles, figures, ChangeWatch::Position{generation, true});
             return named(reader.search(searchFor(part)));
         };
         const QString wedding = QStringLiteral("soon wed");
@@ -298,7 +304,8 @@ private Q_SLOTS:
         shop.counter->execute(
             QStringLiteral("UPDATE MASMEDIA SET FTAKEN = '0001' WHERE FMEDIACODE = 'D0012'"));
         const QList<CatalogueTitle> out =
-            KeptReader(database, choices, titles, ChangeWatch::Position{3, true}).search(searchFor(wedding));
+            KeptReader(database, choices, titles, figures, ChangeWatch::Position{3, true})
+                .search(searchFor(wedding));
         QCOMPARE((QList<int>{out.value(0).copiesIn, out.value(0).copiesOut}), (QList<int>{0, 1}));
         const bool marked = backend == Backend::Postgres;
         QCOMPARE(database.lists, marked ? 2 : 3);
@@ -306,6 +313,51 @@ private Q_SLOTS:
             QStringLiteral("UPDATE MASMEDIA SET FMEDIANAME = 'MONSOON WEDDINGS' WHERE FMEDIACODE = 'D0012'"));
         QCOMPARE(found(4, wedding), QStringList{QStringLiteral("MONSOON WEDDINGS|D")});
         QCOMPARE(database.lists, marked ? 3 : 4);
+    }
+
+    void figuresKeptForTheGeneration_data() { TestDatabase::addBackendRows(); }
+    // A page found in the list reads by their names only the titles no page of the generation has read:
+    // the figures of the others are kept, and the page is the database's all the same. Figures read before
+    // the generation settled, or beyond the bound, are not kept; a new generation reads them again.
+    void figuresKeptForTheGeneration()
+    {
+        QFETCH(Backend, backend);
+        Shop& shop = shared(backend);
+        ListsCounted database(*shop.reader);
+        KeptChoices choices;
+        TitleList titles(1 << 20);
+        TitleFigures figures(1 << 20);
+        TitleFigures none(16);
+        QStringList unlike; // the parts whose pages were not the database's
+        const auto search = [&](const QString& part, ChangeWatch::Position position, TitleFigures& kept) {
+            database.named.clear();
+            const QList<CatalogueTitle> found =
+                KeptReader(database, choices, titles, kept, position).search(searchFor(part));
+            if (described(found) != described(shop.reader->search(searchFor(part))))
+                unlike << part;
+            QStringList named; // as the list names them: a spelling of the name in any capitals
+            for (const QString& title : std::as_const(database.named))
+                named << title.toUpper();
+            return named;
+        };
+        const QString river = QStringLiteral("river");
+        const QString l = QStringLiteral("l"); // LOVE RIVER twice among others
+        QCOMPARE(search(river, {1, true}, none), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(search(river, {1, false}, figures), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(search(river, {1, false}, figures), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(figures.bytes(), std::size_t(0));
+        QCOMPARE(search(river, {1, true}, figures), (QStringList{LoveDvd, LoveVcd}));
+        QVERIFY(figures.bytes() > 0);
+        QCOMPARE(search(river, {1, true}, figures), QStringList());
+        const QStringList more = search(l, {1, true}, figures);
+        QVERIFY(!more.isEmpty());
+        QVERIFY(!more.contains(LoveDvd) && !more.contains(LoveVcd));
+        QCOMPARE(search(l, {1, true}, figures), QStringList());
+        QCOMPARE(search(river, {2, true}, figures), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(search(river, {2, true}, none), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(search(river, {2, true}, none), (QStringList{LoveDvd, LoveVcd}));
+        QCOMPARE(none.bytes(), std::size_t(0));
+        QCOMPARE(unlike, QStringList());
     }
 
     void pages_data() { TestDatabase::addBackendRows(); }

@@ -1,0 +1,176 @@
+#include "TitleFigures.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+// The figures are packed in blocks of this size (a title longer than a block has one of its own).
+constexpr std::size_t BlockBytes = 64 * 1024;
+
+void putNumber(QByteArray& packed, qint64 number)
+{
+    packed.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void putText(QByteArray& packed, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    putNumber(packed, utf8.size());
+    packed.append(utf8);
+}
+
+// A title's figures as bytes: each text its length and its UTF-8, each number 8 bytes.
+QByteArray packed(const CatalogueTitle& t)
+{
+    QByteArray bytes;
+    bytes.reserve(256);
+    for (const QString* text :
+         {&t.key, &t.name, &t.category, &t.categoryName, &t.type, &t.language, &t.actors})
+        putText(bytes, *text);
+    for (const int number : {t.copiesIn, t.copiesKept, t.copiesOut, t.waiting})
+        putNumber(bytes, number);
+    putNumber(bytes, t.newest.isValid() ? t.newest.toJulianDay() : std::numeric_limits<qint64>::min());
+    return bytes;
+}
+
+qint64 takeNumber(const char*& at)
+{
+    qint64 number = 0;
+    std::memcpy(&number, at, sizeof number);
+    at += sizeof number;
+    return number;
+}
+
+QString takeText(const char*& at)
+{
+    const qint64 size = takeNumber(at);
+    const QString text = QString::fromUtf8(at, qsizetype(size));
+    at += size;
+    return text;
+}
+
+CatalogueTitle unpacked(const char* at)
+{
+    CatalogueTitle t;
+    for (QString* text : {&t.key, &t.name, &t.category, &t.categoryName, &t.type, &t.language, &t.actors})
+        *text = takeText(at);
+    for (int* number : {&t.copiesIn, &t.copiesKept, &t.copiesOut, &t.waiting})
+        *number = int(takeNumber(at));
+    const qint64 day = takeNumber(at);
+    if (day != std::numeric_limits<qint64>::min())
+        t.newest = QDate::fromJulianDay(day);
+    return t;
+}
+
+} // namespace
+
+// The figures of one generation: for each title of the list, where its packed figures are (null where none
+// are kept). A title's figures are written once, under the lock, before their place is published.
+struct TitleFigures::Kept {
+    Kept(quint64 generation, const void* list, std::size_t listed)
+        : generation(generation), list(list), listed(listed),
+          at(std::make_unique<std::atomic<const char*>[]>(listed)),
+          bytes(listed * sizeof(std::atomic<const char*>))
+    {
+    }
+
+    // Keeps the title's figures where they fit.
+    void keep(quint32 place, const CatalogueTitle& title, std::size_t bound)
+    {
+        const QByteArray figures = packed(title);
+        const auto size = std::size_t(figures.size());
+        const std::lock_guard lock(adding);
+        if (at[place].load(std::memory_order_relaxed))
+            return;
+        if (blocks.empty() || used + size > blockSize) {
+            const std::size_t next = std::max(size, BlockBytes);
+            if (this->bytes + next > bound)
+                return;
+            blocks.push_back(std::make_unique<char[]>(next));
+            blockSize = next;
+            used = 0;
+            this->bytes += next;
+        }
+        char* const where = blocks.back().get() + used;
+        std::memcpy(where, figures.constData(), size);
+        used += size;
+        at[place].store(where, std::memory_order_release);
+    }
+
+    const quint64 generation;
+    const void* const list;
+    const std::size_t listed;
+    const std::unique_ptr<std::atomic<const char*>[]> at;
+
+    std::mutex adding;
+    std::vector<std::unique_ptr<char[]>> blocks; // under `adding`, as are the three below
+    std::size_t blockSize = 0;
+    std::size_t used = 0;
+    std::size_t bytes;
+};
+
+TitleFigures::TitleFigures(std::size_t bytes) : m_bound(bytes) {}
+
+std::shared_ptr<TitleFigures::Kept> TitleFigures::kept(const TitleList::Page& page, const Position& position)
+{
+    if (!position || !position->settled || !page.list)
+        return nullptr;
+    const std::lock_guard lock(m_mutex);
+    if (m_kept && m_kept->generation == position->generation && m_kept->list == page.list.get() &&
+        m_kept->listed == page.listed)
+        return m_kept;
+    if ((m_kept && m_kept->generation > position->generation) ||
+        page.listed * sizeof(std::atomic<const char*>) > m_bound)
+        return nullptr;
+    m_kept = std::make_shared<Kept>(position->generation, page.list.get(), page.listed);
+    return m_kept;
+}
+
+QList<CatalogueTitle> TitleFigures::titles(const TitleList::Page& page, CatalogueReader& reader,
+                                           const Position& position)
+{
+    const std::shared_ptr<Kept> kept = this->kept(page, position);
+    if (!kept)
+        return reader.titlesNamed(page.names);
+    QList<CatalogueTitle> found(page.names.size());
+    QList<TitleName> missing;
+    std::vector<qsizetype> missingAt;
+    for (qsizetype i = 0; i < page.names.size(); ++i) {
+        if (const char* figures = kept->at[page.places[std::size_t(i)]].load(std::memory_order_acquire))
+            found[i] = unpacked(figures);
+        else {
+            missing << page.names.at(i);
+            missingAt.push_back(i);
+        }
+    }
+    if (missing.isEmpty())
+        return found;
+    const QList<CatalogueTitle> read = reader.titlesNamed(missing);
+    // A title the database no longer lists leaves the others without their places: the page is read whole.
+    if (read.size() != missing.size())
+        return reader.titlesNamed(page.names);
+    for (std::size_t j = 0; j < missingAt.size(); ++j) {
+        const qsizetype i = missingAt[j];
+        found[i] = read.at(qsizetype(j));
+        kept->keep(page.places[std::size_t(i)], found.at(i), m_bound);
+    }
+    return found;
+}
+
+std::size_t TitleFigures::bytes() const
+{
+    std::shared_ptr<Kept> kept;
+    {
+        const std::lock_guard lock(m_mutex);
+        kept = m_kept;
+    }
+    if (!kept)
+        return 0;
+    const std::lock_guard lock(kept->adding);
+    return kept->bytes;
+}

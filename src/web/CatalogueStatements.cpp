@@ -45,15 +45,37 @@ QString titleOrder(const Dialect& dialect, const QString& alias)
 // The titles of a page, each with its figures, in the page's order. The page (alias X) gives the titles'
 // FMEDIANAME and FMEDIATYPE in its order and at most its rows; `order` orders them again by X's columns. A
 // title whose discs spell its name in more than one way shows the least spelling by character codes
-// (capitals first), whichever of its discs a page took. The names of the codes are joined to the page's
-// titles rather than sought for each: a small table read once a statement, not once a title. A disc kept
-// for a member is in the shop, so the copies in are those in less those kept, each disc's keeping looked
-// up once.
+// (capitals first), whichever of its discs a page took. A disc kept for a member is in the shop, so the
+// copies in are those in less those kept, each disc's keeping looked up once.
 QString titlesOf(const Dialect& dialect, const QString& page, const QString& order)
 {
+    // The names of a title's category, type and language. The server joins each small table to the page's
+    // titles, read once a statement: a lookup for each title would open the table for each, and the server
+    // asks the file's size at every opening. The embedded database looks each up in the table's index
+    // instead, where a join would build a temporary table and its index at every run (twice as long for a
+    // page of 50 titles, three times for a title's page).
+    const bool joined = dialect.backend() == Backend::Postgres;
+    const QString names =
+        joined ? QStringLiteral("C.FCATDESC, Y.FTYPEDESC, L.FLANGDESC")
+               : QStringLiteral(
+                     "(SELECT MIN(C.FCATDESC) FROM %1 C WHERE C.FCATCODE = T.FMEDIATYPE) AS FCATDESC, "
+                     "(SELECT MIN(Y.FTYPEDESC) FROM %2 Y WHERE Y.FMOVIETYPE = T.FMOVIETYPE) AS FTYPEDESC, "
+                     "(SELECT MIN(L.FLANGDESC) FROM %3 L WHERE L.FLANGCODE = T.FLANGCODE) AS FLANGDESC")
+                     .arg(view(CategoryView), view(MovieTypeView), view(LanguageView));
+    const QString joins =
+        joined
+            ? QStringLiteral(
+                  "LEFT JOIN (SELECT FCATCODE, MIN(FCATDESC) AS FCATDESC FROM %1 GROUP BY FCATCODE) C "
+                  "ON C.FCATCODE = T.FMEDIATYPE "
+                  "LEFT JOIN (SELECT FMOVIETYPE, MIN(FTYPEDESC) AS FTYPEDESC FROM %2 GROUP BY FMOVIETYPE) Y "
+                  "ON Y.FMOVIETYPE = T.FMOVIETYPE "
+                  "LEFT JOIN (SELECT FLANGCODE, MIN(FLANGDESC) AS FLANGDESC FROM %3 GROUP BY FLANGCODE) L "
+                  "ON L.FLANGCODE = T.FLANGCODE ")
+                  .arg(view(CategoryView), view(MovieTypeView), view(LanguageView))
+            : QString();
     return QStringLiteral(
-               "SELECT T.FSPELTNAME AS FMEDIANAME, T.FSPELTTYPE AS FMEDIATYPE, T.FKEY, C.FCATDESC, "
-               "Y.FTYPEDESC, L.FLANGDESC, T.FACTOR, T.FCOPIESIN - T.FCOPIESKEPT AS FCOPIESIN, T.FCOPIESKEPT, "
+               "SELECT T.FSPELTNAME AS FMEDIANAME, T.FSPELTTYPE AS FMEDIATYPE, T.FKEY, %1, "
+               "T.FACTOR, T.FCOPIESIN - T.FCOPIESKEPT AS FCOPIESIN, T.FCOPIESKEPT, "
                "T.FCOPIESOUT, COALESCE(W.FWAITING, 0) AS FWAITING, T.FNEWEST FROM ("
                "SELECT P.FMEDIANAME, P.FMEDIATYPE, P.FRANK, MIN(%4) AS FSPELTNAME, MIN(%5) AS FSPELTTYPE, "
                "MIN(D.FMEDIACODE) AS FKEY, MIN(D.FMOVIETYPE) AS FMOVIETYPE, MIN(D.FLANGCODE) AS FLANGCODE, "
@@ -63,18 +85,11 @@ QString titlesOf(const Dialect& dialect, const QString& page, const QString& ord
                "FROM (SELECT X.FMEDIANAME, X.FMEDIATYPE, ROW_NUMBER() OVER (ORDER BY %6) AS FRANK FROM (%7) "
                "X) P "
                "JOIN %8 D ON %9 WHERE %10 GROUP BY P.FMEDIANAME, P.FMEDIATYPE, P.FRANK) T "
-               "LEFT JOIN (SELECT FCATCODE, MIN(FCATDESC) AS FCATDESC FROM %1 GROUP BY FCATCODE) C "
-               "ON C.FCATCODE = T.FMEDIATYPE "
-               "LEFT JOIN (SELECT FMOVIETYPE, MIN(FTYPEDESC) AS FTYPEDESC FROM %2 GROUP BY FMOVIETYPE) Y "
-               "ON Y.FMOVIETYPE = T.FMOVIETYPE "
-               "LEFT JOIN (SELECT FLANGCODE, MIN(FLANGDESC) AS FLANGDESC FROM %3 GROUP BY FLANGCODE) L "
-               "ON L.FLANGCODE = T.FLANGCODE "
-               "LEFT JOIN %11 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME ORDER BY "
+               "%2LEFT JOIN %3 W ON W.FMEDIATYPE = T.FMEDIATYPE AND W.FMEDIANAME = T.FMEDIANAME ORDER BY "
                "T.FRANK")
-        .arg(view(CategoryView), view(MovieTypeView), view(LanguageView),
-             dialect.exactText(QStringLiteral("D.FMEDIANAME")),
+        .arg(names, joins, view(WaitingView), dialect.exactText(QStringLiteral("D.FMEDIANAME")),
              dialect.exactText(QStringLiteral("D.FMEDIATYPE")), order, page, view(DiscView),
-             discsOfPage(dialect), listed(QStringLiteral("D")), view(WaitingView));
+             discsOfPage(dialect), listed(QStringLiteral("D")));
 }
 
 // The first day of a span of `days` days ending on `today`, and the day after it, as bound values.

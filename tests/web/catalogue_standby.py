@@ -171,6 +171,12 @@ def run(args, work):
         print(f"PASS the server stopped, the standby's catalogue answers: \"{note}\"", flush=True)
 
         session.db.script("standby-halt")
+        # What the catalogue keeps in memory is given until it next asks where the standby stands (a
+        # fraction of a second); from then on every page reads the standby, and is refused at once.
+        stopped = time.monotonic()
+        while answer(catalogue.address + "/?title=hol")[0] != 503:
+            check(time.monotonic() - stopped < 1, "the catalogue never saw the standby stopped")
+            time.sleep(0.05)
         for target, api in (("/?title=hol", False), ("/api/search?title=hol", True), (page, False)):
             url = target if target.startswith("http") else catalogue.address + target
             for _ in range(3):

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -22,14 +23,27 @@ QByteArray foldedPart(const QString& part)
     return folded;
 }
 
+// A pair of adjacent characters, hashed: its top 6 bits name the pair's bit in a title's mark, the 12 below
+// its bucket.
+quint32 pairHash(const char* at)
+{
+    return (quint32(quint8(at[0])) << 8 | quint8(at[1])) * 0x9E3779B1u;
+}
+
+constexpr std::size_t PairBuckets = 4096;
+constexpr std::size_t BlockTitles = 64;
+
+std::size_t bucketOf(quint32 hash)
+{
+    return (hash >> 14) & (PairBuckets - 1);
+}
+
 // The bits of the pairs of adjacent characters in the text (none for a single character).
 quint64 pairBits(const char* text, std::size_t size)
 {
     quint64 bits = 0;
-    for (std::size_t i = 1; i < size; ++i) {
-        const quint32 pair = quint32(quint8(text[i - 1])) << 8 | quint8(text[i]);
-        bits |= quint64(1) << ((pair * 0x9E3779B1u) >> 26);
-    }
+    for (std::size_t i = 1; i < size; ++i)
+        bits |= quint64(1) << (pairHash(text + i - 1) >> 26);
     return bits;
 }
 
@@ -114,6 +128,8 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
     titles->foldedAt.shrink_to_fit();
     titles->namesAt.shrink_to_fit();
     titles->pairs.shrink_to_fit();
+    if (!tooLong)
+        titles->indexBlocks();
     tooLong = tooLong || titles->bytes() > m_bound;
     const std::lock_guard lock(m_mutex);
     if (!listed || tooLong) {
@@ -138,9 +154,25 @@ std::size_t TitleList::Titles::bytes(bool held) const
 {
     if (!held)
         return std::size_t(folded.size() + names.size()) +
-               (foldedAt.size() + namesAt.size()) * sizeof(quint32) + pairs.size() * sizeof(quint64);
+               (foldedAt.size() + namesAt.size()) * sizeof(quint32) +
+               (pairs.size() + blocksWith.size()) * sizeof(quint64);
     return std::size_t(folded.capacity() + names.capacity()) +
-           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32) + pairs.capacity() * sizeof(quint64);
+           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32) +
+           (pairs.capacity() + blocksWith.capacity()) * sizeof(quint64);
+}
+
+void TitleList::Titles::indexBlocks()
+{
+    const std::size_t blocks = (pairs.size() + BlockTitles - 1) / BlockTitles;
+    blockWords = (blocks + 63) / 64;
+    blocksWith.assign(PairBuckets * blockWords, 0);
+    for (std::size_t title = 0; title < pairs.size(); ++title) {
+        const std::size_t block = title / BlockTitles;
+        const quint64 bit = quint64(1) << (block % 64);
+        const char* const text = folded.constData();
+        for (std::size_t i = foldedAt[title] + 1; i + 1 < foldedAt[title + 1]; ++i)
+            blocksWith[bucketOf(pairHash(text + i - 1)) * blockWords + block / 64] |= bit;
+    }
 }
 
 void TitleList::Titles::find(const QByteArray& part, int offset, int count, Page& page) const
@@ -148,19 +180,32 @@ void TitleList::Titles::find(const QByteArray& part, int offset, int count, Page
     if (part.isEmpty() || count <= 0 || namesAt.empty())
         return;
     const quint64 wanted = pairBits(part.constData(), std::size_t(part.size()));
+    std::vector<const quint64*> buckets; // the blocks of each of the part's pairs' buckets
+    for (qsizetype i = 1; i < part.size(); ++i)
+        buckets.push_back(blocksWith.data() + bucketOf(pairHash(part.constData() + i - 1)) * blockWords);
     const char* const text = folded.constData();
     int found = 0;
-    for (std::size_t title = 0; title < pairs.size() && page.names.size() < count; ++title) {
-        if ((pairs[title] & wanted) != wanted)
-            continue;
-        const std::size_t from = foldedAt[title];
-        if (!memmem(text + from, foldedAt[title + 1] - 1 - from, part.constData(), std::size_t(part.size())))
-            continue;
-        if (found++ < offset)
-            continue;
-        const char* name = names.constData() + namesAt[title];
-        const char* category = name + std::strlen(name) + 1;
-        page.names.append({QString::fromUtf8(name), QString::fromUtf8(category)});
-        page.places.push_back(quint32(title));
+    for (std::size_t word = 0; word < blockWords && page.names.size() < count; ++word) {
+        quint64 blocks = ~quint64(0);
+        for (const quint64* bucket : buckets)
+            blocks &= bucket[word];
+        for (; blocks != 0 && page.names.size() < count; blocks &= blocks - 1) {
+            const std::size_t first = (word * 64 + std::size_t(std::countr_zero(blocks))) * BlockTitles;
+            const std::size_t last = std::min(first + BlockTitles, pairs.size());
+            for (std::size_t title = first; title < last && page.names.size() < count; ++title) {
+                if ((pairs[title] & wanted) != wanted)
+                    continue;
+                const std::size_t from = foldedAt[title];
+                if (!memmem(text + from, foldedAt[title + 1] - 1 - from, part.constData(),
+                            std::size_t(part.size())))
+                    continue;
+                if (found++ < offset)
+                    continue;
+                const char* name = names.constData() + namesAt[title];
+                const char* category = name + std::strlen(name) + 1;
+                page.names.append({QString::fromUtf8(name), QString::fromUtf8(category)});
+                page.places.push_back(quint32(title));
+            }
+        }
     }
 }

@@ -62,6 +62,12 @@ private:
         // Each title's pairs of adjacent characters in its folded spellings, each pair a bit of 64: a title
         // that lacks a pair of the part cannot hold it, and is passed over without reading its text.
         std::vector<quint64> pairs;
+        // For each of PairBuckets buckets of pairs, the blocks of 64 titles that hold a pair of it, a bit a
+        // block: a part's page is sought only in the blocks that hold every pair of it.
+        std::vector<quint64> blocksWith;
+        std::size_t blockWords = 0; // the words of a bucket's blocks
+
+        void indexBlocks();
 
         // The memory held (or the bytes written alone, `held` false).
         std::size_t bytes(bool held = true) const;

@@ -8,6 +8,9 @@
 #include "RawHttp.h"
 #include "TestEnv.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <map>
@@ -60,6 +63,20 @@ struct Shop {
     }
 };
 
+// STORM KING's copies in, kept and out in the JSON of a search.
+QList<int> copiesOfStormKing(const QByteArray& json)
+{
+    for (const QJsonValue& value :
+         QJsonDocument::fromJson(json).object().value(QStringLiteral("titles")).toArray()) {
+        const QJsonObject title = value.toObject();
+        if (title.value(QStringLiteral("name")).toString() == QLatin1String("STORM KING"))
+            return {title.value(QStringLiteral("copiesIn")).toInt(),
+                    title.value(QStringLiteral("copiesKept")).toInt(),
+                    title.value(QStringLiteral("copiesOut")).toInt()};
+    }
+    return {};
+}
+
 // The state shown for D0007 on its title's page.
 QByteArray stateOfD0007(const QByteArray& page)
 {
@@ -87,6 +104,9 @@ private slots:
         Shop shop(backend, m_env->folder(), "replaced");
         QVERIFY(shop.server->start(nullptr));
         const QByteArray page = "/title?key=D0007";
+        // A search found in the list of titles, its figures kept for the generation too.
+        const QByteArray search = "/api/search?title=storm";
+        QCOMPARE(copiesOfStormKing(shop.keptAnswer(search).body), (QList<int>{0, 0, 1}));
 
         const RawHttp::Answer before = shop.keptAnswer(page);
         QCOMPARE(before.status, 200);
@@ -116,6 +136,8 @@ private slots:
         const RawHttp::Answer renewed = shop.get(page, tag);
         QCOMPARE(renewed.status, 200);
         QCOMPARE(renewed.body, after.body);
+        QCOMPARE(copiesOfStormKing(shop.get(search).body), (QList<int>{0, 1, 0}));
+        QCOMPARE(copiesOfStormKing(shop.keptAnswer(search).body), (QList<int>{0, 1, 0}));
     }
 
     // The JSON is kept apart from the page of the same search, and each search apart from the others.

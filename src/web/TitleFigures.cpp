@@ -73,8 +73,7 @@ CatalogueTitle unpacked(const char* at)
 // are kept). A title's figures are written once, under the lock, before their place is published.
 struct TitleFigures::Kept {
     Kept(quint64 generation, const void* list, std::size_t listed)
-        : generation(generation), list(list), listed(listed),
-          at(std::make_unique<std::atomic<const char*>[]>(listed)),
+        : generation(generation), list(list), at(std::make_unique<std::atomic<const char*>[]>(listed)),
           bytes(listed * sizeof(std::atomic<const char*>))
     {
     }
@@ -104,7 +103,6 @@ struct TitleFigures::Kept {
 
     const quint64 generation;
     const void* const list;
-    const std::size_t listed;
     const std::unique_ptr<std::atomic<const char*>[]> at;
 
     std::mutex adding;
@@ -121,8 +119,7 @@ std::shared_ptr<TitleFigures::Kept> TitleFigures::kept(const TitleList::Page& pa
     if (!position || !position->settled || !page.list)
         return nullptr;
     const std::lock_guard lock(m_mutex);
-    if (m_kept && m_kept->generation == position->generation && m_kept->list == page.list.get() &&
-        m_kept->listed == page.listed)
+    if (m_kept && m_kept->generation == position->generation && m_kept->list == page.list.get())
         return m_kept;
     if ((m_kept && m_kept->generation > position->generation) ||
         page.listed * sizeof(std::atomic<const char*>) > m_bound)

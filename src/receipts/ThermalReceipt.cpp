@@ -2,6 +2,8 @@
 
 #include "AmountInWords.h"
 #include "ReportText.h"
+#include "SlipLines.h"
+#include "ThermalHeading.h"
 
 #include <QStringList>
 
@@ -10,10 +12,10 @@
 namespace
 {
 
-using Align = EscPosWriter::Align;
 using ReportText::blanks;
 using ReportText::fit;
 using ReportText::length;
+using SlipLines::wrapped;
 
 constexpr int CodeWidth = 7;   // a media code's column, as "Recpt.prn" cuts it
 constexpr int AmountWidth = 8; // the amounts' column, wider where an amount of the slip needs it
@@ -21,39 +23,6 @@ constexpr int CodeModuleDots = 2;
 constexpr int CodeHeightDots = 80;
 // Lines fed after a slip the printer does not cut, so its end clears the tear bar.
 constexpr int TearFeedLines = 4;
-
-// The text after its label, broken into lines of at most `width` characters at its blanks (a word
-// longer than a line is broken inside); each line after the first stands behind blanks as wide as the
-// label.
-QStringList wrapped(const QString& label, const QString& text, int width)
-{
-    const int indent = std::min(length(label), width / 2);
-    QStringList lines;
-    QString current = label;
-    bool empty = true; // no word on the current line yet
-    for (QString word : ReportText::oneLine(text).split(u' ', Qt::SkipEmptyParts)) {
-        for (;;) {
-            const int room = width - length(current) - (empty ? 0 : 1);
-            if (length(word) <= room) {
-                current += (empty ? QString() : QStringLiteral(" ")) + word;
-                empty = false;
-                break;
-            }
-            if (empty && room > 0) {
-                // A word longer than a whole line: as much of it as the line holds.
-                lines << current + ReportText::left(word, room);
-                word = ReportText::right(word, length(word) - room);
-            } else {
-                lines << current;
-            }
-            current = blanks(indent);
-            empty = true;
-        }
-    }
-    if (!empty || lines.isEmpty())
-        lines << current;
-    return lines;
-}
 
 // The total in words: the whole rupees as AmountInWords speaks them, "Zero" for none.
 QString inWords(const Money& total)
@@ -81,10 +50,7 @@ public:
 
     // A stored text as the printer prints it, one character a column (stand-ins, marks folded or
     // dropped): every width the slip is laid out to counts these.
-    QString shown(const QString& text) const
-    {
-        return PrinterCodePages::printed(ReportText::oneLine(text), m_printer.codePage);
-    }
+    QString shown(const QString& text) const { return SlipLines::shown(text, m_printer.codePage); }
 
     void drawer()
     {
@@ -94,12 +60,7 @@ public:
 
     void heading(const ShopHeading& shop, const QString& title)
     {
-        m_out.align(Align::Centre).doubleSize(true);
-        m_out.line(ReportText::left(shown(shop.name).trimmed(), m_width / 2)).doubleSize(false);
-        for (const QString& line : wrapped(QString(), shown(shop.addressLine()), m_width))
-            m_out.line(line);
-        m_out.line().line(title).align(Align::Left);
-        m_out.line(ReportText::rule(m_width, u'-'));
+        ThermalHeading::write(m_out, shop, title, m_printer);
     }
 
     void lines(const QStringList& lines)

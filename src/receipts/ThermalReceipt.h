@@ -8,11 +8,11 @@
 
 // The receipt printer's slips in ESC/POS, laid out to the printer's columns (32, 42 or 48) as the printer
 // prints each text (PrinterCodePages::printed: a stand-in, a letter with its marks folded, is one column):
-// the heading in the middle with the shop's name (the control row's, as the report headings read it) in
-// double size and its address below, the number and date, the member, one line per disc with its
-// title cut to the width and its amount on the right, the total in bold and in words (an issue slip: the
-// rent per day of each disc and the day they are due back), the number as a Code 128 symbol that the
-// windows' number boxes take as a scan, and the cut.
+// the heading (ThermalHeading: the shop's name and address as the control row gives them, and the slip's
+// title), the number and date, the member, one line per disc with its title cut to the width and its
+// amount on the right, the total in bold and in words (an issue slip: the rent per day of each disc and
+// the day they are due back), the number as a Code 128 symbol that the windows' number boxes take as a
+// scan, and the cut.
 namespace ThermalReceipt
 {
 

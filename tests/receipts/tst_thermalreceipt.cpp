@@ -3,8 +3,9 @@
 // files beside this test (the shop's name from its control row in double size, its address, every line within
 // the paper, the titles cut, the amounts whole on the right, the total in bold and in words, the number as a
 // Code 128 symbol zbarimg reads back from its raster, the cut); titles the printer prints otherwise than they
-// are stored padded by the columns they print in; nothing paid said in words; the drawer's pulse only where
-// asked; the settings as the settings file keeps them.
+// are stored padded by the columns they print in; the heading laid out to the columns whatever the length of
+// the shop's name and whichever address lines are empty; nothing paid said in words; the drawer's pulse only
+// where asked; the settings as the settings file keeps them.
 
 #include "EscPosReader.h"
 #include "GoldenFile.h"
@@ -227,6 +228,79 @@ private Q_SLOTS:
         }
         QCOMPARE(printed.at(int(lines.size())).text, QString());
         QVERIFY(!print.lineTexts().join(u'\n').contains(QStringLiteral("Zenthrope")));
+    }
+
+    // Each row: the printer's columns, the shop as its control row names it, and the heading's lines as
+    // printed ("W " before a line in double size): a name that fits double width prints so, one longer on
+    // two double-size lines broken at a blank where each part fits, otherwise at normal size broken at its
+    // blanks (inside a word longer than the paper), never cut; the address of the lines that are not
+    // blank, no separator beside an empty one, no line for none. Every line centred within its cells.
+    void headingLaidOutToTheColumns_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<ShopHeading>("heading");
+        QTest::addColumn<QStringList>("lines");
+        const auto shopAt = [](const char* name, const char* first, const char* second) {
+            return ShopHeading{QString::fromUtf8(name), QString::fromUtf8(first), QString::fromUtf8(second)};
+        };
+        for (const int columns : {32, 42}) {
+            QTest::addRow("%d: a long name, the first address line empty", columns)
+                << columns << shopAt("SARASWATI VIDEO LIBRARY", "", "BANGALORE 560001")
+                << QStringList{"W SARASWATI VIDEO", "W LIBRARY", "BANGALORE 560001"};
+        }
+        QTest::newRow("48: a long name in one double line")
+            << 48 << shopAt("SARASWATI VIDEO LIBRARY", "", "BANGALORE 560001")
+            << QStringList{"W SARASWATI VIDEO LIBRARY", "BANGALORE 560001"};
+        for (const int columns : {32, 42, 48}) {
+            QTest::addRow("%d: the second address line empty", columns)
+                << columns << shopAt("Quorvel", " 12 MG ROAD ", "  ")
+                << QStringList{"W Quorvel", "12 MG ROAD"};
+            QTest::addRow("%d: both address lines empty", columns)
+                << columns << shopAt("Quorvel", " ", "") << QStringList{"W Quorvel"};
+        }
+        QTest::newRow("32: a name of half the columns") << 32 << shopAt("QUORVEL VIDEO CO", "MG ROAD", "PUNE")
+                                                        << QStringList{"W QUORVEL VIDEO CO", "MG ROAD, PUNE"};
+        QTest::newRow("32: a name without a blank, longer than half")
+            << 32 << shopAt("SARASWATIVIDEOLIBRARY", "MG ROAD", "")
+            << QStringList{"SARASWATIVIDEOLIBRARY", "MG ROAD"};
+        QTest::newRow("42: a name without a blank, of half the columns")
+            << 42 << shopAt("SARASWATIVIDEOLIBRARY", "MG ROAD", "")
+            << QStringList{"W SARASWATIVIDEOLIBRARY", "MG ROAD"};
+        QTest::newRow("32: a name whose second part would not fit, longer than the paper")
+            << 32 << shopAt("SRI VENKATESWARA VIDEO LIBRARY AND GAMES", "", "")
+            << QStringList{"SRI VENKATESWARA VIDEO LIBRARY", "AND GAMES"};
+        QTest::newRow("42: a name whose second part would not fit")
+            << 42 << shopAt("SRI VENKATESWARA VIDEO LIBRARY AND GAMES", "", "")
+            << QStringList{"SRI VENKATESWARA VIDEO LIBRARY AND GAMES"};
+        QTest::newRow("48: the same name on two double lines")
+            << 48 << shopAt("SRI VENKATESWARA VIDEO LIBRARY AND GAMES", "", "")
+            << QStringList{"W SRI VENKATESWARA VIDEO", "W LIBRARY AND GAMES"};
+        QTest::newRow("32: a name without a blank, longer than the paper")
+            << 32 << shopAt("SARASWATIVIDEOLIBRARYANDGAMESPARLOUR", "", "JAYANAGAR")
+            << QStringList{"SARASWATIVIDEOLIBRARYANDGAMESPAR", "LOUR", "JAYANAGAR"};
+        QTest::newRow("48: a name longer than the paper")
+            << 48 << shopAt("SRI LAKSHMI VENKATESWARA VIDEO LIBRARY AND GAMES PARLOUR", "4TH BLOCK", "")
+            << QStringList{"SRI LAKSHMI VENKATESWARA VIDEO LIBRARY AND GAMES", "PARLOUR", "4TH BLOCK"};
+    }
+    void headingLaidOutToTheColumns()
+    {
+        QFETCH(int, columns);
+        QFETCH(ShopHeading, heading);
+        QFETCH(QStringList, lines);
+        const QByteArray bytes = ThermalReceipt::slip(returnReceipt(), heading, printer(columns), false);
+        const QList<EscPosPrint::Event> printed =
+            EscPosReader::read(bytes).of(EscPosPrint::Event::Kind::Line);
+        QStringList got;
+        for (const EscPosPrint::Event& line : printed) {
+            if (line.text.isEmpty() && !line.doubleSize)
+                break;
+            got << (line.doubleSize ? QStringLiteral("W ") : QString()) + line.text;
+            QCOMPARE(line.align, 'C');
+            QVERIFY2(ReportText::length(line.text) <= (line.doubleSize ? columns / 2 : columns),
+                     qPrintable(line.text));
+        }
+        QCOMPARE(got, lines);
+        QCOMPARE(printed.value(int(lines.size()) + 1).text, QStringLiteral("Receipt"));
     }
 
     // Titles the printer prints otherwise than they are stored (combining marks, a script the code page

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,6 +29,13 @@ class TimeLimit
 {
 public:
     explicit TimeLimit(std::chrono::milliseconds within) : m_end(Clock::now() + within) {}
+    // This limit, or one `within` from now where that comes first.
+    TimeLimit sooner(std::chrono::milliseconds within) const
+    {
+        TimeLimit limit(within);
+        limit.m_end = std::min(limit.m_end, m_end);
+        return limit;
+    }
     int msLeft() const
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - Clock::now()).count();
@@ -96,12 +104,17 @@ private:
 
 RawPrinterAnswer noAnswer()
 {
-    return {RawPrinterAnswer::Outcome::NoAnswer, QString()};
+    return {RawPrinterAnswer::Outcome::NoAnswer, QString(), false};
+}
+
+RawPrinterAnswer taken()
+{
+    return {RawPrinterAnswer::Outcome::Taken, QString(), true};
 }
 
 RawPrinterAnswer unusable(const QString& detail)
 {
-    return {RawPrinterAnswer::Outcome::Unusable, detail};
+    return {RawPrinterAnswer::Outcome::Unusable, detail, false};
 }
 
 RawPrinterAnswer unusable(int error)
@@ -145,48 +158,67 @@ bool writeAll(int fd, const QByteArray& bytes, const TimeLimit& deadline, qsizet
     return true;
 }
 
-// The paper sensor's state as the printer answers the real-time request; nothing when no answer has come
-// within the deadline. Bytes the printer sent before the request are passed over.
-std::optional<char> paperStatus(int fd, const TimeLimit& deadline)
+// The printer's answer to the real-time request of its paper sensor's state.
+struct PaperStatus {
+    enum class Kind {
+        Answered, // `byte` is its answer
+        Silent,   // the request went, no answer came within the wait
+        Gone,     // the request could not be sent, or the printer closed the connection
+    };
+    Kind kind = Kind::Gone;
+    char byte = 0;
+};
+
+// The paper sensor's state as the printer answers the real-time request within the wait. Bytes the printer
+// sent before the request are passed over.
+PaperStatus paperStatus(int fd, const TimeLimit& wait)
 {
+    using Kind = PaperStatus::Kind;
     char byte = 0;
     while (::read(fd, &byte, 1) == 1) {
     }
-    if (!writeAll(fd, EscPosWriter::paperStatusRequest(), deadline))
-        return std::nullopt;
+    if (!writeAll(fd, EscPosWriter::paperStatusRequest(), wait))
+        return {Kind::Gone};
     for (;;) {
-        if (!ready(fd, POLLIN, deadline))
-            return std::nullopt;
+        if (!ready(fd, POLLIN, wait))
+            return {Kind::Silent};
         const ssize_t got = ::read(fd, &byte, 1);
         if (got == 1 && EscPosWriter::isStatusByte(byte))
-            return byte;
+            return {Kind::Answered, byte};
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
-            return std::nullopt;
+            return {Kind::Gone};
     }
 }
 
-// The job over an open connection; a printer that answers its status is asked before and after it.
+// The job over an open connection; a printer that answers its status is asked before and after it, one
+// that does not answer before the job within the status wait is handed the job unconfirmed.
 RawPrinterAnswer exchange(int fd, const QByteArray& job, bool asksStatus, const TimeLimit& deadline)
 {
+    using Kind = PaperStatus::Kind;
+    const RawPrinterAnswer paperOut{RawPrinterAnswer::Outcome::PaperOut, QString(), false};
+    bool confirms = false;
     if (asksStatus) {
-        const std::optional<char> before = paperStatus(fd, deadline);
-        if (!before)
+        const PaperStatus before = paperStatus(fd, deadline.sooner(RawPrinterSend::StatusWait));
+        if (before.kind == Kind::Gone)
             return noAnswer();
-        if (EscPosWriter::tellsPaperOut(*before))
-            return {RawPrinterAnswer::Outcome::PaperOut, QString()};
+        if (before.kind == Kind::Answered && EscPosWriter::tellsPaperOut(before.byte))
+            return paperOut;
+        confirms = before.kind == Kind::Answered;
     }
-    const RawPrinterAnswer unconfirmed{RawPrinterAnswer::Outcome::Unconfirmed, QString()};
+    const RawPrinterAnswer unconfirmed{RawPrinterAnswer::Outcome::Unconfirmed, QString(), true};
     qsizetype written = 0;
     if (!writeAll(fd, job, deadline, &written))
         return written > 0 ? unconfirmed : noAnswer();
-    if (asksStatus) {
-        const std::optional<char> after = paperStatus(fd, deadline);
-        if (!after)
-            return unconfirmed;
-        if (EscPosWriter::tellsPaperOut(*after))
-            return {RawPrinterAnswer::Outcome::PaperOut, QString()};
-    }
-    return {};
+    if (!asksStatus)
+        return taken();
+    if (!confirms)
+        return unconfirmed;
+    const PaperStatus after = paperStatus(fd, deadline);
+    if (after.kind != Kind::Answered)
+        return unconfirmed;
+    if (EscPosWriter::tellsPaperOut(after.byte))
+        return {RawPrinterAnswer::Outcome::PaperOut, QString(), true};
+    return taken();
 }
 
 // A connection made without waiting longer than the deadline; -1 when none could be made.
@@ -278,7 +310,7 @@ RawPrinterAnswer sendToQueue(const RawPrinterPlace& place, const QByteArray& job
         const QString words = QString::fromLocal8Bit(lp.readAllStandardError()).simplified();
         return unusable(words.isEmpty() ? QStringLiteral("lp ended with %1").arg(lp.exitCode()) : words);
     }
-    return {};
+    return taken();
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 // into the Return and balance windows calls the receipt up and offers it again; the heading names the shop
 // as its control row does; the slip goes out off the windows' thread, so the keys typed after a save are
 // acted on at once whatever the printer does; a printer switched off, slow, silent or out of paper told in
-// a notice once its answer is known (a slip handed over but not confirmed apart from one the printer never
-// took), the save stored once.
+// a notice once its answer is known (a slip handed over but not confirmed, as to a printer that never
+// answers the status request, apart from one the printer never took, where a receipt that took cash adds
+// that the drawer did not open), the save stored once.
 
 #include "ConfirmUserStub.h"
 #include "EscPosReader.h"
@@ -495,8 +496,7 @@ private Q_SLOTS:
             own = TestReceiptPrinter::network(modes.value(kind));
             place = own->place();
         } else if (kind.startsWith(QLatin1String("serial "))) {
-            own = TestReceiptPrinter::serial(kind.endsWith(QLatin1String("slow")) ? Mode::Slow
-                                                                                  : Mode::PaperOut);
+            own = TestReceiptPrinter::serial(modes.value(kind.mid(7)));
             place = own->place();
         } else if (kind == QLatin1String("no device")) {
             place.kind = RawPrinterPlace::Kind::Device;
@@ -505,10 +505,11 @@ private Q_SLOTS:
         return own;
     }
 
-    static QString notTaken(const QString& why)
+    static QString notTaken(const QString& why, bool cash = true)
     {
         return QStringLiteral("The receipt could not be printed: ") + why +
-               QStringLiteral(". The receipt 00042 is saved; print it again with F5.");
+               QStringLiteral(". The receipt 00042 is saved; print it again with F5.") +
+               (cash ? QStringLiteral(" The cash drawer did not open.") : QString());
     }
     static QString notConfirmed()
     {
@@ -518,43 +519,69 @@ private Q_SLOTS:
             "it again with F5.");
     }
 
-    // Each row: the printer, and the words of the notice that tells what became of the receipt: one the
-    // printer took nothing of, told as not printed; one handed over whole that the printer did not confirm,
-    // told so, the reprint left to the clerk. The save returns at once, the words come once the printer's
-    // answer is known (within the deadline) and as a notice, no box; the save stands once, and the window
-    // is ready for the next receipt.
+    // Each row: the printer, whether the return receipt takes cash, the words of the notice that tells what
+    // became of the receipt, and whether the slip reaches the printer whole: one the printer took nothing
+    // of, told as not printed (with the drawer shut where it took cash); one handed over that the printer
+    // did not confirm, told so, the reprint left to the clerk. The save returns at once, the words come once
+    // the printer's answer is known (within the deadline) and as a notice, no box; the save stands once,
+    // and the window is ready for the next receipt.
     void printerThatDoesNotPrint_data()
     {
         QTest::addColumn<QString>("printerKind");
+        QTest::addColumn<bool>("cash");
         QTest::addColumn<QString>("words");
-        QTest::newRow("switched off") << "off" << notTaken("the printer at %1 does not answer");
-        QTest::newRow("a byte a second") << "slow" << notConfirmed();
-        QTest::newRow("taking nothing") << "silent" << notTaken("the printer at %1 does not answer");
-        QTest::newRow("never answering the status")
-            << "mute" << notTaken("the printer at %1 does not answer");
-        QTest::newRow("out of paper") << "paper out" << notTaken("the printer at %1 is out of paper");
+        QTest::addColumn<bool>("arrives");
+        const QString noAnswer = QStringLiteral("the printer at %1 does not answer");
+        const QString paperOut = QStringLiteral("the printer at %1 is out of paper");
+        QTest::newRow("switched off") << "off" << true << notTaken(noAnswer) << false;
+        QTest::newRow("switched off, nothing paid") << "off" << false << notTaken(noAnswer, false) << false;
+        QTest::newRow("a byte a second") << "slow" << true << notConfirmed() << false;
+        QTest::newRow("taking nothing") << "silent" << true << notConfirmed() << false;
+        QTest::newRow("never answering the status") << "mute" << true << notConfirmed() << true;
+        QTest::newRow("out of paper") << "paper out" << true << notTaken(paperOut) << false;
         QTest::newRow("on a serial port, out of paper")
-            << "serial paper out" << notTaken("the printer at %1 is out of paper");
-        QTest::newRow("on a serial port, a byte a second") << "serial slow" << notConfirmed();
+            << "serial paper out" << true << notTaken(paperOut) << false;
+        QTest::newRow("on a serial port, a byte a second")
+            << "serial slow" << true << notConfirmed() << false;
+        QTest::newRow("on a serial port, never answering the status")
+            << "serial mute" << true << notConfirmed() << true;
         QTest::newRow("a device that is not there")
-            << "no device" << notTaken("the printer at %1 cannot be used (No such file or directory)");
+            << "no device" << true << notTaken("the printer at %1 cannot be used (No such file or directory)")
+            << false;
     }
     void printerThatDoesNotPrint()
     {
         QFETCH(QString, printerKind);
+        QFETCH(bool, cash);
         QFETCH(QString, words);
+        QFETCH(bool, arrives);
         QVERIFY(start(Backend::Sqlite));
         RawPrinterPlace place;
         const std::unique_ptr<TestReceiptPrinter> own = badPrinter(printerKind, place);
         setPrinter(place, 42);
         QElapsedTimer took;
         took.start();
-        RETURN1* w = saveReturn({QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("0")});
+        RETURN1* w = cash ? saveReturn({QStringLiteral("50"), QStringLiteral("20"), QStringLiteral("0")})
+                          : saveReturn({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
         QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
         QVERIFY(answered());
         QVERIFY2(took.elapsed() < 3000 + 2000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(f->env.notices(), QStringList{words.arg(place.description())});
         QCOMPARE(f->env.messageTexts(), QStringList());
+        const QByteArray cut = QByteArrayLiteral("\x1dV\x42\x00");
+        if (arrives) {
+            // The slip after the status request, whole, its drawer's pulse first, and nothing after it.
+            const QByteArray request("\x10\x04\x04", 3);
+            QTRY_VERIFY_WITH_TIMEOUT(own->received().endsWith(cut), 2000);
+            QVERIFY(own->received().startsWith(request + QByteArrayLiteral("\x1b@")));
+            QCOMPARE(own->received().count(request), 1);
+            const EscPosPrint print = EscPosReader::read(own->jobs().value(0));
+            QCOMPARE(print.codes(), QStringList{"00042"});
+            QCOMPARE(print.events.first().kind, EscPosPrint::Event::Kind::Pulse);
+            QCOMPARE(print.cuts(), 1);
+        } else if (own) {
+            QVERIFY(!own->received().contains(cut));
+        }
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL WHERE FRECNO = '00042'")), 3);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RECDETL")), 4);
         QCOMPARE(f->scalar(QStringLiteral("SELECT FRECNO FROM CONTROL")).toString(), QStringLiteral("42"));
@@ -579,14 +606,11 @@ private Q_SLOTS:
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<QString>("printerKind");
         QTest::addColumn<QString>("words");
-        const QString notTaken =
-            QStringLiteral("The receipt could not be printed: the printer at %1 does not "
-                           "answer. The receipt 00042 is saved; print it again with F5.");
         for (const Backend backend : TestDatabase::availableBackends()) {
             const char* name = TestDatabase::backendName(backend);
             QTest::addRow("%s, a byte a second", name) << backend << "slow" << notConfirmed();
-            QTest::addRow("%s, reading nothing", name) << backend << "silent" << notTaken;
-            QTest::addRow("%s, never answering the status", name) << backend << "mute" << notTaken;
+            QTest::addRow("%s, reading nothing", name) << backend << "silent" << notConfirmed();
+            QTest::addRow("%s, never answering the status", name) << backend << "mute" << notConfirmed();
         }
     }
     void keysGoOnWhileTheReceiptGoesOut()

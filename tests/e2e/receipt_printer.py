@@ -1,9 +1,10 @@
 """Scenario of the receipt printer at the counter (run by e2e.py): the printer set up by keys in Utilities,
 Receipt Printer; a return saved with money paid comes out of a printer of the test's own on a loopback port
 with the drawer's pulse and its number as a code; the number scanned after F5 calls the receipt up and
-prints it again with the drawer shut; with a printer that takes the connection and reads nothing, the keys
-typed after the save are acted on before the printer's outcome is known, the outcome is told as a notice
-(the program's output keeps it) and never as a box, and the receipt is saved once."""
+prints it again with the drawer shut; with a printer that reads everything and never answers the status
+request, the keys typed after the save are acted on before the printer's outcome is known, the receipt comes
+out after the status wait, the outcome ("not confirmed") is told as a notice (the program's output keeps it)
+and never as a box, and the receipt is saved once."""
 
 import socket
 import threading
@@ -28,10 +29,10 @@ ESC, GS, DLE, EOT, LF = 0x1B, 0x1D, 0x10, 0x04, 0x0A
 
 class Printer:
     """A network receipt printer on a free loopback port: keeps each connection's bytes and answers the
-    paper status request (DLE EOT 4) with "paper in"; a silent one takes the connection and reads nothing."""
+    paper status request (DLE EOT 4) with "paper in"; a mute one reads everything and never answers it."""
 
-    def __init__(self, silent=False):
-        self.silent = silent
+    def __init__(self, mute=False):
+        self.mute = mute
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(4)
@@ -49,9 +50,6 @@ class Printer:
             with self.lock:
                 self.connections.append(bytearray())
                 received = self.connections[-1]
-            if self.silent:
-                self.held = connection  # open, never read
-                continue
             with connection:
                 while True:
                     data = connection.recv(4096)
@@ -59,13 +57,18 @@ class Printer:
                         break
                     for byte in data:
                         received.append(byte)
-                        if received[-3:-1] == bytearray([DLE, EOT]):
+                        if received[-3:-1] == bytearray([DLE, EOT]) and not self.mute:
                             connection.sendall(b"\x12")
 
     def jobs(self):
         """The slips received, the status requests left out."""
         with self.lock:
             return [bytes(c).replace(bytes([DLE, EOT, 4]), b"") for c in self.connections if ESC in c]
+
+    def received(self):
+        """Every connection's bytes as read, the status requests kept."""
+        with self.lock:
+            return [bytes(c) for c in self.connections]
 
     def close(self):
         """Switched off: nothing listens on the port any more (the thread waiting in accept woken first)."""
@@ -74,9 +77,6 @@ class Printer:
         except OSError:
             pass
         self.listener.close()
-        held = getattr(self, "held", None)
-        if held is not None:
-            held.close()
 
 
 def program_output(s):
@@ -205,16 +205,17 @@ def scenario_receipt_printer_prints_a_return_and_again_by_its_code(s):
     finally:
         printer.close()
 
-    # A printer that takes the connection and reads nothing: the save gives the keys back at once, Ctrl+T
-    # typed straight after it closes the window before the printer's outcome is known; the outcome then
-    # comes as a notice, which no box stands for.
-    silent = Printer(silent=True)
+    # A printer that reads everything and never answers the status request (a print server, an older
+    # printer): the save gives the keys back at once, Ctrl+T typed straight after it closes the window before
+    # the printer's outcome is known; the receipt comes out after the status wait all the same, and the
+    # outcome comes as a notice, which no box stands for.
+    mute = Printer(mute=True)
     try:
         s.menu("alt+u", 10)
         dialog = s.wait_window(r"^Receipt Printer \. \. \.$")
         s.focus(dialog)
         s.keys("alt+p", "ctrl+a")
-        s.type(str(silent.port))
+        s.type(str(mute.port))
         s.keys("alt+o")
         s.wait_gone(dialog)
         s.focus_main()
@@ -222,17 +223,27 @@ def scenario_receipt_printer_prints_a_return_and_again_by_its_code(s):
         s.focus_main()
         s.keys("ctrl+t")
         s.wait_main_title(e2e.MAIN_TITLE + r"[^\[]*$")
-        notice = (f"Notice: The receipt could not be printed: the printer at 127.0.0.1:{silent.port} does not "
-                  f"answer. The receipt {receipt} is saved; print it again with F5.")
+        notice = (f"Notice: The receipt {receipt} went to the printer at 127.0.0.1:{mute.port}, but the printer "
+                  f"did not confirm that it printed it. The receipt is saved; if it did not come out, you can "
+                  f"print it again with F5.")
         if notice in program_output(s):
             raise e2e.Failure("the window closed only after the printer's outcome was told")
         s.poll(lambda: notice in program_output(s), "the printer's outcome in a notice")
         s.expect_no_window(e2e.PROGRAM_TITLE, 0.5)
+        s.poll(lambda: len(mute.jobs()) == 1 and mute.jobs()[0].endswith(bytes([GS, ord("V"), 66, 0])),
+               "the receipt at the printer that does not answer")
+        (received,) = mute.received()
+        if not received.startswith(bytes([DLE, EOT, 4, ESC, ord("@")])) or received.count(bytes([DLE, EOT, 4])) != 1:
+            raise e2e.Failure(f"the bytes at the printer that does not answer: {received!r}")
+        lines, pulses, codes = read_slip(mute.jobs()[0])
+        if pulses != 1 or codes != [receipt] or not any(line.startswith(f"Rec. No.: {receipt}") for line in lines):
+            raise e2e.Failure(f"the receipt at the printer that does not answer: pulses {pulses}, codes {codes}, "
+                              f"lines {lines}")
         rows = s.rows(f"SELECT FMEDIACODE FROM RECDETL WHERE FRECNO = '{receipt}'")
         if rows != [("DP00002",)]:
-            raise e2e.Failure(f"the receipt saved while the printer read nothing: {rows}")
+            raise e2e.Failure(f"the receipt saved while the printer did not answer: {rows}")
     finally:
-        silent.close()
+        mute.close()
 
     # The counter without a receipt printer again, for the scenarios that follow.
     s.menu("alt+u", 10)

@@ -1,10 +1,10 @@
 // A job sent to a receipt printer of the tests' own, as the program sends it: over the network and on a
 // serial port (a pseudo-terminal) the whole job arrives untouched between two paper status requests and
 // counts as taken once the printer has answered the second; a printer out of paper gets nothing, one that
-// runs out while printing is told; one switched off and one that takes the connection and reads nothing
-// are given nothing, and one that reads a byte a second is handed the job unconfirmed, each within the
-// deadline. A device file takes the
-// bytes as they are, a missing one is not made. While a job waits, the windows' thread goes on.
+// runs out while printing is told; one switched off is given nothing at once; one that takes the
+// connection but never answers the status request (reading everything, a byte a second, or nothing) is
+// handed the job after the status wait, unconfirmed and not asked again. A device file takes the bytes as
+// they are, a missing one is not made. While a job waits, the windows' thread goes on.
 
 #include "EscPosReader.h"
 #include "TestReceiptPrinter.h"
@@ -43,28 +43,33 @@ class tst_rawprintersend : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each row: the printer's connection and way, what the send comes to, whether the job reached it, and
-    // the longest the send may take (ms).
+    // Each row: the printer's connection and way, what the send comes to, the bytes the printer has read
+    // once it is done (none: the job does not arrive whole), whether any of the job went out, and the
+    // least the send takes (ms).
     void jobToAPrinter_data()
     {
         QTest::addColumn<bool>("serial");
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<Outcome>("outcome");
-        QTest::addColumn<bool>("jobArrives");
+        QTest::addColumn<QByteArray>("arrives");
+        QTest::addColumn<bool>("sent");
         QTest::addColumn<int>("atLeastMs");
+        const int statusWait = int(RawPrinterSend::StatusWait.count()) - 100;
         for (const bool serial : {false, true}) {
             const char* way = serial ? "serial" : "network";
-            QTest::addRow("%s: taken", way) << serial << Mode::Answering << Outcome::Taken << true << 0;
+            QTest::addRow("%s: taken", way) << serial << Mode::Answering << Outcome::Taken
+                                            << StatusRequest + job() + StatusRequest << true << 0;
             QTest::addRow("%s: out of paper", way)
-                << serial << Mode::PaperOut << Outcome::PaperOut << false << 0;
+                << serial << Mode::PaperOut << Outcome::PaperOut << QByteArray() << false << 0;
             QTest::addRow("%s: runs out while printing", way)
-                << serial << Mode::RunsOut << Outcome::PaperOut << true << 0;
+                << serial << Mode::RunsOut << Outcome::PaperOut << StatusRequest + job() + StatusRequest
+                << true << 0;
             QTest::addRow("%s: a byte a second", way)
-                << serial << Mode::Slow << Outcome::Unconfirmed << false << 2900;
+                << serial << Mode::Slow << Outcome::Unconfirmed << QByteArray() << true << statusWait;
             QTest::addRow("%s: reads nothing", way)
-                << serial << Mode::Silent << Outcome::NoAnswer << false << 2900;
-            QTest::addRow("%s: never answers the status", way)
-                << serial << Mode::Mute << Outcome::NoAnswer << false << 2900;
+                << serial << Mode::Silent << Outcome::Unconfirmed << QByteArray() << true << statusWait;
+            QTest::addRow("%s: never answers the status", way) << serial << Mode::Mute << Outcome::Unconfirmed
+                                                               << StatusRequest + job() << true << statusWait;
         }
     }
     void jobToAPrinter()
@@ -72,7 +77,8 @@ private Q_SLOTS:
         QFETCH(bool, serial);
         QFETCH(Mode, mode);
         QFETCH(Outcome, outcome);
-        QFETCH(bool, jobArrives);
+        QFETCH(QByteArray, arrives);
+        QFETCH(bool, sent);
         QFETCH(int, atLeastMs);
         const std::unique_ptr<TestReceiptPrinter> printer =
             serial ? TestReceiptPrinter::serial(mode) : TestReceiptPrinter::network(mode);
@@ -82,9 +88,11 @@ private Q_SLOTS:
         const RawPrinterAnswer answer = RawPrinterSend::send(printer->place(), job());
         const qint64 elapsed = took.elapsed();
         QCOMPARE(answer.outcome, outcome);
+        QCOMPARE(answer.jobSent, sent);
         QVERIFY2(elapsed >= atLeastMs && elapsed < 3600, qPrintable(QString::number(elapsed)));
-        if (jobArrives) {
-            QCOMPARE(printer->received(), StatusRequest + job() + StatusRequest);
+        if (!arrives.isEmpty()) {
+            // A printer that does not answer may still be reading what the send left in the connection.
+            QTRY_COMPARE_WITH_TIMEOUT(printer->received(), arrives, 2000);
             QCOMPARE(EscPosReader::read(printer->jobs().value(0)).lineTexts(),
                      QStringList({"Café 00042", "Total 70"}));
         } else {
@@ -137,7 +145,7 @@ private Q_SLOTS:
     }
 
     // The windows' thread goes on while the job waits for a printer that does not answer: the start
-    // returns at once, its timers fire, and the answer comes on the windows' thread within the deadline;
+    // returns at once, its timers fire, and the answer comes on the windows' thread after the status wait;
     // a context gone by then gets nothing.
     void windowsGoOnWhileAJobWaits()
     {
@@ -157,8 +165,8 @@ private Q_SLOTS:
         QVERIFY(took.elapsed() < 500);
         QVERIFY(!answer);
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
-        QCOMPARE(answer->outcome, Outcome::NoAnswer);
-        QVERIFY(took.elapsed() < 3600);
+        QCOMPARE(answer->outcome, Outcome::Unconfirmed);
+        QVERIFY(took.elapsed() >= RawPrinterSend::StatusWait.count() - 100 && took.elapsed() < 3600);
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
 
         bool told = false;

@@ -99,16 +99,21 @@ QObject* windowsThread()
     return QCoreApplication::instance();
 }
 
-void print(Kind kind, const QString& number, const ReceiptPrinterSettings& printer, const QByteArray& job)
+// The slip's job; `drawer` where it carries the cash drawer's pulse, which a job that reached no printer did
+// not give.
+void print(Kind kind, const QString& number, const ReceiptPrinterSettings& printer, const QByteArray& job,
+           bool drawer)
 {
     const RawPrinterPlace place = printer.place;
-    ReceiptPrinterJob::start(place, job, windowsThread(),
-                             [kind, number, place](const RawPrinterAnswer& answer) {
-                                 if (answer.outcome == Outcome::Unconfirmed)
-                                     Notices::tell(notConfirmed(kind, number, place));
-                                 else if (!answer.taken())
-                                     Notices::tell(notPrinted(kind, number, printerFailure(place, answer)));
-                             });
+    ReceiptPrinterJob::start(
+        place, job, windowsThread(), [kind, number, place, drawer](const RawPrinterAnswer& answer) {
+            if (answer.outcome == Outcome::Unconfirmed)
+                Notices::tell(notConfirmed(kind, number, place));
+            else if (!answer.taken())
+                Notices::tell(notPrinted(kind, number, printerFailure(place, answer)) +
+                              (drawer && !answer.jobSent ? QStringLiteral(" The cash drawer did not open.")
+                                                         : QString()));
+        });
 }
 
 void openDrawer(const ReceiptPrinterSettings& printer)
@@ -163,7 +168,7 @@ void afterSave(Kind kind, const QString& number, const SlipSource& source)
         return;
     const bool drawer = mayTakeCash && read->slip.cash() > Money();
     if (printed)
-        print(kind, number, printer, ThermalReceipt::slip(read->slip, read->shop, printer, drawer));
+        print(kind, number, printer, ThermalReceipt::slip(read->slip, read->shop, printer, drawer), drawer);
     else if (drawer)
         openDrawer(printer);
 }
@@ -174,7 +179,7 @@ void again(Kind kind, const QString& number, const SlipSource& source)
     if (!printer.place.isSet() || !Messages::ask(question(kind)))
         return;
     if (const std::optional<ReadSlip> read = readSlip(kind, number, source))
-        print(kind, number, printer, ThermalReceipt::slip(read->slip, read->shop, printer, false));
+        print(kind, number, printer, ThermalReceipt::slip(read->slip, read->shop, printer, false), false);
 }
 
 bool test(const ReceiptPrinterSettings& printer)

@@ -400,7 +400,6 @@ bool CatalogueServer::start(QString* error)
     std::vector<MHD_OptionItem> items = {
         // First, so that the library's words on the other options reach it too.
         {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
-        {MHD_OPTION_THREAD_POOL_SIZE, networkThreads(), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, intptr_t(limits.connections), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(limits.connectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleSeconds), nullptr},
@@ -412,6 +411,9 @@ bool CatalogueServer::start(QString* error)
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::completed), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChange), this},
     };
+    // One network thread is the daemon's own, not a pool of one, which the library warns of at each start.
+    if (networkThreads() > 1)
+        items.push_back({MHD_OPTION_THREAD_POOL_SIZE, networkThreads(), nullptr});
     if (tls) {
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_options.privateKey.constData())});
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_options.certificate.constData())});

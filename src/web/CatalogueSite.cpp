@@ -47,8 +47,8 @@ QString headingOf(int status)
     }
 }
 
-const QString UnreachableText = QStringLiteral(
-    "The catalogue is resting: it cannot reach the shop's database just now. Please try again in a minute.");
+const QString UnreachableText = QStringLiteral("The catalogue is resting: it cannot reach the shop's "
+                                               "database just now. Please try again in a few seconds.");
 
 } // namespace
 

@@ -435,6 +435,8 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
     QCOMPARE(answer.status, 503);
     QCOMPARE(answer.header("Retry-After"), QByteArray("5"));
     QVERIFY(answer.body.contains("The catalogue is resting"));
+    // Its words say what Retry-After says.
+    QVERIFY(answer.body.contains("Please try again in a few seconds."));
     QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/catalogue.css")).status, 200);
 
     // A reader that cannot be opened at all: 503, and the thread tries again later.

@@ -114,8 +114,8 @@ QByteArray CatalogueMetrics::exposition(const QList<Store>& stores,
                  "(on a standby, once replayed) and at the turn of the day.");
         text += "discovane_catalogue_database_generation " + number(database->generation) + '\n';
         describe(text, "discovane_catalogue_database_position_known", "gauge",
-                 "1 while the database's position was asked a moment ago, so that answers are given from "
-                 "memory; 0 otherwise.");
+                 "1 while the database's position was asked a moment ago, so that kept answers are given; 0 "
+                 "while no visitor came for a moment, or the database did not answer.");
         text +=
             QByteArray("discovane_catalogue_database_position_known ") + (database->known ? "1" : "0") + '\n';
         describe(text, "discovane_catalogue_database_position", "gauge",

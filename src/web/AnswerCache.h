@@ -30,6 +30,8 @@ public:
     // The memory the answers kept take, as counted against the bound, and how many there are.
     std::size_t bytes() const;
     int count() const;
+    // The most the answers kept may take.
+    std::size_t bound() const { return m_bound; }
 
 private:
     struct Entry {

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "EntityTag.h"
 #include "KeptReader.h"
+#include "PeerAddress.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -45,24 +46,74 @@ void logStart(void*, const char* format, va_list arguments)
     std::vfprintf(stderr, format, arguments);
 }
 
-// The client's address as the rate limit counts it: four bytes of IPv4 (also where it reaches an IPv6
-// socket mapped), sixteen of IPv6.
+// The client's address as the library has it from the connection (PeerAddress).
 QByteArray clientAddress(MHD_Connection* connection)
 {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (!info || !info->client_addr)
-        return {};
-    const sockaddr* address = info->client_addr;
-    if (address->sa_family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
-        return QByteArray(reinterpret_cast<const char*>(&v4->sin_addr), sizeof v4->sin_addr);
+    return info ? PeerAddress::of(info->client_addr) : QByteArray();
+}
+
+// The socket address to listen on, as the library takes it.
+class SocketAddress
+{
+public:
+    explicit SocketAddress(const ListenAddress& listen)
+        : m_v6(listen.host.protocol() == QAbstractSocket::IPv6Protocol)
+    {
+        if (m_v6) {
+            m_address6.sin6_family = AF_INET6;
+            m_address6.sin6_port = htons(listen.port);
+            const Q_IPV6ADDR bytes = listen.host.toIPv6Address();
+            std::memcpy(&m_address6.sin6_addr, bytes.c, sizeof bytes.c);
+        } else {
+            m_address4.sin_family = AF_INET;
+            m_address4.sin_port = htons(listen.port);
+            m_address4.sin_addr.s_addr = htonl(listen.host.toIPv4Address());
+        }
     }
-    if (address->sa_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-        const QByteArray bytes(reinterpret_cast<const char*>(&v6->sin6_addr), sizeof v6->sin6_addr);
-        return IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr) ? bytes.right(4) : bytes;
+    bool v6() const { return m_v6; }
+    void* get() { return m_v6 ? static_cast<void*>(&m_address6) : static_cast<void*>(&m_address4); }
+
+private:
+    bool m_v6;
+    sockaddr_in m_address4{};
+    sockaddr_in6 m_address6{};
+};
+
+quint16 boundPort(MHD_Daemon* daemon)
+{
+    if (!daemon)
+        return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+}
+
+// The headers of a request, counted with the bytes of their names and values.
+struct HeaderTally {
+    int count = 0;
+    std::size_t bytes = 0;
+};
+
+MHD_Result tallyHeader(void* tally, MHD_ValueKind, const char* name, const char* value)
+{
+    auto* counted = static_cast<HeaderTally*>(tally);
+    ++counted->count;
+    counted->bytes += std::strlen(name) + (value ? std::strlen(value) : 0) + 4; // ": " and the line's end
+    return MHD_YES;
+}
+
+constexpr const char* MetricsPath = "/metrics";
+
+// Whether the request says a proxy brought it: a reverse proxy on this machine reaches the catalogue from
+// the loopback address for every visitor. Its words are never taken for where a client is; they only keep
+// what is for this machine alone from a visitor the proxy brings.
+bool forwarded(MHD_Connection* connection)
+{
+    for (const char* header : {"Forwarded", "X-Forwarded-For", "X-Real-IP", "Via"}) {
+        if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, header))
+            return true;
     }
-    return {};
+    return false;
 }
 
 MHD_Result send(MHD_Connection* connection, const HttpResponse& answer)
@@ -175,10 +226,21 @@ struct CatalogueServerCallbacks {
         http.query = question < 0 ? QByteArray() : request->uri.mid(question + 1);
         http.ifNoneMatch =
             MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_IF_NONE_MATCH);
-        if (!server->m_rate->admit(clientAddress(connection)))
+        http.received = std::chrono::steady_clock::now();
+        const QByteArray client = clientAddress(connection);
+        if (!server->m_rate->admit(client))
             return send(connection, server->m_site.tooManyRequests(http));
+        if (const std::optional<HttpResponse> refused = server->oversized(connection, http))
+            return send(connection, *refused);
         if (heldNul(*request, version))
             return send(connection, server->m_site.unreadable(http));
+        // What the catalogue does is shown to this machine alone, where it has no port of its own; to
+        // anyone else the address is absent.
+        if (http.path == MetricsPath) {
+            const bool shown =
+                !server->m_options.metricsListen && PeerAddress::isLoopback(client) && !forwarded(connection);
+            return send(connection, shown ? server->metrics() : server->m_site.notFound(http));
+        }
         const bool readsDatabase = (verb == "GET" || verb == "HEAD") && http.path != "/catalogue.css";
         if (!readsDatabase)
             return send(connection, server->m_site.answer(http, nullptr));
@@ -196,6 +258,29 @@ struct CatalogueServerCallbacks {
             MHD_resume_connection(connection);
         }
         return MHD_YES;
+    }
+
+    // The port of /metrics alone, where it has one: GET and HEAD of /metrics, every other address absent.
+    static MHD_Result metricsAccess(void* cls, MHD_Connection* connection, const char* url,
+                                    const char* method, const char*, const char*, size_t* uploadSize,
+                                    void** context)
+    {
+        auto* server = static_cast<CatalogueServer*>(cls);
+        static int seen = 0;
+        HttpRequest http;
+        http.method = method;
+        http.path = url;
+        if (!*context) {
+            *context = &seen;
+            // As on the catalogue's port: a request without a body is answered once it has ended, one with
+            // a body at once, its body never read.
+            if ((http.method == "GET" || http.method == "HEAD") && !declaresBody(connection))
+                return MHD_YES;
+        }
+        *uploadSize = 0;
+        if (http.method != "GET" && http.method != "HEAD")
+            return send(connection, server->m_site.answer(http, nullptr));
+        return send(connection, http.path == MetricsPath ? server->metrics() : server->m_site.notFound(http));
     }
 
     static void completed(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode)
@@ -339,9 +424,11 @@ std::optional<HttpResponse> CatalogueServer::keptAnswer(const HttpRequest& http)
 
 HttpResponse CatalogueServer::given(const HttpRequest& http, HttpResponse answer, bool fromMemory)
 {
-    ++m_answers;
-    if (fromMemory)
-        ++m_fromMemory;
+    const std::chrono::steady_clock::time_point received = http.received;
+    m_metrics.answered(fromMemory ? CatalogueMetrics::Source::Memory : CatalogueMetrics::Source::Database,
+                       received == std::chrono::steady_clock::time_point()
+                           ? std::chrono::nanoseconds(0)
+                           : std::chrono::steady_clock::now() - received);
     if (answer.status != HttpStatus::Ok || http.ifNoneMatch.isEmpty())
         return answer;
     for (const auto& [name, value] : std::as_const(answer.headers)) {
@@ -353,7 +440,41 @@ HttpResponse CatalogueServer::given(const HttpRequest& http, HttpResponse answer
 
 CatalogueServer::Served CatalogueServer::served() const
 {
-    return {m_answers.load(), m_fromMemory.load()};
+    const quint64 fromMemory = m_metrics.answers(CatalogueMetrics::Source::Memory);
+    return {fromMemory + m_metrics.answers(CatalogueMetrics::Source::Database), fromMemory};
+}
+
+std::optional<HttpResponse> CatalogueServer::oversized(MHD_Connection* connection,
+                                                       const HttpRequest& http) const
+{
+    const ServerLimits& limits = m_options.limits;
+    if (std::size_t(http.path.size() + http.query.size()) > limits.addressBytes)
+        return m_site.addressTooLong(http);
+    HeaderTally tally;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &tallyHeader, &tally);
+    if (tally.count > limits.headers || tally.bytes > limits.headerBytes)
+        return m_site.headersTooLarge(http);
+    return std::nullopt;
+}
+
+HttpResponse CatalogueServer::metrics()
+{
+    const auto store = [](const char* name, const auto& kept) {
+        return CatalogueMetrics::Store{name, kept ? kept->bytes() : 0, kept ? kept->bound() : 0};
+    };
+    const QList<CatalogueMetrics::Store> stores = {store("answers", m_kept), store("titles", m_titles),
+                                                   store("figures", m_figures)};
+    std::optional<CatalogueMetrics::Database> database;
+    if (m_watch) {
+        const ChangeWatch::Seen seen = m_watch->seen();
+        database = CatalogueMetrics::Database{seen.generation, seen.position, seen.known};
+    }
+    HttpResponse answer;
+    answer.contentType = CatalogueMetrics::ContentType;
+    answer.body = m_metrics.exposition(stores, database);
+    answer.headers = CatalogueSite::safetyHeaders();
+    answer.headers.emplaceBack("Cache-Control", "no-store");
+    return answer;
 }
 
 std::optional<std::chrono::seconds> CatalogueServer::replicaAge(CatalogueReader* reader)
@@ -376,19 +497,8 @@ bool CatalogueServer::start(QString* error)
     m_rate = std::make_unique<RequestRate>(limits.requestsPerSecond, limits.burst);
     m_deadlines = std::make_unique<RequestDeadlines>(limits.requestTime);
 
-    const bool v6 = m_options.listen.host.protocol() == QAbstractSocket::IPv6Protocol;
-    sockaddr_in address4{};
-    sockaddr_in6 address6{};
-    if (v6) {
-        address6.sin6_family = AF_INET6;
-        address6.sin6_port = htons(m_options.listen.port);
-        const Q_IPV6ADDR bytes = m_options.listen.host.toIPv6Address();
-        std::memcpy(&address6.sin6_addr, bytes.c, sizeof bytes.c);
-    } else {
-        address4.sin_family = AF_INET;
-        address4.sin_port = htons(m_options.listen.port);
-        address4.sin_addr.s_addr = htonl(m_options.listen.host.toIPv4Address());
-    }
+    SocketAddress address(m_options.listen);
+    const bool v6 = address.v6();
     const bool tls = !m_options.certificate.isEmpty() || !m_options.privateKey.isEmpty();
     unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
     if (v6)
@@ -400,18 +510,20 @@ bool CatalogueServer::start(QString* error)
     std::vector<MHD_OptionItem> items = {
         // First, so that the library's words on the other options reach it too.
         {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
-        {MHD_OPTION_THREAD_POOL_SIZE, networkThreads(), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, intptr_t(limits.connections), nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(limits.connectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleSeconds), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
         {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
-        {MHD_OPTION_SOCK_ADDR, 0, v6 ? static_cast<void*>(&address6) : static_cast<void*>(&address4)},
+        {MHD_OPTION_SOCK_ADDR, 0, address.get()},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::uriSeen), this},
         {MHD_OPTION_UNESCAPE_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::keepEscapes), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::completed), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::connectionChange), this},
     };
+    // One network thread is the daemon's own, not a pool of one, which the library warns of at each start.
+    if (networkThreads() > 1)
+        items.push_back({MHD_OPTION_THREAD_POOL_SIZE, networkThreads(), nullptr});
     if (tls) {
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(m_options.privateKey.constData())});
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(m_options.certificate.constData())});
@@ -434,23 +546,51 @@ bool CatalogueServer::start(QString* error)
     g_starting = true;
     m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
                                 MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
+    if (m_daemon && m_options.metricsListen)
+        m_metricsDaemon = startMetrics(*m_options.metricsListen);
     g_starting = false;
-    if (!m_daemon) {
+    if (!m_daemon || (m_options.metricsListen && !m_metricsDaemon)) {
         if (error)
-            *error = QStringLiteral("Cannot listen on %1%2.")
-                         .arg(m_options.listen.text(),
-                              tls ? QStringLiteral(" with the certificate and key given") : QString());
-        m_queue.reset();
-        m_watch.reset();
-        m_kept.reset();
-        m_deadlines.reset();
+            *error = !m_daemon
+                         ? QStringLiteral("Cannot listen on %1%2.")
+                               .arg(m_options.listen.text(),
+                                    tls ? QStringLiteral(" with the certificate and key given") : QString())
+                         : QStringLiteral("Cannot listen on %1 for the metrics.")
+                               .arg(m_options.metricsListen->text());
+        stop();
         return false;
     }
     return true;
 }
 
+MHD_Daemon* CatalogueServer::startMetrics(const ListenAddress& listen)
+{
+    // A monitoring system's few requests: the daemon's own thread, a few connections, the same bounds of
+    // time and memory as the catalogue's port.
+    SocketAddress address(listen);
+    const ServerLimits& limits = m_options.limits;
+    const MHD_OptionItem items[] = {
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&logStart), nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, 16, nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(limits.idleSeconds), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(limits.connectionMemory), nullptr},
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
+        {MHD_OPTION_SOCK_ADDR, 0, address.get()},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    unsigned flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    if (address.v6())
+        flags |= MHD_USE_IPv6;
+    return MHD_start_daemon(flags, listen.port, nullptr, nullptr, &CatalogueServerCallbacks::metricsAccess,
+                            this, MHD_OPTION_ARRAY, items, MHD_OPTION_END);
+}
+
 void CatalogueServer::stop()
 {
+    if (m_metricsDaemon) {
+        MHD_stop_daemon(m_metricsDaemon);
+        m_metricsDaemon = nullptr;
+    }
     if (m_daemon) {
         // The requests queued are answered first (each connection resumed), those that come meanwhile at
         // once; the library then closes every connection.
@@ -469,8 +609,10 @@ void CatalogueServer::stop()
 
 quint16 CatalogueServer::port() const
 {
-    if (!m_daemon)
-        return 0;
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
-    return info ? info->port : 0;
+    return boundPort(m_daemon);
+}
+
+quint16 CatalogueServer::metricsPort() const
+{
+    return boundPort(m_metricsDaemon);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerCache.h"
+#include "CatalogueMetrics.h"
 #include "CatalogueOutage.h"
 #include "CatalogueReader.h"
 #include "CatalogueSite.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+struct MHD_Connection;
 struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
@@ -31,9 +33,18 @@ struct ServerLimits {
     double requestsPerSecond = 10;       // from one address, on average (0: no limit) ...
     int burst = 40;                      // ... and at once
     std::chrono::milliseconds requestTime{
-        10000};                               // to send a whole request, from the opening or the last answer
-    unsigned idleSeconds = 10;                // without a byte either way while an answer is sent
-    std::size_t connectionMemory = 16 * 1024; // request line and headers together fit in a part of it
+        10000};                // to send a whole request, from the opening or the last answer
+    unsigned idleSeconds = 10; // without a byte either way while an answer is sent
+    // The request's address (414 beyond it), and its headers together and their number (431 beyond them),
+    // answered by the catalogue's own pages ...
+    std::size_t addressBytes = 8 * 1024;
+    std::size_t headerBytes = 16 * 1024;
+    int headers = 100;
+    // ... where the library holds the request whole: a request line and headers together, with the
+    // library's note of each header, fit in each connection's memory (an address of 100 kB does). Only a
+    // request beyond that is cut by the library with its own short answer. The library clears the whole of
+    // it after each request, so that an open connection holds all of it.
+    std::size_t connectionMemory = 128 * 1024;
 };
 
 struct ServerOptions {
@@ -49,6 +60,9 @@ struct ServerOptions {
     // The memory of what is kept until the database changes (0: nothing kept): the list of titles a
     // quarter of it at most, the figures of the titles pages showed a quarter, the answers the rest.
     std::size_t answerMemory = AnswerCache::DefaultBytes;
+    // Where /metrics is answered on a port of its own, to every client that reaches it; nothing: on the
+    // catalogue's port, to a client on this machine alone (a loopback address), as if absent to the others.
+    std::optional<ListenAddress> metricsListen;
 };
 
 // The catalogue's HTTP server (libmicrohttpd): a few threads read the requests and send the answers (one for
@@ -64,6 +78,10 @@ struct ServerOptions {
 // languages and categories every page lists are read once a change (KeptChoices), and a search by a part of
 // the title finds its page in the list of titles read once a change (TitleList). Every
 // answer read carries the tag of its body (ETag); asked with it (If-None-Match), it is answered 304.
+//
+// What it does is counted as it answers, without a lock (CatalogueMetrics), and read at /metrics: on its
+// port by a client of this machine alone, or on a port of its own. A request beyond the bounds of its
+// address or its headers is answered with the catalogue's own page, where the library holds it whole.
 class CatalogueServer
 {
 public:
@@ -80,8 +98,10 @@ public:
     // (CatalogueOutage::passes): the pages that read rest from the start, until a request finds it answering.
     void rest(const std::exception& failure);
     void stop();
-    // The port it listens on (the one the system chose where port 0 was asked for).
+    // The port it listens on (the one the system chose where port 0 was asked for), and the port of
+    // /metrics where it has one of its own (0 otherwise).
     quint16 port() const;
+    quint16 metricsPort() const;
     // The threads that answer, and those that read requests and send answers.
     int threads() const;
     int networkThreads() const;
@@ -109,6 +129,12 @@ private:
     std::optional<HttpResponse> keptAnswer(const HttpRequest& http);
     // The answer as given: counted, and 304 where the browser keeps it already.
     HttpResponse given(const HttpRequest& http, HttpResponse answer, bool fromMemory);
+    // The refusal of a request beyond the bounds of its address or its headers, where it is.
+    std::optional<HttpResponse> oversized(MHD_Connection* connection, const HttpRequest& http) const;
+    // /metrics: what the catalogue has done, and holds, now.
+    HttpResponse metrics();
+    // The daemon of /metrics on a port of its own; null where it cannot listen.
+    MHD_Daemon* startMetrics(const ListenAddress& listen);
 
     ServerOptions m_options;
     CatalogueSite m_site;
@@ -121,9 +147,9 @@ private:
     std::unique_ptr<KeptChoices> m_choices;
     std::unique_ptr<TitleList> m_titles;
     std::unique_ptr<TitleFigures> m_figures;
-    std::atomic<quint64> m_answers{0};
-    std::atomic<quint64> m_fromMemory{0};
+    CatalogueMetrics m_metrics;
     MHD_Daemon* m_daemon = nullptr;
+    MHD_Daemon* m_metricsDaemon = nullptr;
     ReplicaAge m_replicaAge;
     // The database could not be reached: until then the pages that read answer at once that the catalogue
     // is resting, and then one request tries it again while the others still do.

@@ -38,6 +38,8 @@ QString headingOf(int status)
         return QStringLiteral("Method not allowed");
     case HttpStatus::UriTooLong:
         return QStringLiteral("Address too long");
+    case HttpStatus::HeadersTooLarge:
+        return QStringLiteral("Request too large");
     case HttpStatus::TooManyRequests:
         return QStringLiteral("Too many requests");
     case HttpStatus::Unavailable:
@@ -47,8 +49,8 @@ QString headingOf(int status)
     }
 }
 
-const QString UnreachableText = QStringLiteral(
-    "The catalogue is resting: it cannot reach the shop's database just now. Please try again in a minute.");
+const QString UnreachableText = QStringLiteral("The catalogue is resting: it cannot reach the shop's "
+                                               "database just now. Please try again in a few seconds.");
 
 } // namespace
 
@@ -112,6 +114,24 @@ HttpResponse CatalogueSite::unreadable(const HttpRequest& request) const
                    QStringLiteral("The address cannot be read."));
 }
 
+HttpResponse CatalogueSite::addressTooLong(const HttpRequest& request) const
+{
+    return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::UriTooLong,
+                   QStringLiteral("The address is too long."));
+}
+
+HttpResponse CatalogueSite::headersTooLarge(const HttpRequest& request) const
+{
+    return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::HeadersTooLarge,
+                   QStringLiteral("The request's headers are too large."));
+}
+
+HttpResponse CatalogueSite::notFound(const HttpRequest& request) const
+{
+    return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::NotFound,
+                   QStringLiteral("The catalogue has no such page."));
+}
+
 HttpResponse CatalogueSite::resting(const HttpRequest& request) const
 {
     return refusal(isApi(QString::fromLatin1(request.path)), HttpStatus::Unavailable, UnreachableText);
@@ -130,7 +150,7 @@ HttpResponse CatalogueSite::answer(const HttpRequest& request, CatalogueReader* 
         return refusal(rawApi, HttpStatus::MethodNotAllowed,
                        QStringLiteral("The catalogue only shows pages."));
     if (request.query.size() > CatalogueQuery::MaxQueryBytes)
-        return refusal(rawApi, HttpStatus::UriTooLong, QStringLiteral("The address is too long."));
+        return addressTooLong(request);
     const std::optional<QString> path = QueryText::decoded(request.path, false);
     if (!path || !path->startsWith(QLatin1Char('/')) || unsafePath(*path))
         return unreadable(request);

@@ -28,9 +28,13 @@ public:
                         std::optional<std::chrono::seconds> age = std::nullopt,
                         QString* failure = nullptr) const;
     // The answers the server gives itself before a request is read: too many requests from an address; an
-    // address that cannot be read (one holding a raw NUL byte, which the library does not pass on whole).
+    // address that cannot be read (one holding a raw NUL byte, which the library does not pass on whole);
+    // an address, or headers, beyond the server's bounds; an address the server does not show a client.
     HttpResponse tooManyRequests(const HttpRequest& request) const;
     HttpResponse unreadable(const HttpRequest& request) const;
+    HttpResponse addressTooLong(const HttpRequest& request) const;
+    HttpResponse headersTooLarge(const HttpRequest& request) const;
+    HttpResponse notFound(const HttpRequest& request) const;
     // The pages that read, while the shop's database cannot be reached: 503 with the time to come back,
     // when the catalogue tries the database again (CatalogueOutage::RetryAfter).
     HttpResponse resting(const HttpRequest& request) const;

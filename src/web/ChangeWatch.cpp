@@ -30,6 +30,14 @@ std::optional<ChangeWatch::Position> ChangeWatch::position(Clock::time_point now
     return Position{m_generation, now - m_changedAt >= Settling};
 }
 
+ChangeWatch::Seen ChangeWatch::seen(Clock::time_point now)
+{
+    const std::lock_guard lock(m_mutex);
+    // The mark is the database's followed by the day.
+    const qsizetype day = m_mark.lastIndexOf('|');
+    return Seen{m_generation, day < 0 ? m_mark : m_mark.left(day), m_askedAt && now - *m_askedAt < Known};
+}
+
 QByteArray ChangeWatch::ask()
 {
     try {

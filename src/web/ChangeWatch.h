@@ -51,6 +51,15 @@ public:
     // The position asked within Known; nothing where there is none (the watch is then woken to ask).
     std::optional<Position> position(Clock::time_point now = Clock::now());
 
+    // What the watch saw last, without waking it: the generation, the database's own mark of its position
+    // (empty before it answered), and whether it was asked within Known.
+    struct Seen {
+        quint64 generation = 0;
+        QByteArray position;
+        bool known = false;
+    };
+    Seen seen(Clock::time_point now = Clock::now());
+
 private:
     void watch();
     // Asks the database with the watch's reader: its mark, empty where it cannot tell.

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPair>
 
+#include <chrono>
+
 // One request as the catalogue reads it and the answer it gives, apart from the HTTP library that carries
 // them.
 struct HttpRequest {
@@ -11,6 +13,7 @@ struct HttpRequest {
     QByteArray path;        // as sent, percent-encoded, without the query
     QByteArray query;       // as sent, after the "?" (empty without one)
     QByteArray ifNoneMatch; // the tags of the answers the browser keeps (If-None-Match), as sent
+    std::chrono::steady_clock::time_point received{}; // when it was read whole (none: its answer not timed)
 };
 
 struct HttpResponse {

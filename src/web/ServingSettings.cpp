@@ -59,7 +59,8 @@ std::optional<ServingSettings> ServingSettings::read(const QString& folder, QStr
                              value(RequestsPerSecondKey),
                              value(ThreadsKey),
                              value(NicenessKey),
-                             value(AnswerMemoryKey)};
+                             value(AnswerMemoryKey),
+                             value(MetricsListenKey)};
     // The counter's own section names the database where the catalogue's does not.
     QString dbType = value(DbTypeKey);
     if (dbType.isEmpty())
@@ -154,6 +155,20 @@ std::optional<ServerOptions> serverOptions(const ServingSettings& settings, cons
         return std::nullopt;
     }
     options.answerMemory = std::size_t(answerMemory) * Megabyte;
+    if (!settings.metricsListen.isEmpty()) {
+        // A port alone is on the loopback address: the figures stay on this machine unless an address says
+        // otherwise.
+        const bool portAlone = !settings.metricsListen.contains(QLatin1Char(':'));
+        const std::optional<ListenAddress> metrics = ListenAddress::parse(
+            portAlone ? QStringLiteral("127.0.0.1:") + settings.metricsListen : settings.metricsListen);
+        if (!metrics || metrics->port == 0 || metrics->port == options.listen.port) {
+            *error = QStringLiteral("%1 takes a port of its own, alone (on 127.0.0.1) or after an address "
+                                    "(e.g. 9180 or 127.0.0.1:9180): %2.")
+                         .arg(QLatin1String(MetricsListenKey), settings.metricsListen);
+            return std::nullopt;
+        }
+        options.metricsListen = *metrics;
+    }
     options.limits.connectionsPerAddress = unsigned(perAddress);
     options.limits.requestsPerSecond = double(perSecond);
     options.limits.burst = std::max(options.limits.burst, int(2 * perSecond));

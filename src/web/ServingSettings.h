@@ -28,6 +28,7 @@ inline constexpr const char* RequestsPerSecondKey = "REQUESTSPERSECOND";
 inline constexpr const char* ThreadsKey = "THREADS";
 inline constexpr const char* NicenessKey = "NICENESS";
 inline constexpr const char* AnswerMemoryKey = "ANSWERMEMORY";
+inline constexpr const char* MetricsListenKey = "METRICSLISTEN";
 } // namespace ServingSettingsFormat
 
 // The shop's database as the catalogue reaches it.
@@ -55,6 +56,9 @@ struct ServingSettings {
     QString niceness;
     // The megabytes of the answers kept in memory until the database changes.
     QString answerMemory;
+    // Where /metrics is answered on a port of its own: ADDRESS:PORT, or a port alone on the loopback
+    // address (empty: on the catalogue's port, to this machine alone).
+    QString metricsListen;
 
     // Read from the folder's settings file: section CATALOGUE, or for the database the counter's own
     // section where it names the embedded database. Nothing, with the reason, where there is no settings
@@ -65,7 +69,7 @@ struct ServingSettings {
 
 // The server's options from the settings and the command line's --listen (which goes before the file's
 // LISTEN); nothing, with the reason, where a value cannot be used (an address, a number, a certificate
-// or key that cannot be read, one without the other).
+// or key that cannot be read, one without the other, a port of the metrics that is the catalogue's).
 std::optional<ServerOptions> serverOptions(const ServingSettings& settings, const QString& listenArgument,
                                            QString* error);
 // The niceness the catalogue runs at: NICENESS, from ServingPriority::Niceness to LeastPriority, by default

@@ -32,8 +32,9 @@ public:
     QList<CatalogueTitle> titles(const TitleList::Page& page, CatalogueReader& reader,
                                  const Position& position);
 
-    // The memory the figures kept take.
+    // The memory the figures kept take, and the most they may take.
     std::size_t bytes() const;
+    std::size_t bound() const { return m_bound; }
 
 private:
     struct Kept;

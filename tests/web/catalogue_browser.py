@@ -11,7 +11,9 @@ members and out and the members waiting, the title's page with its copies and pl
 the counter program and kept aside for the member who waits for it shows as kept, not in, at the next load; every control has its label and the focus walks them in order; the pages at
 375 px (a phone) and at 1366 px read whole, nothing wider than the window (screenshots kept with --keep);
 with JavaScript off the search works the same; a title holding markup shows as the text it is; no member's
-name or code appears on any page or in the JSON. On the server the catalogue signs in with its own login.
+name or code appears on any page or in the JSON; /metrics counts the searches read from the database and
+given from memory, the answers' memory and the database's generation and position. On the server the
+catalogue signs in with its own login.
 Every thread of the catalogue runs at a niceness of 10 or more, below a counter on the same machine.
 
 Skipped (77) without chromium, chromedriver, python3-selenium, Xvfb or xdotool, and on PostgreSQL without
@@ -360,6 +362,36 @@ def check_json(catalogue):
         no_member_shown(fetch(catalogue.address + path)[1], path)
 
 
+def metrics(catalogue):
+    """The figures at /metrics, fetched from this machine, by their names and labels."""
+    status, body = fetch(catalogue.address + "/metrics")
+    check(status == 200, f"/metrics answered {status}")
+    return {line.rsplit(" ", 1)[0]: float(line.rsplit(" ", 1)[1])
+            for line in body.splitlines() if line and not line.startswith("#")}
+
+
+def check_metrics(catalogue):
+    """What the catalogue did, at /metrics: the searches read from the database, and a search asked again
+    while the shop stays as it is given from memory; the answers' memory within its bound; the generation
+    moved by the return at the counter; the database's own position."""
+    from_memory = 'discovane_catalogue_searches_total{from="memory"}'
+    before = after = metrics(catalogue)
+    for _ in range(100):
+        fetch(catalogue.address + "/api/search?title=sho")
+        after = metrics(catalogue)
+        if after[from_memory] > before[from_memory]:
+            break
+        time.sleep(0.05)
+    check(after[from_memory] > before[from_memory], f"no search given from memory: {after}")
+    check(after['discovane_catalogue_searches_total{from="database"}'] >= 5, f"the searches read: {after}")
+    held, bound = (after[f'discovane_catalogue_memory{kind}{{store="answers"}}'] for kind in ("_bytes", "_bound_bytes"))
+    check(0 < held <= bound, f"the answers' memory: {held} of {bound}")
+    check(after["discovane_catalogue_database_generation"] >= 2, f"the return moved no generation: {after}")
+    positions = [k for k in after if k.startswith("discovane_catalogue_database_position{")]
+    check(len(positions) == 1 and positions[0] != 'discovane_catalogue_database_position{position=""}',
+          f"the database's position: {positions}")
+
+
 def check_without_javascript(work, catalogue):
     driver = browser(work, "no-script", javascript=False)
     try:
@@ -412,6 +444,8 @@ def run(args, work, shots):
               flush=True)
         check_json(catalogue)
         print("PASS the JSON, with no member in it", flush=True)
+        check_metrics(catalogue)
+        print("PASS /metrics: searches from the database and from memory, memory, generation, position", flush=True)
         check_pages_fit(driver, catalogue, shots, args.backend)
         print("PASS the pages at 375 px and 1366 px, nothing wider than the window", flush=True)
         check_markup_is_text(driver, catalogue)

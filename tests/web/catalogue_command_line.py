@@ -36,10 +36,13 @@ def free_port():
 def resting_while_down(check, catalogue, folder):
     """A server not there (nothing listens on its port): the catalogue serves all the same, its pages that
     read answering 503 "The catalogue is resting" with the seconds until it tries again, and its log names
-    the server and the cause, never the password nor an error number; stopped, it ends with 0."""
+    the server and the cause, never the password nor an error number; stopped, it ends with 0. Run on one
+    processor (one thread to read requests and send answers), it starts without a warning."""
     port = free_port()
+    one_processor = min(os.sched_getaffinity(0))
     process = subprocess.Popen([catalogue, "--folder", folder, "--listen", f"127.0.0.1:{port}"],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               preexec_fn=lambda: os.sched_setaffinity(0, {one_processor}))
     try:
         answer = None
         end = time.monotonic() + 30
@@ -62,6 +65,7 @@ def resting_while_down(check, catalogue, folder):
     check("cannot read the shop's database 127.0.0.1:1:" in said and "Connection refused" in said and
           "-2147467259" not in said and "cat-secret-42" not in said,
           f"its log names the server and the cause, no number, no password: {said.strip()!r}")
+    check("warning" not in said.lower(), f"it starts without a warning: {said.strip()!r}")
 
 
 def refused_by_the_server(check, run, work):

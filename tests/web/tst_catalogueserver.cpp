@@ -3,17 +3,26 @@
 // cut off within its bound while a normal search from another address still answers.
 #include "CatalogueServer.h"
 #include "FakeCatalogueReader.h"
+#include "PeerAddress.h"
 #include "RawHttp.h"
 
+#include <QNetworkInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -88,6 +97,45 @@ bool openFilesAllowed(rlim_t needed)
     return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// The samples of a text in Prometheus' exposition format, by their name and labels as written; nothing, with
+// the line, where a line is neither a sample nor a comment of the format, or a sample's family was not
+// typed before it (a counter's name ending in _total).
+std::optional<std::map<QByteArray, double>> samplesOf(const QByteArray& text, QByteArray* wrong)
+{
+    static const QRegularExpression comment(QStringLiteral(
+        R"(^# (HELP [a-zA-Z_:][a-zA-Z0-9_:]* .*|TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram))$)"));
+    static const QRegularExpression sample(QStringLiteral(
+        R"(^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:\\.|[^"\\])*")"
+        R"((?:,[a-zA-Z_][a-zA-Z0-9_]*="(?:\\.|[^"\\])*")*\})? ([-+]?[0-9.]+(?:e[-+]?[0-9]+)?|\+Inf)$)"));
+    std::map<QByteArray, double> samples;
+    std::map<QByteArray, QByteArray> types;
+    if (!text.endsWith('\n')) {
+        *wrong = "no line end at the end";
+        return std::nullopt;
+    }
+    for (const QByteArray& line : text.chopped(1).split('\n')) {
+        const QString said = QString::fromUtf8(line);
+        if (const QRegularExpressionMatch typed = comment.match(said); typed.hasMatch()) {
+            if (!typed.captured(2).isEmpty())
+                types[typed.captured(2).toUtf8()] = typed.captured(3).toUtf8();
+            continue;
+        }
+        const QRegularExpressionMatch found = sample.match(said);
+        QByteArray family = found.captured(1).toUtf8();
+        for (const char* suffix : {"_bucket", "_sum", "_count"}) {
+            if (!types.count(family) && family.endsWith(suffix))
+                family.chop(qsizetype(std::strlen(suffix)));
+        }
+        const bool typed = types.count(family) && (types[family] != "counter" || family.endsWith("_total"));
+        if (!found.hasMatch() || !typed) {
+            *wrong = line;
+            return std::nullopt;
+        }
+        samples[(found.captured(1) + found.captured(2)).toUtf8()] = found.captured(3).toDouble();
+    }
+    return samples;
+}
+
 // A search for "slow" held until the test lets it go (or for half a minute at most).
 class SearchHold
 {
@@ -147,6 +195,10 @@ private slots:
     void theStandbysAgeIsShown();
     void listensOnTheLoopbackAddressByDefault();
     void answersHttpsWithTheCertificateGiven();
+    void metricsTellWhatTheCatalogueDoes();
+    void metricsAreShownToThisMachineAlone_data();
+    void metricsAreShownToThisMachineAlone();
+    void metricsOnAPortOfTheirOwn();
 };
 
 void TestCatalogueServer::answersGetAndHead()
@@ -179,49 +231,81 @@ void TestCatalogueServer::answersGetAndHead()
 void TestCatalogueServer::badRequestsAreAnsweredInTheirBounds_data()
 {
     QTest::addColumn<QByteArray>("request");
-    QTest::addColumn<int>("status"); // 0: the connection is cut without an answer
+    QTest::addColumn<int>("status");      // 0: the connection is cut without an answer
+    QTest::addColumn<QByteArray>("type"); // the catalogue's own answer's; empty: the library's words
 
     const QByteArray host = "Host: localhost\r\n";
+    const QByteArray html = "text/html; charset=utf-8";
+    const QByteArray json = "application/json; charset=utf-8";
     QTest::newRow("oversized header")
         << "GET / HTTP/1.1\r\n" + host + "X-Big: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n"
-        << 431;
+        << 431 << html;
+    QTest::newRow("header of 20 kB") << "GET /?title=dee HTTP/1.1\r\n" + host +
+                                            "Cookie: " + QByteArray(20 * 1024, 'c') + "\r\n\r\n"
+                                     << 431 << html;
+    QTest::newRow("API headers of 20 kB in many") << "GET /api/search?title=dee HTTP/1.1\r\n" + host + [] {
+        QByteArray lines;
+        for (int i = 0; i < 20; ++i)
+            lines += "X-" + QByteArray::number(i) + ": " + QByteArray(1024, 'h') + "\r\n";
+        return lines;
+    }() + "\r\n" << 431 << json;
+    QByteArray headers101 = "GET / HTTP/1.1\r\n" + host;
+    for (int i = 0; i < 100; ++i)
+        headers101 += "X-" + QByteArray::number(i) + ": 1\r\n";
+    QTest::newRow("101 headers") << headers101 + "\r\n" << 431 << html;
+    // Within the bounds: a cookie of 12 kB, and 100 headers.
+    QTest::newRow("header of 12 kB") << "GET /?title=dee HTTP/1.1\r\n" + host +
+                                            "Cookie: " + QByteArray(12 * 1024, 'c') + "\r\n\r\n"
+                                     << 200 << html;
+    headers101.replace("X-0: 1\r\n", "");
+    QTest::newRow("100 headers") << headers101 + "\r\n" << 200 << html;
+    QTest::newRow("address of 100 kB")
+        << "GET /?title=" + QByteArray(100 * 1024, 'a') + " HTTP/1.1\r\n" + host + "\r\n"
+        << 414 << html;
+    QTest::newRow("API address of 100 kB")
+        << "GET /api/" + QByteArray(100 * 1024, 'p') + " HTTP/1.1\r\n" + host + "\r\n"
+        << 414 << json;
     QByteArray many = "GET / HTTP/1.1\r\n" + host;
     for (int i = 0; i < 2000; ++i)
         many += "X-" + QByteArray::number(i) + ": 1\r\n";
-    QTest::newRow("thousands of headers") << many + "\r\n" << 431;
+    // Beyond what the library holds of a request, it answers in its own words.
+    QTest::newRow("thousands of headers") << many + "\r\n" << 431 << QByteArray();
     QTest::newRow("query of 1 MB") << "GET /?title=" + QByteArray(1024 * 1024, 'a') + " HTTP/1.1\r\n" + host +
                                           "\r\n"
-                                   << 414;
+                                   << 414 << QByteArray();
     QTest::newRow("query of 3 kB") << "GET /?title=" + QByteArray(3000, 'a') + " HTTP/1.1\r\n" + host + "\r\n"
-                                   << 414;
-    QTest::newRow("path with ..") << "GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n" << 400;
+                                   << 414 << html;
+    QTest::newRow("path with ..") << "GET /../../etc/passwd HTTP/1.1\r\n" + host + "\r\n" << 400 << html;
     QTest::newRow("path with encoded ..") << "GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\n" + host + "\r\n"
-                                          << 400;
-    QTest::newRow("path with %00") << "GET /catalogue.css%00.html HTTP/1.1\r\n" + host + "\r\n" << 400;
-    QTest::newRow("query with %00") << "GET /?title=a%00b HTTP/1.1\r\n" + host + "\r\n" << 400;
+                                          << 400 << html;
+    QTest::newRow("path with %00") << "GET /catalogue.css%00.html HTTP/1.1\r\n" + host + "\r\n"
+                                   << 400 << html;
+    QTest::newRow("query with %00") << "GET /?title=a%00b HTTP/1.1\r\n" + host + "\r\n" << 400 << html;
     // A raw NUL byte, which the library's text of the address would end at.
     const QByteArray nul(1, '\0');
     QTest::newRow("path with a NUL byte") << "GET /" + nul + "/../etc/passwd HTTP/1.1\r\n" + host + "\r\n"
-                                          << 400;
-    QTest::newRow("query with a NUL byte") << "GET /?title=a" + nul + "b HTTP/1.1\r\n" + host + "\r\n" << 400;
+                                          << 400 << html;
+    QTest::newRow("query with a NUL byte") << "GET /?title=a" + nul + "b HTTP/1.1\r\n" + host + "\r\n"
+                                           << 400 << html;
     QTest::newRow("API address with a NUL byte")
         << "GET /api/search" + nul + "?title=dee HTTP/1.1\r\n" + host + "\r\n"
-        << 400;
-    QTest::newRow("POST") << "POST / HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello" << 405;
+        << 400 << json;
+    QTest::newRow("POST") << "POST / HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello" << 405 << html;
     QTest::newRow("POST of a gigabyte")
         << "POST /api/search HTTP/1.1\r\n" + host + "Content-Length: 1000000000\r\n\r\n"
-        << 405;
-    QTest::newRow("DELETE") << "DELETE /title?key=x HTTP/1.1\r\n" + host + "\r\n" << 405;
-    QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 400;
+        << 405 << json;
+    QTest::newRow("DELETE") << "DELETE /title?key=x HTTP/1.1\r\n" + host + "\r\n" << 405 << html;
+    QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 400 << QByteArray();
     QTest::newRow("TLS to the plain port")
-        << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15) << 0;
-    QTest::newRow("half a request line") << QByteArray("GET /?title=dee") << 0;
+        << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15) << 0 << QByteArray();
+    QTest::newRow("half a request line") << QByteArray("GET /?title=dee") << 0 << QByteArray();
 }
 
 void TestCatalogueServer::badRequestsAreAnsweredInTheirBounds()
 {
     QFETCH(QByteArray, request);
     QFETCH(int, status);
+    QFETCH(QByteArray, type);
     ServerLimits limits;
     limits.requestTime = 2000ms;
     TestServer t(limits);
@@ -231,6 +315,16 @@ void TestCatalogueServer::badRequestsAreAnsweredInTheirBounds()
     RawHttp::sendAll(s, request); // the server may close before it has all of it
     const RawHttp::Answer answer = RawHttp::readAnswer(s, false, 5s);
     QCOMPARE(answer.status, status);
+    // The catalogue's own answer, with the headers every answer carries.
+    if (!type.isEmpty()) {
+        QCOMPARE(answer.header("Content-Type"), type);
+        QVERIFY(answer.header("Content-Security-Policy").startsWith("default-src 'none'"));
+        QCOMPARE(answer.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        QCOMPARE(answer.header("X-Frame-Options"), QByteArray("DENY"));
+        QCOMPARE(answer.header("Referrer-Policy"), QByteArray("no-referrer"));
+        QVERIFY(type.startsWith("application/json") ? answer.body.startsWith("{\"error\":")
+                                                    : answer.body.contains("<!DOCTYPE html>"));
+    }
     // Not answered: cut off when its time is up at the latest.
     if (status == 0)
         QVERIFY(RawHttp::closedWithin(s, 5s));
@@ -435,6 +529,8 @@ void TestCatalogueServer::unreachableDatabaseAnswers503()
     QCOMPARE(answer.status, 503);
     QCOMPARE(answer.header("Retry-After"), QByteArray("5"));
     QVERIFY(answer.body.contains("The catalogue is resting"));
+    // Its words say what Retry-After says.
+    QVERIFY(answer.body.contains("Please try again in a few seconds."));
     QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/catalogue.css")).status, 200);
 
     // A reader that cannot be opened at all: 503, and the thread tries again later.
@@ -587,6 +683,217 @@ void TestCatalogueServer::answersHttpsWithTheCertificateGiven()
             QString::fromUtf8(client.readAllStandardError() + client.readAllStandardOutput());
         QVERIFY2((client.exitCode() == 0) == served, qPrintable(QLatin1String(version) + ": " + said));
     }
+}
+
+// What the catalogue does, fetched from this machine: every line in the format, the searches counted where
+// they came from (a kept answer from memory), their times in cumulative buckets, each store's memory against
+// its bound, the database's generation and position.
+void TestCatalogueServer::metricsTellWhatTheCatalogueDoes()
+{
+    FakeCatalogueReader::Shop watched = shop();
+    watched.position = [] { return QByteArray("41"); };
+    ServerLimits limits;
+    limits.requestsPerSecond = 0;
+    TestServer t(limits, watched);
+    QVERIFY(t.start());
+    const auto samples = [&t] {
+        const RawHttp::Answer answer = RawHttp::exchange(t.port, RawHttp::get("/metrics"));
+        [&] {
+            QCOMPARE(answer.status, 200);
+            QCOMPARE(answer.header("Content-Type"), QByteArray("text/plain; version=0.0.4; charset=utf-8"));
+            QVERIFY(answer.header("Content-Security-Policy").startsWith("default-src 'none'"));
+            QCOMPARE(answer.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        }();
+        QByteArray wrong;
+        const std::optional<std::map<QByteArray, double>> read = samplesOf(answer.body, &wrong);
+        if (!read)
+            qWarning("not in the format: %s", wrong.constData());
+        return read.value_or(std::map<QByteArray, double>());
+    };
+    const QByteArray fromMemory = R"(discovane_catalogue_searches_total{from="memory"})";
+    const QByteArray fromDatabase = R"(discovane_catalogue_searches_total{from="database"})";
+
+    std::map<QByteArray, double> before = samples();
+    QVERIFY(!before.empty());
+    QCOMPARE(before.at(fromMemory), 0.0);
+    QCOMPARE(before.at(fromDatabase), 0.0);
+    // Nothing is kept yet; the bounds are ANSWERMEMORY's shares.
+    for (const auto& [store, bound] :
+         {std::pair{"answers", 16}, std::pair{"titles", 8}, std::pair{"figures", 8}}) {
+        QCOMPARE(before.at("discovane_catalogue_memory_bound_bytes{store=\"" + QByteArray(store) + "\"}"),
+                 double(bound << 20));
+        QCOMPARE(before.at("discovane_catalogue_memory_bytes{store=\"" + QByteArray(store) + "\"}"), 0.0);
+    }
+
+    // Searches until one is given from memory, the database's position known.
+    bool kept = false;
+    for (int attempt = 0; attempt < 200 && !kept; ++attempt) {
+        const quint64 keptBefore = t.server->served().fromMemory;
+        QCOMPARE(RawHttp::exchange(t.port, RawHttp::get("/?title=dee")).status, 200);
+        kept = t.server->served().fromMemory > keptBefore;
+        if (!kept)
+            QTest::qWait(25);
+    }
+    QVERIFY(kept);
+    const CatalogueServer::Served served = t.server->served();
+    const std::map<QByteArray, double> after = samples();
+    QVERIFY(!after.empty());
+    QCOMPARE(after.at(fromMemory), double(served.fromMemory));
+    QCOMPARE(after.at(fromDatabase), double(served.answers - served.fromMemory));
+    QVERIFY(after.at(fromDatabase) >= 1);
+    QVERIFY(after.at(R"(discovane_catalogue_memory_bytes{store="answers"})") > 0);
+    QVERIFY(after.at(R"(discovane_catalogue_database_generation)") >= 1);
+    QCOMPARE(after.at(R"(discovane_catalogue_database_position{position="41"})"), 1.0);
+    QCOMPARE(after.at(R"(discovane_catalogue_database_position_known)"), 1.0);
+    // Each histogram's buckets in order of their bounds, each holding those below it, the last all of them.
+    for (const char* from : {"memory", "database"}) {
+        const QByteArray series = "discovane_catalogue_search_seconds";
+        const QByteArray label = "from=\"" + QByteArray(from) + '"';
+        double below = 0;
+        for (const double bound : CatalogueMetrics::BucketBounds) {
+            const double count =
+                after.at(series + "_bucket{" + label + ",le=\"" + QByteArray::number(bound, 'g', 6) + "\"}");
+            QVERIFY(count >= below);
+            below = count;
+        }
+        const double all = after.at(series + "_bucket{" + label + ",le=\"+Inf\"}");
+        QVERIFY(all >= below);
+        QCOMPARE(after.at(series + "_count{" + label + "}"), all);
+        QCOMPARE(all, after.at("discovane_catalogue_searches_total{" + label + "}"));
+        QVERIFY(after.at(series + "_sum{" + label + "}") >= 0);
+    }
+    // Asking for the figures is no search.
+    QCOMPARE(samples().at(fromDatabase), after.at(fromDatabase));
+    // HEAD, as monitoring checks do.
+    const RawHttp::Answer head = RawHttp::exchange(t.port, RawHttp::get("/metrics", "HEAD"));
+    QCOMPARE(head.status, 200);
+    QVERIFY(head.body.isEmpty());
+}
+
+void TestCatalogueServer::metricsAreShownToThisMachineAlone_data()
+{
+    QTest::addColumn<QByteArray>("address"); // as the system gives it, in text
+    QTest::addColumn<bool>("loopback");
+
+    QTest::newRow("127.0.0.1") << QByteArray("127.0.0.1") << true;
+    QTest::newRow("another of 127.0.0.0/8") << QByteArray("127.20.30.40") << true;
+    QTest::newRow("the shop's network") << QByteArray("192.168.1.20") << false;
+    QTest::newRow("a public address") << QByteArray("203.0.113.9") << false;
+    QTest::newRow("128.0.0.1") << QByteArray("128.0.0.1") << false;
+    QTest::newRow("::1") << QByteArray("::1") << true;
+    QTest::newRow("IPv4 loopback mapped") << QByteArray("::ffff:127.0.0.1") << true;
+    QTest::newRow("IPv4 mapped") << QByteArray("::ffff:192.168.1.20") << false;
+    QTest::newRow("::2") << QByteArray("::2") << false;
+    QTest::newRow("link-local") << QByteArray("fe80::1") << false;
+    QTest::newRow("IPv6 unspecified") << QByteArray("::") << false;
+}
+
+// Only the address the system gives with the connection tells whether a client is on this machine; on the
+// catalogue's port any other client is answered /metrics as a page the catalogue does not have.
+void TestCatalogueServer::metricsAreShownToThisMachineAlone()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, loopback);
+    sockaddr_storage storage{};
+    if (address.contains(':')) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        v6->sin6_family = AF_INET6;
+        QCOMPARE(inet_pton(AF_INET6, address.constData(), &v6->sin6_addr), 1);
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+        v4->sin_family = AF_INET;
+        QCOMPARE(inet_pton(AF_INET, address.constData(), &v4->sin_addr), 1);
+    }
+    QCOMPARE(PeerAddress::isLoopback(PeerAddress::of(reinterpret_cast<const sockaddr*>(&storage))), loopback);
+    if (QTest::currentDataTag() != QLatin1String("the shop's network"))
+        return;
+
+    // A client of another address of this machine, over the network's own address (where it has one).
+    QHostAddress own;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            own = a;
+    }
+    if (own.isNull())
+        QSKIP("this machine has no address but the loopback one");
+    ServerOptions options;
+    options.listen = ListenAddress{QHostAddress(QHostAddress::AnyIPv4), 0};
+    options.threads = 1;
+    CatalogueServer server(options, CatalogueSite({}),
+                           [] { return std::make_unique<FakeCatalogueReader>(shop()); });
+    QVERIFY(server.start(nullptr));
+    const auto fromOwnAddress = [&own, &server](const QByteArray& request) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(server.port());
+        to.sin_addr.s_addr = htonl(own.toIPv4Address());
+        sockaddr_in from = to;
+        from.sin_port = 0;
+        RawHttp::Answer answer;
+        if (::bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+            ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && RawHttp::sendAll(s, request))
+            answer = RawHttp::readAnswer(s);
+        ::close(s);
+        return answer;
+    };
+    const RawHttp::Answer refused = fromOwnAddress(RawHttp::get("/metrics"));
+    const RawHttp::Answer absent = fromOwnAddress(RawHttp::get("/no-such-page"));
+    QCOMPARE(refused.status, 404);
+    QCOMPARE(refused.body, absent.body);
+    QCOMPARE(refused.header("Content-Type"), absent.header("Content-Type"));
+    // A header naming the loopback address changes nothing.
+    QByteArray forwarded = RawHttp::get("/metrics");
+    forwarded.insert(forwarded.size() - 2, "X-Forwarded-For: 127.0.0.1\r\nX-Real-IP: 127.0.0.1\r\n");
+    QCOMPARE(fromOwnAddress(forwarded).status, 404);
+    // The same server shows them to this machine, but not to a visitor a proxy on it brings.
+    QCOMPARE(RawHttp::exchange(server.port(), RawHttp::get("/metrics")).status, 200);
+    for (const QByteArray& proxied :
+         {QByteArray("X-Forwarded-For: 203.0.113.9"), QByteArray("Forwarded: for=203.0.113.9"),
+          QByteArray("Via: 1.1 proxy")}) {
+        QByteArray request = RawHttp::get("/metrics");
+        request.insert(request.size() - 2, proxied + "\r\n");
+        QCOMPARE(RawHttp::exchange(server.port(), request).status, 404);
+    }
+}
+
+// On a port of their own (a setting), the figures are answered there to whoever reaches it, and the
+// catalogue's port has no /metrics at all.
+void TestCatalogueServer::metricsOnAPortOfTheirOwn()
+{
+    ServerOptions options;
+    options.listen.port = 0;
+    options.threads = 1;
+    options.metricsListen = ListenAddress{QHostAddress(QHostAddress::LocalHost), 0};
+    CatalogueServer server(options, CatalogueSite({}),
+                           [] { return std::make_unique<FakeCatalogueReader>(shop()); });
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QVERIFY(server.metricsPort() != 0 && server.metricsPort() != server.port());
+    const RawHttp::Answer figures = RawHttp::exchange(server.metricsPort(), RawHttp::get("/metrics"));
+    QCOMPARE(figures.status, 200);
+    QCOMPARE(figures.header("Content-Type"), QByteArray("text/plain; version=0.0.4; charset=utf-8"));
+    QByteArray wrong;
+    QVERIFY2(samplesOf(figures.body, &wrong), wrong.constData());
+    QCOMPARE(RawHttp::exchange(server.port(), RawHttp::get("/metrics")).status, 404);
+    // The port has nothing else.
+    const RawHttp::Answer page = RawHttp::exchange(server.metricsPort(), RawHttp::get("/?title=dee"));
+    QCOMPARE(page.status, 404);
+    QVERIFY(page.header("Content-Security-Policy").startsWith("default-src 'none'"));
+    QCOMPARE(RawHttp::exchange(server.metricsPort(),
+                               "POST /metrics HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n\r\nhi")
+                 .status,
+             405);
+    QVERIFY(!server.served().answers);
+
+    // A port taken: the start fails, saying which.
+    ServerOptions taken = options;
+    taken.metricsListen->port = server.metricsPort();
+    CatalogueServer second(taken, CatalogueSite({}),
+                           [] { return std::make_unique<FakeCatalogueReader>(shop()); });
+    QVERIFY(!second.start(&error));
+    QVERIFY2(error.endsWith(QStringLiteral(" for the metrics.")), qPrintable(error));
+    QCOMPARE(second.port(), quint16(0));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueServer)

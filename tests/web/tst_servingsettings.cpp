@@ -33,6 +33,8 @@ private slots:
     void shareOfTheProcessors();
     void memoryOfTheAnswersKept_data();
     void memoryOfTheAnswersKept();
+    void portOfTheMetrics_data();
+    void portOfTheMetrics();
 };
 
 void TestServingSettings::databaseOfTheFolder_data()
@@ -243,6 +245,45 @@ void TestServingSettings::memoryOfTheAnswersKept()
     QVERIFY(options ||
             error == QStringLiteral(
                          "ANSWERMEMORY takes a whole number of megabytes from 0 (no answer kept) to 64."));
+}
+
+void TestServingSettings::portOfTheMetrics_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // of the section CATALOGUE
+    QTest::addColumn<QString>("metrics");  // where /metrics has a port of its own; "" none, "-" refused
+
+    QTest::newRow("default: the catalogue's port") << QByteArray() << QString();
+    QTest::newRow("a port alone: loopback") << QByteArray("METRICSLISTEN=9180\r\n") << "127.0.0.1:9180";
+    QTest::newRow("an address given") << QByteArray("METRICSLISTEN=[::1]:9180\r\n") << "[::1]:9180";
+    QTest::newRow("the shop's network") << QByteArray("METRICSLISTEN=0.0.0.0:9180\r\n") << "0.0.0.0:9180";
+    QTest::newRow("the catalogue's own port")
+        << QByteArray("LISTEN=0.0.0.0:8081\r\nMETRICSLISTEN=127.0.0.1:8081\r\n") << "-";
+    QTest::newRow("port 0") << QByteArray("METRICSLISTEN=0\r\n") << "-";
+    QTest::newRow("a name") << QByteArray("METRICSLISTEN=localhost:9180\r\n") << "-";
+    QTest::newRow("not a port") << QByteArray("METRICSLISTEN=metrics\r\n") << "-";
+}
+
+// /metrics on a port of its own, bound to the loopback address unless the owner names another.
+void TestServingSettings::portOfTheMetrics()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, metrics);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("Quellbar.INI")),
+          "[APATH]\r\nDBASEPATH=ACCESS\r\n[CATALOGUE]\r\n" + lines);
+    write(folder.filePath(QStringLiteral("KZ4.db")), QByteArray());
+    QString error;
+    const std::optional<ServingSettings> settings = ServingSettings::read(folder.path(), &error);
+    QVERIFY2(settings, qPrintable(error));
+    const std::optional<ServerOptions> options = serverOptions(*settings, QString(), &error);
+    if (metrics == QLatin1String("-")) {
+        QVERIFY(!options);
+        QVERIFY2(error.startsWith(QStringLiteral("METRICSLISTEN takes a port of its own")),
+                 qPrintable(error));
+        return;
+    }
+    QVERIFY2(options, qPrintable(error));
+    QCOMPARE(options->metricsListen ? options->metricsListen->text() : QString(), metrics);
 }
 
 void TestServingSettings::certificateAndKeyAreRead()

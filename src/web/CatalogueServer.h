@@ -93,6 +93,20 @@ public:
     };
     Served served() const;
 
+    // What the catalogue keeps in memory (ANSWERMEMORY), each store's bytes held as the C library counts
+    // them and its bound: the answers, the list of titles and the titles' figures (all 0 where nothing is
+    // kept).
+    struct Store {
+        std::size_t held = 0;
+        std::size_t bound = 0;
+    };
+    struct Memory {
+        Store answers;
+        Store titles;
+        Store figures;
+    };
+    Memory memory() const;
+
 private:
     struct Request;
     friend struct CatalogueServerCallbacks;

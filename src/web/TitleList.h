@@ -46,8 +46,9 @@ public:
     std::optional<Page> page(const CatalogueSearch& search, CatalogueReader& reader,
                              const Position& position);
 
-    // The memory the list kept takes (0 where none is).
+    // The memory the list kept takes (0 where none is), and the most it may.
     std::size_t bytes() const;
+    std::size_t bound() const { return m_bound; }
 
 private:
     struct Titles {

@@ -20,4 +20,9 @@ void keepForReuse()
     mallopt(M_TRIM_THRESHOLD, KeptAtTop);
 }
 
+void shareAmongThreads(int arenas)
+{
+    mallopt(M_ARENA_MAX, arenas);
+}
+
 } // namespace FreedMemory

@@ -69,6 +69,11 @@ class CatalogueServer
 public:
     using ReaderFactory = std::function<std::unique_ptr<CatalogueReader>()>;
 
+    // The C library's arenas the catalogue's threads share (FreedMemory::shareAmongThreads): with one for
+    // each thread, the answers one thread kept and another dropped left the process three times
+    // ANSWERMEMORY larger than without them.
+    static constexpr int MemoryArenas = 4;
+
     CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;

@@ -57,6 +57,15 @@ QString takeText(const char*& at)
     return text;
 }
 
+// The bytes of a title's packed figures.
+std::size_t packedSize(const char* at)
+{
+    const char* const start = at;
+    for (int text = 0; text < 7; ++text)
+        at += takeNumber(at);
+    return std::size_t(at - start) + 5 * sizeof(qint64);
+}
+
 // The title's hash (TitleChanges::titleHash) from its packed figures.
 std::optional<quint64> titleHashOf(const char* at)
 {
@@ -88,7 +97,7 @@ struct TitleFigures::Kept {
         : generation(generation), list(list.get()), listAlive(list), listed(listed),
           at(std::make_unique<std::atomic<const char*>[]>(listed)), lasting(listed, false),
           bytes(HeldMemory::ofAllocation(listed * sizeof(std::atomic<const char*>)) +
-                HeldMemory::ofAllocation(listed))
+                HeldMemory::ofAllocation((listed + 7) / 8))
     {
     }
 
@@ -127,10 +136,19 @@ struct TitleFigures::Kept {
             if (!figures)
                 continue;
             const std::optional<quint64> title = titleHashOf(figures);
-            if (!lasting[place] || !title || touched.contains(*title))
+            if (!lasting[place] || !title || touched.contains(*title)) {
                 at[place].store(nullptr, std::memory_order_release);
+                unused += packedSize(figures);
+            }
         }
         generation = next;
+    }
+
+    // Whether the figures gone take so much of the bound that the titles are better read anew.
+    bool wasted(std::size_t bound)
+    {
+        const std::lock_guard lock(adding);
+        return unused > bound / 2;
     }
 
     // Under the server's lock (TitleFigures::m_mutex) and `adding` to write; either to read.
@@ -145,6 +163,7 @@ struct TitleFigures::Kept {
     std::vector<std::unique_ptr<char[]>> blocks;
     std::size_t blockSize = 0;
     std::size_t used = 0;
+    std::size_t unused = 0; // the bytes of the figures gone
     std::size_t bytes;
 };
 
@@ -158,7 +177,7 @@ std::shared_ptr<TitleFigures::Kept> TitleFigures::kept(const TitleList::Page& pa
     if (m_kept && m_kept->list == page.list.get() && !m_kept->listAlive.expired()) {
         if (m_kept->generation == position->generation)
             return m_kept;
-        if (m_kept->generation < position->generation && m_watch) {
+        if (m_kept->generation < position->generation && m_watch && !m_kept->wasted(m_bound)) {
             if (const TitleChanges::Changed touched =
                     m_watch->changed(m_kept->generation, position->generation)) {
                 m_kept->moveTo(position->generation, *touched);

@@ -25,4 +25,9 @@ void shareAmongThreads(int arenas)
     mallopt(M_ARENA_MAX, arenas);
 }
 
+void giveBack()
+{
+    malloc_trim(0);
+}
+
 } // namespace FreedMemory

@@ -18,4 +18,8 @@ void keepForReuse();
 // threads start.
 void shareAmongThreads(int arenas);
 
+// Gives the system back the whole pages that lie free in the arenas, wherever they are (the library gives
+// back only those at the top of a heap, and a block kept above them holds them all).
+void giveBack();
+
 } // namespace FreedMemory

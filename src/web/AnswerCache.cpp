@@ -85,6 +85,7 @@ void AnswerCache::moveTo(quint64 generation)
     if (!touched) {
         m_entries.clear();
         m_byKey.clear();
+        m_dropped += m_bytes;
         m_bytes = 0;
         return;
     }
@@ -103,6 +104,7 @@ void AnswerCache::moveTo(quint64 generation)
 void AnswerCache::drop(Entries::iterator entry)
 {
     m_bytes -= entry->bytes;
+    m_dropped += entry->bytes;
     m_byKey.remove(entry->key);
     m_entries.erase(entry);
 }

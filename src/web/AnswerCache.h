@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -52,6 +53,8 @@ public:
     std::size_t bytes() const;
     std::size_t bound() const { return m_bound; }
     int count() const;
+    // The bytes of the answers dropped since the last call (MemoryGiveBack).
+    std::size_t takeDropped() { return m_dropped.exchange(0); }
 
 private:
     struct Entry {
@@ -73,4 +76,5 @@ private:
     Entries m_entries;
     QHash<QByteArray, Entries::iterator> m_byKey;
     std::size_t m_bytes = 0;
+    std::atomic<std::size_t> m_dropped{0};
 };

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "EntityTag.h"
 #include "KeptReader.h"
+#include "MemoryGiveBack.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
 
@@ -442,6 +443,10 @@ bool CatalogueServer::start(QString* error)
             m_options.answerMemory - 2 * quarter,
             [watch](quint64 from, quint64 to) { return watch->changed(from, to); });
         m_choices = std::make_unique<KeptChoices>();
+        // What the stores drop is given back to the system once it comes to an eighth of their memory.
+        m_giveBack = std::make_unique<MemoryGiveBack>(
+            [this] { return m_kept->takeDropped() + m_titles->takeDropped() + m_figures->takeDropped(); },
+            std::max<std::size_t>(m_options.answerMemory / 8, 1));
     }
     g_starting = true;
     m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
@@ -453,6 +458,7 @@ bool CatalogueServer::start(QString* error)
                          .arg(m_options.listen.text(),
                               tls ? QStringLiteral(" with the certificate and key given") : QString());
         m_queue.reset();
+        m_giveBack.reset();
         m_kept.reset();
         m_choices.reset();
         m_figures.reset();
@@ -486,6 +492,7 @@ void CatalogueServer::stop()
         m_daemon = nullptr;
     }
     m_queue.reset();
+    m_giveBack.reset();
     m_kept.reset();
     m_choices.reset();
     m_figures.reset();

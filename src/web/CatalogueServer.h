@@ -19,6 +19,7 @@ struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
 class KeptChoices;
+class MemoryGiveBack;
 class TitleFigures;
 class TitleList;
 class RequestDeadlines;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<KeptChoices> m_choices;
     std::unique_ptr<TitleList> m_titles;
     std::unique_ptr<TitleFigures> m_figures;
+    std::unique_ptr<MemoryGiveBack> m_giveBack; // before the stores it asks go
     std::atomic<quint64> m_answers{0};
     std::atomic<quint64> m_fromMemory{0};
     MHD_Daemon* m_daemon = nullptr;

@@ -144,6 +144,12 @@ struct TitleFigures::Kept {
         generation = next;
     }
 
+    std::size_t held()
+    {
+        const std::lock_guard lock(adding);
+        return bytes;
+    }
+
     // Whether the figures gone take so much of the bound that the titles are better read anew.
     bool wasted(std::size_t bound)
     {
@@ -188,6 +194,8 @@ std::shared_ptr<TitleFigures::Kept> TitleFigures::kept(const TitleList::Page& pa
     if ((m_kept && m_kept->generation > position->generation) ||
         page.listed * sizeof(std::atomic<const char*>) > m_bound)
         return nullptr;
+    if (m_kept)
+        m_dropped += m_kept->held();
     m_kept = std::make_shared<Kept>(position->generation, page.list, page.listed);
     return m_kept;
 }
@@ -232,8 +240,5 @@ std::size_t TitleFigures::bytes() const
         const std::lock_guard lock(m_mutex);
         kept = m_kept;
     }
-    if (!kept)
-        return 0;
-    const std::lock_guard lock(kept->adding);
-    return kept->bytes;
+    return kept ? kept->held() : 0;
 }

@@ -38,6 +38,8 @@ public:
     // The memory the figures kept take, and the most they may.
     std::size_t bytes() const;
     std::size_t bound() const { return m_bound; }
+    // The bytes of the figures dropped since the last call (MemoryGiveBack).
+    std::size_t takeDropped() { return m_dropped.exchange(0); }
 
 private:
     struct Kept;
@@ -48,4 +50,5 @@ private:
     const ChangeWatch* const m_watch;
     mutable std::mutex m_mutex;
     std::shared_ptr<Kept> m_kept;
+    std::atomic<std::size_t> m_dropped{0};
 };

@@ -136,11 +136,15 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
     const std::lock_guard lock(m_mutex);
     if (!listed || tooLong) {
         m_notKeptAt = generation;
-        if (m_titles && m_generation < generation)
+        if (m_titles && m_generation < generation) {
+            m_dropped += m_titles->bytes();
             m_titles.reset();
+        }
         return;
     }
     if (!m_titles || m_generation < generation) {
+        if (m_titles)
+            m_dropped += m_titles->bytes();
         m_titles = std::move(titles);
         m_generation = generation;
     }

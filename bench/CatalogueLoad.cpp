@@ -4,6 +4,7 @@
 #include "CatalogueProcess.h"
 #include "CatalogueServer.h"
 #include "CatalogueSettings.h"
+#include "FreedMemory.h"
 #include "WrkLoad.h"
 
 #include <QUrl>
@@ -82,6 +83,8 @@ bool timeSearches(quint16 port, const VisitorSearches& visits, CatalogueProcess&
 
 int serveUntilTold()
 {
+    // As the program runs it.
+    FreedMemory::shareAmongThreads(CatalogueServer::MemoryArenas);
     const CatalogueSettings settings = CatalogueProcess::handedOver();
     ServerOptions serving;
     serving.listen.port = 0;

@@ -9,7 +9,10 @@
 // - the counter's issue of five discs and their return, each committed on the server, and the time until the
 //   catalogue's answer on the standby shows them out, then back (the slowest, target 1 s);
 // - the same saves in turns without and with wrk's 50 connections searching the standby's catalogue, each
-//   after the same pause (target 1.1x).
+//   after the same pause (target 1.1x);
+// - the pages of the visits loaded again, half of them without a save, the other half while the counter
+//   saves an issue and its return every 3 seconds: the 99th percentile with the saves to that without
+//   (target 1.2x), the catalogue keeping the answers of the titles the saves leave.
 // The catalogue on the shop's server itself is bench_catalogue_server's. Run by hand:
 // bench_catalogue_standby --postgres [shop options, see ShopGenerator.h] [--seconds N] [--connections N]
 // [--saves N] [--shows N] (needs wrk and taskset; the standby made by `scripts/pg-test-server standby`).
@@ -80,6 +83,11 @@ bool shows(quint16 port, const QString& code, bool out)
     }
     return false;
 }
+
+// How often the counter saves while the catalogue's pages are loaded, and the most the saves may slow their
+// 99th percentile by.
+constexpr int SavedEverySeconds = 3;
+constexpr double SavesP99Ratio = 1.2;
 
 // The milliseconds from now until the catalogue shows the disc so (GivenUpMs where it never did).
 double msUntilShown(quint16 port, const QString& code, bool out)
@@ -238,6 +246,37 @@ int main(int argc, char* argv[])
         counter.compareUnderLoad(
             saves, [&] { return std::make_shared<WrkLoad>(port, pageTargets, load); },
             QStringLiteral("while the catalogue on the standby serves"));
+
+        // ---- the catalogue's pages on the standby while the counter saves
+        std::printf(
+            "\nthe pages of the visits on the standby, %d connections, %d s: half of the visits without a "
+            "save, the other half while the counter saves an issue of five discs and their return every "
+            "%d s on the shop's server\n",
+            connections, seconds, SavedEverySeconds);
+        const qsizetype half = pageTargets.size() / 2;
+        const WrkLoad::Options timed{connections, seconds, false, 0, second};
+        const WrkLoad::Result still = WrkLoad(port, pageTargets.mid(0, half), timed).result();
+        QElapsedTimer clock;
+        clock.start();
+        WrkLoad whileSaving(port, pageTargets.mid(half), timed);
+        int saved = 0;
+        while (clock.elapsed() < seconds * 1000LL) {
+            counter.issueAndReturn();
+            ++saved;
+            const qint64 next = qint64(saved) * SavedEverySeconds * 1000;
+            if (next >= seconds * 1000LL)
+                break;
+            QThread::msleep(std::max<qint64>(0, next - clock.elapsed()));
+        }
+        const WrkLoad::Result saving = whileSaving.result();
+        BenchTiming::printHeader();
+        BenchTiming::printLine(
+            QStringLiteral("catalogue search, page, p99, while the counter saves every %1 s (%2 "
+                           "saves)")
+                .arg(SavedEverySeconds)
+                .arg(saved),
+            saving.p99Ms, still.p99Ms, SavesP99Ratio);
+        failed = failed || still.failed > 0 || saving.failed > 0;
         return failed ? 1 : 0;
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.numberAndText()));

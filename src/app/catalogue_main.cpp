@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "CommandLineAnswers.h"
 #include "DbError.h"
+#include "FreedMemory.h"
 #include "ProgramFolder.h"
 #include "ServingPriority.h"
 #include "ServingSettings.h"
@@ -94,6 +95,7 @@ void allowOpenFiles(rlim_t needed)
 
 int main(int argc, char* argv[])
 {
+    FreedMemory::shareAmongThreads(CatalogueServer::MemoryArenas);
     ServingPriority::yieldToCounters();
     Clock::cacheLocalTimeZone();
     // The signals that end the server are waited for below, in this thread, and blocked in every other.

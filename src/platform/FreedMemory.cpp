@@ -20,4 +20,14 @@ void keepForReuse()
     mallopt(M_TRIM_THRESHOLD, KeptAtTop);
 }
 
+void shareAmongThreads(int arenas)
+{
+    mallopt(M_ARENA_MAX, arenas);
+}
+
+void giveBack()
+{
+    malloc_trim(0);
+}
+
 } // namespace FreedMemory

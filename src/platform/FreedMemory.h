@@ -12,4 +12,14 @@ namespace FreedMemory
 // only when a good deal of it lies free at the top of the heap. Call first thing in main().
 void keepForReuse();
 
+// Has the threads share `arenas` of the C library's arenas rather than one each (by default up to eight a
+// processor): what one thread frees is taken again by the others, so that a server whose threads keep
+// and drop answers grows by what it keeps, not by that again in each thread's arena. Call before the
+// threads start.
+void shareAmongThreads(int arenas);
+
+// Gives the system back the whole pages that lie free in the arenas, wherever they are (the library gives
+// back only those at the top of a heap, and a block kept above them holds them all).
+void giveBack();
+
 } // namespace FreedMemory

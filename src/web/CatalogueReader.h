@@ -59,6 +59,18 @@ struct TitleName {
     QString category;
 };
 
+// The states of the titles whose discs are not all simply in the shop, and a mark of everything else the
+// pages show, read at one moment: from one look to the next, a title whose rows are the same shows the
+// same while the mark is (CatalogueReader::titleStates, TitleChanges).
+struct TitleStates {
+    struct Row {
+        TitleName title;
+        QByteArray state; // a disc out or kept for a member: its code and state; members waiting: their count
+    };
+    QByteArray mark; // the discs' names, categories and the rest of what the pages show, the code tables
+    QList<Row> rows;
+};
+
 struct CatalogueChoice {
     QString code;
     QString name;
@@ -97,6 +109,8 @@ public:
         (void)names;
         return {};
     }
+    // The titles' states and the mark of the rest; nothing where the reader cannot tell.
+    virtual std::optional<TitleStates> titleStates() { return std::nullopt; }
     // The database as a standby (a reader of a database that is never one: not a standby).
     virtual StandbyState standbyState() { return {}; }
     // A mark that differs whenever a change was committed to the database since this reader last asked

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "EntityTag.h"
 #include "KeptReader.h"
+#include "MemoryGiveBack.h"
 #include "PeerAddress.h"
 #include "RequestDeadlines.h"
 #include "RequestRate.h"
@@ -401,8 +402,16 @@ HttpResponse CatalogueServer::readingAnswer(const HttpRequest& http)
         m_trying = false;
     if (answer.status == HttpStatus::Ok) {
         answer.headers.emplaceBack("ETag", EntityTag::of(answer.body));
-        if (position && position->settled)
-            m_kept->keep(key, position->generation, answer);
+        if (position && position->settled) {
+            AnswerCache::Shown shown;
+            if (kept) {
+                shown = kept->shown();
+                // Kept on past its generation where the position after the read is still the
+                // generation's.
+                shown.lasting = shown.lasting && m_watch->readAt(position->generation, *reader);
+            }
+            m_kept->keep(key, position->generation, answer, std::move(shown));
+        }
     }
     return given(http, std::move(answer), false);
 }
@@ -536,12 +545,20 @@ bool CatalogueServer::start(QString* error)
     if (m_options.answerMemory > 0) {
         // The list of titles takes a quarter of the memory at most, the titles' figures a quarter, the
         // answers kept the rest.
+        // What was read at a generation's position and shows no title a change touched is kept on.
         const std::size_t quarter = m_options.answerMemory / 4;
-        m_titles = std::make_unique<TitleList>(quarter);
-        m_figures = std::make_unique<TitleFigures>(quarter);
-        m_kept = std::make_unique<AnswerCache>(m_options.answerMemory - 2 * quarter);
-        m_choices = std::make_unique<KeptChoices>();
         m_watch = std::make_unique<ChangeWatch>(m_readers, [] { return Clock::today(); });
+        const ChangeWatch* watch = m_watch.get();
+        m_titles = std::make_unique<TitleList>(quarter);
+        m_figures = std::make_unique<TitleFigures>(quarter, watch);
+        m_kept = std::make_unique<AnswerCache>(
+            m_options.answerMemory - 2 * quarter,
+            [watch](quint64 from, quint64 to) { return watch->changed(from, to); });
+        m_choices = std::make_unique<KeptChoices>();
+        // What the stores drop is given back to the system once it comes to an eighth of their memory.
+        m_giveBack = std::make_unique<MemoryGiveBack>(
+            [this] { return m_kept->takeDropped() + m_titles->takeDropped() + m_figures->takeDropped(); },
+            std::max<std::size_t>(m_options.answerMemory / 8, 1));
     }
     g_starting = true;
     m_daemon = MHD_start_daemon(flags, m_options.listen.port, nullptr, nullptr, &Callbacks::access, this,
@@ -599,11 +616,12 @@ void CatalogueServer::stop()
         m_daemon = nullptr;
     }
     m_queue.reset();
-    m_watch.reset();
+    m_giveBack.reset();
     m_kept.reset();
     m_choices.reset();
     m_figures.reset();
     m_titles.reset();
+    m_watch.reset(); // after the stores, which ask it
     m_deadlines.reset();
 }
 

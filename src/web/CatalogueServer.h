@@ -21,6 +21,7 @@ struct MHD_Daemon;
 class AnswerQueue;
 class ChangeWatch;
 class KeptChoices;
+class MemoryGiveBack;
 class TitleFigures;
 class TitleList;
 class RequestDeadlines;
@@ -87,6 +88,11 @@ class CatalogueServer
 public:
     using ReaderFactory = std::function<std::unique_ptr<CatalogueReader>()>;
 
+    // The C library's arenas the catalogue's threads share (FreedMemory::shareAmongThreads): with one for
+    // each thread, the answers one thread kept and another dropped left the process three times
+    // ANSWERMEMORY larger than without them.
+    static constexpr int MemoryArenas = 4;
+
     CatalogueServer(ServerOptions options, CatalogueSite site, ReaderFactory readers);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<TitleList> m_titles;
     std::unique_ptr<TitleFigures> m_figures;
     CatalogueMetrics m_metrics;
+    std::unique_ptr<MemoryGiveBack> m_giveBack; // before the stores it asks go
     MHD_Daemon* m_daemon = nullptr;
     MHD_Daemon* m_metricsDaemon = nullptr;
     ReplicaAge m_replicaAge;

@@ -171,6 +171,48 @@ QString listedTitlesMark(const Dialect& dialect)
         .arg(hash, view(DiscView), listed(QStringLiteral("D")));
 }
 
+namespace
+{
+// The columns joined by line ends, a null one as a character of its own, for a hash of a row.
+QString rowText(const QStringList& columns)
+{
+    QStringList texts;
+    for (const QString& column : columns)
+        texts << QStringLiteral("COALESCE(CAST(%1 AS TEXT), chr(1))").arg(column);
+    return texts.join(QStringLiteral(" || chr(10) || "));
+}
+} // namespace
+
+QString titleStatesMark(const Dialect& dialect)
+{
+    const auto hashOf = [&dialect](const QString& table, const QStringList& columns) {
+        return QStringLiteral("SELECT %1 AS FHASH FROM %2")
+            .arg(dialect.textHash(QStringLiteral("'%1' || chr(10) || %2").arg(table, rowText(columns))),
+                 table);
+    };
+    if (dialect.textHash(QStringLiteral("''")).isEmpty())
+        return {};
+    const QStringList rows{hashOf(view(DiscView), {"FMEDIACODE", "FMEDIANAME", "FMEDIATYPE", "FLANGCODE",
+                                                   "FMOVIETYPE", "FACTOR", "FLOCATION", "FDOP", "FSUSPEND"}),
+                           hashOf(view(LanguageView), {"FLANGCODE", "FLANGDESC"}),
+                           hashOf(view(CategoryView), {"FCATCODE", "FCATDESC"}),
+                           hashOf(view(MovieTypeView), {"FMOVIETYPE", "FTYPEDESC"})};
+    return QStringLiteral("SELECT CAST(COUNT(*) AS TEXT) || ':' || CAST(COALESCE(SUM(H.FHASH), 0) AS TEXT) "
+                          "AS FMARK FROM (%1) H")
+        .arg(rows.join(QStringLiteral(" UNION ALL ")));
+}
+
+QString titleStateRows(const Dialect& dialect)
+{
+    if (dialect.textHash(QStringLiteral("''")).isEmpty())
+        return {};
+    return QStringLiteral("SELECT D.FMEDIANAME, D.FMEDIATYPE, %1 AS FSTATE FROM %2 D "
+                          "WHERE D.FIN <> 'T' OR D.FKEPT = 'T' "
+                          "UNION ALL SELECT W.FMEDIANAME, W.FMEDIATYPE, %3 AS FSTATE FROM %4 W")
+        .arg(rowText({"D.FMEDIACODE", "D.FIN", "D.FKEPT"}), view(DiscView), rowText({"'W'", "W.FWAITING"}),
+             view(WaitingView));
+}
+
 QString titlesNamed(const Dialect& dialect, int count)
 {
     QStringList rows;

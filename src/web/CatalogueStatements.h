@@ -36,6 +36,13 @@ QString listedTitles(const Dialect& dialect);
 // A row of one value, FMARK, the same while the discs listed and their names and categories are, which a
 // change of them changes (a count and a sum of hashes); empty where the database cannot hash a text.
 QString listedTitlesMark(const Dialect& dialect);
+// A row of one value, FMARK, the same while everything the pages show of the discs but their states (in,
+// kept, out) and of the code tables is (a count and a sum of hashes of each row); empty where the database
+// cannot hash a text.
+QString titleStatesMark(const Dialect& dialect);
+// The discs not simply in the shop (out, or kept for a member) and the titles members wait for: FMEDIANAME,
+// FMEDIATYPE and FSTATE (a disc's code and state, or the members waiting); empty as titleStatesMark.
+QString titleStateRows(const Dialect& dialect);
 // The titles named, in the order given: each name and category bound in turn (`count` of them, at least
 // one).
 QString titlesNamed(const Dialect& dialect, int count);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CatalogueReader.h"
+#include "TitleChanges.h"
 
 #include <QByteArray>
 #include <QDate>
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,7 +20,13 @@
 // day turns. A thread of the watch's own asks the database on a reader of its own (the embedded database
 // tells a change only to the session that asked before), once every AskedEvery while requests come, and
 // rests while none do; a request is never kept waiting for it. An answer kept is at most a little more than
-// AskedEvery older than the database. Thread-safe.
+// AskedEvery older than the database.
+//
+// Where the reader tells the titles' states (CatalogueReader::titleStates), the watch reads them at each
+// new position, between two asks of the position that agree, and tells which titles each change touched
+// (changed()): what was read at a generation's position and shows none of them holds on at the next. A
+// read is known to be at a generation's position when the position asked after it is still that one
+// (readAt()). Thread-safe.
 class ChangeWatch
 {
 public:
@@ -59,17 +67,41 @@ public:
         bool known = false;
     };
     Seen seen(Clock::time_point now = Clock::now());
+    // The titles touched from one generation to a later one: none from a generation to itself, nothing
+    // where it is not known (the reader does not tell, or the generations are too far apart).
+    TitleChanges::Changed changed(quint64 from, quint64 to) const;
+    // Whether what the reader has read since the generation's position was asked is of that position: the
+    // reader's position now is still the generation's, and the watch knows the titles' states there. Asks
+    // the reader only where the watch knows them.
+    bool readAt(quint64 generation, CatalogueReader& reader) const;
 
 private:
+    // What a look at the database found: its mark (empty where it cannot tell), and the titles' states at
+    // that position where the reader tells them.
+    struct Look {
+        QByteArray mark;
+        std::optional<TitleChanges::Snapshot> states;
+    };
+    // A generation's position and what it changed from the one before.
+    struct Step {
+        quint64 generation = 0;
+        QByteArray mark;
+        bool statesKnown = false;
+        TitleChanges::Changed changed;
+    };
+    // The generations remembered.
+    static constexpr std::size_t StepsKept = 16;
+
     void watch();
-    // Asks the database with the watch's reader: its mark, empty where it cannot tell.
-    QByteArray ask();
+    // Asks the database with the watch's reader.
+    Look ask();
+    QByteArray markOf(const QByteArray& position) const;
 
     ReaderFactory m_readers;
     std::function<QDate()> m_today;
     std::unique_ptr<CatalogueReader> m_reader; // the watch's thread's own, opened and closed there
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
     bool m_wanted = false; // a request asked for the position since the last look
@@ -78,5 +110,7 @@ private:
     QByteArray m_mark; // the database's answer and the day at the last look
     quint64 m_generation = 0;
     Clock::time_point m_changedAt;
+    std::optional<TitleChanges::Snapshot> m_states; // at m_mark, where known (the watch's thread's own)
+    std::deque<Step> m_steps;                       // the latest generations, the newest last
     std::thread m_thread;
 };

@@ -66,6 +66,21 @@ QByteArray DatabaseCatalogueReader::listedTitlesMark()
     return sql.isEmpty() ? QByteArray() : m_connection->query(sql).value(0).toString().toLatin1();
 }
 
+std::optional<TitleStates> DatabaseCatalogueReader::titleStates()
+{
+    const Dialect& dialect = m_connection->dialect();
+    const QString mark = CatalogueStatements::titleStatesMark(dialect);
+    if (mark.isEmpty())
+        return std::nullopt;
+    TitleStates states;
+    states.mark = m_connection->query(mark).value(0).toString().toLatin1();
+    for (Recordset rows = m_connection->query(CatalogueStatements::titleStateRows(dialect)); !rows.eof();
+         rows.moveNext())
+        states.rows.append(
+            {{rows.value(0).toString(), rows.value(1).toString()}, rows.value(2).toString().toUtf8()});
+    return states;
+}
+
 QList<CatalogueTitle> DatabaseCatalogueReader::titlesNamed(const QList<TitleName>& names)
 {
     const QList<TitleName> asked = names.mid(0, MaxRows);

@@ -26,6 +26,7 @@ public:
     QList<CatalogueTitle> titlesNamed(const QList<TitleName>& names) override;
     StandbyState standbyState() override;
     QByteArray changePosition() override;
+    std::optional<TitleStates> titleStates() override;
 
     Connection& connection() const { return *m_connection; }
 

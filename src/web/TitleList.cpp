@@ -1,5 +1,7 @@
 #include "TitleList.h"
 
+#include "HeldMemory.h"
+
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -134,11 +136,15 @@ void TitleList::read(CatalogueReader& reader, quint64 generation)
     const std::lock_guard lock(m_mutex);
     if (!listed || tooLong) {
         m_notKeptAt = generation;
-        if (m_titles && m_generation < generation)
+        if (m_titles && m_generation < generation) {
+            m_dropped += m_titles->bytes();
             m_titles.reset();
+        }
         return;
     }
     if (!m_titles || m_generation < generation) {
+        if (m_titles)
+            m_dropped += m_titles->bytes();
         m_titles = std::move(titles);
         m_generation = generation;
     }
@@ -156,9 +162,12 @@ std::size_t TitleList::Titles::bytes(bool held) const
         return std::size_t(folded.size() + names.size()) +
                (foldedAt.size() + namesAt.size()) * sizeof(quint32) +
                (pairs.size() + blocksWith.size()) * sizeof(quint64);
-    return std::size_t(folded.capacity() + names.capacity()) +
-           (foldedAt.capacity() + namesAt.capacity()) * sizeof(quint32) +
-           (pairs.capacity() + blocksWith.capacity()) * sizeof(quint64);
+    using HeldMemory::ofAllocation;
+    return HeldMemory::of(folded) + HeldMemory::of(names) + ofAllocation(sizeof(*this)) +
+           ofAllocation(foldedAt.capacity() * sizeof(quint32)) +
+           ofAllocation(namesAt.capacity() * sizeof(quint32)) +
+           ofAllocation(pairs.capacity() * sizeof(quint64)) +
+           ofAllocation(blocksWith.capacity() * sizeof(quint64));
 }
 
 void TitleList::Titles::indexBlocks()

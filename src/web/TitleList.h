@@ -46,9 +46,11 @@ public:
     std::optional<Page> page(const CatalogueSearch& search, CatalogueReader& reader,
                              const Position& position);
 
-    // The memory the list kept takes (0 where none is), and the most it may take.
+    // The memory the list kept takes (0 where none is), and the most it may.
     std::size_t bytes() const;
     std::size_t bound() const { return m_bound; }
+    // The bytes of the lists dropped since the last call (MemoryGiveBack).
+    std::size_t takeDropped() { return m_dropped.exchange(0); }
 
 private:
     struct Titles {
@@ -85,4 +87,5 @@ private:
     quint64 m_generation = 0;           // the generation m_titles is the list of
     std::optional<quint64> m_notKeptAt; // the generation whose list was not kept (too long, or not listed)
     std::atomic<bool> m_reading{false}; // a search reads the list
+    std::atomic<std::size_t> m_dropped{0};
 };

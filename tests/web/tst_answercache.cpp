@@ -81,6 +81,48 @@ private slots:
         QCOMPARE(none.count(), 0);
     }
 
+    // At a newer generation the answers read at their position that show none of the titles the change
+    // touched are given on; the others go, and all of them where the change is not known.
+    void keptOnPastAChangeThatLeftItsTitles()
+    {
+        const quint64 love = *TitleChanges::titleHash(QStringLiteral("LOVE RIVER"), QStringLiteral("D"));
+        const quint64 storm = *TitleChanges::titleHash(QStringLiteral("Storm King"), QStringLiteral("D"));
+        QCOMPARE(storm, *TitleChanges::titleHash(QStringLiteral("STORM KING"), QStringLiteral("d")));
+        QVERIFY(!TitleChanges::titleHash(QStringLiteral("ÉTÉ"), QStringLiteral("D")));
+        AnswerCache cache(1024 * 1024, [&](quint64 from, quint64 to) -> TitleChanges::Changed {
+            if (from == 1 && to == 2)
+                return QSet<quint64>{storm};
+            return std::nullopt;
+        });
+        cache.keep("love", 1, answerOf("L"), {{love}, true});
+        cache.keep("storm", 1, answerOf("S"), {{storm, love}, true});
+        cache.keep("love, read after its position", 1, answerOf("L late"), {{love}, false});
+        cache.keep("none found", 1, answerOf("N"), {{}, true});
+        QCOMPARE(bodyFound(cache, "love", 2), QByteArray("L"));
+        QCOMPARE(bodyFound(cache, "storm", 2), QByteArray("(none)"));
+        QCOMPARE(bodyFound(cache, "love, read after its position", 2), QByteArray("(none)"));
+        QCOMPARE(bodyFound(cache, "none found", 2), QByteArray("N"));
+        QCOMPARE(bodyFound(cache, "love", 1), QByteArray("(none)"));
+        QCOMPARE(cache.count(), 2);
+        QCOMPARE(bodyFound(cache, "love", 3), QByteArray("(none)"));
+        QCOMPARE(cache.count(), 0);
+        QCOMPARE(cache.bytes(), std::size_t(0));
+    }
+
+    // Each answer counts the blocks it holds: a body grown to a large capacity is kept in a block of its
+    // size.
+    void countsTheBlocksItHolds()
+    {
+        AnswerCache cache(1024 * 1024);
+        QByteArray grown;
+        grown.reserve(256 * 1024);
+        grown.append(QByteArray(1000, 'x'));
+        cache.keep("/?title=a", 1, answerOf(grown));
+        QVERIFY2(cache.bytes() >= 1000 && cache.bytes() < 2 * 1024,
+                 qPrintable(QString::number(cache.bytes())));
+        QCOMPARE(bodyFound(cache, "/?title=a", 1), grown);
+    }
+
     void tagsMatch_data()
     {
         QTest::addColumn<QByteArray>("ifNoneMatch");

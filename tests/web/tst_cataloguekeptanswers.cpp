@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 
 #include <map>
@@ -138,6 +139,64 @@ private slots:
         QCOMPARE(renewed.body, after.body);
         QCOMPARE(copiesOfStormKing(shop.get(search).body), (QList<int>{0, 1, 0}));
         QCOMPARE(copiesOfStormKing(shop.keptAnswer(search).body), (QList<int>{0, 1, 0}));
+    }
+
+    // A save that changes one title leaves the answers of the others kept on the server, which tells the
+    // titles a change touched: asked again, they come from memory, as the database gives them now. The
+    // embedded database does not tell them: every answer is read again. An answer is kept on where it was
+    // read while no other transaction ended on the server; the suite's other tests end theirs on the same
+    // server, so the save is tried in a few rounds, D0007 of STORM KING taken back and lent again.
+    void anAnswerOfATitleTheSaveLeftIsKept_data() { TestDatabase::addBackendRows(); }
+    void anAnswerOfATitleTheSaveLeftIsKept()
+    {
+        QFETCH(Backend, backend);
+        Shop shop(backend, m_env->folder(), "left");
+        QVERIFY(shop.server->start(nullptr));
+        // What the database gives now, read by a server that keeps nothing.
+        ServerOptions options;
+        options.listen.port = 0;
+        options.threads = 1;
+        options.limits.requestsPerSecond = 0;
+        options.answerMemory = 0;
+        const CatalogueSettings settings = CatalogueReaders::settingsFor(*shop.counter);
+        CatalogueServer reading(options, CatalogueSite({}),
+                                [settings] { return openCatalogueReader(settings); });
+        QVERIFY(reading.start(nullptr));
+
+        const QList<QByteArray> untouched{"/api/search?title=river", "/?title=love", "/title?key=D0001",
+                                          "/api/search?title=100%25"};
+        const QByteArray storm = "/api/search?title=storm";
+        const bool keptOn = backend == Backend::Postgres;
+        bool allKept = false;
+        for (int round = 0; round < (keptOn ? 6 : 1) && !allKept; ++round) {
+            QMap<QByteArray, QByteArray> before;
+            for (const QByteArray& target : untouched) {
+                const RawHttp::Answer kept = shop.keptAnswer(target);
+                QCOMPARE(kept.status, 200);
+                before[target] = kept.body;
+            }
+            // Taken back, the ready reservation keeps it aside; lent again, it is out.
+            const bool takenBack = round % 2 == 0;
+            const QList<int> stormBefore = takenBack ? QList<int>{0, 0, 1} : QList<int>{0, 1, 0};
+            const QList<int> stormAfter = takenBack ? QList<int>{0, 1, 0} : QList<int>{0, 0, 1};
+            QCOMPARE(copiesOfStormKing(shop.keptAnswer(storm).body), stormBefore);
+            shop.counter->execute(
+                QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ?"),
+                {takenBack ? QVariant(QMetaType::fromType<QString>()) : QVariant("M902"), "D0007"});
+            QTRY_COMPARE_WITH_TIMEOUT(copiesOfStormKing(shop.get(storm).body), stormAfter, 10000);
+            QCOMPARE(copiesOfStormKing(shop.keptAnswer(storm).body), stormAfter);
+
+            allKept = true;
+            for (const QByteArray& target : untouched) {
+                const quint64 fromMemory = shop.server->served().fromMemory;
+                const RawHttp::Answer again = shop.get(target);
+                QCOMPARE(again.status, 200);
+                allKept = allKept && shop.server->served().fromMemory > fromMemory;
+                QCOMPARE(again.body, before[target]);
+                QCOMPARE(again.body, RawHttp::exchange(reading.port(), RawHttp::get(target)).body);
+            }
+        }
+        QCOMPARE(allKept, keptOn);
     }
 
     // The JSON is kept apart from the page of the same search, and each search apart from the others.

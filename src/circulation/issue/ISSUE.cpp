@@ -218,6 +218,7 @@ KeyFilters ISSUE::keyFilters() const
 void ISSUE::resetExtras()
 {
     GridEntryForm::resetExtras();
+    m_memberCategories = IssueChecks::MemberCategories();
     text(0)->setReadOnly(false);
     frame(2)->setVisible(false);
 }
@@ -295,14 +296,17 @@ void ISSUE::checkField(int textIndex)
 bool ISSUE::checkMember()
 {
     // A member accepted for a new document is shown in the member edit dialog: what it shows of him is read
-    // with the check, in one exchange.
+    // with the check, in one exchange, and so are the categories his lines are checked against.
     const bool adding = FormMode == QLatin1String("A");
     Exchange exchange(*DbConnection);
     const IssueChecks::MemberAtIssueCheck check = IssueChecks::queueMemberAtIssue(exchange, memberCode());
     std::optional<MemberEditLoad::Queued> edit;
     if (adding)
         edit = MemberEditLoad::queue(exchange, memberCode());
+    const IssueChecks::LineCategoriesCheck categories =
+        IssueChecks::queueLineCategories(exchange, memberCode());
     exchange.send();
+    m_memberCategories = categories.taken(*DbConnection);
     const IssueChecks::MemberAtIssue member = check.result();
     const std::optional<QString>& name = member.name;
     if (!name) {
@@ -547,7 +551,7 @@ bool ISSUE::checkCategoryCell(int row)
     if (!CellEditPending)
         return true;
     const IssueChecks::CategoryAtIssue found =
-        IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category);
+        IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category, m_memberCategories);
     if (!found.exists)
         return refuse(QStringLiteral("Invalid Media Category"));
     if (!found.memberOf)

@@ -138,7 +138,8 @@ private Q_SLOTS:
         const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
         for (int row = 1; row <= 5; ++row) {
             type(discs.at(row - 1).left(1));
-            trips.expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            // The categories were read with the member: a line costs the round trip of its disc alone.
+            trips.expect(QStringLiteral("category of line %1").arg(row), 0, [&] { key(Qt::Key_Tab); });
             type(discs.at(row - 1));
             trips.expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             for (int col = 3; col < 7; ++col)

@@ -19,6 +19,7 @@
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
+#include "WhileAnswerTravels.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/FormClearing.h"
 #include "fields/StatusColour.h"
@@ -305,7 +306,15 @@ bool ISSUE::checkMember()
         edit = MemberEditLoad::queue(exchange, memberCode());
     const IssueChecks::LineCategoriesCheck categories =
         IssueChecks::queueLineCategories(exchange, memberCode());
-    exchange.send();
+    // The dialog is made ready while his answer travels: it shows him as soon as the answer is in.
+    PreparedMemberEdit dialog;
+    {
+        const WhileAnswerTravels meanwhile(*DbConnection, [&] {
+            if (adding)
+                dialog = PreparedMemberEdit(this);
+        });
+        exchange.send();
+    }
     m_memberCategories = categories.taken(*DbConnection);
     const IssueChecks::MemberAtIssue member = check.result();
     const std::optional<QString>& name = member.name;
@@ -318,7 +327,7 @@ bool ISSUE::checkMember()
     text(6)->setText(*name);
     EditCustCode = memberCode();
     if (adding)
-        ShowMemberEdit(this, edit->taken());
+        ShowMemberEdit(this, edit->taken(), std::move(dialog));
     showBalances(member.outstanding, member.advance);
     if (FormMode == QLatin1String("D"))
         DeleteRecord();

@@ -1,7 +1,7 @@
 // Times the counter's actions on a server far from it: the program's connection reaches the shop's server
 // through a relay of our own (DelayRelay) that holds each direction back by half the round trip, at 0, 10,
-// 50 and 150 ms round trips. Each action's median time and the round trips it made are printed beside its
-// floor (its round trips times the round trip, plus its time at 0 ms): an action that makes no more round
+// 50, 100 and 150 ms round trips. Each action's median time and the round trips it made are printed beside
+// its floor (its round trips times the round trip, plus its time at 0 ms): an action that makes no more round
 // trips than it must stays near its floor. The actions, each as the window calls it:
 // - a 5-line issue save, beside the bench's bare transaction for the same rows (the counter drawn, then the
 //   ten writes one statement at a time) and the same rows sent together (the writes waiting for the
@@ -10,11 +10,15 @@
 // - an advance receipt, and a 5-line balance receipt;
 // - accepting a member at the issue (the member check and both balances), and Payment Details printed;
 // - a member added through the member register (F6);
-// - the issue window and the return window opened.
+// - the issue window and the return window opened;
+// - in the real windows by keys: a member's three discs ticked in the Return window, moving between them; a
+//   line of the Issue window (its category and its disc); the member accepted in the Issue window until his
+//   Update Customer Details dialog is on the screen showing him.
 // The targets at a 50 ms round trip: the issue save and the return within 200 ms each, a member accepted
-// within 100 ms, a window opened within 100 ms; the start until the sign-in dialog within 700 ms beside the
-// start-up's designed one-second pause, the sign-in within 200 ms. What a run adds is taken out again at
-// the end.
+// within 100 ms, a window opened within 100 ms, the Return window's ticks and moves within 50 ms (no round
+// trip), the Issue window's line within 100 ms; the start until the sign-in dialog within 700 ms beside the
+// start-up's designed one-second pause, the sign-in within 200 ms. At a 100 ms round trip: the member with
+// his dialog within 200 ms. What a run adds is taken out again at the end.
 //
 // Run by hand (offscreen by default): bench_far_server [shop options, see ShopGenerator.h] [--runs N]
 // The shop is on the server (--postgres is implied) and has by default 5,000 members and 10,000 discs.
@@ -50,6 +54,7 @@
 #include "StartupSequence.h"
 #include "StoredValues.h"
 #include "TakingTurns.h"
+#include "edit/UPDCUSTADD.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandTarget.h"
 #include "mainwindow/MdiMainMenu.h"
@@ -78,7 +83,7 @@ const QString BenchPassword = QStringLiteral("bench1");     // the bench user's,
 const QString BenchMember = QStringLiteral("BENCH MEMBER"); // as typeNewMember() types him
 constexpr int Lines = 5;
 // The round trips timed, in milliseconds; the relay holds each direction back by half of one.
-const QList<int> RoundTripsMs{0, 10, 50, 150};
+const QList<int> RoundTripsMs{0, 10, 50, 100, 150};
 constexpr int TargetRoundTripMs = 50;
 // The start-up's one-second pause, which the clerk meets on a counter near its server too.
 constexpr int StartPauseMs = 1000;
@@ -93,6 +98,8 @@ struct Action {
     double targetMs = 0;
     // A target of twice the time at 0 ms plus this many milliseconds, where there is no fixed one.
     double nearPlusMs = 0;
+    // The round trip the target holds at.
+    int targetRoundTripMs = TargetRoundTripMs;
 };
 
 // Each run's time and round trips. (Without a delay the relay may count a pipelined exchange as two, when
@@ -199,6 +206,184 @@ ConnectionSettings throughRelay(ConnectionSettings direct, const DelayRelay& rel
     return direct;
 }
 
+// ---- the lines of the real windows: a member's discs in the Return window, a line of the Issue window and
+// the member with his dialog
+
+// Who and what they are timed with: a member with three discs out (lent here on a document of the bench's
+// own, taken back by lentBack), and a disc a member may borrow (free, of a category he holds, with a rent,
+// never lent to him before, set aside for nobody, none of the saves' discs).
+struct WindowLinesShop {
+    QString returner;
+    QString borrower;
+    Disc disc;
+    std::function<void()> lentBack;
+};
+
+const QString LinesDocument = QStringLiteral("FROWS");
+
+std::optional<WindowLinesShop> windowLinesShop(Connection& near, const QList<Disc>& saved, QDate day)
+{
+    QVariantList params;
+    for (const Disc& disc : saved)
+        params << disc.code;
+    const QString notSaved =
+        QStringLiteral("M.FMEDIACODE NOT IN (%1)")
+            .arg(QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString free = StoredValues::discInShop(QStringLiteral("M.FTAKEN")) +
+                         QStringLiteral(" AND COALESCE(M.FSUSPEND, 'F') <> 'T' AND ") + notSaved;
+    Recordset rs = near.query(
+        QStringLiteral(
+            "SELECT T.FCUSTCODE, M.FMEDIACODE, M.FMEDIATYPE FROM MEMTYPE T "
+            "JOIN MASCUST U ON U.FCUSTCODE = T.FCUSTCODE "
+            "JOIN MASMEDIA M ON M.FMEDIATYPE = T.FCATCODE "
+            "JOIN RENTDET R ON R.FCATCODE = M.FMEDIATYPE AND R.FLANGCODE = M.FLANGCODE "
+            "WHERE %1 AND COALESCE(U.FSUSPEND, 'F') <> 'T' AND (U.FCANCEL IS NULL OR U.FCANCEL = '') "
+            "AND NOT EXISTS (SELECT 1 FROM CIRCULATE C WHERE C.FCUSTCODE = T.FCUSTCODE "
+            "AND C.FMEDIACODE = M.FMEDIACODE) "
+            "AND NOT EXISTS (SELECT 1 FROM RESERVE V WHERE V.FMEDIACODE = M.FMEDIACODE "
+            "AND V.FSTATUS = 'R') ORDER BY T.FCUSTCODE, M.FMEDIACODE")
+                .arg(free) +
+            near.dialect().limit(1),
+        params);
+    const QString returner =
+        column(near, QStringLiteral("SELECT FCUSTCODE FROM MASCUST WHERE COALESCE(FSUSPEND, 'F') <> 'T' "
+                                    "ORDER BY FCUSTCODE DESC") +
+                         near.dialect().limit(1))
+            .value(0);
+    if (rs.isEmpty() || returner.isEmpty())
+        return std::nullopt;
+    WindowLinesShop shop;
+    shop.returner = returner;
+    shop.borrower = rs.text(QStringLiteral("FCUSTCODE"));
+    shop.disc = {rs.text(QStringLiteral("FMEDIACODE")), rs.text(QStringLiteral("FMEDIATYPE"))};
+    const QStringList lent =
+        column(near,
+               QStringLiteral("SELECT M.FMEDIACODE FROM MASMEDIA M WHERE %1 AND M.FMEDIACODE <> ? "
+                              "ORDER BY M.FMEDIACODE DESC")
+                       .arg(free) +
+                   near.dialect().limit(3),
+               params + QVariantList{shop.disc.code});
+    if (lent.size() < 3)
+        return std::nullopt;
+    Transaction t(near);
+    for (const QString& code : lent) {
+        near.execute(
+            QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, "
+                           "FEMPCODE) SELECT ?, ?, FMEDIATYPE, FMEDIACODE, ?, 10, 'D' FROM MASMEDIA "
+                           "WHERE FMEDIACODE = ?"),
+            {LinesDocument, returner, SqlValue::date(day.addDays(-2)), code});
+        near.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = ? WHERE FMEDIACODE = ?"), {returner, code});
+    }
+    t.commit();
+    shop.lentBack = [&near, lent] {
+        Transaction back(near);
+        near.execute(QStringLiteral("DELETE FROM CIRCULATE WHERE FDOCNO = ?"), {LinesDocument});
+        for (const QString& code : lent)
+            near.execute(QStringLiteral("UPDATE MASMEDIA SET FTAKEN = NULL WHERE FMEDIACODE = ?"), {code});
+        back.commit();
+    };
+    return shop;
+}
+
+// The member accepted in the Issue window, his dialog left with Esc, the employee: the cursor in the first
+// line's category.
+void issueLineReady(const std::function<void(const QString&)>& opening, const QString& member,
+                    const QString& employee)
+{
+    opening(QStringLiteral("N21"));
+    press(Qt::Key_F4);
+    press(Qt::Key_Return); // the date as proposed
+    typeText(member);
+    const auto live = whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    press(Qt::Key_Return);
+    *live = false;
+    // The main window active again once the dialog has gone, as the desktop makes it.
+    MdiMainMenu::instance()->activateWindow();
+    QApplication::processEvents();
+    typeText(employee);
+    press(Qt::Key_Return);
+}
+
+// Stops the action's clock at the first paint of the member edit dialog once it shows its member, and
+// leaves the dialog with Esc.
+class DialogOnScreen : public QObject
+{
+public:
+    explicit DialogOnScreen(std::function<void()> stopClock) : m_stopClock(std::move(stopClock))
+    {
+        qApp->installEventFilter(this);
+        // A dialog that never shows its member is not waited for.
+        QTimer::singleShot(5000, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                QTest::keyClick(modal, Qt::Key_Escape);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<UPDCUSTADD*>(static_cast<QWidget*>(watched)->window());
+        if (!dialog || dialog->text(0)->text().isEmpty())
+            return false;
+        m_seen = true;
+        m_stopClock();
+        QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Escape); });
+        return false;
+    }
+
+private:
+    std::function<void()> m_stopClock;
+    bool m_seen = false;
+};
+
+QList<Action> windowLineActions(const WindowLinesShop& shop, const QString& employee,
+                                const std::function<void(const QString&)>& opening,
+                                const std::function<void()>& stopClock)
+{
+    return {
+        {QStringLiteral("Return window: 3 discs ticked, moving (keys)"),
+         [] {
+             for (int key :
+                  {Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Up})
+                 press(key);
+         },
+         [&shop, opening] {
+             opening(QStringLiteral("N22"));
+             press(Qt::Key_F4);
+             press(Qt::Key_Return); // the date as proposed
+             press(Qt::Key_Return); // no disc's code
+             typeText(shop.returner);
+             press(Qt::Key_Return); // his discs listed, the cursor on the first one's "Rec?"
+         },
+         closeActiveWindow, 50},
+        {QStringLiteral("Issue window: a line, category and disc (keys)"),
+         [&shop] {
+             press(Qt::Key_Tab);
+             typeText(shop.disc.code);
+             press(Qt::Key_Tab);
+         },
+         [&shop, employee, opening] {
+             issueLineReady(opening, shop.borrower, employee);
+             typeText(shop.disc.category);
+         },
+         closeActiveWindow, 100},
+        {QStringLiteral("Issue window: the member with his dialog (keys)"),
+         [stopClock] {
+             DialogOnScreen onScreen(stopClock);
+             press(Qt::Key_Return);
+         },
+         [&shop, opening] {
+             opening(QStringLiteral("N21"));
+             press(Qt::Key_F4);
+             press(Qt::Key_Return);
+             typeText(shop.borrower);
+         },
+         closeActiveWindow, 200, 0, 100},
+    };
+}
+
 QStringList withDefaultShop(const QStringList& arguments)
 {
     return QStringList{QStringLiteral("--members"), QStringLiteral("5000"),    QStringLiteral("--discs"),
@@ -282,6 +467,11 @@ int main(int argc, char** argv)
         }
         const QString member = members.at(0);
         const QString payer = members.at(1);
+        const std::optional<WindowLinesShop> linesShop = windowLinesShop(near, discs, Clock::today());
+        if (!linesShop) {
+            std::fprintf(stderr, "the shop has too few free discs for the windows' lines\n");
+            return 1;
+        }
 
         // What the run adds is taken out at the end, the counters put back, the blacklist marks its
         // balance receipts clear put back.
@@ -414,7 +604,12 @@ int main(int argc, char** argv)
             actionClock.restart();
             relay.resetCount();
         };
-        const QList<Action> actions{
+        // Where an action ends before its keys do (a dialog on the screen): its time and round trips then.
+        std::optional<std::pair<double, qint64>> stopped;
+        const auto stopClock = [&] {
+            stopped = {double(actionClock.nsecsElapsed()) / 1e6, qint64(relay.roundTrips())};
+        };
+        QList<Action> actions{
             {QStringLiteral("5-line issue save"),
              [&] {
                  Transaction t(db());
@@ -552,6 +747,7 @@ int main(int argc, char** argv)
              },
              closeActiveWindow},
         };
+        actions += windowLineActions(*linesShop, employee, opening, stopClock);
 
         // One run of every action: its time, and the round trips the relay counted.
         QList<QList<Measured>> byDelay;
@@ -559,10 +755,11 @@ int main(int argc, char** argv)
             for (qsizetype a = 0; a < actions.size(); ++a) {
                 const Action& action = actions.at(a);
                 action.prepare();
+                stopped.reset();
                 restartClock();
                 action.run();
-                const double ms = double(actionClock.nsecsElapsed()) / 1e6;
-                const qint64 trips = relay.roundTrips();
+                const double ms = stopped ? stopped->first : double(actionClock.nsecsElapsed()) / 1e6;
+                const qint64 trips = stopped ? stopped->second : qint64(relay.roundTrips());
                 action.after();
                 if (into) {
                     (*into)[a].ms << ms;
@@ -643,12 +840,13 @@ int main(int argc, char** argv)
         StartupHooks::reset();
         resetProgramState();
         takeOut();
+        linesShop->lentBack();
 
         std::printf("medians of %d runs; floor = round trips x round trip + the time at 0 ms\n", runs);
         std::printf("%-45s %6s %10s %6s %10s %s\n", "action", "rt ms", "median ms", "trips", "floor ms",
-                    "target at 50 ms");
+                    "target (at 50 ms unless said)");
         const auto print = [](const QString& name, double targetMs, const QList<Measured>& perDelay,
-                              double nearPlusMs = 0) {
+                              double nearPlusMs = 0, int targetRoundTripMs = TargetRoundTripMs) {
             const double atZero = median(perDelay.at(0).ms);
             if (targetMs <= 0 && nearPlusMs > 0)
                 targetMs = 2 * atZero + nearPlusMs;
@@ -658,7 +856,7 @@ int main(int argc, char** argv)
                 const qint64 trips = qint64(median(m.roundTrips));
                 const double floor = double(trips) * RoundTripsMs.at(d) + atZero;
                 QString target;
-                if (targetMs > 0 && RoundTripsMs.at(d) == TargetRoundTripMs)
+                if (targetMs > 0 && RoundTripsMs.at(d) == targetRoundTripMs)
                     target = QStringLiteral("<=%1 %2")
                                  .arg(targetMs, 0, 'f', 0)
                                  .arg(ms <= targetMs ? QStringLiteral("ok") : QStringLiteral("NOT OK"));
@@ -670,7 +868,8 @@ int main(int argc, char** argv)
             QList<Measured> perDelay;
             for (const QList<Measured>& measured : byDelay)
                 perDelay << measured.at(a);
-            print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs);
+            print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs,
+                  actions.at(a).targetRoundTripMs);
         }
         // The start-up waits one second, by design, before it opens the connection: the start's own 700 ms
         // come after it.

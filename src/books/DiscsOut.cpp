@@ -10,7 +10,7 @@ namespace
 
 const QString OpenLoans =
     QStringLiteral("SELECT C.FDOCNO, C.FMEDIATYPE, C.FMEDIACODE, C.FDOI, C.FRENT, C.FEMPCODE, "
-                   "M.FMEDIANAME, M.FACTOR, M.FLOCATION "
+                   "M.FMEDIANAME, M.FACTOR, M.FLOCATION, M.FMEDIACODE AS FREGISTERED "
                    "FROM CIRCULATE C LEFT JOIN MASMEDIA M "
                    "ON M.FMEDIATYPE = C.FMEDIATYPE AND M.FMEDIACODE = C.FMEDIACODE "
                    "WHERE C.FCUSTCODE = ? AND C.FDOR IS NULL "
@@ -37,7 +37,7 @@ QList<DiscOut> discsOutOf(const Recordset& loans)
                              rs.text(QStringLiteral("FMEDIACODE")), rs.text(QStringLiteral("FMEDIANAME")),
                              rs.text(QStringLiteral("FACTOR")), rs.text(QStringLiteral("FLOCATION")),
                              rs.dateTime(QStringLiteral("FDOI")).date(), rs.money(QStringLiteral("FRENT")),
-                             rs.text(QStringLiteral("FEMPCODE"))});
+                             rs.text(QStringLiteral("FEMPCODE")), !rs.isNull(QStringLiteral("FREGISTERED"))});
     }
     return discs;
 }

@@ -20,7 +20,8 @@ struct DiscOut {
     QString location;
     QDate issued;
     Money rentPerDay;
-    QString empCode; // "D": taken at the counter; anything else, or nothing, a home delivery
+    QString empCode;         // "D": taken at the counter; anything else, or nothing, a home delivery
+    bool registered = false; // MASMEDIA holds a disc of the loan's category and media code
 
     bool isHomeDelivery() const { return empCode != QLatin1String("D"); }
 };

@@ -3,6 +3,7 @@
 #include "AdvanceBalance.h"
 #include "BlankText.h"
 #include "Connection.h"
+#include "KeptCategories.h"
 #include "OutstandingBalance.h"
 #include "ReservationRules.h"
 #include "SqlValue.h"
@@ -204,13 +205,47 @@ MemberAtIssue memberAtIssue(Connection& connection, const QString& customerCode)
     return check.result();
 }
 
-CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category)
+LineCategoriesCheck queueLineCategories(Exchange& exchange, const QString& customerCode, bool readShop)
 {
+    const QString code = trimBlanks(customerCode);
+    LineCategoriesCheck check{
+        {code, {}},
+        exchange.query(QStringLiteral("SELECT FCATCODE FROM MEMTYPE WHERE FCUSTCODE = ?"), {code}),
+        std::nullopt};
+    if (readShop || !KeptCategories::of(exchange.connection()))
+        check.shopRows = KeptCategories::queueRead(exchange);
+    return check;
+}
+
+MemberCategories LineCategoriesCheck::taken(const Connection& connection) const
+{
+    if (shopRows)
+        KeptCategories::keep(connection, **shopRows);
+    MemberCategories his = member;
+    Recordset rs = *memberRows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        his.codes << rs.text(QStringLiteral("FCATCODE"));
+    return his;
+}
+
+CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category,
+                                MemberCategories& member)
+{
+    const auto answer = [&] {
+        const std::optional<QStringList> shop = KeptCategories::of(connection);
+        const bool his =
+            !member.customerCode.isEmpty() && sameCode(member.customerCode, trimBlanks(customerCode));
+        return CategoryAtIssue{shop && KeptCategories::holds(*shop, category),
+                               his && KeptCategories::holds(member.codes, category)};
+    };
+    const CategoryAtIssue known = answer();
+    if (known.exists && known.memberOf)
+        return known;
     Exchange exchange(connection);
-    const Exchange::Rows found = queueCategory(exchange, category);
-    const Exchange::Rows membership = queueMembership(exchange, customerCode, category);
+    const LineCategoriesCheck check = queueLineCategories(exchange, customerCode, true);
     exchange.send();
-    return {!found->isEmpty(), !membership->isEmpty()};
+    member = check.taken(connection);
+    return answer();
 }
 
 DiscAtIssue discAtIssue(Connection& connection, const QString& customerCode, const QString& mediaCode,

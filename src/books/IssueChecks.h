@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -86,12 +87,35 @@ struct MemberAtIssueCheck {
 };
 MemberAtIssueCheck queueMemberAtIssue(Exchange& exchange, const QString& customerCode);
 
+// The categories a member holds (his MEMTYPE rows), as read for him; none read yet while customerCode is
+// empty.
+struct MemberCategories {
+    QString customerCode; // trimmed
+    QStringList codes;
+};
+// What a member's lines' categories are checked against, read with his check: his categories and, where the
+// session keeps none (or readShop asks), the shop's (KeptCategories).
+struct LineCategoriesCheck {
+    MemberCategories member;
+    Exchange::Rows memberRows;
+    std::optional<Exchange::Rows> shopRows;
+    // Once sent: his categories; the shop's, where they were read, kept for the session.
+    MemberCategories taken(const Connection& connection) const;
+};
+LineCategoriesCheck queueLineCategories(Exchange& exchange, const QString& customerCode,
+                                        bool readShop = false);
+
 // A category cell left: whether the category exists, and whether the member holds its membership.
 struct CategoryAtIssue {
     bool exists = false;
     bool memberOf = false;
 };
-CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category);
+// Answered from what is known: the shop's categories kept for the session and the member's read with his
+// check (`member`, where it holds his code). Where either does not hold the category, or `member` is
+// another member's, both are read afresh in one exchange and kept (the shop's for the session, his in
+// `member`): another counter may have added the category or the membership since.
+CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category,
+                                MemberCategories& member);
 
 // A Movie Id. cell left: the disc (discForIssue), the reservation it is set aside for (if any), and the
 // member's latest earlier loan of it that has come back.

@@ -12,7 +12,9 @@ const QString ReceiptRows = QStringLiteral(
     "SELECT C.FDOCNO, C.FCUSTCODE, C.FMEDIACODE, C.FDOI, C.FDOR, C.FDAYS, "
     "COALESCE(R.FAMOUNT, 0) AS FAMOUNT, COALESCE(R.FPAID, 0) AS FPAID, "
     "COALESCE(R.FDISCOUNT, 0) AS FDISCOUNT, C.FEMPCODE, C.FMEDIATYPE, C.FRENT, R.FRECNO, R.FRECDATE, "
-    "R.FENTMODE, U.FCUSTNAME, M.FMEDIANAME, M.FACTOR, M.FLOCATION, COALESCE(C.FRATING, 1) AS FRATING "
+    "R.FENTMODE, U.FCUSTNAME, M.FMEDIANAME, M.FACTOR, M.FLOCATION, COALESCE(C.FRATING, 1) AS FRATING, "
+    "CASE WHEN EXISTS (SELECT 1 FROM MASMEDIA K WHERE K.FMEDIATYPE = C.FMEDIATYPE "
+    "AND K.FMEDIACODE = C.FMEDIACODE) THEN 1 ELSE 0 END AS FREGISTERED "
     "FROM CIRCULATE C, MASCUST U, MASMEDIA M, RECDETL R "
     "WHERE C.FMEDIACODE = M.FMEDIACODE AND C.FCUSTCODE = U.FCUSTCODE AND C.FDOCNO = R.FDOCNO "
     "AND C.FCUSTCODE = R.FCUSTCODE AND C.FMEDIATYPE = R.FMEDIATYPE AND C.FMEDIACODE = R.FMEDIACODE "
@@ -89,6 +91,7 @@ LoadedReturnReceipt receiptOf(const Recordset& rows)
         line.ratingTenths = int(rs.money(QStringLiteral("FRATING")).paise() / 10);
         line.entryMode = rs.text(QStringLiteral("FENTMODE"));
         line.homeDelivery = rs.text(QStringLiteral("FEMPCODE")) != QLatin1String("D");
+        line.registered = rs.integer(QStringLiteral("FREGISTERED")) != 0;
 
         receipt.totalAmount += line.amount;
         receipt.totalPaid += line.paid;

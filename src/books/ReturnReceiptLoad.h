@@ -28,6 +28,7 @@ struct LoadedReturnLine {
     int ratingTenths = 10;     // CIRCULATE.FRATING in tenths, 1 (10) when null, a stored 0 stays 0
     QString entryMode;         // RECDETL.FENTMODE: "D" on a return receipt, "B" on a balance receipt
     bool homeDelivery = false; // CIRCULATE.FEMPCODE not "D" (null counts as not "D")
+    bool registered = false;   // MASMEDIA holds a disc of the loan's category and media code
 
     // "Bal." = "Amt." - "Paid" - "Disc." (may be below 0).
     Money balance() const { return amount - paid - discount; }

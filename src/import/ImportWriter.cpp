@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "IssueDocument.h"
+#include "KeptCategories.h"
 #include "MemberCode.h"
 #include "MemberData.h"
 #include "ReceiptLedger.h"
@@ -323,6 +324,8 @@ ImportOutcome write(Connection& connection, const ImportTable& table, const Colu
         break;
     }
     transaction.commit();
+    if (check.missingAdded)
+        KeptCategories::forget(); // the categories added with the rows
     outcome.stored = true;
     return outcome;
 }

@@ -94,6 +94,8 @@ struct CodeTableDefinition {
     CheckMessage refusedDelete;
     bool safeTextInUpdate = false;  // the description of an update follows the visible typing rule
     bool loadShowsOwnError = false; // a failing load shows "number text" itself instead of the caller
+    // What the session keeps of the table, forgotten once a save has been sent; none where nothing is kept.
+    void (*forgetKept)() = nullptr;
 
     CheckMessages cellMessages;
     CheckMessages rowMessages;

@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 
 #include <stdexcept>
 
@@ -329,6 +330,11 @@ void GridMasterForm::CmdSave_Click()
     if (!SaveCurrentRow())
         return;
     try {
+        // Whatever the save comes to, what the session keeps of the table is read again when next needed.
+        const auto forget = qScopeGuard([this] {
+            if (m_definition.forgetKept)
+                m_definition.forgetKept();
+        });
         const CodeTableSql::SaveResult result =
             CodeTableSql::save(*DbConnection, m_definition, m_workRecordset);
         if (result.outcome == CodeTableSql::SaveOutcome::NoDetails) {

@@ -1,6 +1,7 @@
 #include "MASCAT.h"
 
 #include "CodeTables.h"
+#include "KeptCategories.h"
 
 using Icon = Messages::Icon;
 
@@ -32,6 +33,7 @@ CodeTableDefinition categoryTable()
 
     d.apostropheToBackquote = true;
     d.previewAfterCancelAndSave = true;
+    d.forgetKept = KeptCategories::forget;
 
     d.cellMessages = {{QStringLiteral("Category code should be entered"), Icon::Information},
                       {QStringLiteral("Category code already exists"), Icon::Exclamation},

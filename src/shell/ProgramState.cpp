@@ -1,5 +1,6 @@
 #include "ProgramState.h"
 
+#include "KeptCategories.h"
 #include "LockWait.h"
 #include "SpareConnection.h"
 #include "fields/DisplaySettings.h"
@@ -18,6 +19,7 @@ void ownDbConnection(std::unique_ptr<Connection> connection)
     // The spare connection follows the program's: a restore drops the database both were reading.
     SpareConnection::drop();
     DisplaySettings::forget();
+    KeptCategories::forget();
     ownedConnection() = std::move(connection);
     DbConnection = ownedConnection().get();
     if (DbConnection) {

@@ -9,6 +9,7 @@
 #include "Connection.h"
 #include "IssueChecks.h"
 #include "IssueDocument.h"
+#include "KeptCategories.h"
 #include "SqlValue.h"
 #include "startup/SchemaBuilder.h"
 
@@ -537,6 +538,71 @@ private Q_SLOTS:
             0);
         QCOMPARE(holder(*db, "DK00001"), members[winner]);
         QCOMPARE(counter(*db), QStringLiteral("1"));
+    }
+
+    // A line's category is checked against what is kept, without a statement: the shop's categories for
+    // the session, the member's read with his check. A category or membership not kept is read afresh, both
+    // in one exchange, since another counter may have added it; what the database then denies is denied.
+    void categoriesAtIssueFromWhatIsKept_data() { TestDatabase::addBackendRows(); }
+    void categoriesAtIssueFromWhatIsKept()
+    {
+        QFETCH(Backend, backend);
+        TestEnv env;
+        auto db = shop(backend, env);
+        using namespace IssueChecks;
+        KeptCategories::forget();
+        int statements = 0;
+        db->setFailureInjector([&statements](const QString&) -> std::optional<DbError> {
+            ++statements;
+            return std::nullopt;
+        });
+
+        // The member's check: his categories, and the shop's where none are kept.
+        Exchange exchange(*db);
+        const LineCategoriesCheck check = queueLineCategories(exchange, QStringLiteral(" 0001 "));
+        exchange.send();
+        MemberCategories member = check.taken(*db);
+        QCOMPARE(statements, 2);
+        QCOMPARE(member.customerCode, QStringLiteral("0001"));
+        member.codes.sort();
+        QCOMPARE(member.codes, (QStringList{"D", "V"}));
+        QVERIFY(KeptCategories::of(*db));
+
+        const struct {
+            const char* step; // done before the check
+            const char* member;
+            const char* category;
+            bool exists;
+            bool memberOf;
+            int statements;
+        } cases[] = {
+            {"", "0001", "v", true, true, 0},
+            {"", "0001", "D ", true, true, 0},
+            {"", "0005", "D", true, true, 2}, // another member's: his read
+            {"", "0005", "d", true, true, 0},
+            {"", "0005", "V", true, false, 2}, // not his: read afresh, denied
+            {"", "0005", "X", false, false, 2},
+            {"INSERT INTO MASCAT (FCATCODE, FCATDESC) VALUES ('X', 'Blu-ray')", "0005", "X", true, false, 2},
+            {"INSERT INTO MEMTYPE (FCATCODE, FCUSTCODE) VALUES ('X', '0005')", "0005", "X", true, true, 2},
+            {"", "0005", "X", true, true, 0},
+            {"forget", "0005", "D", true, true, 2},
+            {"", "", "D", true, false, 2},
+        };
+        for (const auto& c : cases) {
+            const QString step = QString::fromLatin1(c.step);
+            if (step == QLatin1String("forget"))
+                KeptCategories::forget();
+            else if (!step.isEmpty())
+                db->execute(step);
+            statements = 0;
+            const CategoryAtIssue found =
+                categoryAtIssue(*db, QString::fromLatin1(c.member), QString::fromLatin1(c.category), member);
+            const QByteArray what = QByteArray(c.member) + " " + c.category + " after " + c.step;
+            QVERIFY2(found.exists == c.exists, what.constData());
+            QVERIFY2(found.memberOf == c.memberOf, what.constData());
+            QVERIFY2(statements == c.statements, (what + ": " + QByteArray::number(statements)).constData());
+        }
+        KeptCategories::forget();
     }
 
     void checks_data() { TestDatabase::addBackendRows(); }

@@ -23,6 +23,7 @@ past its bound, and fails (1) when one is past it. The bounds:
   - the start until the sign-in dialog: one connection, and at most one exchange after it;
   - the sign-in until the main window is idle: at most 2 round trips, and no connection opened;
   - a window opened, a lookup with its dialogs, a receipt called up: 1 round trip;
+  - a line's category in the Issue window, ticking and moving between the lines of the Return window: none;
   - a save from the confirm dialog's OK until the window is idle: 2 round trips;
   - a report: at most 2 round trips, the first of a session opening its connection (once), the next none
     and reading nothing of the database's catalogue;
@@ -61,9 +62,20 @@ def retried_hello(head):
     another key share (HelloRetryRequest); it comes behind the compatibility ChangeCipherSpec record."""
     return head.startswith("1403030001011603")
 
+# A member with three discs out on document 00031, whose lines the return ticks one after another.
+THREE_DISCS_ROWS = [
+    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME) VALUES ('R031', 'MEERA')",
+    *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
+      f"VALUES ('D', '{code}', '{name}', 'HI', 'R031')"
+      for code, name in [("DR00031", "SHOLAY"), ("DR00032", "MASOOM"), ("DR00033", "IJAAZAT")]),
+    *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
+      f"VALUES ('00031', 'R031', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')"
+      for code in ["DR00031", "DR00032", "DR00033"]),
+]
+
 # Rows the walk needs beside e2e.py's: a member with two discs out on document 00001, for the return; the
 # document counter past the documents there are, so that the issue's save draws a free number.
-WALK_ROWS = e2e.SEED + e2e.RETURN_ROWS + ["UPDATE CONTROL SET FDOCNO = '09001'"]
+WALK_ROWS = e2e.SEED + e2e.RETURN_ROWS + THREE_DISCS_ROWS + ["UPDATE CONTROL SET FDOCNO = '09001'"]
 
 # The menu items that open a window: (the item's words, the menu's key, its index there, keys in its submenu).
 MENU_WINDOWS = [
@@ -232,6 +244,8 @@ class Row:
             return "2, no connection", None if new == 0 and n <= 2 else "past it"
         if self.kind == "one":
             return "1", None if new == 0 and n <= 1 else "past it"
+        if self.kind == "none":
+            return "0", None if new == 0 and n == 0 else "past it"
         if self.kind == "save":
             return "2", None if new == 0 and n <= 2 else "past it"
         if self.kind == "first report":
@@ -475,7 +489,7 @@ def walk_everything(walk):
     walk.keys("  issue: F4 and the date", "info", "F4", "Return")
     member_accepted(walk, "issue: a member accepted, with his dialog", "0101")
     walk.step("issue: an employee", "one", lambda: (s.type("E1"), s.keys("Return")))
-    walk.step("issue: a category", "one", lambda: (s.type("D"), s.keys("Tab")))
+    walk.step("issue: a category (known since the member)", "none", lambda: (s.type("D"), s.keys("Tab")))
     walk.step("issue: a disc", "one", lambda: (s.type("DH00001"), s.keys("Tab")))
     walk.keys("  issue: on to the next line", "info", *["Tab"] * 4)
     confirm_and_save(walk, "issue")
@@ -495,6 +509,8 @@ def walk_everything(walk):
     walk.keys("  return: F11", "info", "F11")  # the receipt called up is left as it was
     answer_questions(walk, "return", "Return")
     leave_window(walk, "return")
+
+    walk_three_discs_ticked(walk)
 
     # An advance.
     s.keys("ctrl+d")
@@ -547,6 +563,22 @@ def walk_everything(walk):
     box = sorted(s.visible(PROGRAM_TITLE) - {s.main})[0]
     s.focus(box)
     walk.keys("Exit", "info", "y", ready=lambda: s.wait_exit(0))
+
+
+def walk_three_discs_ticked(walk):
+    """A member's three discs listed, then ticked one after another, the cursor moving down from each line
+    to the next and back up from the last: every line's check is answered from what the list read."""
+    s = walk.s
+    s.keys("ctrl+r")
+    s.wait_main_title(r"\[Return \. \. \.\]$")
+    walk.idle()
+    walk.keys("  return: F4 and the date", "info", "F4", "Return", "Return")
+    walk.step("return: a member's three discs listed", "one", lambda: (s.type("r031"), s.keys("Return")))
+    walk.keys("return: three discs ticked, moving between them", "none",
+              "space", "Down", "space", "Down", "space", "Up")
+    walk.keys("  return: F11", "info", "F11")  # the ticks given up
+    answer_questions(walk, "return", "Return")
+    leave_window(walk, "return")
 
 
 def member_accepted(walk, name, member):

@@ -2,6 +2,7 @@
 // keys and checks, saving and cancelling, on each database backend.
 
 #include "FarServer.h"
+#include "KeptCategories.h"
 #include "MastersFixture.h"
 #include "ToolbarProbe.h"
 
@@ -578,7 +579,17 @@ private Q_SLOTS:
         f->press(Qt::Key_Down);
         f->press(Qt::Key_F7);
         QVERIFY(form->spread()->isChecked(4, 2) && form->spread()->isChecked(4, 3));
+        // The categories the session keeps for the lines are forgotten by a save, whatever it came
+        // to.
+        const auto keepCategories = [] {
+            Recordset kept(QStringList{QStringLiteral("FCATCODE")});
+            kept.appendRow({QStringLiteral("A")});
+            KeptCategories::keep(*DbConnection, kept);
+            QVERIFY(KeptCategories::of(*DbConnection));
+        };
+        keepCategories();
         f->press(Qt::Key_F6);
+        QVERIFY(!KeptCategories::of(*DbConnection));
         QCOMPARE(
             f->env.messageTexts(),
             QStringList{"Category B is used by discs, rents, prefixes or members and cannot be deleted"});
@@ -589,7 +600,9 @@ private Q_SLOTS:
         // Once nothing holds it, the same save deletes both.
         f->env.clearMessages();
         f->execute(QStringLiteral("DELETE FROM ") + user.section(QLatin1Char(' '), 2, 2));
+        keepCategories();
         f->press(Qt::Key_F6);
+        QVERIFY(!KeptCategories::of(*DbConnection));
         QCOMPARE(f->env.messageTexts(), QStringList());
         QCOMPARE(f->rows(categories), QStringList{"A"});
         QCOMPARE(form->formMode(), QStringLiteral("Z"));

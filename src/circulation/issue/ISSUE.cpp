@@ -19,6 +19,7 @@
 #include "ScanWatch.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
+#include "WhileAnswerTravels.h"
 #include "confirm/ConfirmUser.h"
 #include "fields/FormClearing.h"
 #include "fields/StatusColour.h"
@@ -218,6 +219,7 @@ KeyFilters ISSUE::keyFilters() const
 void ISSUE::resetExtras()
 {
     GridEntryForm::resetExtras();
+    m_memberCategories = IssueChecks::MemberCategories();
     text(0)->setReadOnly(false);
     frame(2)->setVisible(false);
 }
@@ -295,14 +297,25 @@ void ISSUE::checkField(int textIndex)
 bool ISSUE::checkMember()
 {
     // A member accepted for a new document is shown in the member edit dialog: what it shows of him is read
-    // with the check, in one exchange.
+    // with the check, in one exchange, and so are the categories his lines are checked against.
     const bool adding = FormMode == QLatin1String("A");
     Exchange exchange(*DbConnection);
     const IssueChecks::MemberAtIssueCheck check = IssueChecks::queueMemberAtIssue(exchange, memberCode());
     std::optional<MemberEditLoad::Queued> edit;
     if (adding)
         edit = MemberEditLoad::queue(exchange, memberCode());
-    exchange.send();
+    const IssueChecks::LineCategoriesCheck categories =
+        IssueChecks::queueLineCategories(exchange, memberCode());
+    // The dialog is made ready while his answer travels: it shows him as soon as the answer is in.
+    PreparedMemberEdit dialog;
+    {
+        const WhileAnswerTravels meanwhile(*DbConnection, [&] {
+            if (adding)
+                dialog = PreparedMemberEdit(this);
+        });
+        exchange.send();
+    }
+    m_memberCategories = categories.taken(*DbConnection);
     const IssueChecks::MemberAtIssue member = check.result();
     const std::optional<QString>& name = member.name;
     if (!name) {
@@ -314,7 +327,7 @@ bool ISSUE::checkMember()
     text(6)->setText(*name);
     EditCustCode = memberCode();
     if (adding)
-        ShowMemberEdit(this, edit->taken());
+        ShowMemberEdit(this, edit->taken(), std::move(dialog));
     showBalances(member.outstanding, member.advance);
     if (FormMode == QLatin1String("D"))
         DeleteRecord();
@@ -547,7 +560,7 @@ bool ISSUE::checkCategoryCell(int row)
     if (!CellEditPending)
         return true;
     const IssueChecks::CategoryAtIssue found =
-        IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category);
+        IssueChecks::categoryAtIssue(*DbConnection, memberCode(), category, m_memberCategories);
     if (!found.exists)
         return refuse(QStringLiteral("Invalid Media Category"));
     if (!found.memberOf)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridEntryForm.h"
+#include "IssueChecks.h"
 #include "IssueDocument.h"
 #include "ReceiptPrinting.h"
 
@@ -84,4 +85,6 @@ private:
     QPushButton* m_cmd[2] = {};
     ScanWatch* m_scans = nullptr;
     IssueSaveOutcome m_refusal; // what the save under way came to, until its rollback or commit
+    // The categories the member holds, read with his check: a line's category is checked without a read.
+    IssueChecks::MemberCategories m_memberCategories;
 };

@@ -214,6 +214,7 @@ void RETURN1::resetExtras()
     frame(2)->setEnabled(false);
     frame(3)->setVisible(false);
     m_linesMember.clear();
+    m_lineTitles.clear();
     m_receipt = LoadedReturnReceipt();
 }
 
@@ -234,6 +235,7 @@ void RETURN1::modeSteps(const QString& mode)
 {
     frame(2)->setEnabled(true);
     m_linesMember.clear();
+    m_lineTitles.clear();
     m_receipt = LoadedReturnReceipt();
     if (mode == QLatin1String("A")) {
         text(2)->setText(ReturnReceipts::KeyPlaceholder);
@@ -427,6 +429,7 @@ void RETURN1::clearMemberShown()
 void RETURN1::clearLinesAndTotals()
 {
     m_linesMember.clear();
+    m_lineTitles.clear();
     ResetGrid(*spread);
     spread->setMaxRows(1);
     setRowStatus(1, QStringLiteral("A"));
@@ -437,9 +440,11 @@ void RETURN1::clearLinesAndTotals()
 void RETURN1::showLines(const ReturnMember& member)
 {
     spread->setMaxRows(static_cast<int>(member.discs.size()));
+    m_lineTitles.clear();
     int row = 0;
     for (const ChargedDisc& charged : member.discs) {
         const DiscOut& disc = charged.disc;
+        m_lineTitles << (disc.registered ? std::optional(disc.title) : std::nullopt);
         spread->setRowHeightPoints(++row, LineHeight);
         spread->setText(DocNoColumn, row, disc.docNo);
         spread->setText(TypeColumn, row, disc.mediaType);
@@ -500,8 +505,10 @@ void RETURN1::showReceipt(const LoadedReturnReceipt& receipt)
     text(0)->setText(receipt.custCode);
     text(1)->setText(receipt.custName);
     spread->setMaxRows(static_cast<int>(receipt.lines.size()));
+    m_lineTitles.clear();
     int row = 0;
     for (const LoadedReturnLine& line : receipt.lines) {
+        m_lineTitles << (line.registered ? std::optional(line.title) : std::nullopt);
         spread->setRowHeightPoints(++row, LineHeight);
         spread->setText(DocNoColumn, row, line.docNo);
         spread->setText(TypeColumn, row, line.mediaType);
@@ -627,7 +634,7 @@ bool RETURN1::ValidateRow(int row)
         spread->setCurrentCell(MediaCodeColumn, row);
         if (code.isEmpty())
             return refuse(QStringLiteral("Movie Id. should be entered"), MessageCaption);
-        const std::optional<QString> title = ReturnReceipts::discTitle(*DbConnection, type, code);
+        const std::optional<QString> title = discTitleOf(row, type, code);
         if (!title)
             return refuse(QStringLiteral("Invalid Movie Id."), MessageCaption);
         spread->setText(TitleColumn, row, *title);
@@ -642,6 +649,15 @@ bool RETURN1::ValidateRow(int row)
         Messages::show(errorText(e));
     }
     return true;
+}
+
+// The lines come from the member's load or the receipt's call-up alone, which read each disc with its loan:
+// moving between them and ticking them reads nothing. A line no load gave is read as the check reads it.
+std::optional<QString> RETURN1::discTitleOf(int row, const QString& type, const QString& code) const
+{
+    if (row >= 1 && row <= m_lineTitles.size())
+        return m_lineTitles.at(row - 1);
+    return ReturnReceipts::discTitle(*DbConnection, type, code);
 }
 
 // ---- the save

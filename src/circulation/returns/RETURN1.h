@@ -115,6 +115,8 @@ private:
                            const ReturnTotals& totals);
     void showTotals(const ReturnTotals& totals);
     QString cell(int col, int row) const;
+    // The title of a line's disc by its category and media code, as the line's load read it.
+    std::optional<QString> discTitleOf(int row, const QString& type, const QString& code) const;
 
     QPushButton* m_cmd[2] = {};
     ScanWatch* m_scans = nullptr;
@@ -124,4 +126,7 @@ private:
     LoadedReturnReceipt m_receipt;        // the receipt called up (edit and delete)
     ReturnReceiptSave::Outcome m_outcome; // of the save under way, until its commit or rollback
     ReturnReceiptSave::ChangeOutcome m_change;
+    // Each line's disc as its load found it by category and media code: its title, or none where MASMEDIA
+    // held no such disc. The clerk types into neither cell, so a line's row check needs no read.
+    QList<std::optional<QString>> m_lineTitles;
 };

@@ -289,8 +289,12 @@ void UPDCUSTADD::showEvent(QShowEvent* event)
     FocusOrder =
         QStringLiteral("T0,T1,T3,T4,T5,T6,T7,T8,T9,T12,T13,T10,M0,T2,T15,T16,T17,T18,T19,T20,T21,T22,T14");
     FocusCount = 23;
-    // Loaded once the dialog runs, so that a code naming no member can close it again.
-    QTimer::singleShot(0, this, &UPDCUSTADD::loadMember);
+    // A member handed to it fills its boxes before it shows, so that its first paint shows him. A member it
+    // reads itself, or a code naming none, is loaded once the dialog runs, so that it can close again.
+    if (m_loaded && !m_loaded->member.isEmpty())
+        loadMember();
+    else
+        QTimer::singleShot(0, this, &UPDCUSTADD::loadMember);
 }
 
 void UPDCUSTADD::loadMember()

@@ -138,7 +138,8 @@ private Q_SLOTS:
         const QStringList discs{"DK00001", "DK00002", "DK00003", "DK00007", "VK00001"};
         for (int row = 1; row <= 5; ++row) {
             type(discs.at(row - 1).left(1));
-            trips.expect(QStringLiteral("category of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
+            // The categories were read with the member: a line costs the round trip of its disc alone.
+            trips.expect(QStringLiteral("category of line %1").arg(row), 0, [&] { key(Qt::Key_Tab); });
             type(discs.at(row - 1));
             trips.expect(QStringLiteral("disc of line %1").arg(row), 1, [&] { key(Qt::Key_Tab); });
             for (int col = 3; col < 7; ++col)
@@ -154,7 +155,7 @@ private Q_SLOTS:
 
     // The member accepted for a new document with the member edit dialog the clerk meets then, a real one:
     // the check, his balances and what the dialog shows of him (his row, his referrer, his profession and
-    // what he owes) in one round trip.
+    // what he owes) in one round trip; the dialog shows him as it comes up, without a turn of the event loop.
     void aMemberAcceptedWithItsDialogInOneRoundTrip()
     {
         if (!TestDatabase::postgresAvailable())
@@ -170,8 +171,11 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         type(QStringLiteral("0001"));
         QString shown;
+        QString atOnce; // what it shows at its first turn of the event loop: him, read with his check
         QTimer::singleShot(0, [&] {
             auto* edit = qobject_cast<UPDCUSTADD*>(QApplication::activeModalWidget());
+            if (edit)
+                atOnce = edit->text(1)->text();
             if (!edit || !QTest::qWaitFor([&] { return !edit->text(0)->text().isEmpty(); }))
                 return;
             shown = QStringList{edit->text(1)->text(), edit->text(2)->text(), edit->text(15)->text(),
@@ -180,6 +184,7 @@ private Q_SLOTS:
             edit->cmdCancel_Click();
         });
         trips.expect(QStringLiteral("member with his dialog"), 1, [&] { key(Qt::Key_Return); });
+        QCOMPARE(atOnce, QStringLiteral("Asha"));
         QCOMPARE(shown, QStringLiteral("Asha/0002/Bala/Teacher"));
         QCOMPARE(w->text(6)->text(), QStringLiteral("Asha"));
         QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));

@@ -892,8 +892,11 @@ private Q_SLOTS:
         QCOMPARE(box(0), Dev);
         trips.expect(QStringLiteral("member with his discs and balances"), 1, [&] { key(Qt::Key_Return); });
         QCOMPARE(grid->dataRowCount(), 3);
-        for (int row = 1; row <= 3; ++row)
-            returnLine(QStringLiteral("10"));
+        // The lines were read with the member: ticking them and moving between them reads nothing.
+        trips.expect(QStringLiteral("3 discs ticked, paid and moved through"), 0, [&] {
+            for (int row = 1; row <= 3; ++row)
+                returnLine(QStringLiteral("10"));
+        });
         confirm->confirmAs(QStringLiteral("CLERK"));
         trips.expect(QStringLiteral("3-disc receipt saved"), 3, [&] { key(Qt::Key_F6); });
         QCOMPARE(f->env.messageTexts(),
@@ -1225,6 +1228,50 @@ private Q_SLOTS:
         key(Qt::Key_F6);
         QCOMPARE(f->env.messageTexts(), QStringList{"A return receipt cannot be deleted"});
         QCOMPARE(ledgerRows(), 5);
+    }
+
+    // A line whose disc MASMEDIA no longer holds under the loan's category and media code is refused when
+    // it is left after an edit: "Invalid Movie Id.", the cursor on its "Movie Id."; the other lines pass
+    // with their titles. Both loads tell it: the member's discs (one deleted from the register) and a
+    // receipt called up (one disc moved to another category).
+    void aLineOfADiscNoLongerRegisteredIsRefused_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("calledUp");
+        for (Backend backend : TestDatabase::availableBackends()) {
+            const QString name = QString::fromLatin1(TestDatabase::backendName(backend));
+            QTest::newRow(qPrintable(name + QStringLiteral(", member's discs"))) << backend << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", receipt called up"))) << backend << true;
+        }
+    }
+    void aLineOfADiscNoLongerRegisteredIsRefused()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, calledUp);
+        QVERIFY(start(backend));
+        if (calledUp) {
+            seedReceipts();
+            f->exec(QStringLiteral("UPDATE MASMEDIA SET FMEDIATYPE = 'V' WHERE FMEDIACODE = 'DK4'"));
+            key(Qt::Key_F5);
+            type(QStringLiteral("00042"));
+            key(Qt::Key_Return);
+            for (int box = 0; box < 3; ++box)
+                key(Qt::Key_Return);
+        } else {
+            f->exec(QStringLiteral("DELETE FROM MASMEDIA WHERE FMEDIACODE = 'DK4'"));
+            addFor(Dev);
+        }
+        QCOMPARE(grid->dataRowCount(), 3);
+        QCOMPARE(grid->text(RETURN1::MediaCodeColumn, 2), QStringLiteral("DK4"));
+        for (int row : {1, 2}) {
+            grid->activateCell(RETURN1::ReturningColumn, row);
+            key(Qt::Key_Space);
+            key(Qt::Key_Down);
+        }
+        QCOMPARE(f->env.messageTexts(), QStringList{"Invalid Movie Id."});
+        QCOMPARE(f->env.messages().constFirst().caption, QStringLiteral("Message"));
+        QCOMPARE(active(), qMakePair(int(RETURN1::MediaCodeColumn), 2));
+        QCOMPARE(grid->text(RETURN1::TitleColumn, 1), QStringLiteral("TITLE 3"));
     }
 
     // F4 from a typed "Paid" acts on every line as from the closed cell: the cell is closed and its line

@@ -72,9 +72,10 @@ FrmSignUp::FrmSignUp(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
     passwordLabel->setBuddy(Txtpass);
 
+    // Its line is kept while it is empty, so that the dialog keeps its size when a wait comes and goes.
     lblWait = new QLabel(this);
     lblWait->setObjectName(QStringLiteral("lblWait"));
-    lblWait->setVisible(false);
+    lblWait->setMinimumHeight(lblWait->fontMetrics().height());
     m_waitTimer = new QTimer(this);
     m_waitTimer->setInterval(WaitTickMs);
     connect(m_waitTimer, &QTimer::timeout, this, &FrmSignUp::showWait);
@@ -173,14 +174,10 @@ void FrmSignUp::showWait()
     const int left = secondsToWait();
     if (left == 0) {
         m_waitTimer->stop();
-        lblWait->setVisible(false);
+        lblWait->clear();
         return;
     }
     lblWait->setText(SignInFailures::waitWords(left));
-    if (!lblWait->isVisible()) {
-        lblWait->setVisible(true);
-        adjustSize();
-    }
     if (!m_waitTimer->isActive())
         m_waitTimer->start();
 }

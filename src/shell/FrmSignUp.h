@@ -28,7 +28,7 @@ public:
     QLineEdit* Txtpass = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* CmdCancel = nullptr;
-    // The wait before the next try, in words; hidden while there is none.
+    // The wait before the next try, in words; empty while there is none.
     QLabel* lblWait = nullptr;
 
     // True when a user is chosen and the password is not blank; otherwise says which is missing.
@@ -55,7 +55,7 @@ private:
     int secondsToWait() const;
     // True (the try refused in words) while the chosen user's wait runs.
     bool refusedWhileWaiting();
-    // Says the seconds the chosen user waits, or hides the words when there are none.
+    // Says the seconds the chosen user waits, or nothing when there are none.
     void showWait();
     // A wrong password: recorded, and the wait it makes begun.
     void wrongPassword(const QString& user, const SignInFailures::Run& before);

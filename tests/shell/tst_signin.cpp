@@ -319,7 +319,6 @@ private Q_SLOTS:
                 QVERIFY(dialog.isVisible());
                 QCOMPARE(dialog.Txtpass->text(), QStringLiteral("ABC")); // kept for the next try
                 QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
-                QVERIFY(dialog.lblWait->isVisible());
                 QCOMPARE(dialog.lblWait->text(), SignInFailures::waitWords(seconds));
                 // A second before its end the wait still runs; the Enter key is refused again.
                 later(f, seconds - 1);
@@ -329,7 +328,7 @@ private Q_SLOTS:
                 }
                 later(f, 1);
                 // The words go once the wait is over.
-                QTRY_VERIFY(!dialog.lblWait->isVisible());
+                QTRY_COMPARE(dialog.lblWait->text(), QString());
                 QCOMPARE(recorded(QStringLiteral("CLERK")), inRow + 1); // a refused try is no wrong password
             }
             QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
@@ -376,7 +375,7 @@ private Q_SLOTS:
 
             // Another user signs in at once.
             chooseUser(dialog, QStringLiteral("ADMIN"));
-            QVERIFY(!dialog.lblWait->isVisible());
+            QCOMPARE(dialog.lblWait->text(), QString());
             tryPassword(dialog, QStringLiteral("secret"));
         });
         QCOMPARE(result, int(QDialog::Accepted));

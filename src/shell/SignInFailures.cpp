@@ -79,9 +79,9 @@ void record(Connection& connection, const QString& user, const QDateTime& when, 
         {cutTo(user, "FUSERNAME"), SqlValue::dateTime(when), cutTo(counter, "FCOUNTER")});
 }
 
-void clearLater(Connection& connection, const QString& user)
+void queueClear(Exchange& exchange, const QString& user)
 {
-    connection.executeLater(
+    exchange.execute(
         QStringLiteral("UPDATE SIGNINFAIL SET FCLEARED = 'Y' WHERE FUSERNAME = ? AND FCLEARED IS NULL"),
         {cutTo(user, "FUSERNAME")});
 }

@@ -44,8 +44,8 @@ Run runIn(const Recordset& rows);
 // Records a wrong password of the user at that moment on that counter (the name and the counter cut to
 // their columns' widths).
 void record(Connection& connection, const QString& user, const QDateTime& when, const QString& counter);
-// Marks the user's run ended (the user has signed in), with the writes that wait in the open transaction.
-void clearLater(Connection& connection, const QString& user);
+// Marks the user's run ended (the user has signed in), queued in the exchange.
+void queueClear(Exchange& exchange, const QString& user);
 
 // One recorded wrong password, as the owner sees it.
 struct Failure {

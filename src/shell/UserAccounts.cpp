@@ -130,15 +130,15 @@ void afterSignIn(Connection& connection, const QString& user, const QString& enc
 {
     if (!answer.passwordMatches || (run.inRow == 0 && answer.weakHash.isEmpty()))
         return;
-    Transaction transaction(connection);
+    // Each stands on its own: a run ended without the new hash, or the other way round, is sound.
+    Exchange exchange(connection);
     if (run.inRow > 0)
-        SignInFailures::clearLater(connection, user);
+        SignInFailures::queueClear(exchange, user);
     // The row whose hash matched, unless its password was changed meanwhile.
     if (!answer.weakHash.isEmpty())
-        connection.executeLater(
-            QStringLiteral("UPDATE MASUSER SET FPASSWD = ? WHERE FUSERNAME = ? AND FPASSWD = ?"),
-            {PasswordHash::hashEncoded(encodedPassword), user, answer.weakHash});
-    transaction.commit();
+        exchange.execute(QStringLiteral("UPDATE MASUSER SET FPASSWD = ? WHERE FUSERNAME = ? AND FPASSWD = ?"),
+                         {PasswordHash::hashEncoded(encodedPassword), user, answer.weakHash});
+    exchange.send();
 }
 
 } // namespace UserAccounts

@@ -74,9 +74,9 @@ private:
     QString m_encodedPassword;
 };
 
-// What a sign-in writes once the password has matched, in one transaction (one exchange with the server)
-// and only where there is something to write: the user's run of wrong passwords ended, a hash of fewer
-// rounds made anew in the program's. Nothing is sent otherwise. Throws DbError.
+// What a sign-in writes once the password has matched, in one exchange (one round trip to the server) and
+// only where there is something to write: the user's run of wrong passwords ended, a hash of fewer rounds
+// made anew in the program's. Nothing is sent otherwise. Throws DbError.
 void afterSignIn(Connection& connection, const QString& user, const QString& encodedPassword,
                  const SignInAnswer& answer, const SignInFailures::Run& run);
 

@@ -213,6 +213,39 @@ private Q_SLOTS:
         QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
     }
 
+    // On a server far away a wrong password is read in the sign-in's one round trip and recorded in one
+    // more; the sign-in after it ends the run in one more still (its transaction's one exchange), beside its
+    // read and the main window's control row.
+    void wrongPasswordsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        MainWindowFixture f(far.freshDatabase());
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+        qint64 wrongTrips = -1;
+        qint64 signInTrips = -1;
+        runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("ADMIN"));
+            typePassword(dialog, QStringLiteral("secres"));
+            far.roundTrips();
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            wrongTrips = far.roundTrips();
+            typePassword(dialog, QStringLiteral("secret"));
+            far.roundTrips();
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            SpareConnection::drop();
+            signInTrips = far.roundTrips();
+        });
+        SignedInTasks::clear();
+        QCOMPARE(f.env.messageTexts(), QStringList{invalid()});
+        QCOMPARE(wrongTrips, 2);
+        QVERIFY2(signInTrips <= 3, qPrintable(QString::number(signInTrips)));
+        QCOMPARE(inRun(QStringLiteral("ADMIN")), 0);
+        QCOMPARE(recorded(QStringLiteral("ADMIN")), 1);
+    }
+
     void wrongPasswordsCanBeRetriedWithoutLimit_data() { TestDatabase::addBackendRows(); }
     void wrongPasswordsCanBeRetriedWithoutLimit()
     {

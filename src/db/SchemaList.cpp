@@ -108,6 +108,11 @@ const QList<SchemaEntry>& SchemaList()
                  "FMEDIANAME VARCHAR(100), FREQCODE VARCHAR(10), FSTATUS VARCHAR(1), FMEDIACODE VARCHAR(10), "
                  "FREADYDATE DATETIME, FDUEDATE DATETIME, FENDDATE DATETIME, FREMARKS VARCHAR(100), "
                  "FUSERNAME VARCHAR(20), FENDUSER VARCHAR(20)")},
+        // Wrong passwords at the sign-in, one row each: the user name as chosen (a name without a user
+        // too), the moment and the counter it was typed at; FCLEARED is set on the user's rows once the
+        // user signs in, so those without it are the wrong passwords in a row since the last sign-in.
+        {QStringLiteral("SIGNINFAIL"),
+         columns("FUSERNAME VARCHAR(50), FFAILTIME DATETIME, FCOUNTER VARCHAR(64), FCLEARED VARCHAR(1)")},
     };
     return list;
 }
@@ -284,6 +289,10 @@ const QList<SchemaIndex>& SearchIndexes()
          QStringLiteral("RESERVE"),
          {QStringLiteral("FSTATUS"), QStringLiteral("FDUEDATE")}},
         {QStringLiteral("IX_RESERVE_FENDDATE"), QStringLiteral("RESERVE"), {QStringLiteral("FENDDATE")}},
+        // A user's wrong passwords, the latest first (the run since the last sign-in and the owner's list).
+        {QStringLiteral("IX_SIGNINFAIL_FUSERNAME_FFAILTIME"),
+         QStringLiteral("SIGNINFAIL"),
+         {QStringLiteral("FUSERNAME"), QStringLiteral("FFAILTIME")}},
     };
     return list;
 }

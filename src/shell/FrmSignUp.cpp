@@ -1,6 +1,7 @@
 #include "FrmSignUp.h"
 
 #include "CapitalsValidator.h"
+#include "Clock.h"
 #include "DialogOwner.h"
 #include "Exchange.h"
 #include "Messages.h"
@@ -23,12 +24,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace
 {
 
 // 500 twips at 15 twips a pixel.
 constexpr int BelowCentre = 33;
+// How often the words of a wait are told again.
+constexpr int WaitTickMs = 200;
+const QString Caution = QStringLiteral("Caution");
 
 } // namespace
 
@@ -67,6 +72,14 @@ FrmSignUp::FrmSignUp(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
     passwordLabel->setBuddy(Txtpass);
 
+    // Its line is kept while it is empty, so that the dialog keeps its size when a wait comes and goes.
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    lblWait->setMinimumHeight(lblWait->fontMetrics().height());
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(WaitTickMs);
+    connect(m_waitTimer, &QTimer::timeout, this, &FrmSignUp::showWait);
+
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setVerticalSpacing(10);
@@ -77,11 +90,13 @@ FrmSignUp::FrmSignUp(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     layout->addWidget(Txtpass, 2, 1, 1, 2);
     layout->addWidget(CmdOK, 3, 1);
     layout->addWidget(CmdCancel, 3, 2);
+    layout->addWidget(lblWait, 4, 0, 1, 3);
 
     CmbUser->installEventFilter(this);
     Txtpass->installEventFilter(this);
     connect(CmdOK, &QPushButton::clicked, this, &FrmSignUp::cmdok);
     connect(CmdCancel, &QPushButton::clicked, this, &FrmSignUp::CmdCancel_Click);
+    connect(CmbUser, &QComboBox::currentTextChanged, this, &FrmSignUp::showWait);
 
     Form_Load();
 }
@@ -136,9 +151,62 @@ bool FrmSignUp::Validate_data()
     return true;
 }
 
+void FrmSignUp::waitUntil(const QString& user, const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return;
+    if (sameCode(user, m_waitingUser) && m_tryAgainAt.isValid() && m_tryAgainAt >= moment)
+        return;
+    m_waitingUser = user;
+    m_tryAgainAt = moment;
+    showWait();
+}
+
+int FrmSignUp::secondsToWait() const
+{
+    if (!sameCode(CmbUser->currentText(), m_waitingUser))
+        return 0;
+    return SignInFailures::secondsLeft(Clock::now(), m_tryAgainAt);
+}
+
+void FrmSignUp::showWait()
+{
+    const int left = secondsToWait();
+    if (left == 0) {
+        m_waitTimer->stop();
+        lblWait->clear();
+        return;
+    }
+    lblWait->setText(SignInFailures::waitWords(left));
+    if (!m_waitTimer->isActive())
+        m_waitTimer->start();
+}
+
+bool FrmSignUp::refusedWhileWaiting()
+{
+    const int left = secondsToWait();
+    if (left == 0)
+        return false;
+    Messages::show(SignInFailures::waitWords(left), Caution, Messages::Icon::Information);
+    Txtpass->setFocus();
+    return true;
+}
+
+void FrmSignUp::wrongPassword(const QString& user, const SignInFailures::Run& before)
+{
+    const QDateTime now = Clock::now();
+    waitUntil(user, SignInFailures::Run{before.inRow + 1, now}.tryAgainAt());
+    try {
+        if (DbConnection)
+            SignInFailures::record(*DbConnection, user, now, SignInFailures::counterName());
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
+    }
+}
+
 void FrmSignUp::cmdok()
 {
-    if (!Validate_data())
+    if (!Validate_data() || refusedWhileWaiting())
         return;
     const QString user = CmbUser->currentText();
     const QString encoded = EncodePassword(Txtpass->text());
@@ -147,12 +215,19 @@ void FrmSignUp::cmdok()
     std::optional<Exchange> exchange;
     SignedInTasks::Queued tasks;
     UserAccounts::SignInAnswer account;
+    SignInFailures::Run run;
     try {
         if (DbConnection) {
             exchange.emplace(*DbConnection);
             const UserAccounts::SignInRead read(*exchange, user, encoded);
             tasks = SignedInTasks::queue(*exchange);
             exchange->send();
+            // Wrong passwords in a row typed elsewhere or before a restart make this try wait too; its
+            // password is not checked before then.
+            run = read.run();
+            waitUntil(user, run.tryAgainAt());
+            if (refusedWhileWaiting())
+                return;
             account = read.answer();
         }
     } catch (const DbError& e) {
@@ -160,10 +235,17 @@ void FrmSignUp::cmdok()
         return;
     }
     if (!account.passwordMatches) {
-        Messages::show(QStringLiteral("Invalid Password"), QStringLiteral("Caution"),
-                       Messages::Icon::Information);
+        wrongPassword(user, run);
+        Messages::show(QStringLiteral("Invalid Password"), Caution, Messages::Icon::Information);
         Txtpass->clear();
         Txtpass->setFocus();
+        return;
+    }
+    try {
+        if (DbConnection)
+            UserAccounts::afterSignIn(*DbConnection, user, encoded, account, run);
+    } catch (const DbError& e) {
+        Messages::show(e.numberAndText());
         return;
     }
     CurrentUser = user;

@@ -26,7 +26,6 @@ namespace PasswordHash
 namespace
 {
 
-constexpr int Iterations = 50000;
 constexpr int KeyLength = 32;
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 
@@ -45,17 +44,27 @@ QByteArray derive(const QString& encoded, const QByteArray& salt, int iterations
     return key;
 }
 
+// The rounds a stored hash of the program's scheme names; 0 for any other text.
+int roundsOf(const QStringList& parts)
+{
+    if (parts.size() != 4 || parts[0] != Scheme)
+        return 0;
+    bool ok = false;
+    const int rounds = parts[1].toInt(&ok);
+    return ok && rounds > 0 ? rounds : 0;
+}
+
 } // namespace
 
-QString hashEncoded(const QString& encoded)
+QString hashEncoded(const QString& encoded, int rounds)
 {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(Scheme)
-        .arg(Iterations)
+        .arg(rounds)
         .arg(QString::fromLatin1(salt.toBase64()),
-             QString::fromLatin1(derive(encoded, salt, Iterations).toBase64()));
+             QString::fromLatin1(derive(encoded, salt, rounds).toBase64()));
 }
 
 bool matchesEncoded(const QString& stored, const QString& encoded)
@@ -63,11 +72,8 @@ bool matchesEncoded(const QString& stored, const QString& encoded)
     if (encoded.isNull())
         return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != Scheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations <= 0)
+    const int iterations = roundsOf(parts);
+    if (iterations == 0)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
@@ -79,6 +85,12 @@ bool matchesEncoded(const QString& stored, const QString& encoded)
     for (qsizetype i = 0; i < actual.size(); ++i)
         diff |= static_cast<unsigned char>(actual[i] ^ expected[i]);
     return diff == 0;
+}
+
+bool fewerRounds(const QString& stored)
+{
+    const int rounds = roundsOf(stored.split(QLatin1Char('$')));
+    return rounds > 0 && rounds < ProgramRounds;
 }
 
 } // namespace PasswordHash

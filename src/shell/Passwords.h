@@ -12,9 +12,16 @@ QString EncodePassword(const QString& password);
 namespace PasswordHash
 {
 
-// Hashes an encoded password (as EncodePassword gives it) with a fresh salt.
-QString hashEncoded(const QString& encoded);
+// The rounds of the program's own hashes.
+inline constexpr int ProgramRounds = 50000;
+
+// Hashes an encoded password (as EncodePassword gives it) with a fresh salt, in the program's rounds (or
+// the rounds given: what an earlier version made).
+QString hashEncoded(const QString& encoded, int rounds = ProgramRounds);
 // True when the stored hash was made from this encoded password (compared in capitals).
 bool matchesEncoded(const QString& stored, const QString& encoded);
+// True when the stored hash is of fewer rounds than the program's own: once its password has matched, it
+// is made anew in the program's rounds.
+bool fewerRounds(const QString& stored);
 
 } // namespace PasswordHash

@@ -21,15 +21,22 @@ std::optional<QStringList>& namesReadAhead()
     return kept;
 }
 
-bool anyMatches(Recordset rs, const QString& encodedPassword)
+// The first stored hash made from the encoded password; nothing when none is.
+std::optional<QString> matchingHash(Recordset rs, const QString& encodedPassword)
 {
     if (encodedPassword.isNull())
-        return false;
+        return std::nullopt;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (PasswordHash::matchesEncoded(rs.text(QStringLiteral("FPASSWD")), encodedPassword))
-            return true;
+        const QString stored = rs.text(QStringLiteral("FPASSWD"));
+        if (PasswordHash::matchesEncoded(stored, encodedPassword))
+            return stored;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool anyMatches(const Recordset& rs, const QString& encodedPassword)
+{
+    return matchingHash(rs, encodedPassword).has_value();
 }
 
 std::optional<QString> permissionIn(const Recordset& rs)
@@ -99,13 +106,39 @@ std::optional<QString> permissionOf(Connection& connection, const QString& user)
 
 SignInRead::SignInRead(Exchange& exchange, const QString& user, const QString& encodedPassword)
     : m_password(exchange.query(PasswordQuery, {user})),
-      m_permission(exchange.query(PermissionQuery, {user})), m_encodedPassword(encodedPassword)
+      m_permission(exchange.query(PermissionQuery, {user})), m_run(SignInFailures::queueRun(exchange, user)),
+      m_encodedPassword(encodedPassword)
 {
+}
+
+SignInFailures::Run SignInRead::run() const
+{
+    return SignInFailures::runIn(*m_run);
 }
 
 SignInAnswer SignInRead::answer() const
 {
-    return {anyMatches(*m_password, m_encodedPassword), permissionIn(*m_permission)};
+    const std::optional<QString> matched = matchingHash(*m_password, m_encodedPassword);
+    SignInAnswer answer{matched.has_value(), permissionIn(*m_permission), QString()};
+    if (matched && PasswordHash::fewerRounds(*matched))
+        answer.weakHash = *matched;
+    return answer;
+}
+
+void afterSignIn(Connection& connection, const QString& user, const QString& encodedPassword,
+                 const SignInAnswer& answer, const SignInFailures::Run& run)
+{
+    if (!answer.passwordMatches || (run.inRow == 0 && answer.weakHash.isEmpty()))
+        return;
+    // Each stands on its own: a run ended without the new hash, or the other way round, is sound.
+    Exchange exchange(connection);
+    if (run.inRow > 0)
+        SignInFailures::queueClear(exchange, user);
+    // The row whose hash matched, unless its password was changed meanwhile.
+    if (!answer.weakHash.isEmpty())
+        exchange.execute(QStringLiteral("UPDATE MASUSER SET FPASSWD = ? WHERE FUSERNAME = ? AND FPASSWD = ?"),
+                         {PasswordHash::hashEncoded(encodedPassword), user, answer.weakHash});
+    exchange.send();
 }
 
 } // namespace UserAccounts

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Exchange.h"
+#include "SignInFailures.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,22 +47,37 @@ bool passwordMatchesIn(const Recordset& users, const QString& user, const QStrin
 // The user's permission string (a null string when the column is null); nothing when the user has no row.
 std::optional<QString> permissionOf(Connection& connection, const QString& user);
 
-// The sign-in's look at the user's row: passwordMatches and permissionOf read together, queued in the
-// sign-in's exchange (with what else goes with it); their answer once it is sent.
+// The sign-in's look at the user's row: passwordMatches and permissionOf read together, with the user's
+// wrong passwords in a row, queued in the sign-in's exchange (with what else goes with it); their answer
+// once it is sent.
 struct SignInAnswer {
     bool passwordMatches = false;
     std::optional<QString> permission;
+    // The stored hash that matched, where it is of fewer rounds than the program's (made anew as the user
+    // signs in); empty otherwise.
+    QString weakHash;
 };
 class SignInRead
 {
 public:
     SignInRead(Exchange& exchange, const QString& user, const QString& encodedPassword);
+    // The user's wrong passwords in a row: a try the run makes wait is refused before its password is
+    // checked.
+    SignInFailures::Run run() const;
+    // Checks the password.
     SignInAnswer answer() const;
 
 private:
     Exchange::Rows m_password;
     Exchange::Rows m_permission;
+    Exchange::Rows m_run;
     QString m_encodedPassword;
 };
+
+// What a sign-in writes once the password has matched, in one exchange (one round trip to the server) and
+// only where there is something to write: the user's run of wrong passwords ended, a hash of fewer rounds
+// made anew in the program's. Nothing is sent otherwise. Throws DbError.
+void afterSignIn(Connection& connection, const QString& user, const QString& encodedPassword,
+                 const SignInAnswer& answer, const SignInFailures::Run& run);
 
 } // namespace UserAccounts

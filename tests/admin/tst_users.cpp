@@ -4,6 +4,7 @@
 #include "ScreenFixture.h"
 
 #include "Passwords.h"
+#include "SignInFailures.h"
 #include "UserAccounts.h"
 #include "mainwindow/MenuPermissions.h"
 #include "users/users.h"
@@ -24,11 +25,14 @@ class tst_users : public QObject
         QFETCH(Backend, backend);
         return startOn(backend);
     }
-    bool startOn(Backend backend)
+    // What `seed` writes is in the database as the window finds it when it opens.
+    bool startOn(Backend backend, const std::function<void()>& seed = {})
     {
         f = std::make_unique<ScreenFixture>(backend);
         if (!f->showMainWindow())
             return false;
+        if (seed)
+            seed();
         w = f->open<users>(QStringLiteral("N43"), [](QWidget* parent) { return new users(parent); });
         return w != nullptr;
     }
@@ -145,6 +149,49 @@ private Q_SLOTS:
             QCOMPARE(w->formMode(), QStringLiteral("Z"));
             QCOMPARE(userRow("CLERK").recordCount(), answer == Messages::Answer::No ? 1 : 0);
         }
+    }
+
+    // The owner sees the latest wrong passwords of the user shown, newest first, with the counter each was
+    // typed at; those in a row since the user last signed in are marked. Another user's are not shown.
+    void showsTheUsersWrongPasswords_data() { TestDatabase::addBackendRows(); }
+    void showsTheUsersWrongPasswords()
+    {
+        QFETCH(Backend, backend);
+        const QDateTime at(QDate(2026, 3, 1), QTime(9, 15, 0));
+        QVERIFY(startOn(backend, [&] {
+            f->exec(QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FSECTION) VALUES (?, ?)"),
+                    {QStringLiteral("CLERK"), QStringLiteral("DESK")});
+            SignInFailures::record(f->db(), QStringLiteral("CLERK"), at, QStringLiteral("COUNTER1"));
+            f->exec(QStringLiteral("UPDATE SIGNINFAIL SET FCLEARED = 'Y'"), {});
+            SignInFailures::record(f->db(), QStringLiteral("CLERK"), at.addSecs(3600),
+                                   QStringLiteral("COUNTER2"));
+            SignInFailures::record(f->db(), QStringLiteral("OTHER"), at.addSecs(60),
+                                   QStringLiteral("COUNTER2"));
+        }));
+
+        auto shown = [&] {
+            QStringList lines;
+            QTreeWidget* list = w->lstfailures();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = list->topLevelItem(i);
+                lines << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join('|');
+            }
+            return lines;
+        };
+        const QStringList expected{"01/03/2026|10:15:00|COUNTER2|Yes", "01/03/2026|09:15:00|COUNTER1|"};
+        f->press(Qt::Key_F5);
+        f->type(QStringLiteral("CLERK"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(shown(), expected);
+        f->env.answer(Messages::Answer::Yes);
+        f->press(Qt::Key_Escape);
+        QCOMPARE(w->formMode(), QStringLiteral("Z"));
+        QCOMPARE(shown(), QStringList());
+        // Browsing to the user (the last by name) shows them too.
+        w->setFocus();
+        f->press(Qt::Key_Down);
+        QCOMPARE(w->text(0)->text(), QStringLiteral("CLERK"));
+        QCOMPARE(shown(), expected);
     }
 
     void f1ListsTheUsersWhileEditingOrDeleting()

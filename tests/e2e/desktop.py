@@ -562,16 +562,42 @@ def full_disk_at_start(s):
 
 
 def sign_in(s):
-    """The sign-in in front of the splash; a wrong password's "Invalid Password" in front; the right one
-    signs in."""
+    """The sign-in in front of the splash; a wrong password's "Invalid Password" in front, three in a row typed
+    at a password manager's pace, each recorded; a try made before the wait they make is over is refused: it is
+    not recorded and its box says more than "Invalid Password" (the words themselves are the unit tests').
+    The right password, typed over the refused one, signs in once the wait is over."""
     splash(s)
     signup = dialog(s, r"^Sign Up", "the sign-in")
     s.keys("Down", "Return")  # ADMIN; on to the password
-    s.type_password("WRONG1")
-    s.keys("Return")
-    answer(s, r"^Caution$", '"Invalid Password"', "Return")
-    check_in_front(s, signup, "the sign-in after a wrong password")
+
+    def recorded():
+        return int(s.db.rows("SELECT COUNT(*) FROM SIGNINFAIL")[0][0])
+
+    wrong = 0
+    invalid_width = refused_width = None
+    # Wrong passwords until a try is refused for its wait: the fourth unless a slow machine took a second
+    # over the third's box (the waits then grow, so a try soon falls inside one).
+    while refused_width is None and wrong < 10:
+        before = recorded()
+        s.type_password("WRONG1")
+        s.keys("Return")
+        box = dialog(s, r"^Caution$", "the sign-in's message")
+        width = s.window_size(box)[0]
+        if recorded() > before:
+            wrong += 1
+            invalid_width = width
+        else:
+            refused_width = width
+        s.keys("Return")
+        s.wait_gone(box)
+        check_in_front(s, signup, "the sign-in after a wrong password")
+    if refused_width is None or wrong < 3:
+        raise Failure(f"after {wrong} wrong passwords in a row no try was refused for its wait")
+    if refused_width <= invalid_width:
+        raise Failure("the refused try's box says no more than \"Invalid Password\"")
+    s.keys("ctrl+a")
     s.type_password(PASSWORD)
+    time.sleep(min(2 ** (wrong - 3), 30))  # the wait of the wrong passwords in a row
     s.keys("Return")
     s.main = s.wait_window(MAIN_TITLE)
     s.poll(lambda: focused(s) == int(s.main), "the main window to hold the focus")

@@ -54,7 +54,10 @@ def load_shop(s, name):
 
 def tables_and_columns(s):
     if s.backend == "sqlite":
-        tables = [t for (t,) in s.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")]
+        # The shop's tables, as the program reads them: a full-text index's virtual and shadow tables are the
+        # workings of an index, which an upgrade may make anew.
+        tables = [t for (t,) in s.rows("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table' "
+                                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name")]
         return {t: [c for (c,) in s.rows(f"SELECT name FROM pragma_table_info('{t}') ORDER BY cid")]
                 for t in tables}
     columns = {}

@@ -78,7 +78,7 @@ void createOldCirculate(Connection& c)
 // list, so that a wrong width in the builder fails. MASUSER.FPASSWD holds a hash (200); the columns the
 // rest of the program relies on follow each table's list (CONTROL.FCUSTCODE, MASCUST.FPRINTADD, the SMS
 // queue's account columns and its owner mark). Beyond the design: the reservations (RESERVE) and their rules
-// in the control row (FRESLIMIT, FRESDAYS).
+// in the control row (FRESLIMIT, FRESDAYS); the wrong passwords at the sign-in (SIGNINFAIL).
 const char* const DesignedTables = R"(
 CONTROL|FUNIVNAME VARCHAR(100), FUNIVADD1 VARCHAR(50), FUNIVADD2 VARCHAR(50), FUNIVADD3 VARCHAR(50), FUNIVADD4 VARCHAR(50), FPHONE VARCHAR(50), FFAX VARCHAR(50), FEMAIL VARCHAR(50), FSIGNAUTH VARCHAR(100), FFONTSIZE VARCHAR(2), FTDCOL VARCHAR(20), FTOCOL VARCHAR(20), FSCOL VARCHAR(20), FFONT VARCHAR(30), FFONTCOL VARCHAR(20), FLBFONTCOL VARCHAR(30), FYEAR VARCHAR(4), FVERSION VARCHAR(20), FDVDCODE VARCHAR(10), FVCDCODE VARCHAR(10), FRECNO VARCHAR(10), FDOCNO VARCHAR(10), FSMSACTIVE VARCHAR(1), FSMSINTRO VARCHAR(1), FSMSRECALL VARCHAR(1), FSMSRECHD VARCHAR(1), FSMSSENDER VARCHAR(10), FSMSMOBILENO VARCHAR(10), FSMSUSER VARCHAR(20), FSMSPASSWD VARCHAR(20), FRESLIMIT DECIMAL(4), FRESDAYS DECIMAL(4), FCUSTCODE VARCHAR(10)
 MASUSER|FUSERNAME VARCHAR(50), FPASSWD VARCHAR(200), FPERMISSION VARCHAR(500), FSECTION VARCHAR(20), FDELETED VARCHAR(1)
@@ -99,6 +99,7 @@ TMPSENDSMS|FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FNAME VARCHAR(20), FTAG
 SMSLOG|FCUSTCODE VARCHAR(6), FCUSTNAME VARCHAR(100), FMOBILENO VARCHAR(20), FSMSTYPE VARCHAR(4), FDATE DATETIME, FTIME VARCHAR(10), FUSERNAME VARCHAR(20), FMESSAGE VARCHAR(500), FSTATUS VARCHAR(100), FDELETED VARCHAR(1)
 MASPROF|FPROFCODE VARCHAR(4), FPROFDESC VARCHAR(100), FORDER DECIMAL(12,2), FDELETED VARCHAR(1), FPREFIX VARCHAR(2)
 RESERVE|FRESNO DECIMAL(10), FRESDATE DATETIME, FCUSTCODE VARCHAR(6), FMEDIATYPE VARCHAR(4), FMEDIANAME VARCHAR(100), FREQCODE VARCHAR(10), FSTATUS VARCHAR(1), FMEDIACODE VARCHAR(10), FREADYDATE DATETIME, FDUEDATE DATETIME, FENDDATE DATETIME, FREMARKS VARCHAR(100), FUSERNAME VARCHAR(20), FENDUSER VARCHAR(20)
+SIGNINFAIL|FUSERNAME VARCHAR(50), FFAILTIME DATETIME, FCOUNTER VARCHAR(64), FCLEARED VARCHAR(1)
 )";
 
 struct DesignedTable {
@@ -168,9 +169,10 @@ private Q_SLOTS:
                 }
             }
         }
-        QCOMPARE(SchemaList().size(), 21);
+        QCOMPARE(SchemaList().size(), 22);
         QVERIFY(SchemaList()[9].definitions.isEmpty()); // MAINMEDIA
-        QCOMPARE(definitions, 202); // with TMPSENDSMS.FQUEUEOWNER, FQUEUENO, FLOGGED and the reservations
+        // With TMPSENDSMS.FQUEUEOWNER, FQUEUENO, FLOGGED, the reservations and the wrong passwords.
+        QCOMPARE(definitions, 206);
     }
 
     void freshDatabaseGetsEveryTableAndObject_data() { TestDatabase::addBackendRows(); }
@@ -195,7 +197,7 @@ private Q_SLOTS:
             }
             QCOMPARE(columnsOf(*c, e.table), expected);
         }
-        QCOMPARE(created, 19);
+        QCOMPARE(created, 20);
         QVERIFY(columnsOf(*c, "MASMEDIA").contains("FTAKEN"));
         QVERIFY(columnsOf(*c, "MASMEDIA").contains("FPRICE"));
         QVERIFY(columnsOf(*c, "MASPREFIX").contains("FCATPREFIX"));
@@ -265,7 +267,7 @@ private Q_SLOTS:
         auto c = TestDatabase::fresh(backend, env.folder());
         buildSchema(*c);
         const QList<DesignedTable> tables = designedTables();
-        QCOMPARE(tables.size(), 19);
+        QCOMPARE(tables.size(), 20);
         for (const DesignedTable& t : tables) {
             QCOMPARE(declaredColumns(*c, t.table), normalised(t.columns));
             for (const QString& d : t.columns) {

@@ -4,13 +4,17 @@
 #include "FrmSignUp.h"
 #include "GlanceScreens.h"
 #include "ReservationScreens.h"
+#include "SignInFailures.h"
 #include "SignedInTasks.h"
 #include "SpareConnection.h"
 #include "UserAccounts.h"
 #include "mainwindow/MenuPermissions.h"
 
+#include "Clock.h"
+
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +53,41 @@ class tst_signin : public QObject
         dialog.Txtpass->setFocus();
         dialog.Txtpass->clear();
         QTest::keyClicks(dialog.Txtpass, typed);
+    }
+
+    static void tryPassword(FrmSignUp& dialog, const QString& typed)
+    {
+        typePassword(dialog, typed);
+        QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+    }
+
+    static void later(MainWindowFixture& f, int seconds) { f.env.setNow(Clock::now().addSecs(seconds)); }
+
+    // The user's recorded wrong passwords: in a row (since the last sign-in), and in all.
+    static int inRun(const QString& user)
+    {
+        return DbConnection
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM SIGNINFAIL WHERE FUSERNAME = ? AND FCLEARED IS NULL"),
+                {user})
+            .toInt();
+    }
+    static int recorded(const QString& user)
+    {
+        return DbConnection
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM SIGNINFAIL WHERE FUSERNAME = ?"), {user})
+            .toInt();
+    }
+    static QString storedHash(const QString& user)
+    {
+        return DbConnection->scalar(QStringLiteral("SELECT FPASSWD FROM MASUSER WHERE FUSERNAME = ?"), {user})
+            .toString();
+    }
+
+    static const QString& invalid()
+    {
+        static const QString text = QStringLiteral("Invalid Password");
+        return text;
     }
 
 private Q_SLOTS:
@@ -174,6 +213,39 @@ private Q_SLOTS:
         QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
     }
 
+    // On a server far away a wrong password is read in the sign-in's one round trip and recorded in one
+    // more; the sign-in after it ends the run in one more still (its transaction's one exchange), beside its
+    // read and the main window's control row.
+    void wrongPasswordsOnAFarServer()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far;
+        MainWindowFixture f(far.freshDatabase());
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+        qint64 wrongTrips = -1;
+        qint64 signInTrips = -1;
+        runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("ADMIN"));
+            typePassword(dialog, QStringLiteral("secres"));
+            far.roundTrips();
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            wrongTrips = far.roundTrips();
+            typePassword(dialog, QStringLiteral("secret"));
+            far.roundTrips();
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            SpareConnection::drop();
+            signInTrips = far.roundTrips();
+        });
+        SignedInTasks::clear();
+        QCOMPARE(f.env.messageTexts(), QStringList{invalid()});
+        QCOMPARE(wrongTrips, 2);
+        QVERIFY2(signInTrips <= 3, qPrintable(QString::number(signInTrips)));
+        QCOMPARE(inRun(QStringLiteral("ADMIN")), 0);
+        QCOMPARE(recorded(QStringLiteral("ADMIN")), 1);
+    }
+
     void wrongPasswordsCanBeRetriedWithoutLimit_data() { TestDatabase::addBackendRows(); }
     void wrongPasswordsCanBeRetriedWithoutLimit()
     {
@@ -185,8 +257,11 @@ private Q_SLOTS:
         const int result = runDialog([&](FrmSignUp& dialog) {
             chooseUser(dialog, QStringLiteral("CLERK"));
             // Trailing blanks raise by a length that counts them: not the stored password.
+            int tries = 0;
             for (const QString& wrong : {QStringLiteral("abc  "), QStringLiteral("abd"), QStringLiteral("ab"),
                                          QStringLiteral("x' OR '1'='1")}) {
+                // From the fourth in a row each try waits for the wrong passwords before it.
+                later(f, SignInFailures::waitSeconds(tries++));
                 typePassword(dialog, wrong);
                 QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
                 QVERIFY(dialog.isVisible());
@@ -194,6 +269,7 @@ private Q_SLOTS:
                 QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
                 QCOMPARE(dialog.CmbUser->currentText(), QStringLiteral("CLERK"));
             }
+            later(f, SignInFailures::waitSeconds(tries));
             typePassword(dialog, QStringLiteral("abc"));
             QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
         });
@@ -206,6 +282,241 @@ private Q_SLOTS:
             QCOMPARE(m.icon, Icon::Information);
         }
         QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+    }
+
+    // After three wrong passwords in a row each further try waits 1, 2, 4 ... seconds, at most 30.
+    void waitGrowsAfterThreeWrongPasswords_data()
+    {
+        QTest::addColumn<int>("inRow");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("two") << 2 << 0;
+        QTest::newRow("three") << 3 << 1;
+        QTest::newRow("four") << 4 << 2;
+        QTest::newRow("five") << 5 << 4;
+        QTest::newRow("seven") << 7 << 16;
+        QTest::newRow("eight: capped") << 8 << 30;
+        QTest::newRow("forty") << 40 << 30;
+    }
+    void waitGrowsAfterThreeWrongPasswords()
+    {
+        QFETCH(int, inRow);
+        QFETCH(int, seconds);
+        QCOMPARE(SignInFailures::waitSeconds(inRow), seconds);
+        const QDateTime last(QDate(2026, 3, 1), QTime(10, 0, 0));
+        const QDateTime tryAgainAt = SignInFailures::Run{inRow, last}.tryAgainAt();
+        QCOMPARE(tryAgainAt, seconds == 0 ? QDateTime() : last.addSecs(seconds));
+        QCOMPARE(SignInFailures::secondsLeft(last.addMSecs(1), tryAgainAt), seconds);
+        QCOMPARE(SignInFailures::secondsLeft(last.addSecs(seconds), tryAgainAt), 0);
+    }
+
+    // The wrong passwords in a row recorded before (on another counter, or before the program was started
+    // again) make the next try wait as long as they say, whatever password it brings; once the wait is
+    // over it is taken, and signing in ends the run.
+    void recordedWrongPasswordsMakeTheNextTryWait_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("inRow");
+        QTest::addColumn<int>("seconds");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const char* n = TestDatabase::backendName(b);
+            QTest::addRow("%s/two: none", n) << b << 2 << 0;
+            QTest::addRow("%s/three: 1 second", n) << b << 3 << 1;
+            QTest::addRow("%s/four: 2 seconds", n) << b << 4 << 2;
+            QTest::addRow("%s/six: 8 seconds", n) << b << 6 << 8;
+            QTest::addRow("%s/nine: 30 seconds", n) << b << 9 << 30;
+        }
+    }
+    void recordedWrongPasswordsMakeTheNextTryWait()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, inRow);
+        QFETCH(int, seconds);
+        MainWindowFixture f(backend);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"), QStringLiteral("N11*"));
+        // An earlier run, ended by a sign-in, counts no more.
+        SignInFailures::record(*DbConnection, QStringLiteral("CLERK"), Clock::now().addSecs(-600),
+                               QStringLiteral("COUNTER2"));
+        DbConnection->execute(QStringLiteral("UPDATE SIGNINFAIL SET FCLEARED = 'Y'"));
+        for (int i = 0; i < inRow; ++i)
+            SignInFailures::record(*DbConnection, QStringLiteral("CLERK"),
+                                   Clock::now().addSecs(i - inRow + 1), QStringLiteral("COUNTER2"));
+
+        const int result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            if (seconds > 0) {
+                tryPassword(dialog, QStringLiteral("abc"));
+                QCOMPARE(f.env.messageTexts(), QStringList{SignInFailures::waitWords(seconds)});
+                QCOMPARE(f.env.messages().last().caption, QStringLiteral("Caution"));
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(dialog.Txtpass->text(), QStringLiteral("ABC")); // kept for the next try
+                QCOMPARE(QApplication::focusWidget(), dialog.Txtpass);
+                QCOMPARE(dialog.lblWait->text(), SignInFailures::waitWords(seconds));
+                // A second before its end the wait still runs; the Enter key is refused again.
+                later(f, seconds - 1);
+                if (seconds > 1) {
+                    QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+                    QCOMPARE(f.env.lastMessage(), SignInFailures::waitWords(1));
+                }
+                later(f, 1);
+                // The words go once the wait is over.
+                QTRY_COMPARE(dialog.lblWait->text(), QString());
+                QCOMPARE(recorded(QStringLiteral("CLERK")), inRow + 1); // a refused try is no wrong password
+            }
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+            if (seconds == 0)
+                tryPassword(dialog, QStringLiteral("abc"));
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+        QCOMPARE(inRun(QStringLiteral("CLERK")), 0);
+        QCOMPARE(recorded(QStringLiteral("CLERK")), inRow + 1); // kept for the owner
+    }
+
+    // Wrong passwords typed in the dialog: each one recorded with the user, the moment and this counter;
+    // the fourth try comes too soon and is refused in words, the next one after the wait makes it longer.
+    // Another user is not kept waiting; the user is kept waiting after a restart, and signing in ends it.
+    void wrongPasswordsInARowWaitAcrossRestarts_data() { TestDatabase::addBackendRows(); }
+    void wrongPasswordsInARowWaitAcrossRestarts()
+    {
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        f.addUser(QStringLiteral("CLERK"), QStringLiteral("abc"), QStringLiteral("N11*"));
+        f.addUser(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+        const QDateTime start = Clock::now();
+
+        int result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            for (int i = 0; i < 3; ++i)
+                tryPassword(dialog, QStringLiteral("abd"));
+            QCOMPARE(f.env.messageTexts(), (QStringList{invalid(), invalid(), invalid()}));
+            QCOMPARE(dialog.lblWait->text(), SignInFailures::waitWords(1));
+            tryPassword(dialog, QStringLiteral("abc"));
+            QCOMPARE(f.env.lastMessage(), QStringLiteral("Too many wrong passwords. Try again in 1 second."));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(recorded(QStringLiteral("CLERK")), 3);
+
+            later(f, 1);
+            tryPassword(dialog, QStringLiteral("abd"));
+            QCOMPARE(f.env.lastMessage(), invalid());
+            tryPassword(dialog, QStringLiteral("abc"));
+            QCOMPARE(f.env.lastMessage(),
+                     QStringLiteral("Too many wrong passwords. Try again in 2 seconds."));
+            QCOMPARE(inRun(QStringLiteral("CLERK")), 4);
+
+            // Another user signs in at once.
+            chooseUser(dialog, QStringLiteral("ADMIN"));
+            QCOMPARE(dialog.lblWait->text(), QString());
+            tryPassword(dialog, QStringLiteral("secret"));
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(CurrentUser, QStringLiteral("ADMIN"));
+        const Recordset rows = DbConnection->query(QStringLiteral(
+            "SELECT FUSERNAME, FFAILTIME, FCOUNTER, FCLEARED FROM SIGNINFAIL ORDER BY FFAILTIME"));
+        QCOMPARE(rows.recordCount(), 4);
+        Recordset rs = rows;
+        for (int i = 0; i < 4; rs.moveNext(), ++i) {
+            QCOMPARE(rs.text("FUSERNAME"), QStringLiteral("CLERK"));
+            QCOMPARE(rs.dateTime("FFAILTIME"), start.addSecs(i < 3 ? 0 : 1));
+            QCOMPARE(rs.text("FCOUNTER"), SignInFailures::counterName().left(64));
+            QVERIFY(rs.isNull("FCLEARED"));
+        }
+
+        // Started again: the wait of the run read from the database.
+        f.env.clearMessages();
+        MdiMainMenu::unload();
+        result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            tryPassword(dialog, QStringLiteral("abc"));
+            QCOMPARE(f.env.lastMessage(), SignInFailures::waitWords(2));
+            later(f, 2);
+            QTest::keyClick(dialog.Txtpass, Qt::Key_Return);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(CurrentUser, QStringLiteral("CLERK"));
+        QCOMPARE(inRun(QStringLiteral("CLERK")), 0);
+        QCOMPARE(recorded(QStringLiteral("CLERK")), 4);
+
+        // The run ended: three more wrong passwords before the next wait.
+        f.env.clearMessages();
+        MdiMainMenu::unload();
+        result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            tryPassword(dialog, QStringLiteral("abd"));
+            tryPassword(dialog, QStringLiteral("abd"));
+            tryPassword(dialog, QStringLiteral("abc"));
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(f.env.messageTexts(), (QStringList{invalid(), invalid()}));
+        QCOMPARE(inRun(QStringLiteral("CLERK")), 0);
+    }
+
+    // A name without a user (gone since the list was read) is told and kept waiting exactly as a user's wrong
+    // password is, and its tries are recorded under the name, cut to the column's width.
+    void aNameWithoutAUserIsToldAsAWrongPassword_data() { TestDatabase::addBackendRows(); }
+    void aNameWithoutAUserIsToldAsAWrongPassword()
+    {
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
+        const QString longName = QStringLiteral("GONE") + QString(60, QLatin1Char('X'));
+        f.addUser(QStringLiteral("GONE"), QStringLiteral("abc"));
+        runDialog([&](FrmSignUp& dialog) {
+            dialog.CmbUser->addItem(longName);
+            DbConnection->execute(QStringLiteral("DELETE FROM MASUSER"));
+            for (const QString& name : {QStringLiteral("GONE"), longName}) {
+                chooseUser(dialog, name);
+                for (int i = 0; i < 3; ++i)
+                    tryPassword(dialog, QStringLiteral("abc"));
+                tryPassword(dialog, QStringLiteral("abc"));
+            }
+            QVERIFY(dialog.isVisible());
+        });
+        const QStringList once{invalid(), invalid(), invalid(), SignInFailures::waitWords(1)};
+        QCOMPARE(f.env.messageTexts(), once + once);
+        QCOMPARE(recorded(QStringLiteral("GONE")), 3);
+        QCOMPARE(recorded(longName.left(50)), 3);
+        QVERIFY(CurrentUser.isEmpty());
+    }
+
+    // A stored hash of fewer rounds than the program's is made anew in the program's rounds as its user
+    // signs in, and the password still signs in; a wrong password leaves it as it was.
+    void aHashOfFewerRoundsIsMadeAnewAtTheSignIn_data() { TestDatabase::addBackendRows(); }
+    void aHashOfFewerRoundsIsMadeAnewAtTheSignIn()
+    {
+        QFETCH(Backend, backend);
+        MainWindowFixture f(backend);
+        f.addControlRow(QStringLiteral("Zenthrope"));
+        const QString weak = PasswordHash::hashEncoded(EncodePassword(QStringLiteral("abc")), 1000);
+        DbConnection->execute(
+            QStringLiteral("INSERT INTO MASUSER (FUSERNAME, FPASSWD, FPERMISSION) VALUES (?, ?, ?)"),
+            {QStringLiteral("CLERK"), weak, QStringLiteral("N11*")});
+        QVERIFY(PasswordHash::fewerRounds(weak));
+
+        int result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            tryPassword(dialog, QStringLiteral("abd"));
+            QCOMPARE(storedHash(QStringLiteral("CLERK")), weak);
+            tryPassword(dialog, QStringLiteral("abc"));
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        const QString made = storedHash(QStringLiteral("CLERK"));
+        QVERIFY(made != weak);
+        QVERIFY(made.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(PasswordHash::ProgramRounds)));
+        QVERIFY(!PasswordHash::fewerRounds(made));
+        QVERIFY(PasswordHash::matchesEncoded(made, EncodePassword(QStringLiteral("abc"))));
+        QCOMPARE(inRun(QStringLiteral("CLERK")), 0);
+
+        // The new hash signs in, and is kept as it is.
+        MdiMainMenu::unload();
+        result = runDialog([&](FrmSignUp& dialog) {
+            chooseUser(dialog, QStringLiteral("CLERK"));
+            tryPassword(dialog, QStringLiteral("abc"));
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(storedHash(QStringLiteral("CLERK")), made);
+        QCOMPARE(f.env.messageTexts(), QStringList{invalid()});
     }
 
     void emptyUserTableAnswersSelectUserUntilCancel_data() { TestDatabase::addBackendRows(); }

@@ -104,10 +104,11 @@ private Q_SLOTS:
 
     void referenceShopsAreKept()
     {
-        // At least the three shops of the history before versions followed the tables, one of 1.2.0 and one
-        // of 1.3.0; the oldest has no FLOGGED, the column whose absence stopped the general SMS.
+        // At least the three shops of the history before versions followed the tables, one of 1.2.0, one of
+        // 1.3.0 and one of 1.6.0; the oldest has no FLOGGED, the column whose absence stopped the general
+        // SMS.
         const QStringList shops = ReferenceShop::names();
-        QVERIFY2(shops.size() >= 5, qPrintable(shops.join(", ")));
+        QVERIFY2(shops.size() >= 6, qPrintable(shops.join(", ")));
         {
             TestEnv env;
             Shop oldest(Backend::Sqlite, shops.first(), env);
@@ -117,19 +118,31 @@ private Q_SLOTS:
         // The last shop of 1.2.0, the version before the reservations.
         {
             TestEnv env;
-            Shop before(Backend::Sqlite, shops.at(shops.size() - 2), env);
+            Shop before(Backend::Sqlite, shops.at(shops.size() - 3), env);
             QCOMPARE(before.version(), QStringLiteral("1.2.0"));
             QVERIFY(before.columns.value("TMPSENDSMS").contains("FLOGGED"));
             QVERIFY(!before.columns.contains("RESERVE"));
             QVERIFY(!before.columns.value("CONTROL").contains("FRESLIMIT"));
         }
-        // The newest: the last shop of 1.3.0, the version before the web catalogue's views and index.
+        // The last shop of 1.3.0, the version before the web catalogue's views and index.
+        {
+            TestEnv env;
+            Shop catalogueless(Backend::Sqlite, shops.at(shops.size() - 2), env);
+            QCOMPARE(catalogueless.version(), QStringLiteral("1.3.0"));
+            QVERIFY(catalogueless.columns.contains("RESERVE"));
+            QVERIFY(catalogueless.columns.value("CONTROL").contains("FRESLIMIT"));
+            QVERIFY(catalogueless.connection
+                        ->query(catalogueless.connection->dialect().tableExists(), {"WEBDISCV"})
+                        .isEmpty());
+        }
+        // The newest: the last shop of 1.6.0, the version before the wrong passwords at the sign-in were
+        // kept.
         TestEnv env;
         Shop newest(Backend::Sqlite, shops.last(), env);
-        QCOMPARE(newest.version(), QStringLiteral("1.3.0"));
-        QVERIFY(newest.columns.contains("RESERVE"));
-        QVERIFY(newest.columns.value("CONTROL").contains("FRESLIMIT"));
-        QVERIFY(newest.connection->query(newest.connection->dialect().tableExists(), {"WEBDISCV"}).isEmpty());
+        QCOMPARE(newest.version(), QStringLiteral("1.6.0"));
+        QVERIFY(
+            !newest.connection->query(newest.connection->dialect().tableExists(), {"WEBDISCV"}).isEmpty());
+        QVERIFY(!newest.columns.contains("SIGNINFAIL"));
     }
 
     // While it runs, the upgrade tells its steps in words, the backup first (with the file it writes), then

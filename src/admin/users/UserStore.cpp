@@ -1,6 +1,7 @@
 #include "UserStore.h"
 
 #include "BlankText.h"
+#include "Exchange.h"
 #include "Passwords.h"
 
 namespace UserStore
@@ -11,9 +12,33 @@ Recordset browse(Connection& connection)
     return connection.query(QStringLiteral("SELECT FUSERNAME FROM MASUSER ORDER BY FUSERNAME"));
 }
 
+namespace
+{
+
+const QString ByNameQuery = QStringLiteral("SELECT * FROM MASUSER WHERE FUSERNAME = ?");
+
+} // namespace
+
 Recordset byName(Connection& connection, const QString& name)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASUSER WHERE FUSERNAME = ?"), {trimBlanks(name)});
+    return connection.query(ByNameQuery, {trimBlanks(name)});
+}
+
+Shown shown(Connection& connection, const QString& name)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows row = exchange.query(ByNameQuery, {trimBlanks(name)});
+    const Exchange::Rows failures = SignInFailures::queueLatest(exchange, trimBlanks(name), FailuresShown);
+    exchange.send();
+    return {*row, SignInFailures::failuresIn(*failures)};
+}
+
+QList<SignInFailures::Failure> failures(Connection& connection, const QString& name)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows failures = SignInFailures::queueLatest(exchange, trimBlanks(name), FailuresShown);
+    exchange.send();
+    return SignInFailures::failuresIn(*failures);
 }
 
 bool hasEncodedForm(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "SignInFailures.h"
 
 #include <QString>
 
@@ -16,6 +17,17 @@ inline constexpr const char* NameColumn = "FUSERNAME";
 Recordset browse(Connection& connection);
 // The user's row (empty when there is none).
 Recordset byName(Connection& connection, const QString& name);
+
+// The wrong passwords of a user the window lists, newest first.
+inline constexpr int FailuresShown = 20;
+// The user's row (empty when there is none) with the user's latest wrong passwords, read together.
+struct Shown {
+    Recordset row;
+    QList<SignInFailures::Failure> failures;
+};
+Shown shown(Connection& connection, const QString& name);
+// The user's latest wrong passwords alone.
+QList<SignInFailures::Failure> failures(Connection& connection, const QString& name);
 
 // True when the name can be a user name: its password (the name itself) has an encoded form.
 bool hasEncodedForm(const QString& name);

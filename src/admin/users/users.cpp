@@ -5,6 +5,7 @@
 #include "BlankText.h"
 #include "Messages.h"
 #include "ProgramState.h"
+#include "SqlValue.h"
 #include "fields/CheckCode.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -50,6 +53,16 @@ users::users(QWidget* parent) : DataEntryForm(parent)
     header->addWidget(shown, 1, 2);
     header->addWidget(new QLabel(QStringLiteral("Section"), frame(0)), 2, 0);
     header->addWidget(addTextBox(6, frame(0), QStringLiteral("Enter"), 10), 2, 1);
+    header->addWidget(new QLabel(QStringLiteral("Wrong passwords"), frame(0)), 3, 0, 1, 3);
+    m_failures = new QTreeWidget(frame(0));
+    m_failures->setObjectName(QStringLiteral("lstfailures"));
+    m_failures->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Counter"),
+                                 QStringLiteral("In a row")});
+    m_failures->setRootIsDecorated(false);
+    m_failures->setFocusPolicy(Qt::NoFocus);
+    m_failures->setSelectionMode(QAbstractItemView::NoSelection);
+    m_failures->setMaximumHeight(120);
+    header->addWidget(m_failures, 4, 0, 1, 3);
 
     QFrame* permission = addFrame();
     auto* layout = new QVBoxLayout(permission);
@@ -103,6 +116,8 @@ QWidget* users::keyBox() const
 
 void users::resetExtras()
 {
+    m_failures->clear();
+    m_failuresRead.reset();
     m_tree.clear();
     m_items.clear();
     m_treeWidget->clear();
@@ -255,7 +270,9 @@ void users::checkField(int textIndex)
         text(0)->setFocus(Qt::OtherFocusReason);
         return;
     }
-    CheckRecordset = UserStore::byName(*DbConnection, name);
+    UserStore::Shown shown = UserStore::shown(*DbConnection, name);
+    CheckRecordset = shown.row;
+    m_failuresRead = std::move(shown.failures);
     QString word = QStringLiteral("edit");
     display_record(CheckRecordset, word);
     UserFieldTable[0].checked = true;
@@ -273,9 +290,17 @@ void users::display_record(Recordset& rsdisp, QString& tagname)
         return;
     }
     const bool browsing = isBrowseWord(tagname);
-    const Recordset row =
-        browsing ? UserStore::byName(*DbConnection, rsdisp.text(QStringLiteral("FUSERNAME"))) : rsdisp;
+    Recordset row = rsdisp;
+    std::optional<QList<SignInFailures::Failure>> failures = std::exchange(m_failuresRead, std::nullopt);
+    if (browsing) {
+        UserStore::Shown shown = UserStore::shown(*DbConnection, rsdisp.text(QStringLiteral("FUSERNAME")));
+        row = shown.row;
+        failures = std::move(shown.failures);
+    } else if (!failures && !row.isEmpty()) {
+        failures = UserStore::failures(*DbConnection, row.text(QStringLiteral("FUSERNAME")));
+    }
     ClearFormFields(this);
+    showFailures(failures.value_or(QList<SignInFailures::Failure>()));
     if (!row.isEmpty()) {
         text(0)->setText(row.text(QStringLiteral("FUSERNAME")));
         text(5)->setText(row.text(QStringLiteral("FUSERNAME")));
@@ -290,6 +315,18 @@ void users::display_record(Recordset& rsdisp, QString& tagname)
     }
     for (FieldRow& field : UserFieldTable)
         field.checked = true;
+}
+
+void users::showFailures(const QList<SignInFailures::Failure>& failures)
+{
+    m_failures->clear();
+    for (const SignInFailures::Failure& failure : failures) {
+        auto* item = new QTreeWidgetItem(m_failures);
+        item->setText(0, SqlValue::dayMonthYear(failure.when.date()));
+        item->setText(1, failure.when.time().toString(QStringLiteral("HH:mm:ss")));
+        item->setText(2, failure.counter);
+        item->setText(3, failure.inRun ? QStringLiteral("Yes") : QString());
+    }
 }
 
 // ---- saving and deleting

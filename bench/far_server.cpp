@@ -16,9 +16,12 @@
 //   Update Customer Details dialog is on the screen showing him.
 // The targets at a 50 ms round trip: the issue save and the return within 200 ms each, a member accepted
 // within 100 ms, a window opened within 100 ms, the Return window's ticks and moves within 50 ms (no round
-// trip), the Issue window's line within 100 ms; the start until the sign-in dialog within 700 ms beside the
-// start-up's designed one-second pause, the sign-in within 200 ms. At a 100 ms round trip: the member with
-// his dialog within 200 ms. What a run adds is taken out again at the end.
+// trip), the Issue window's line within 100 ms, the sign-in within 200 ms. At a 100 ms round trip: the member
+// with his dialog within 200 ms. At 50 and 100 ms round trips: the start until the sign-in dialog within
+// three round trips of the start-up's designed one-second pause (the server reached while the splash waits
+// it), and the first report of a session within three round trips of the next one (its connection opened
+// with its window, while the clerk types the dates), beside what the two differ by at 0 ms (the new server
+// session's first read of the shop's pages). What a run adds is taken out again at the end.
 //
 // Run by hand (offscreen by default): bench_far_server [shop options, see ShopGenerator.h] [--runs N]
 // The shop is on the server (--postgres is implied) and has by default 5,000 members and 10,000 discs.
@@ -87,6 +90,12 @@ const QList<int> RoundTripsMs{0, 10, 50, 100, 150};
 constexpr int TargetRoundTripMs = 50;
 // The start-up's one-second pause, which the clerk meets on a counter near its server too.
 constexpr int StartPauseMs = 1000;
+// The start, and the first report of a session, are held within this many round trips of the pause and of
+// the next report, at each of these round trips.
+constexpr int TripsBeside = 3;
+const QList<int> BesideRoundTripsMs{50, 100};
+// A clerk's keys in a window, apart (a person types one every 100-200 ms).
+constexpr int ClerkKeyMs = 150;
 
 // One action of the counter: made ready (untimed), done (timed, its round trips counted), then tidied up
 // (untimed). A target, where there is one, holds at a 50 ms round trip.
@@ -100,6 +109,9 @@ struct Action {
     double nearPlusMs = 0;
     // The round trip the target holds at.
     int targetRoundTripMs = TargetRoundTripMs;
+    // Where named: a target of that action's time plus TripsBeside round trips (BesideRoundTripsMs), and
+    // plus what the two differ by at 0 ms.
+    QString beside = {};
 };
 
 // Each run's time and round trips. (Without a delay the relay may count a pipelined exchange as two, when
@@ -156,6 +168,15 @@ void typeText(const QString& text)
 {
     if (QWidget* to = QApplication::focusWidget())
         QTest::keyClicks(to, text);
+}
+
+// Keys typed as a clerk types them, ClerkKeyMs apart, the program at work in between.
+void typeAtClerksPace(const QList<int>& keys)
+{
+    for (int key : keys) {
+        QTest::qWait(ClerkKeyMs);
+        press(key);
+    }
 }
 
 // Drives the next modal dialog once it shows (a key that opens one returns only when it has closed),
@@ -726,18 +747,17 @@ int main(int argc, char** argv)
                  typeText(QStringLiteral("5"));
              },
              closeActiveWindow, 160},
-            // The first report of a session opens what the reports read through; the program's connection
-            // is made anew before it, as a new session's is.
+            // The first report of a session: the window opens what the reports read through while the
+            // clerk types the dates; the program's connection is made anew before it, as a new session's is.
             {QStringLiteral("Daily Collection: first report of a session"),
              [] { press(Qt::Key_W, Qt::ControlModifier); },
              [&] {
                  ownDbConnection(Connection::open(throughRelay(direct, relay)));
                  opening(QStringLiteral("N35"));
-                 typeText(QStringLiteral("01012000"));
-                 press(Qt::Key_Return);
-                 press(Qt::Key_Return);
+                 typeAtClerksPace({Qt::Key_0, Qt::Key_1, Qt::Key_0, Qt::Key_1, Qt::Key_2, Qt::Key_0,
+                                   Qt::Key_0, Qt::Key_0, Qt::Key_Return, Qt::Key_Return});
              },
-             [] {}, 0, 200},
+             [] {}, 0, 0, TargetRoundTripMs, QStringLiteral("Daily Collection: the next report")},
             {QStringLiteral("Daily Collection: the next report"),
              [] { press(Qt::Key_W, Qt::ControlModifier); },
              [main] {
@@ -845,18 +865,18 @@ int main(int argc, char** argv)
         std::printf("medians of %d runs; floor = round trips x round trip + the time at 0 ms\n", runs);
         std::printf("%-45s %6s %10s %6s %10s %s\n", "action", "rt ms", "median ms", "trips", "floor ms",
                     "target (at 50 ms unless said)");
-        const auto print = [](const QString& name, double targetMs, const QList<Measured>& perDelay,
-                              double nearPlusMs = 0, int targetRoundTripMs = TargetRoundTripMs) {
+        // An action's lines, with its target (0: none) at each round trip where it has one.
+        const auto printTargets = [](const QString& name, const QList<Measured>& perDelay,
+                                     const std::function<double(qsizetype d)>& targetAt) {
             const double atZero = median(perDelay.at(0).ms);
-            if (targetMs <= 0 && nearPlusMs > 0)
-                targetMs = 2 * atZero + nearPlusMs;
             for (qsizetype d = 0; d < RoundTripsMs.size(); ++d) {
                 const Measured& m = perDelay.at(d);
                 const double ms = median(m.ms);
                 const qint64 trips = qint64(median(m.roundTrips));
                 const double floor = double(trips) * RoundTripsMs.at(d) + atZero;
+                const double targetMs = targetAt(d);
                 QString target;
-                if (targetMs > 0 && RoundTripsMs.at(d) == targetRoundTripMs)
+                if (targetMs > 0)
                     target = QStringLiteral("<=%1 %2")
                                  .arg(targetMs, 0, 'f', 0)
                                  .arg(ms <= targetMs ? QStringLiteral("ok") : QStringLiteral("NOT OK"));
@@ -864,16 +884,53 @@ int main(int argc, char** argv)
                             RoundTripsMs.at(d), ms, static_cast<long long>(trips), floor, qPrintable(target));
             }
         };
-        for (qsizetype a = 0; a < actions.size(); ++a) {
+        const auto print = [&printTargets](const QString& name, double targetMs,
+                                           const QList<Measured>& perDelay, double nearPlusMs = 0,
+                                           int targetRoundTripMs = TargetRoundTripMs) {
+            if (targetMs <= 0 && nearPlusMs > 0)
+                targetMs = 2 * median(perDelay.at(0).ms) + nearPlusMs;
+            printTargets(name, perDelay, [targetMs, targetRoundTripMs](qsizetype d) {
+                return RoundTripsMs.at(d) == targetRoundTripMs ? targetMs : 0;
+            });
+        };
+        // A target of a time plus TripsBeside round trips, at the round trips that have one.
+        const auto printBeside = [&printTargets](const QString& name, const QList<Measured>& perDelay,
+                                                 const std::function<double(qsizetype d)>& besideMs) {
+            printTargets(name, perDelay, [&besideMs](qsizetype d) {
+                const int roundTripMs = RoundTripsMs.at(d);
+                return BesideRoundTripsMs.contains(roundTripMs) ? besideMs(d) + TripsBeside * roundTripMs
+                                                                : 0.0;
+            });
+        };
+        const auto perDelayOf = [&byDelay](qsizetype a) {
             QList<Measured> perDelay;
             for (const QList<Measured>& measured : byDelay)
                 perDelay << measured.at(a);
-            print(actions.at(a).name, actions.at(a).targetMs, perDelay, actions.at(a).nearPlusMs,
-                  actions.at(a).targetRoundTripMs);
+            return perDelay;
+        };
+        for (qsizetype a = 0; a < actions.size(); ++a) {
+            const Action& action = actions.at(a);
+            if (!action.beside.isEmpty()) {
+                const auto other = std::find_if(actions.begin(), actions.end(), [&action](const Action& o) {
+                    return o.name == action.beside;
+                });
+                const QList<Measured> besidePerDelay = perDelayOf(other - actions.begin());
+                const QList<Measured> ownPerDelay = perDelayOf(a);
+                // What the two differ by near the server stands beside it: the first report's new server
+                // session reads the shop's pages for the first time, at any distance.
+                const double nearDifference =
+                    std::max(0.0, median(ownPerDelay.at(0).ms) - median(besidePerDelay.at(0).ms));
+                printBeside(action.name, ownPerDelay, [&besidePerDelay, nearDifference](qsizetype d) {
+                    return median(besidePerDelay.at(d).ms) + nearDifference;
+                });
+                continue;
+            }
+            print(action.name, action.targetMs, perDelayOf(a), action.nearPlusMs, action.targetRoundTripMs);
         }
-        // The start-up waits one second, by design, before it opens the connection: the start's own 700 ms
-        // come after it.
-        print(QStringLiteral("start until the sign-in dialog"), StartPauseMs + 700, starts);
+        // The start-up waits one second, by design; the server is reached meanwhile: the start's reads of the
+        // shop and the sign-in dialog after it.
+        printBeside(QStringLiteral("start until the sign-in dialog"), starts,
+                    [](qsizetype) { return double(StartPauseMs); });
         print(QStringLiteral("sign-in until the main window (keys)"), 200, signIns);
         std::printf("\nthe bare transactions' loans against the issue save's: %s\n",
                     different.isEmpty()

@@ -11,6 +11,7 @@
 #include "SqliteStatement.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -123,44 +124,22 @@ void Connection::keepPlannerInformed(const QStringList& statements, int lockWait
 // switched off among them. On the server they all go in one exchange.
 void Connection::setUpSession(const QSqlDatabase& db, QList<FirstLook>* look)
 {
-    QStringList settings = dialect().sessionSetup();
-    if (m_settings.plansForAnyValues && !dialect().plansForAnyValuesSetup().isEmpty())
-        settings << dialect().plansForAnyValuesSetup();
     if (backend() == Backend::Postgres) {
-        settings.prepend(lockWaitStatement(m_lockWaitMs));
-        QList<ServerSession::Statement> statements;
-        const qsizetype looks = look ? look->size() : 0;
-        for (qsizetype i = 0; i < looks; ++i)
-            statements << ServerSession::Statement{look->at(i).sql,
-                                                   boundValues(look->at(i).sql, look->at(i).params)};
-        for (const QString& statement : std::as_const(settings))
-            statements << ServerSession::Statement{statement, {}, false};
+        QList<QVariantList> lookValues;
+        if (look) {
+            for (const FirstLook& read : std::as_const(*look))
+                lookValues << boundValues(read.sql, read.params);
+        }
         // The stream's second session is set up on its own handle, as the connection's own is.
         const bool own = db.connectionName() == m_name;
         ServerSession other(DriverHandles::postgres(db));
         ServerSession& session = own ? server() : other;
         if (own)
             session.restartOn(DriverHandles::postgres(db));
-        try {
-            QList<ServerSession::Answer> answers = session.exchange(statements, {}, false);
-            for (qsizetype i = 0; i < answers.size(); ++i) {
-                ServerSession::Answer& answer = answers[i];
-                if (i < looks) {
-                    FirstLook& read = (*look)[i];
-                    read.rows = std::move(answer.rows);
-                    read.rows.moveFirst();
-                    if (answer.failure)
-                        read.failure = DbError::fromServer(answer.failure->sqlState, answer.failure->message);
-                } else if (answer.failure) {
-                    throw DbError::fromServer(answer.failure->sqlState, answer.failure->message);
-                }
-            }
-        } catch (const ServerSession::Broken&) {
-            throw DbError::connectionLost();
-        }
+        setUpServerSession(session, serverSettings(), look, lookValues);
         return;
     }
-    for (const QString& statement : std::as_const(settings)) {
+    for (const QString& statement : sessionSettings()) {
         QSqlQuery setup(db);
         QElapsedTimer waited;
         waited.start();
@@ -173,6 +152,58 @@ void Connection::setUpSession(const QSqlDatabase& db, QList<FirstLook>* look)
                 throw failure;
             QThread::msleep(LockWaitStepMs);
         }
+    }
+}
+
+QStringList Connection::sessionSettings() const
+{
+    QStringList settings = dialect().sessionSetup();
+    if (m_settings.plansForAnyValues && !dialect().plansForAnyValuesSetup().isEmpty())
+        settings << dialect().plansForAnyValuesSetup();
+    return settings;
+}
+
+QStringList Connection::serverSettings() const
+{
+    return QStringList{lockWaitStatement(m_lockWaitMs)} + sessionSettings();
+}
+
+void Connection::setUpServerSession(ServerSession& session, const QStringList& settings,
+                                    QList<FirstLook>* look, const QList<QVariantList>& lookValues)
+{
+    QList<ServerSession::Statement> statements;
+    const qsizetype looks = look ? look->size() : 0;
+    for (qsizetype i = 0; i < looks; ++i)
+        statements << ServerSession::Statement{look->at(i).sql, lookValues.value(i)};
+    for (const QString& statement : settings)
+        statements << ServerSession::Statement{statement, {}, false};
+    try {
+        QList<ServerSession::Answer> answers = session.exchange(statements, {}, false);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            ServerSession::Answer& answer = answers[i];
+            if (i < looks) {
+                FirstLook& read = (*look)[i];
+                read.rows = std::move(answer.rows);
+                read.rows.moveFirst();
+                if (answer.failure)
+                    read.failure = DbError::fromServer(answer.failure->sqlState, answer.failure->message);
+            } else if (answer.failure) {
+                throw DbError::fromServer(answer.failure->sqlState, answer.failure->message);
+            }
+        }
+    } catch (const ServerSession::Broken&) {
+        throw DbError::connectionLost();
+    }
+}
+
+void Connection::handOverTo(QThread* thread)
+{
+    waitForStreamOpening();
+    for (const QString& name : {m_name, streamSessionName()}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        if (QSqlDriver* driver = QSqlDatabase::database(name, false).driver())
+            driver->moveToThread(thread);
     }
 }
 
@@ -275,6 +306,7 @@ void Connection::setWatch(StatementWatch* watch)
 
 Connection::~Connection()
 {
+    waitForStreamOpening();
     SessionFacts::forget(*this);
     m_lastWrite.reset();
     const QString streamName = streamSessionName();

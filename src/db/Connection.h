@@ -15,9 +15,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 struct sqlite3;
+class QThread;
 class ServerSession;
 
 // Where and how to connect. Built from the settings file by the start-up; tests fill it directly.
@@ -48,7 +50,7 @@ struct ConnectionSettings {
 
 // The one database connection. Every statement takes its values as bound parameters ("?"); every
 // failure is thrown as a DbError carrying the classified error number. A connection belongs to the thread
-// that opened it and is used and destroyed there.
+// that opened it, or that it was handed over to (handOverTo), and is used and destroyed there.
 class Connection
 {
 public:
@@ -73,6 +75,10 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // Hands the connection over to another thread, from the thread it belongs to, between its statements:
+    // from then on it is used and destroyed there (ConnectionAhead opens one so).
+    void handOverTo(QThread* thread);
 
     const ConnectionSettings& settings() const { return m_settings; }
     Backend backend() const { return m_settings.backend; }
@@ -119,6 +125,13 @@ public:
     enum class StreamMemory { Session, LargeSorts, LargeSortsInParallel };
     RowStream stream(const QString& sql, const QVariantList& params = {},
                      StreamMemory memory = StreamMemory::Session);
+    // On the server: opens the session streams read through now, on a thread of its own, while this thread
+    // goes on, so that the first stream finds it open instead of opening it then (TLS and the password's
+    // exchange are several round trips to a far server). Nothing where that session was opened before or
+    // is opening, nor on the embedded database. The first stream waits for an opening still under way; an
+    // opening that failed is left for the stream, which opens the session anew and tells why it cannot, as
+    // it always did. Nothing is shown from the other thread.
+    void openStreamAhead();
 
     bool inTransaction() const { return m_inTransaction; }
 
@@ -195,6 +208,9 @@ private:
     // The second session that streams read through (the server only), opened at the first stream.
     QSqlDatabase streamDatabase();
     QString streamSessionName() const;
+    // Waits for the stream's session opening ahead (openStreamAhead), if one is under way: its session is
+    // this thread's from then on.
+    void waitForStreamOpening();
     // The embedded database's own handle, opened by the driver. Throws DbError when it is not open.
     sqlite3* sqliteHandle() const;
     // A statement on the embedded database, prepared and bound on the driver's handle and stepped
@@ -234,6 +250,15 @@ private:
     // The settings every session of the connection gets when it opens, run on an open session.
     // `look` (the first opening only) is read before it, in the same exchange on the server.
     void setUpSession(const QSqlDatabase& db, QList<FirstLook>* look = nullptr);
+    // The dialect's settings of a session; on the server after the lock wait (serverSettings).
+    QStringList sessionSettings() const;
+    QStringList serverSettings() const;
+    // A server session set up in one exchange: the look's reads (their values bound as `lookValues`) and
+    // then the settings; the look's answers are kept in it, a setting's failure is thrown (a session the
+    // server ended meanwhile as DbError::connectionLost()). Touches nothing of a connection: it may run on
+    // another thread.
+    static void setUpServerSession(ServerSession& session, const QStringList& settings,
+                                   QList<FirstLook>* look, const QList<QVariantList>& lookValues);
     // Runs the dialect's upkeep of the planner's knowledge (Dialect::plannerUpkeepAtOpen, AtClose) on a
     // connection that may write, waiting at most `lockWaitMs` for another's lock; a failure leaves it for
     // another time.
@@ -280,6 +305,7 @@ private:
     QList<Statement> m_later;
     std::unique_ptr<ServerSession> m_server;
     bool m_streamOpen = false;
+    std::future<void> m_streamOpening; // the stream's session opening ahead, on a thread of its own
     bool m_writeRefused = false; // the embedded database refused a write as read-only (reopenIfReadOnly)
     FailureInjector m_failureInjector;
     StatementWatch* m_watch = nullptr;

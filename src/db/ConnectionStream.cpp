@@ -4,8 +4,12 @@
 
 #include "DriverHandles.h"
 #include "RowStreamSource.h"
+#include "ServerSession.h"
 #include "ServerStream.h"
 #include "SqliteStatement.h"
+
+#include <QSqlDriver>
+#include <QThread>
 
 void Connection::rowRead()
 {
@@ -21,8 +25,39 @@ QString Connection::streamSessionName() const
     return m_name + QStringLiteral("-stream");
 }
 
+void Connection::openStreamAhead()
+{
+    if (backend() != Backend::Postgres || m_streamOpening.valid() ||
+        QSqlDatabase::contains(streamSessionName()))
+        return;
+    QThread* const owner = QThread::currentThread();
+    m_streamOpening = std::async(std::launch::async, [settings = m_settings, name = streamSessionName(),
+                                                      setup = serverSettings(), owner] {
+        QSqlDatabase db = addServerSession(settings, name);
+        try {
+            if (db.open()) {
+                ServerSession session(DriverHandles::postgres(db));
+                setUpServerSession(session, setup, nullptr, {});
+            }
+        } catch (...) {
+            // Whatever went wrong is the stream's to meet: it opens the session anew and tells it.
+            db.close();
+        }
+        db.driver()->moveToThread(owner);
+    });
+}
+
+void Connection::waitForStreamOpening()
+{
+    if (!m_streamOpening.valid())
+        return;
+    m_streamOpening.wait();
+    m_streamOpening = {};
+}
+
 QSqlDatabase Connection::streamDatabase()
 {
+    waitForStreamOpening();
     const QString name = streamSessionName();
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (!db.isValid())

@@ -212,6 +212,8 @@ void ReportForm::showEvent(QShowEvent* event)
 void ReportForm::firstActivation()
 {
     wireControls();
+    if (DbConnection && streamsRows())
+        DbConnection->openStreamAhead();
     using namespace CommandWords;
     SetToolbarMode(QStringLiteral("X"));
     SetCommandEnabled(Preview, true);

@@ -37,7 +37,8 @@ class ReportTextBoxes;
 // - first activation: toolbar mode "X" with Preview, Spool and Exit; every activation: the report file
 //   forgotten (the next Preview names the first free number again), the window's own boxes reset
 //   (resetBoxes), today's date in both date boxes, SetFieldLists, afterFieldLists, the hint panel emptied
-//   and, when set, the focus into the activation-focus control;
+//   and, when set, the focus into the activation-focus control; at the first activation the session the
+//   reports' rows come through opens alongside, on a thread of its own (streamsRows);
 // - Enter or Down in a date box, a list or a text box moves one step along FocusOrder, Up one step back
 //   (in a list only while its first item is chosen);
 // - entering a date or text box selects its text and shows its hint, entering a check box shows its
@@ -122,6 +123,10 @@ protected:
     virtual QList<ReportLists::List> listsFilled() const { return {}; }
     // The generator "preview" runs: Gen_Report_Data unless the window chooses another.
     virtual void generate() { Gen_Report_Data(); }
+    // Whether the generator reads its rows as they come (Connection::stream): the session they come
+    // through is then opened with the window, beside what the window reads as it opens, so that the first
+    // report of a session does not wait for it (true unless the window reads otherwise).
+    virtual bool streamsRows() const { return true; }
 
     // ---- for the generators
     // Writes the window's report file: `write` gets the file's path and writes the whole report there

@@ -1,6 +1,7 @@
 #include "StartupSequence.h"
 
 #include "Clock.h"
+#include "ConnectionAhead.h"
 #include "Delay.h"
 #include "DialogOwner.h"
 #include "Exchange.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -212,6 +214,21 @@ std::optional<ReadAhead> readAhead()
     }
 }
 
+// The server's connection, opened on a thread of its own while the splash waits its second: its TLS and
+// password exchange are several round trips to a far server. Nothing for another database type (the
+// embedded database opens after the second, as it always did) nor where no driver is there for the server
+// (the start then says so as it always did). What the opening throws is told after the second, on this
+// thread, as a failure to open was told before.
+std::future<std::unique_ptr<Connection>> openServerAhead()
+{
+    const QString type = DbTypeRaw.trimmed();
+    if (type != QLatin1String(SettingsFileFormat::SqlServer) || !driverAvailable(type))
+        return {};
+    return ConnectionAhead::open(
+        [type, settings = StoredSettings{DbTypeRaw, ServerName, ServerPassword, ServerAuthority},
+         database = StartupHooks::serverDatabaseName()] { return openConnection(type, settings, database); });
+}
+
 void endWaiting()
 {
     if (QApplication::overrideCursor())
@@ -229,11 +246,15 @@ void runStartupSequence()
     PartFile::removeLeftByEndedRuns(ProgramFolder::path());
     if (!readSettingsFile())
         return;
+    std::future<std::unique_ptr<Connection>> serverAhead = openServerAhead();
     DELAY();
     DbType = DbTypeRaw.trimmed();
-    if (!guarded([] {
-            ownDbConnection(openConnection(DbType, {DbTypeRaw, ServerName, ServerPassword, ServerAuthority},
-                                           StartupHooks::serverDatabaseName()));
+    if (!guarded([&serverAhead] {
+            ownDbConnection(serverAhead.valid()
+                                ? serverAhead.get()
+                                : openConnection(DbType,
+                                                 {DbTypeRaw, ServerName, ServerPassword, ServerAuthority},
+                                                 StartupHooks::serverDatabaseName()));
         }))
         return;
     const std::optional<ReadAhead> ahead = readAhead();

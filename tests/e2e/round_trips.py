@@ -20,13 +20,16 @@ past its bound, and fails (1) when one is past it. The bounds:
   - a connection: the opening its protocol needs (TLS, then the password's exchange: counted once at the
     run's start on a connection psql opens through the same relay) and at most one exchange of set-up; no
     connection thrown away, and its TLS handshake said once (the backup's, pg_dump's own, left out);
-  - the start until the sign-in dialog: one connection, and at most one exchange after it;
+  - the start until the sign-in dialog: one connection, and at most one exchange after it; the connection
+    opened and set up while the splash waits its second (half a second or more before that exchange);
   - the sign-in until the main window is idle: at most 2 round trips, and no connection opened;
   - a window opened, a lookup with its dialogs, a receipt called up: 1 round trip;
   - a line's category in the Issue window, ticking and moving between the lines of the Return window: none;
   - a save from the confirm dialog's OK until the window is idle: 2 round trips;
-  - a report: at most 2 round trips, the first of a session opening its connection (once), the next none
-    and reading nothing of the database's catalogue;
+  - a report window opened: 1 round trip, the first of a session opening the reports' connection beside
+    it (its opening and one exchange of set-up), never again;
+  - a report: at most 2 round trips and no connection (its connection opened with its window), the next
+    reading nothing of the database's catalogue;
   - Shop at a Glance: at most 3 round trips of waiting (its parts read on connections of their own at once:
     the most any one of them makes).
 Actions without a bound of their own (the keys between them, the backup, Exit) are shown without one.
@@ -104,6 +107,20 @@ MENU_WINDOWS = [
     ("Utilities, Save the shop as an embedded database", "alt+u", 12),
 ]
 
+# The menu's windows that are report windows whose rows are read as they come: the first of a session opens
+# the connection they come through beside the window (the reservations' report reads its rows whole).
+REPORT_WINDOWS = {
+    "Masters, Listing, Media", "Masters, Listing, Customer", "Transactions, Export to Web",
+    *(f"Reports, {name}" for name in
+      ["Datewise Issued List", "Datewise Received List", "Customerwise List", "Mediawise List",
+       "Mediawise History", "Daily Collection", "Home Delivery Customers List", "Home Delivery Issued List",
+       "Home Delivery List (Received)", "Mediawise Profit", "Balance List", "Membership Cancelled List",
+       "Customerwise Walk In History", "Advance received list", "Ledger"]),
+}
+# Between the start's connection, set up while the splash waits its second, and the exchange after it, in
+# seconds at least (set up after the second, the connection's last turn and that exchange come together).
+SPLASH_OVERLAP = 0.5
+
 BACKUP = "Backup Database (pg_dump)"
 FROM_2024 = [*"01012024", "Return", "Return"]
 EVERY_MEMBER = ["0", "Return", "Return"]
@@ -155,6 +172,14 @@ class Conversation:
             elif part[0] == "turn":
                 turns.append((int(part[2]), part[5] if len(part) > 5 else ""))
         return opened, closed, turns
+
+    def turn_times(self, mark):
+        """The times of the turns from a mark on, in seconds of the monotonic clock."""
+        with open(self.path) as log:
+            log.seek(mark)
+            text = log.read()
+        lines = text[:text.rfind("\n") + 1].splitlines()
+        return [float(line.split()[1]) / 1000 for line in lines if line.startswith("turn ")]
 
 
 class ServerLog:
@@ -248,9 +273,13 @@ class Row:
             return "0", None if new == 0 and n == 0 else "past it"
         if self.kind == "save":
             return "2", None if new == 0 and n <= 2 else "past it"
+        if self.kind == "report window":
+            own = sum(count for c, count in self.by_connection.items() if c not in self.opened)
+            alongside = all(self.by_connection.get(c, 0) <= setup for c in self.opened)
+            return f"1 (+{setup} beside it, once)", \
+                None if new <= 1 and own <= 1 and alongside and not self.closed else "past it"
         if self.kind == "first report":
-            return f"2 (+{setup} to open its connection)", \
-                None if new <= 1 and n - new * setup <= 2 and not self.closed else "past it"
+            return "2, no connection", None if new == 0 and n <= 2 and not self.closed else "past it"
         if self.kind == "next report":
             catalogue = [s for s in self.statements if CATALOGUE.search(s)]
             if catalogue:
@@ -281,6 +310,7 @@ class Walk:
         self.opened_in = {}  # a connection opened: in which action
         self.baseline = set()  # the windows on the screen once signed in
         self.menu = True  # every menu item's window walked
+        self.reports_connection_in = None  # the action that opened the reports' connection
 
     def idle(self, quiet=QUIET):
         """Waits until for `quiet` seconds no byte has passed the relay and the program has used next to no
@@ -320,9 +350,19 @@ class Walk:
         row = Row(name, kind, opened, closed, turns, self.server_log.since(log_mark), self.opening)
         if kind == "sign-in":
             row.count_shown = f"{row.count} ({before_shown} before the window)"
+        self.reports_connection_once(row)
         self.rows.append(row)
         print(f"{name:<58} {row.shown():>20}  {row.bound:<22} {'PAST' if row.over else ''}", flush=True)
         return result
+
+    def reports_connection_once(self, row):
+        """The reports' connection is opened by the first report window of a session alone."""
+        if row.kind != "report window" or not row.opened:
+            return
+        if self.reports_connection_in is None:
+            self.reports_connection_in = row.name
+        elif not row.over:
+            row.over = f"opens the reports' connection again (opened at {self.reports_connection_in})"
 
     def keys(self, name, kind, *keys, ready=None):
         return self.step(name, kind, lambda: self.s.keys(*keys), ready)
@@ -433,8 +473,10 @@ def confirm_and_save(walk, what):
 def walk_everything(walk):
     s = walk.s
     # The start until the sign-in dialog.
+    start_mark = walk.conversation.mark()
     walk.step("start, until the sign-in dialog", "start", lambda: s.start(),
               ready=lambda: (s.wait_window(PROGRAM_TITLE), s.wait_window(r"^Sign Up")))
+    connected_within_the_second(walk, start_mark)
     dialog = sorted(s.visible(r"^Sign Up"))[0]
     s.focus(dialog)
     walk.step("sign-in, until the main window is idle", "sign-in",
@@ -447,7 +489,8 @@ def walk_everything(walk):
     for name, opener, index, *then in (MENU_WINDOWS if walk.menu else []):
         before_title = s.xdotool("getwindowname", s.main).strip()
         before = s.visible(".")
-        what = walk.step(f"window opened: {name}", "one", lambda: s.menu(opener, index, *then),
+        kind = "report window" if name in REPORT_WINDOWS else "one"
+        what = walk.step(f"window opened: {name}", kind, lambda: s.menu(opener, index, *then),
                          ready=change_of(s, before_title, before))
         close_what_opened(walk, name, what, s.xdotool("getwindowname", s.main).strip())
 
@@ -535,7 +578,7 @@ def walk_everything(walk):
 
     # Two reports, twice each.
     for name, index, keys in (("Daily Collection", 5, FROM_2024), ("Customer Ledger", 14, FROM_2024 + EVERY_MEMBER)):
-        walk.step(f"report window opened: {name}", "one", lambda: s.menu("alt+r", index),
+        walk.step(f"report window opened: {name}", "report window", lambda: s.menu("alt+r", index),
                   ready=lambda: s.wait_main_title(r"\[.*\]$"))
         walk.keys(f"  {name}: its range typed", "info", *keys)
         for run, kind in (("first", "first report"), ("second", "next report")):
@@ -579,6 +622,18 @@ def walk_three_discs_ticked(walk):
     walk.keys("  return: F11", "info", "F11")  # the ticks given up
     answer_questions(walk, "return", "Return")
     leave_window(walk, "return")
+def connected_within_the_second(walk, mark):
+    """The start's connection opened and set up while the splash waits its second: the exchange after it
+    (the reads of the control row and the sign-in's users) comes SPLASH_OVERLAP seconds or more after the
+    connection's turns before it. A row of its own; the start's row is past its bound when it is not."""
+    times = walk.conversation.turn_times(mark)
+    gap = times[-1] - times[-2] if len(times) > 1 else 0.0
+    late = gap < SPLASH_OVERLAP
+    print(f"{'  start: its connection set up within the second':<58} {f'{gap:.2f} s before the last':>20}  "
+          f"{f'>= {SPLASH_OVERLAP} s':<22} {'PAST' if late else ''}", flush=True)
+    row = walk.rows[-1]
+    if late and not row.over:
+        row.over = f"its connection was set up after the splash's second ({gap:.2f} s before the exchange after it)"
 
 
 def member_accepted(walk, name, member):

@@ -1,3 +1,4 @@
+#include "Delay.h"
 #include "FarServer.h"
 #include "FrmSignUp.h"
 #include "GlanceScreens.h"
@@ -30,10 +31,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <QTimer>
 #include <algorithm>
@@ -908,6 +911,56 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 round trips to connect, %2 for a bare session")
                                 .arg(connection)
                                 .arg(session)));
+    }
+
+    // The server is reached while the splash waits its second, by design, rather than after it: its
+    // connection is open before the second is over, and the start goes on once it is, as before.
+    void theServerIsReachedWhileTheSplashWaits()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("the server is not available");
+        FarServer far;
+        Start s;
+        s.useBuiltDatabase(Backend::Postgres);
+        s.closeDb();
+        s.writeSettings("SQLSRVR", QStringLiteral("127.0.0.1:%1").arg(far.relay().port()),
+                        qEnvironmentVariable("KZ4_TEST_PG_PASSWORD"));
+        Delay::setEnabled(true);
+        const auto noWaits = qScopeGuard([] { Delay::setEnabled(false); });
+        qint64 connectionsWithinTheSecond = -1;
+        QTimer::singleShot(500, [&] { connectionsWithinTheSecond = far.relay().connectionsTaken(); });
+        s.run();
+        QVERIFY2(s.wentThrough(), qPrintable(s.env.messageTexts().join('|')));
+        QCOMPARE(connectionsWithinTheSecond, 1);
+        QCOMPARE(far.relay().connectionsTaken(), 1);
+        QCOMPARE(DbType, QStringLiteral("SQLSRVR"));
+        QVERIFY(!ServerDate.isEmpty());
+    }
+
+    // A server that cannot be reached is found out within the splash's second and told after it, on the
+    // program's own thread, in the same words, the connection dialog following.
+    void anUnreachableServerIsToldAfterTheSplashsSecond()
+    {
+        Start s;
+        s.writeSettings("SQLSRVR", "127.0.0.1:1", "x");
+        bool dialogOnTheProgramsThread = false;
+        StartupHooks::setConnectionDialog([&s, &dialogOnTheProgramsThread] {
+            ++s.dialogs;
+            dialogOnTheProgramsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            ProgramEnd::request();
+        });
+        Delay::setEnabled(true);
+        const auto noWaits = qScopeGuard([] { Delay::setEnabled(false); });
+        qsizetype toldWithinTheSecond = -1;
+        QTimer::singleShot(500, [&] { toldWithinTheSecond = s.env.messages().size() + s.dialogs; });
+        s.run();
+        QCOMPARE(toldWithinTheSecond, 0);
+        QCOMPARE(s.env.messageTexts(), QStringList{"Change the Connection String"});
+        QCOMPARE(s.dialogs, 1);
+        QVERIFY(dialogOnTheProgramsThread);
+        QVERIFY(s.env.programEnded());
+        QCOMPARE(s.signIns, 0);
+        QVERIFY(!DbConnection);
     }
 
     // A type without a driver here (written by hand, or by an earlier version's dialog) says so and offers

@@ -1,9 +1,12 @@
 // Every window the menu opens, on a server far away: opening it costs the clerk one round trip at most,
 // counted by a relay between the counter and the server (all the program's connections through it), not
 // timed. Child windows stay open until the next one opens; a dialog is closed as soon as it shows. Shop at
-// a Glance, which reads on connections of its own off the window's thread, is counted apart.
+// a Glance, which reads on connections of its own off the window's thread, is counted apart, and so is the
+// session the reports' rows come through, which the first report window opens alongside.
 
 #include "FarServer.h"
+#include "PreviewRecorder.h"
+#include "ReportForm.h"
 #include "ScreenFixture.h"
 
 #include "AdminScreens.h"
@@ -77,6 +80,10 @@ private Q_SLOTS:
         ScreenFixture f(far.freshDatabase());
         QVERIFY(f.showMainWindow());
         registerEveryScreen();
+        // The reports' session, which the first report window opens alongside without waiting for it, is
+        // open beforehand (counted in the test below).
+        f.db().openStreamAhead();
+        f.db().stream(QStringLiteral("SELECT 1")).next();
         const QList<QPair<QString, QString>> items{
             {"N11", "Movie types"},
             {"N12", "Languages"},
@@ -138,6 +145,44 @@ private Q_SLOTS:
             });
         }
         QVERIFY2(trips.overBounds().isEmpty(), qPrintable(trips.overBounds()));
+    }
+
+    // The first report window of a session opens the session its report's rows come through beside what
+    // it reads as it opens, without waiting for it: the window is up after its own round trip while that
+    // session is still opening (each turn of the opening waits for the server's answer across the line).
+    // Its first report reads through that session; no other window opens another, nor does the
+    // reservations' report, which reads its few rows whole.
+    void theFirstReportWindowOpensTheReportsSessionAlongside()
+    {
+        if (!TestDatabase::postgresAvailable())
+            QSKIP("no server");
+        FarServer far(150);
+        ScreenFixture f(far.freshDatabase());
+        QVERIFY(f.showMainWindow());
+        registerEveryScreen();
+        MdiMainMenu* main = MdiMainMenu::instance();
+        const qint64 connections = far.relay().connectionsTaken();
+        main->openScreen(QStringLiteral("N3H"));
+        QTest::qWait(50);
+        QCOMPARE(far.relay().connectionsTaken(), connections);
+
+        far.roundTrips();
+        main->openScreen(QStringLiteral("N35"));
+        const qint64 untilTheWindow = far.roundTrips();
+        QVERIFY2(untilTheWindow <= 3, qPrintable(QStringLiteral("the window waited for the reports' session: "
+                                                                "%1 round trips")
+                                                     .arg(untilTheWindow)));
+        QCOMPARE(far.relay().connectionsTaken(), connections + 1);
+
+        // Nothing was taken in today: the report says so once it has read through its session.
+        PreviewRecorder previews;
+        f.press(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(f.env.messageTexts(), QStringList{ReportForm::EmptyDataMessage});
+        QCOMPARE(previews.count(), 0);
+        QCOMPARE(far.relay().connectionsTaken(), connections + 1);
+        main->openScreen(QStringLiteral("N3E"));
+        QTest::qWait(50);
+        QCOMPARE(far.relay().connectionsTaken(), connections + 1);
     }
 };
 

@@ -14,4 +14,6 @@ public:
 
 protected:
     void SetFieldLists() override;
+    // Its few rows are read whole.
+    bool streamsRows() const override { return false; }
 };

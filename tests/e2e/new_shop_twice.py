@@ -30,14 +30,18 @@ RESTART = "Database modified successfully. Restart the Application"
 
 def windows_of(s, pid):
     """The program's visible windows of one process, by its id."""
-    found = s.xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", PROGRAM_TITLE, check=False)
+    found = s.xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", PROGRAM_TITLE, check=False)
     return set(found.split())
 
 
 def words_of(s, window):
-    """A message box's words, as its Ctrl+C copies them; "" for a window that copies nothing."""
+    """A message box's words, as its Ctrl+C copies them; "" for a window that copies nothing, None for one
+    that has gone."""
     before = clipboard(s.env)
-    s.focus(window)
+    try:
+        s.focus(window)
+    except Failure:
+        return None  # gone meanwhile
     s.keys("ctrl+c")
     end = time.monotonic() + 2
     while time.monotonic() < end:
@@ -45,7 +49,7 @@ def words_of(s, window):
         if now and now != before:
             return now
         time.sleep(0.1)
-    return ""
+    return "" if window in s.visible(PROGRAM_TITLE) else None
 
 
 def one_round(program, folder, round_number, display):
@@ -61,8 +65,11 @@ def one_round(program, folder, round_number, display):
         splashes = {}
         for p in processes:
             splashes[p.pid] = s.poll(lambda p=p: windows_of(s, p.pid), f"the splash of process {p.pid}")
-        told = builder = None
+        told = builder = password_dialog = None
+        end = time.monotonic() + 60
         while told is None or builder is None:
+            if time.monotonic() > end:
+                raise Failure(f"round {round_number}: not one start told to wait and one building within a minute")
             for p in processes:
                 if p in (told, builder):
                     continue
@@ -74,6 +81,8 @@ def one_round(program, folder, round_number, display):
                     continue
                 window = sorted(dialogs)[0]
                 words = words_of(s, window)
+                if words is None:
+                    continue
                 if BEING_SET_UP in words:
                     told = p
                     s.keys("Return")
@@ -86,7 +95,7 @@ def one_round(program, folder, round_number, display):
                 elif words:
                     raise Failure(f"round {round_number}: a message where none was due: {words!r}")
                 else:
-                    builder = p
+                    builder, password_dialog = p, window
                     s.focus(window)
                     s.type_password(PASSWORD)
                     s.keys("Tab")
@@ -95,10 +104,17 @@ def one_round(program, folder, round_number, display):
             time.sleep(0.05)
         if told is builder:
             raise Failure(f"round {round_number}: one process both built and was told to wait")
-        # The builder's message, then its restart at the sign-in.
+        # The builder's message (its window of progress standing meanwhile), then its restart at the sign-in.
         s.process = builder
-        box = s.poll(lambda: windows_of(s, builder.pid) - splashes[builder.pid], "the builder's message")
-        words = words_of(s, sorted(box)[0])
+        s.wait_gone(password_dialog)
+
+        def builders_message():
+            for window in sorted(windows_of(s, builder.pid) - splashes[builder.pid]):
+                words = words_of(s, window)
+                if words:
+                    return words
+            return None
+        words = s.poll(builders_message, "the builder's message")
         if RESTART not in words:
             raise Failure(f"round {round_number}: the builder said {words!r}")
         s.keys("Return")
@@ -111,9 +127,8 @@ def one_round(program, folder, round_number, display):
             raise Failure(f"round {round_number}: the users after the build: {s.rows('SELECT FUSERNAME FROM MASUSER')}")
         if not s.rows("SELECT name FROM sqlite_master WHERE name = 'CIRCULATE'"):
             raise Failure(f"round {round_number}: the shop's tables were not made")
-        order = "the second" if told is second else "the first"
-        print(f"round {round_number}: {order} start ({delay * 1000:.0f} ms after the first or not) was told to wait",
-              flush=True)
+        which = "the second" if told is second else "the first"
+        print(f"round {round_number}: starts {delay * 1000:.0f} ms apart, {which} told to wait", flush=True)
     finally:
         s.kill()
         for p in processes:

@@ -332,10 +332,11 @@ class Session:
         self.keys(*keys)
         self.wait_gone(box)
 
-    def message_words(self):
-        """Waits for a message box and answers it with Enter; returns its words as its Ctrl+C copies them to
-        the clipboard (caption, text and buttons between rules, as the classic message box copies them)."""
-        box = self.wait_window(PROGRAM_TITLE)
+    def message_words(self, title=PROGRAM_TITLE):
+        """Waits for a message box of the title and answers it with Enter; returns its words as its Ctrl+C
+        copies them to the clipboard (caption, text and buttons between rules, as the classic message box
+        copies them)."""
+        box = self.wait_window(title)
         self.focus(box)
         before = clipboard(self.env)
         self.keys("ctrl+c")
@@ -707,6 +708,18 @@ def first_start(s):
         raise Failure("Photos/nophoto.jpg was not written at the start")
 
 
+def cancel_adding(s):
+    """F11 in a register that is adding, its question answered Yes, then Ctrl+T: the window closes."""
+    s.focus_main()
+    s.keys("F11")
+    box = s.wait_window(r"^Cancel$")
+    s.focus(box)
+    s.keys("y")
+    s.wait_gone(box)
+    s.focus_main()
+    s.keys("ctrl+t")
+
+
 def first_hour(s):
     """A clerk's first hour on the shop just built, before any code table has a row: the first member's
     profession and the first disc's category are refused with words that say what is missing and where it
@@ -727,12 +740,11 @@ def first_hour(s):
         raise Failure(f"the profession's refusal on a new shop: {words!r}")
     s.focus_main()
     s.keys("ctrl+a", "BackSpace", "F6")  # the profession box emptied, then the save
-    words = s.message_words()
+    words = s.message_words(r"^Message$")
     if "Values of the following field(s) are missing or invalid" not in words or \
             "Profession" not in words or no_profession not in words:
         raise Failure(f"the save's refusal on a new shop: {words!r}")
-    s.focus_main()
-    s.keys("F11", "ctrl+t")
+    cancel_adding(s)
     s.keys("ctrl+m")
     s.wait_main_title(r"\[Media Details \. \. \.\]$")
     s.keys("F4")
@@ -741,8 +753,7 @@ def first_hour(s):
     words = s.message_words()
     if "No media category is set up yet: make one in Masters, Media Category" not in words:
         raise Failure(f"the category's refusal on a new shop: {words!r}")
-    s.focus_main()
-    s.keys("F11", "ctrl+t")
+    cancel_adding(s)
     if s.rows("SELECT FCUSTCODE FROM MASCUST") or s.rows("SELECT FMEDIACODE FROM MASMEDIA"):
         raise Failure("a member or a disc was saved on a shop without its code tables")
     scenario_exit_through_the_menu(s)

@@ -52,6 +52,23 @@ def words_of(s, window):
     return "" if window in s.visible(PROGRAM_TITLE) else None
 
 
+def answer_and_wait(s, process, box):
+    """Enter on the box, focused again each time (the other start's dialog may take the focus meanwhile),
+    until the process ends; its exit code, or None where it does not end within 20 seconds."""
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        try:
+            s.focus(box)
+            s.keys("Return")
+        except Failure:
+            pass  # the box has gone
+        try:
+            return process.wait(2)
+        except subprocess.TimeoutExpired:
+            pass
+    return None
+
+
 def one_round(program, folder, round_number, display):
     s = Session(program, "sqlite", display, folder)
     delay = random.uniform(0, 0.4)
@@ -65,43 +82,43 @@ def one_round(program, folder, round_number, display):
         splashes = {}
         for p in processes:
             splashes[p.pid] = s.poll(lambda p=p: windows_of(s, p.pid), f"the splash of process {p.pid}")
+        # Both dialogs are waited for before any key is typed: a box that opens takes the focus, and would
+        # take keys typed into the other's dialog.
+        def dialogs():
+            found = {}
+            for p in processes:
+                if p.poll() is not None:
+                    raise Failure(f"round {round_number}: process {p.pid} ended ({p.returncode}) without a dialog")
+                mine = windows_of(s, p.pid) - splashes[p.pid]
+                if not mine:
+                    return None
+                found[p] = sorted(mine)[0]
+            return found
         told = builder = password_dialog = None
         end = time.monotonic() + 60
         while told is None or builder is None:
             if time.monotonic() > end:
                 raise Failure(f"round {round_number}: not one start told to wait and one building within a minute")
-            for p in processes:
-                if p in (told, builder):
-                    continue
-                dialogs = windows_of(s, p.pid) - splashes[p.pid]
-                if not dialogs:
-                    if p.poll() is not None:
-                        raise Failure(f"round {round_number}: process {p.pid} ended ({p.returncode}) "
-                                      "without a dialog")
-                    continue
-                window = sorted(dialogs)[0]
+            found = s.poll(dialogs, "a dialog of each start")
+            told = builder = None
+            for p, window in found.items():
                 words = words_of(s, window)
-                if words is None:
-                    continue
-                if BEING_SET_UP in words:
-                    told = p
-                    s.keys("Return")
-                    try:
-                        code = p.wait(20)
-                    except subprocess.TimeoutExpired:
-                        raise Failure(f"round {round_number}: the start told to wait did not end")
-                    if code != 1:
-                        raise Failure(f"round {round_number}: the start told to wait ended with {code}")
+                if words and BEING_SET_UP in words:
+                    told, told_box = p, window
                 elif words:
                     raise Failure(f"round {round_number}: a message where none was due: {words!r}")
-                else:
+                elif words == "":
                     builder, password_dialog = p, window
-                    s.focus(window)
-                    s.type_password(PASSWORD)
-                    s.keys("Tab")
-                    s.type_password(PASSWORD)
-                    s.keys("Return")
-            time.sleep(0.05)
+        code = answer_and_wait(s, told, told_box)
+        if code is None:
+            raise Failure(f"round {round_number}: the start told to wait did not end")
+        if code != 1:
+            raise Failure(f"round {round_number}: the start told to wait ended with {code}")
+        s.focus(password_dialog)
+        s.type_password(PASSWORD)
+        s.keys("Tab")
+        s.type_password(PASSWORD)
+        s.keys("Return")
         if told is builder:
             raise Failure(f"round {round_number}: one process both built and was told to wait")
         # The builder's message (its window of progress standing meanwhile), then its restart at the sign-in.

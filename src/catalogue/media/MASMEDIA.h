@@ -67,7 +67,8 @@ private:
     void checkMovieType();
     void checkLanguage();
     void refuse(QWidget* box, const QString& message);
-    // The window's refusal of a code its table lacks, or, where the table holds no row yet, where to make one.
+    // The window's refusal of a code its table lacks, or, where the table holds no row yet, where to make
+    // one.
     void refuseCode(QWidget* box, const CodeRow& read, const QString& message, EmptyCodeTable::Table table);
     bool DrawMediaCode(Transaction& transaction, QString& pair, qint64& number);
     MediaDisc discOnScreen() const;

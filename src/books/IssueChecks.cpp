@@ -2,6 +2,7 @@
 
 #include "AdvanceBalance.h"
 #include "BlankText.h"
+#include "CodeRow.h"
 #include "Connection.h"
 #include "KeptCategories.h"
 #include "OutstandingBalance.h"
@@ -255,8 +256,9 @@ DiscAtIssue discAtIssue(Connection& connection, const QString& customerCode, con
     const Exchange::Rows disc = queueDisc(exchange, mediaCode, category);
     const ReservationRules::HeldForCheck held = ReservationRules::queueHeldFor(exchange, mediaCode);
     const Exchange::Rows latest = queueLastReturned(exchange, customerCode, mediaCode, category);
+    const Exchange::Rows rents = CodeRows::queueHeld(exchange, QStringLiteral("RENTDET"));
     exchange.send();
-    return {discOf(*disc), held.heldFor(), lastReturnedOf(latest)};
+    return {discOf(*disc), held.heldFor(), lastReturnedOf(latest), !CodeRows::held(rents)};
 }
 
 } // namespace IssueChecks

@@ -117,12 +117,13 @@ struct CategoryAtIssue {
 CategoryAtIssue categoryAtIssue(Connection& connection, const QString& customerCode, const QString& category,
                                 MemberCategories& member);
 
-// A Movie Id. cell left: the disc (discForIssue), the reservation it is set aside for (if any), and the
-// member's latest earlier loan of it that has come back.
+// A Movie Id. cell left: the disc (discForIssue), the reservation it is set aside for (if any), the
+// member's latest earlier loan of it that has come back, and whether the shop has set up any rent yet.
 struct DiscAtIssue {
     DiscForIssue disc;
     std::optional<ReservationRules::HeldFor> heldFor;
     std::optional<QDateTime> seen;
+    bool noRentYet = false; // RENTDET holds no row at all
 };
 DiscAtIssue discAtIssue(Connection& connection, const QString& customerCode, const QString& mediaCode,
                         const QString& category);

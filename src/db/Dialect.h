@@ -171,6 +171,10 @@ public:
     // Run inside a write transaction: no other transaction writes the table until this one ends (so a row
     // inserted only when none exists is inserted once). Empty where the transaction already locks (SQLite).
     virtual QString lockTableForWrite(const QString& table) const = 0;
+    // Run inside a write transaction: no other transaction of any session runs it until this one ends, so
+    // that two counters making a new shop's first tables take turns. Empty where the write transaction
+    // already excludes every other writer (SQLite).
+    virtual QString lockShopSetUp() const = 0;
 
     // ---- many rows at once (RowInsert)
     // An INSERT of as many rows as its values hold, where the backend takes each column's values as one

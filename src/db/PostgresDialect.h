@@ -55,6 +55,8 @@ public:
     {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
+    // A lock of the transaction under a number of the program's own (no table to lock exists yet).
+    QString lockShopSetUp() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(4627829)"); }
     QStringList sessionSetup() const override;
     QString plansForAnyValuesSetup() const override;
     QString standbyState() const override;

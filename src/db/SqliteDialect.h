@@ -51,6 +51,7 @@ public:
     QString grantReadOnly(const QString&, const QStringList&) const override { return QString(); }
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString lockTableForWrite(const QString&) const override { return QString(); }
+    QString lockShopSetUp() const override { return QString(); }
     QStringList sessionSetup() const override;
     QString changePosition() const override { return QStringLiteral("PRAGMA data_version"); }
     QStringList plannerUpkeepAtOpen() const override;

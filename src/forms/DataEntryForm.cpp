@@ -304,6 +304,7 @@ void DataEntryForm::subWindowActivated(QMdiSubWindow* window)
 
 void DataEntryForm::laterActivation()
 {
+    activatedAgain();
     try {
         giveBrowseList();
         SetFieldLists();
@@ -491,7 +492,8 @@ void DataEntryForm::takeFoundRecord(Recordset& found)
 
 bool DataEntryForm::requiredFieldsFilled()
 {
-    return CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount);
+    return CheckMandatoryFields(m_arrays, RequiredFields, RequiredCount,
+                                [this](const FieldRef& box) { return missingFieldNote(box); });
 }
 
 // The box that holds the focus is checked as if it were left: a text box that holds text runs its

@@ -166,6 +166,11 @@ protected:
     // The save's test of the required fields: CheckMandatoryFields over RequiredFields. A screen that keeps
     // its own field table answers here instead; false stops the save with nothing written.
     virtual bool requiredFieldsFilled();
+    // The words added under the list of empty required boxes for this one (requiredFieldsFilled): where
+    // its code table holds no row yet, where to make one. None by default.
+    virtual QString missingFieldNote(const FieldRef&) const { return QString(); }
+    // The window is in front again after another was: what it read ahead of the clerk may be out of date.
+    virtual void activatedAgain() {}
     // Steps of the screen between the required-field test and the transaction (the confirm-user dialog,
     // value limits); false stops the save with nothing written.
     virtual bool beforeSaveTransaction() { return true; }

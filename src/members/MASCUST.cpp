@@ -12,6 +12,7 @@
 #include "ReferrerBlock.h"
 #include "fields/CodedComboItem.h"
 #include "fields/DateCheck.h"
+#include "fields/EmptyCodeTable.h"
 #include "fields/FieldChecks.h"
 #include "fields/FormClearing.h"
 #include "fields/PhotoBox.h"
@@ -195,7 +196,20 @@ Recordset MASCUST::BrowseQuery()
 {
     MemberBrowse browse = MemberData::browse(*DbConnection);
     m_categories = std::move(browse.categories);
+    m_noProfessionYet = !browse.professionsHeld;
     return browse.codes;
+}
+
+QString MASCUST::missingFieldNote(const FieldRef& box) const
+{
+    if (box == FieldRef{FieldRef::Text, 13} && m_noProfessionYet.value_or(false))
+        return EmptyCodeTable::message(EmptyCodeTable::Table::Profession);
+    return QString();
+}
+
+void MASCUST::activatedAgain()
+{
+    m_noProfessionYet.reset();
 }
 
 // The browse list is in code order: a new member's place is found in it, without counting the table.
@@ -324,7 +338,9 @@ void MASCUST::modeSteps(const QString& mode)
 // A new member's list: every category as it stands now, none ticked.
 void MASCUST::readCategories()
 {
-    keepCategories(MemberData::categories(*DbConnection, QString()));
+    NewMemberLists lists = MemberData::newMemberLists(*DbConnection);
+    m_noProfessionYet = !lists.professionsHeld;
+    keepCategories(std::move(lists.categories));
     showCategories(m_categories);
 }
 
@@ -404,9 +420,12 @@ void MASCUST::checkMemberCode()
 
 void MASCUST::checkProfession()
 {
-    CheckRecordset = MemberData::profession(*DbConnection, trimmed(text(13)));
+    const CodeRow read = MemberData::profession(*DbConnection, trimmed(text(13)));
+    m_noProfessionYet = read.tableEmpty;
+    CheckRecordset = read.row;
     if (CheckRecordset.isEmpty()) {
-        refuse(text(13), QStringLiteral("Invalid Profession code"));
+        refuse(text(13), read.tableEmpty ? EmptyCodeTable::message(EmptyCodeTable::Table::Profession)
+                                         : QStringLiteral("Invalid Profession code"));
         return;
     }
     text(50)->setText(CheckRecordset.text(QStringLiteral("FPROFDESC")));
@@ -571,8 +590,11 @@ void MASCUST::saveRolledBack()
 bool MASCUST::beforeSaveTransaction()
 {
     if (tickedCategories().isEmpty()) {
-        Messages::show(QStringLiteral("Select Atleast one Type of Category for Membership"), QString(),
-                       Messages::Icon::Exclamation);
+        // An empty list: the shop has no category to offer yet.
+        Messages::show(list(0)->count() == 0
+                           ? EmptyCodeTable::message(EmptyCodeTable::Table::MediaCategory)
+                           : QStringLiteral("Select Atleast one Type of Category for Membership"),
+                       QString(), Messages::Icon::Exclamation);
         return false;
     }
     m_staged = {};

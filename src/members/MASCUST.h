@@ -49,6 +49,8 @@ protected:
     std::optional<FieldLookup> lookupFor(int textIndex) const override;
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
+    QString missingFieldNote(const FieldRef& box) const override;
+    void activatedAgain() override;
     bool beforeSaveTransaction() override;
     bool saveStatements(Transaction& transaction) override;
     void saveRolledBack() override;
@@ -78,4 +80,7 @@ private:
     MemberPhotos::StagedPhoto m_staged;     // the capture copied into Photos/ for the running save
     QString m_drawnCode;                    // the code the running add save drew
     bool m_queueFull = false;               // the running save found no queue position left
+    // Whether MASPROF was found empty: read as the window opens, as a new member's entry starts and at each
+    // check of the profession box; forgotten when another window was in front.
+    std::optional<bool> m_noProfessionYet;
 };

@@ -22,8 +22,18 @@ MemberBrowse browse(Connection& connection)
     const Exchange::Rows codes =
         exchange.query(QStringLiteral("SELECT FCUSTCODE FROM MASCUST ORDER BY FCUSTCODE"));
     const Exchange::Rows categories = queueCategories(exchange, QString());
+    const Exchange::Rows professions = CodeRows::queueHeld(exchange, QStringLiteral("MASPROF"));
     exchange.send();
-    return {*codes, categoriesOf(*categories)};
+    return {*codes, categoriesOf(*categories), CodeRows::held(professions)};
+}
+
+NewMemberLists newMemberLists(Connection& connection)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows categories = queueCategories(exchange, QString());
+    const Exchange::Rows professions = CodeRows::queueHeld(exchange, QStringLiteral("MASPROF"));
+    exchange.send();
+    return {categoriesOf(*categories), CodeRows::held(professions)};
 }
 
 Recordset member(Connection& connection, const QString& code)
@@ -71,9 +81,10 @@ Exchange::Rows queueReferrerOf(Exchange& exchange, const QString& code)
         {code});
 }
 
-Recordset profession(Connection& connection, const QString& code)
+CodeRow profession(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASPROF WHERE FPROFCODE = ?"), {code});
+    return CodeRows::read(connection, QStringLiteral("MASPROF"),
+                          QStringLiteral("SELECT * FROM MASPROF WHERE FPROFCODE = ?"), {code});
 }
 
 ReferrerDetails referrerFromMember(const Recordset& referrer)

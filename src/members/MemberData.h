@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeRow.h"
 #include "Exchange.h"
 #include "Money.h"
 #include "Recordset.h"
@@ -67,6 +68,13 @@ struct MemberCallUp {
 struct MemberBrowse {
     Recordset codes;                  // the member codes only (field FCUSTCODE), in code order
     QList<MemberCategory> categories; // every category, none ticked
+    bool professionsHeld = true;      // MASPROF holds a row
+};
+
+// What a new member's entry starts from, in one exchange with the server (MemberData::newMemberLists).
+struct NewMemberLists {
+    QList<MemberCategory> categories; // every category, none ticked
+    bool professionsHeld = true;      // MASPROF holds a row
 };
 
 // The statements of the member register (and of the member edit dialog, which writes the same columns).
@@ -76,6 +84,8 @@ namespace MemberData
 
 // The browse list with every category. The member shown is read by callUp() from the current code.
 MemberBrowse browse(Connection& connection);
+// Every category and whether any profession is set up, as a new member's entry starts.
+NewMemberLists newMemberLists(Connection& connection);
 // The member's whole row (every MASCUST column), or an empty recordset.
 Recordset member(Connection& connection, const QString& code);
 // The member, his profession's name, his referrer and the categories with his own marked, in one exchange.
@@ -87,8 +97,9 @@ MemberCallUp callUp(Connection& connection, const QString& code);
 Exchange::Rows queueMember(Exchange& exchange, const QString& code);
 Exchange::Rows queueProfessionOf(Exchange& exchange, const QString& code);
 Exchange::Rows queueReferrerOf(Exchange& exchange, const QString& code);
-// The profession's row of MASPROF (empty when there is no such profession).
-Recordset profession(Connection& connection, const QString& code);
+// The profession's row of MASPROF (empty when there is no such profession), with whether MASPROF holds any
+// row at all.
+CodeRow profession(Connection& connection, const QString& code);
 
 // A referrer who is a member: his own current name, address, phones, mobile and e-mail from his row.
 ReferrerDetails referrerFromMember(const Recordset& referrer);

@@ -3,6 +3,10 @@
 #include "DbError.h"
 #include "DialogOwner.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace Messages
@@ -42,9 +46,34 @@ QString displayedText(QString text)
     return text;
 }
 
+// A message box whose Ctrl+C copies its caption, text and buttons as plain text, as the classic message box
+// did: the clerk can paste what it says into a mail for help.
+class CopyableBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList buttonTexts;
+        for (const QAbstractButton* button : buttons())
+            buttonTexts << button->text().remove(QLatin1Char('&'));
+        QGuiApplication::clipboard()->setText(
+            rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule +
+            buttonTexts.join(QLatin1String("   ")) + QLatin1Char('\n') + rule);
+        event->accept();
+    }
+};
+
 Answer showBox(const Message& message)
 {
-    QMessageBox box(boxIcon(message.icon), message.caption, displayedText(message.text),
+    CopyableBox box(boxIcon(message.icon), message.caption, displayedText(message.text),
                     QMessageBox::NoButton, dialogOwner());
     switch (message.buttons) {
     case Buttons::Ok:

@@ -5,6 +5,7 @@
 #include "Delay.h"
 #include "DialogOwner.h"
 #include "Exchange.h"
+#include "FolderLock.h"
 #include "Messages.h"
 #include "PartFile.h"
 #include "ProfileFile.h"
@@ -21,6 +22,7 @@
 #include "startup/StartupHooks.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 
@@ -229,6 +231,29 @@ std::future<std::unique_ptr<Connection>> openServerAhead()
          database = StartupHooks::serverDatabaseName()] { return openConnection(type, settings, database); });
 }
 
+// Whether the shop on the embedded database is still to be made: no control row with a version read (a new
+// file, or one whose first build did not complete). An older version is an upgrade, which waits for another
+// counter's upgrade as on the server.
+bool newEmbeddedShop(const std::optional<ReadAhead>& ahead)
+{
+    if (DbType != QLatin1String(SettingsFileFormat::Access))
+        return false;
+    return !ahead || !isVersionText(ahead->control.text(QStringLiteral("FVERSION")));
+}
+
+// The making of a new shop is one process's at a time: the program folder is locked until the start-up
+// ends (the builder and its questions included). Nothing when another start holds it: that start has been
+// told and is ending.
+bool takeShopSetUp(std::optional<FolderLock>& setUp)
+{
+    setUp = FolderLock::tryTake(ProgramFolder::path());
+    if (setUp)
+        return true;
+    Messages::show(QLatin1String(ShopBeingSetUpText), QString(), Messages::Icon::Information);
+    ProgramEnd::request(ProgramEnd::Failed);
+    return false;
+}
+
 void endWaiting()
 {
     if (QApplication::overrideCursor())
@@ -249,6 +274,12 @@ void runStartupSequence()
     std::future<std::unique_ptr<Connection>> serverAhead = openServerAhead();
     DELAY();
     DbType = DbTypeRaw.trimmed();
+    std::optional<FolderLock> setUp;
+    // No file yet: the lock comes first, so that a start that must give way makes no file either.
+    if (DbType == QLatin1String(SettingsFileFormat::Access) &&
+        !QFile::exists(ProgramFolder::file(QLatin1String(ProgramFolder::DatabaseFileName))) &&
+        !takeShopSetUp(setUp))
+        return;
     if (!guarded([&serverAhead] {
             ownDbConnection(serverAhead.valid()
                                 ? serverAhead.get()
@@ -257,7 +288,13 @@ void runStartupSequence()
                                                  StartupHooks::serverDatabaseName()));
         }))
         return;
-    const std::optional<ReadAhead> ahead = readAhead();
+    std::optional<ReadAhead> ahead = readAhead();
+    if (newEmbeddedShop(ahead)) {
+        if (!setUp && !takeShopSetUp(setUp))
+            return;
+        // Read again under the lock, step by step: the start that held it may have made the shop meanwhile.
+        ahead.reset();
+    }
     if (ahead) {
         if (!versionMatches(ahead->control.text(QStringLiteral("FVERSION"))))
             return;
@@ -269,6 +306,7 @@ void runStartupSequence()
         if (!readDatabaseVersion(databaseVersion) || !versionMatches(databaseVersion) || !readControlRow())
             return;
     }
+    setUp.reset(); // the shop is made
     endWaiting();
     std::optional<UserAccounts::NamesReadAhead> names;
     if (ahead)

@@ -330,6 +330,99 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), w->text(box));
     }
 
+    // A new shop: where the table of a code box is still empty, the refusals say so and where it is made,
+    // from the reads the window makes anyway (as it opens, as the box is left, as the save draws the code);
+    // where the table holds rows, the refusals stay as they are, and the reads cost what they cost.
+    void anEmptyCodeTableIsToldWithWhereToMakeIt_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("message");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const QByteArray name = TestDatabase::backendName(b);
+            const struct {
+                const char* table;
+                int box;
+                const char* refusal;
+                const char* empty;
+            } tables[] = {
+                {"MASCAT", 2, "Invalid Media Category",
+                 "No media category is set up yet: make one in Masters, Media Category"},
+                {"MOVIETYPE", 3, "Invalid Category Code",
+                 "No movie type is set up yet: make one in Masters, Movie Type"},
+                {"MASLANG", 4, "Invalid maslang Code",
+                 "No language is set up yet: make one in Masters, Language"},
+            };
+            for (const auto& t : tables) {
+                QTest::newRow(name + ", " + t.table + " empty") << b << t.table << t.box << true << t.empty;
+                QTest::newRow(name + ", " + t.table + " set up")
+                    << b << t.table << t.box << false << t.refusal;
+            }
+        }
+    }
+    void anEmptyCodeTableIsToldWithWhereToMakeIt()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, table);
+        QFETCH(int, box);
+        QFETCH(bool, empty);
+        QFETCH(QString, message);
+        QVERIFY(start(backend, [&] {
+            if (empty)
+                f->exec(QStringLiteral("DELETE FROM %1").arg(table));
+        }));
+        // The boxes walked as a clerk does up to the one of the table, where a code is typed: refused in one
+        // exchange, by the words of the table's state.
+        f->press(Qt::Key_F4);
+        const QStringList walk{QStringLiteral("D"), QStringLiteral("Movie"), QStringLiteral("ac")};
+        for (int i = 0; i < (box == 2 ? 0 : box - 1); ++i) {
+            f->type(walk.at(i));
+            f->press(Qt::Key_Return);
+        }
+        QCOMPARE(QApplication::focusWidget(), w->text(box));
+        f->type(QStringLiteral("ZZ"));
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_Return); }), onTheServer(1));
+        QCOMPARE(f->env.messageTexts(), QStringList{message});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(QApplication::focusWidget(), w->text(box));
+
+        // F6 with the boxes empty: every required box is listed, the words of the empty table under them,
+        // known without asking the database again.
+        for (int i : {1, 2, 3, 4, 5})
+            w->text(i)->clear();
+        f->env.clearMessages();
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F6); }), 0);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{
+                     QStringLiteral("Values of the following field(s) are missing or invalid \rMedia Type, "
+                                    "D - DVD, V - VCD\rMovie Name\rMovie Category\rLanguage\rActors\r") +
+                     (empty ? QStringLiteral("\r") + message : QString())});
+        QCOMPARE(discs(), 0);
+    }
+
+    // The save of the shop's first disc where no prefix is set up at all says where to make one; the
+    // save costs the exchanges it costs where the prefix exists.
+    void noPrefixYetIsToldAtTheSave_data() { TestDatabase::addBackendRows(); }
+    void noPrefixYetIsToldAtTheSave()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend, [this] { f->exec(QStringLiteral("DELETE FROM MASPREFIX")); }));
+        typeNewDisc(QStringLiteral("D"), QStringLiteral("KAN"));
+        const qint64 refused = exchanges([this] { f->press(Qt::Key_F6); });
+        QCOMPARE(f->env.messageTexts(), QStringList{"No prefix is set up yet: make one in Masters, Prefix"});
+        QCOMPARE(discs(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+
+        f->exec(QStringLiteral(
+            "INSERT INTO MASPREFIX (FPREFIX, FCATPREFIX, FLASTNO, FCATCODE) VALUES ('E', 'D', 1, 'V')"));
+        f->env.clearMessages();
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F6); }), refused);
+        QCOMPARE(f->env.messageTexts(), QStringList{"Prefix is not Created for this Category / Language"});
+        QCOMPARE(discs(), 0);
+    }
+
     void hintsAndTyping()
     {
         QVERIFY(start());

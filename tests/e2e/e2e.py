@@ -332,6 +332,20 @@ class Session:
         self.keys(*keys)
         self.wait_gone(box)
 
+    def message_words(self, title=PROGRAM_TITLE):
+        """Waits for a message box of the title and answers it with Enter; returns its words as its Ctrl+C
+        copies them to the clipboard (caption, text and buttons between rules, as the classic message box
+        copies them)."""
+        box = self.wait_window(title)
+        self.focus(box)
+        before = clipboard(self.env)
+        self.keys("ctrl+c")
+        words = self.poll(lambda: (lambda now: now if now and now != before else None)(clipboard(self.env)),
+                          "the message box's words on the clipboard")
+        self.keys("Return")
+        self.wait_gone(box)
+        return words
+
     def menu(self, opener, index, *then):
         """Opens a main-menu title by its key (e.g. "alt+r") and chooses its item at the index (0 the first,
         separators not counted) with Down and Enter; `then` are keys for a submenu opened that way."""
@@ -621,6 +635,14 @@ def number(text):
     return float(text) if text else 0.0
 
 
+def clipboard(env):
+    """The text on the display's clipboard (read by Tk, from python3-tk), or "" where there is none."""
+    result = subprocess.run([sys.executable, "-c", "import tkinter\nroot = tkinter.Tk()\nroot.withdraw()\n"
+                             "try:\n    print(root.clipboard_get(), end='')\nexcept tkinter.TclError:\n    pass"],
+                            env=env, capture_output=True, text=True, timeout=15)
+    return result.stdout
+
+
 # ---- scenarios
 
 # Rows the scenarios need, inserted after the first start has built the database.
@@ -684,6 +706,57 @@ def first_start(s):
     # A folder made without "--install": the program wrote the placeholder photo itself.
     if not os.path.isfile(s.file("Photos/nophoto.jpg")):
         raise Failure("Photos/nophoto.jpg was not written at the start")
+
+
+def cancel_adding(s):
+    """F11 in a register that is adding, its question answered Yes, then Ctrl+T: the window closes."""
+    s.focus_main()
+    s.keys("F11")
+    box = s.wait_window(r"^Cancel$")
+    s.focus(box)
+    s.keys("y")
+    s.wait_gone(box)
+    s.focus_main()
+    s.keys("ctrl+t")
+
+
+def first_hour(s):
+    """A clerk's first hour on the shop just built, before any code table has a row: the first member's
+    profession and the first disc's category are refused with words that say what is missing and where it
+    is made, the member's save lists the profession with the same words under it; then Exit."""
+    sign_in(s)
+    no_profession = "No profession is set up yet: make one in Masters, Profession"
+    s.keys("ctrl+u")
+    s.wait_main_title(r"\[Customer Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("KIRAN")
+    s.keys("Return")
+    s.type("7 PARK STREET")
+    s.keys(*["Return"] * 8)  # the other address lines, the phones and the e-mail: on to the profession
+    s.type("ENG")
+    s.keys("Return")
+    words = s.message_words()
+    if no_profession not in words or "Invalid Profession code" in words:
+        raise Failure(f"the profession's refusal on a new shop: {words!r}")
+    s.focus_main()
+    s.keys("ctrl+a", "BackSpace", "F6")  # the profession box emptied, then the save
+    words = s.message_words(r"^Message$")
+    if "Values of the following field(s) are missing or invalid" not in words or \
+            "Profession" not in words or no_profession not in words:
+        raise Failure(f"the save's refusal on a new shop: {words!r}")
+    cancel_adding(s)
+    s.keys("ctrl+m")
+    s.wait_main_title(r"\[Media Details \. \. \.\]$")
+    s.keys("F4")
+    s.type("D")
+    s.keys("Return")
+    words = s.message_words()
+    if "No media category is set up yet: make one in Masters, Media Category" not in words:
+        raise Failure(f"the category's refusal on a new shop: {words!r}")
+    cancel_adding(s)
+    if s.rows("SELECT FCUSTCODE FROM MASCUST") or s.rows("SELECT FMEDIACODE FROM MASMEDIA"):
+        raise Failure("a member or a disc was saved on a shop without its code tables")
+    scenario_exit_through_the_menu(s)
 
 
 def sign_in(s):
@@ -2009,7 +2082,8 @@ def main():
         session = Session(os.path.abspath(args.program), args.backend, display, folder, far=relay)
         if args.pace is not None:
             session.key_delay = session.type_delay = str(args.pace)
-        for step, run in [("first start", first_start), ("seed", None), ("sign-in", sign_in)] + \
+        for step, run in [("first start", first_start), ("first hour", first_hour), ("seed", None),
+                          ("sign-in", sign_in)] + \
                          [(scenario.__name__, scenario) for scenario in SCENARIOS
                           if not args.only or any(o in scenario.__name__ for o in args.only.split(","))]:
             if run is None:

@@ -355,6 +355,72 @@ private slots:
         QCOMPARE(f->env.messageTexts(), QStringList{"New Customer Id. is : 0042"});
     }
 
+    // A new shop: where the professions or the categories are still empty, the refusals say so and where
+    // they are made, from the reads the window makes anyway (as it opens, as F4 starts, as the box is left);
+    // where the table holds rows, the refusals stay as they are.
+    void anEmptyCodeTableIsToldWithWhereToMakeIt_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("professions");
+        QTest::addColumn<bool>("categories");
+        for (Backend b : TestDatabase::availableBackends()) {
+            const QByteArray name = TestDatabase::backendName(b);
+            QTest::newRow(name + ", nothing set up") << b << false << false;
+            QTest::newRow(name + ", no profession") << b << false << true;
+            QTest::newRow(name + ", no category") << b << true << false;
+            QTest::newRow(name + ", both set up") << b << true << true;
+        }
+    }
+    void anEmptyCodeTableIsToldWithWhereToMakeIt()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, professions);
+        QFETCH(bool, categories);
+        QVERIFY(start(backend, [&] {
+            if (!professions)
+                f->exec(QStringLiteral("DELETE FROM MASPROF"));
+            if (!categories)
+                f->exec(QStringLiteral("DELETE FROM MASCAT"));
+        }));
+        const QString noProfession =
+            QStringLiteral("No profession is set up yet: make one in Masters, Profession");
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F4); }), onTheServer(1));
+        f->type(QStringLiteral("Anita"));
+        f->press(Qt::Key_Return);
+        f->type(QStringLiteral("12 MG Road"));
+        w->text(13)->setFocus();
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F6); }), 0);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{QStringLiteral(
+                                 "Values of the following field(s) are missing or invalid \rProfession\r") +
+                             (professions ? QString() : QStringLiteral("\r") + noProfession)});
+        QCOMPARE(QApplication::focusWidget(), w->text(13));
+
+        f->env.clearMessages();
+        f->type(QStringLiteral("XYZ"));
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_Return); }), onTheServer(1));
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{professions ? QStringLiteral("Invalid Profession code") : noProfession});
+        QCOMPARE(f->env.messages().constFirst().icon, Messages::Icon::Exclamation);
+        QCOMPARE(QApplication::focusWidget(), w->text(13));
+        if (!professions)
+            f->exec(QStringLiteral("INSERT INTO MASPROF (FPROFCODE, FPROFDESC) VALUES ('ENG', 'Engineer')"));
+
+        f->env.clearMessages();
+        w->text(13)->setText(QStringLiteral("ENG"));
+        f->press(Qt::Key_Return);
+        QCOMPARE(f->env.messageTexts(), QStringList());
+        QCOMPARE(exchanges([this] { f->press(Qt::Key_F6); }), 0);
+        QCOMPARE(
+            f->env.messageTexts(),
+            QStringList{categories
+                            ? QStringLiteral("Select Atleast one Type of Category for Membership")
+                            : QStringLiteral(
+                                  "No media category is set up yet: make one in Masters, Media Category")});
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM MASCUST")).toInt(), 0);
+        QCOMPARE(w->formMode(), QStringLiteral("A"));
+    }
+
     void noCategoryTickedWritesNothing()
     {
         QVERIFY(start());

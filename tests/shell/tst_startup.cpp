@@ -1,5 +1,7 @@
 #include "Delay.h"
 #include "FarServer.h"
+#include "FileBytes.h"
+#include "FolderLock.h"
 #include "FrmSignUp.h"
 #include "GlanceScreens.h"
 #include "OrdinaryUser.h"
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -373,6 +376,69 @@ private Q_SLOTS:
         QCOMPARE(s.passwordPrompts, 0);
     }
 
+    // Two starts of a new embedded shop at once (a double double-click): the one that makes the shop holds
+    // the folder's lock from its first look until its builder is done, the password's question included;
+    // the other, finding the shop unmade and the lock held, says so in words and ends, the file untouched
+    // by it. A start once the shop is made goes on normally whoever holds the lock.
+    void aSecondStartOfANewShopSaysItIsBeingSetUp_data()
+    {
+        QTest::addColumn<QString>("state"); // of the file the other start finds
+        QTest::newRow("no file yet") << "none";
+        QTest::newRow("an empty file") << "empty";
+        QTest::newRow("a control table without its version") << "control";
+        QTest::newRow("a control row awaiting its build") << "awaiting";
+    }
+    void aSecondStartOfANewShopSaysItIsBeingSetUp()
+    {
+        QFETCH(QString, state);
+        Start s;
+        s.useFreshDatabase(Backend::Sqlite);
+        if (state != QLatin1String("none"))
+            QVERIFY(s.db().query(s.db().dialect().tableExists(), {"CONTROL"}).isEmpty());
+        if (state == QLatin1String("control") || state == QLatin1String("awaiting"))
+            QVERIFY(createControlTableIfMissing(s.db()));
+        if (state == QLatin1String("awaiting")) {
+            addVersionColumn(s.db());
+            QVERIFY(insertDefaultControlRow(s.db(), ControlRowVersion::AwaitingBuild));
+        }
+        s.closeDb();
+        const QByteArray before = FileBytes::read(s.env.file("KZ4.db"));
+        {
+            const std::optional<FolderLock> first = FolderLock::tryTake(s.env.folder());
+            QVERIFY(first && first->held());
+            s.run();
+            QCOMPARE(s.env.messageTexts(), QStringList{"The shop is being set up on this computer. Start the "
+                                                       "program again in a moment."});
+            QCOMPARE(s.env.messages()[0].caption, Messages::programTitle());
+            QVERIFY(s.env.programEnded());
+            QCOMPARE(s.env.exitCode(), 1);
+            QVERIFY(!s.env.programRestarts());
+            QCOMPARE(s.passwordPrompts, 0);
+            QCOMPARE(s.signIns, 0);
+            resetProgramState();
+            QCOMPARE(QFile::exists(s.env.file("KZ4.db")), state != QLatin1String("none"));
+            QCOMPARE(FileBytes::read(s.env.file("KZ4.db")), before);
+        }
+
+        // The lock let go: this start makes the shop, holding the lock while it asks and builds.
+        std::optional<bool> heldWhileAsked;
+        StartupHooks::setAdminPasswordPrompt([&]() -> std::optional<QString> {
+            ++s.passwordPrompts;
+            heldWhileAsked = !FolderLock::tryTake(s.env.folder()).has_value();
+            return QString("secret1");
+        });
+        s.run();
+        QCOMPARE(s.env.messageTexts(), QStringList{Restart});
+        QCOMPARE(heldWhileAsked, std::optional(true));
+        QVERIFY(FolderLock::tryTake(s.env.folder()).has_value());
+
+        // A made shop starts whoever holds the lock.
+        const std::optional<FolderLock> other = FolderLock::tryTake(s.env.folder());
+        QVERIFY(other && other->held());
+        s.run();
+        QVERIFY(s.wentThrough());
+    }
+
     // A database that holds tables but no CONTROL table belongs to another program: the start-up ends with
     // the database's missing-object error in its general message, and not one byte of the database
     // changes (no journal mode, no log or shared-memory file, no table, no collation).
@@ -555,6 +621,45 @@ private Q_SLOTS:
             QCOMPARE(s.signIns, 0);
             QCOMPARE(control.text("FVERSION"), stored.toString());
         }
+    }
+
+    // Two counters making one new shop's control table at the same moment (on the server, or the embedded
+    // database opened by two programs) take turns: the one that comes second finds the table, and then its
+    // version column, made, and goes on without an error. Here the first holds its turn open, with the
+    // table made and not yet committed, while the second's steps start from another connection.
+    void twoStartsMakeTheControlTableInTurn_data() { TestDatabase::addBackendRows(); }
+    void twoStartsMakeTheControlTableInTurn()
+    {
+        QFETCH(Backend, backend);
+        Start s;
+        const ConnectionSettings settings = s.useFreshDatabase(backend);
+        Connection& first = s.db();
+        std::optional<Transaction> turn(std::in_place, first);
+        const QString lock = first.dialect().lockShopSetUp();
+        if (!lock.isEmpty())
+            first.query(lock);
+        QVERIFY(createControlTableIfMissing(first));
+        addVersionColumn(first);
+
+        QStringList second;
+        std::thread other([&] {
+            try {
+                std::unique_ptr<Connection> connection = Connection::open(settings);
+                connection->setLockWaitLimit(10000);
+                second << (createControlTableIfMissing(*connection) ? "made the table" : "found the table");
+                addVersionColumn(*connection);
+                second << connection->scalar(QLatin1String(StartupChecks::VersionQuery)).toString();
+            } catch (const DbError& error) {
+                second << error.numberAndText();
+            }
+        });
+        QTest::qWait(300);
+        first.execute("INSERT INTO CONTROL (FUNIVNAME, FVERSION) VALUES ('Quorvel', 'made first')");
+        turn->commit();
+        turn.reset();
+        other.join();
+        QCOMPARE(second, (QStringList{"found the table", "made first"}));
+        QCOMPARE(first.query("SELECT FUNIVNAME FROM CONTROL").recordCount(), 1);
     }
 
     void controlWithoutVersionIsRepaired_data() { TestDatabase::addBackendRows(); }

@@ -13,9 +13,10 @@ Recordset browse(Connection& connection, const CategoryDetailTable& table)
         {QStringLiteral("X@")});
 }
 
-Recordset category(Connection& connection, const QString& code)
+CodeRow category(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"), {code});
+    return CodeRows::read(connection, QStringLiteral("MASCAT"),
+                          QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"), {code});
 }
 
 bool keyStored(Connection& connection, const CategoryDetailTable& table, const QString& category,

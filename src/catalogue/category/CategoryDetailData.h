@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeRow.h"
 #include "Recordset.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ namespace CategoryDetailData
 
 // The browse recordset of the windows: the rows of the category "X@", which is none in normal use.
 Recordset browse(Connection& connection, const CategoryDetailTable& table);
-// The MASCAT row of a category code (empty when there is none).
-Recordset category(Connection& connection, const QString& code);
+// The MASCAT row of a category code (empty when there is none), with whether MASCAT holds any row.
+CodeRow category(Connection& connection, const QString& code);
 // True when the table holds a row for the category and key.
 bool keyStored(Connection& connection, const CategoryDetailTable& table, const QString& category,
                const QString& key);

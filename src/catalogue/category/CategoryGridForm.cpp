@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "SpreadGrid.h"
 #include "WaitCursor.h"
+#include "fields/EmptyCodeTable.h"
 #include "fields/FormClearing.h"
 #include "mainwindow/CommandDispatch.h"
 #include "mainwindow/CommandWords.h"
@@ -109,9 +110,12 @@ void CategoryGridForm::checkField(int textIndex)
 void CategoryGridForm::takeCategory()
 {
     frame(1)->setEnabled(true);
-    const Recordset found = CategoryDetailData::category(*DbConnection, category());
+    const CodeRow read = CategoryDetailData::category(*DbConnection, category());
+    const Recordset& found = read.row;
     if (found.isEmpty()) {
-        Messages::show(QStringLiteral("Invalid Media Category"), QString(), Messages::Icon::Exclamation);
+        Messages::show(read.tableEmpty ? EmptyCodeTable::message(EmptyCodeTable::Table::MediaCategory)
+                                       : QStringLiteral("Invalid Media Category"),
+                       QString(), Messages::Icon::Exclamation);
         text(0)->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -101,7 +101,30 @@ void MASMEDIA::buildControls()
 
 Recordset MASMEDIA::BrowseQuery()
 {
-    return MediaRegisterData::browseCodes(*DbConnection);
+    MediaBrowse browse = MediaRegisterData::browse(*DbConnection);
+    m_emptyTables = {{EmptyCodeTable::Table::MediaCategory, !browse.categoriesHeld},
+                     {EmptyCodeTable::Table::MovieType, !browse.movieTypesHeld},
+                     {EmptyCodeTable::Table::Language, !browse.languagesHeld}};
+    return std::move(browse.codes);
+}
+
+QString MASMEDIA::missingFieldNote(const FieldRef& box) const
+{
+    if (box.kind != FieldRef::Text)
+        return QString();
+    std::optional<EmptyCodeTable::Table> table;
+    if (box.index == 2)
+        table = EmptyCodeTable::Table::MediaCategory;
+    else if (box.index == 3)
+        table = EmptyCodeTable::Table::MovieType;
+    else if (box.index == 4)
+        table = EmptyCodeTable::Table::Language;
+    return table && m_emptyTables.value(*table, false) ? EmptyCodeTable::message(*table) : QString();
+}
+
+void MASMEDIA::activatedAgain()
+{
+    m_emptyTables.clear();
 }
 
 int MASMEDIA::browsePlace(const Recordset&, const QString& code)
@@ -262,6 +285,12 @@ void MASMEDIA::refuse(QWidget* box, const QString& message)
     box->setFocus(Qt::OtherFocusReason);
 }
 
+void MASMEDIA::refuseCode(QWidget* box, const CodeRow& read, const QString& message,
+                          EmptyCodeTable::Table table)
+{
+    refuse(box, read.tableEmpty ? EmptyCodeTable::message(table) : message);
+}
+
 void MASMEDIA::checkMediaCode()
 {
     const QString code = trimmed(text(0));
@@ -287,9 +316,12 @@ void MASMEDIA::checkMediaCode()
 
 void MASMEDIA::checkCategory()
 {
-    const Recordset category = MediaRegisterData::category(*DbConnection, text(2)->text());
+    const CodeRow read = MediaRegisterData::category(*DbConnection, text(2)->text());
+    m_emptyTables.insert(EmptyCodeTable::Table::MediaCategory, read.tableEmpty);
+    const Recordset& category = read.row;
     if (category.isEmpty()) {
-        refuse(text(2), QStringLiteral("Invalid Media Category"));
+        refuseCode(text(2), read, QStringLiteral("Invalid Media Category"),
+                   EmptyCodeTable::Table::MediaCategory);
         return;
     }
     text(15)->setText(category.text(QStringLiteral("FCATDESC")));
@@ -299,9 +331,11 @@ void MASMEDIA::checkCategory()
 
 void MASMEDIA::checkMovieType()
 {
-    CheckRecordset = MediaRegisterData::movieType(*DbConnection, trimmed(text(3)));
+    const CodeRow read = MediaRegisterData::movieType(*DbConnection, trimmed(text(3)));
+    m_emptyTables.insert(EmptyCodeTable::Table::MovieType, read.tableEmpty);
+    CheckRecordset = read.row;
     if (CheckRecordset.isEmpty()) {
-        refuse(text(3), QStringLiteral("Invalid Category Code"));
+        refuseCode(text(3), read, QStringLiteral("Invalid Category Code"), EmptyCodeTable::Table::MovieType);
         return;
     }
     text(16)->setText(CheckRecordset.text(QStringLiteral("FTYPEDESC")));
@@ -309,9 +343,11 @@ void MASMEDIA::checkMovieType()
 
 void MASMEDIA::checkLanguage()
 {
-    CheckRecordset = MediaRegisterData::language(*DbConnection, trimmed(text(4)));
+    const CodeRow read = MediaRegisterData::language(*DbConnection, trimmed(text(4)));
+    m_emptyTables.insert(EmptyCodeTable::Table::Language, read.tableEmpty);
+    CheckRecordset = read.row;
     if (CheckRecordset.isEmpty()) {
-        refuse(text(4), QStringLiteral("Invalid maslang Code"));
+        refuseCode(text(4), read, QStringLiteral("Invalid maslang Code"), EmptyCodeTable::Table::Language);
         return;
     }
     text(17)->setText(CheckRecordset.text(QStringLiteral("FLANGDESC")));
@@ -420,6 +456,10 @@ bool MASMEDIA::DrawMediaCode(Transaction& transaction, QString& pair, qint64& nu
     switch (draw.outcome) {
     case MediaCodeDraw::Outcome::NoPrefix:
         Messages::show(QStringLiteral("Prefix is not Created for this Category / Language"), QString(),
+                       Messages::Icon::Exclamation);
+        return false;
+    case MediaCodeDraw::Outcome::NoPrefixYet:
+        Messages::show(EmptyCodeTable::message(EmptyCodeTable::Table::Prefix), QString(),
                        Messages::Icon::Exclamation);
         return false;
     case MediaCodeDraw::Outcome::TooShort:

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "CodeRow.h"
 #include "DataEntryForm.h"
+#include "fields/EmptyCodeTable.h"
+
+#include <QMap>
 
 #include <QString>
 
@@ -42,6 +46,8 @@ protected:
     std::optional<FieldLookup> lookupFor(int textIndex) const override;
     void checkField(int textIndex) override;
     void modeSteps(const QString& mode) override;
+    QString missingFieldNote(const FieldRef& box) const override;
+    void activatedAgain() override;
     bool saveStatements(Transaction& transaction) override;
     void afterSaveCommitted() override;
 
@@ -61,6 +67,9 @@ private:
     void checkMovieType();
     void checkLanguage();
     void refuse(QWidget* box, const QString& message);
+    // The window's refusal of a code its table lacks, or, where the table holds no row yet, where to make
+    // one.
+    void refuseCode(QWidget* box, const CodeRow& read, const QString& message, EmptyCodeTable::Table table);
     bool DrawMediaCode(Transaction& transaction, QString& pair, qint64& number);
     MediaDisc discOnScreen() const;
     CarryOverValues boxValues() const;
@@ -69,4 +78,7 @@ private:
     std::optional<Recordset> m_calledUp; // called up by the code box's check, for the display it runs
     CarryOverValues m_inserted;          // the disc the running save inserts, for CarryOver once committed
     QString m_insertedCode;
+    // Whether the code tables of the category, movie type and language boxes were found empty: read as the
+    // window opens and at each check of their boxes, forgotten when another window was in front.
+    QMap<EmptyCodeTable::Table, bool> m_emptyTables;
 };

@@ -1,6 +1,8 @@
 #include "MediaCodeDraw.h"
 
+#include "CodeRow.h"
 #include "Connection.h"
+#include "Exchange.h"
 #include "RunningNumber.h"
 
 namespace
@@ -14,16 +16,24 @@ QString pairOf(const Dialect& dialect)
 
 // The pair and last number of the category's prefix rows for the language (joined through the language
 // prefix MASLANG.FPREFIX), one row per pair.
-Recordset countersOf(Connection& connection, const QString& category, const QString& language)
+Exchange::Rows queueCounters(Exchange& exchange, const QString& category, const QString& language)
 {
-    const QString pair = pairOf(connection.dialect());
-    return connection.query(
+    const QString pair = pairOf(exchange.connection().dialect());
+    return exchange.query(
         QStringLiteral("SELECT %1 AS FPREFIX, MAX(COALESCE(MASPREFIX.FLASTNO, 0)) AS FLASTNO "
                        "FROM MASPREFIX, MASLANG "
                        "WHERE MASPREFIX.FPREFIX = MASLANG.FPREFIX AND MASLANG.FLANGCODE = ? "
                        "AND MASPREFIX.FCATCODE = ? GROUP BY %1 ORDER BY 1")
             .arg(pair),
         {language, category});
+}
+
+Recordset countersOf(Connection& connection, const QString& category, const QString& language)
+{
+    Exchange exchange(connection);
+    const Exchange::Rows counters = queueCounters(exchange, category, language);
+    exchange.send();
+    return *counters;
 }
 
 } // namespace
@@ -36,9 +46,18 @@ QString formatMediaCode(const QString& pair, qint64 number)
 MediaCodeDraw drawMediaCode(Transaction& transaction, const QString& category, const QString& language)
 {
     Connection& connection = transaction.connection();
-    Recordset counters = countersOf(connection, category, language);
-    if (counters.isEmpty())
-        return {};
+    // Whether the shop has any prefix yet goes with the first read.
+    Exchange first(connection);
+    const Exchange::Rows firstCounters = queueCounters(first, category, language);
+    const Exchange::Rows anyPrefix = CodeRows::queueHeld(first, QStringLiteral("MASPREFIX"));
+    first.send();
+    Recordset counters = *firstCounters;
+    if (counters.isEmpty()) {
+        MediaCodeDraw none;
+        if (!CodeRows::held(anyPrefix))
+            none.outcome = MediaCodeDraw::Outcome::NoPrefixYet;
+        return none;
+    }
     MediaCodeDraw draw;
     draw.pair = counters.text(QStringLiteral("FPREFIX"));
     draw.number = counters.integer(QStringLiteral("FLASTNO")) + 1;

@@ -9,9 +9,10 @@ class Transaction;
 // it outgrows five); every MASPREFIX row of one pair shares one counter, FLASTNO.
 struct MediaCodeDraw {
     enum class Outcome {
-        Drawn,    // `code` is free and may be inserted
-        NoPrefix, // the category has no prefix row for the language's prefix
-        TooShort, // the pair has fewer than two characters: `code` is shorter than seven
+        Drawn,       // `code` is free and may be inserted
+        NoPrefix,    // the category has no prefix row for the language's prefix
+        NoPrefixYet, // MASPREFIX holds no row at all
+        TooShort,    // the pair has fewer than two characters: `code` is shorter than seven
     };
     Outcome outcome = Outcome::NoPrefix;
     QString pair;

@@ -1,6 +1,7 @@
 #include "MediaRegisterData.h"
 
 #include "Connection.h"
+#include "Exchange.h"
 #include "SqlValue.h"
 
 #include <QVariant>
@@ -26,10 +27,16 @@ QVariant flag(bool on)
 
 } // namespace
 
-Recordset browseCodes(Connection& connection)
+MediaBrowse browse(Connection& connection)
 {
-    return connection.query(
-        QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA ORDER BY FMEDIATYPE, FMEDIACODE"));
+    Exchange exchange(connection);
+    const Exchange::Rows codes =
+        exchange.query(QStringLiteral("SELECT FMEDIACODE FROM MASMEDIA ORDER BY FMEDIATYPE, FMEDIACODE"));
+    const Exchange::Rows categories = CodeRows::queueHeld(exchange, QStringLiteral("MASCAT"));
+    const Exchange::Rows movieTypes = CodeRows::queueHeld(exchange, QStringLiteral("MOVIETYPE"));
+    const Exchange::Rows languages = CodeRows::queueHeld(exchange, QStringLiteral("MASLANG"));
+    exchange.send();
+    return {*codes, CodeRows::held(categories), CodeRows::held(movieTypes), CodeRows::held(languages)};
 }
 
 int browsePlace(Connection& connection, const QString& code)
@@ -58,19 +65,22 @@ Recordset shownDisc(Connection& connection, const QString& code, const QString& 
     return connection.query(ShownDisc + QStringLiteral(" AND MASMEDIA.FMEDIATYPE = ?"), {code, category});
 }
 
-Recordset category(Connection& connection, const QString& code)
+CodeRow category(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"), {code});
+    return CodeRows::read(connection, QStringLiteral("MASCAT"),
+                          QStringLiteral("SELECT * FROM MASCAT WHERE FCATCODE = ?"), {code});
 }
 
-Recordset movieType(Connection& connection, const QString& code)
+CodeRow movieType(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
+    return CodeRows::read(connection, QStringLiteral("MOVIETYPE"),
+                          QStringLiteral("SELECT * FROM MOVIETYPE WHERE FMOVIETYPE = ?"), {code});
 }
 
-Recordset language(Connection& connection, const QString& code)
+CodeRow language(Connection& connection, const QString& code)
 {
-    return connection.query(QStringLiteral("SELECT * FROM MASLANG WHERE FLANGCODE = ?"), {code});
+    return CodeRows::read(connection, QStringLiteral("MASLANG"),
+                          QStringLiteral("SELECT * FROM MASLANG WHERE FLANGCODE = ?"), {code});
 }
 
 LookupRequest discLookup(const QString& category)

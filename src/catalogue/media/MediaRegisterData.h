@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeRow.h"
 #include "Money.h"
 #include "Recordset.h"
 #include "lookup/LookupRequest.h"
@@ -25,13 +26,22 @@ struct MediaDisc {
     bool suspended = false; // written at update only
 };
 
+// What the register reads as it opens, in one exchange with the server: the browse list and whether each
+// code table a new disc needs holds any row yet.
+struct MediaBrowse {
+    Recordset codes; // every disc's code (FMEDIACODE), by category and then by code
+    bool categoriesHeld = true;
+    bool movieTypesHeld = true;
+    bool languagesHeld = true;
+};
+
 // The statements of the media register. Every value is bound; codes compare without regard to case or
 // trailing blanks. Throws DbError.
 namespace MediaRegisterData
 {
 
-// The codes of every disc (FMEDIACODE), by category and then by code.
-Recordset browseCodes(Connection& connection);
+// The codes of every disc (FMEDIACODE), by category and then by code, with the code tables' state.
+MediaBrowse browse(Connection& connection);
 // The number of discs before this one in that order.
 int browsePlace(Connection& connection, const QString& code);
 // The disc of a code (adding: a code that may not exist yet).
@@ -42,10 +52,11 @@ Recordset discByCode(Connection& connection, const QString& code);
 Recordset shownDisc(Connection& connection, const QString& code);
 Recordset shownDisc(Connection& connection, const QString& code, const QString& category);
 
-// The rows of the code tables (empty when the table lacks the code).
-Recordset category(Connection& connection, const QString& code);
-Recordset movieType(Connection& connection, const QString& code);
-Recordset language(Connection& connection, const QString& code);
+// The rows of the code tables (empty when the table lacks the code), each with whether its table holds any
+// row at all.
+CodeRow category(Connection& connection, const QString& code);
+CodeRow movieType(Connection& connection, const QString& code);
+CodeRow language(Connection& connection, const QString& code);
 
 // The F1 lists of the register: the discs of a category, and the three code tables.
 LookupRequest discLookup(const QString& category);

@@ -21,6 +21,7 @@
 #include "WaitCursor.h"
 #include "WhileAnswerTravels.h"
 #include "confirm/ConfirmUser.h"
+#include "fields/EmptyCodeTable.h"
 #include "fields/FormClearing.h"
 #include "fields/StatusColour.h"
 #include "fields/ThemeColour.h"
@@ -592,7 +593,9 @@ bool ISSUE::checkMediaCell(int row)
         return refuse(QStringLiteral("Invalid Movie Id."), QString());
     case Verdict::RentNotFixed:
         clearDetails();
-        return refuse(QStringLiteral("Rent is Not Fixed for This Language Movie!!"), QString());
+        return refuse(found.noRentYet ? EmptyCodeTable::message(EmptyCodeTable::Table::RentRate)
+                                      : QStringLiteral("Rent is Not Fixed for This Language Movie!!"),
+                      QString());
     case Verdict::Taken:
         return refuse(QStringLiteral("This Movie is already Issued to customer ") + disc.holder, QString());
     case Verdict::Available:

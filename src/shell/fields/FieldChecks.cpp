@@ -65,10 +65,12 @@ std::optional<CheckedBox> checkedBox(const ControlArrays& form, const FieldRef& 
 
 } // namespace
 
-bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int count)
+bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int count,
+                          const std::function<QString(const FieldRef&)>& noteOf)
 {
     const QStringList entries = fieldListEntries(list);
     QString missing;
+    QStringList notes;
     QWidget* firstEmpty = nullptr;
     for (int i = 0; i < count && i < entries.size(); ++i) {
         const std::optional<FieldRef> ref = FieldRef::parse(entries.at(i));
@@ -78,11 +80,15 @@ bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int co
         if (!box || !box->empty)
             continue;
         missing += box->widget->toolTip() + QLatin1Char('\r');
+        if (const QString note = noteOf ? noteOf(*ref) : QString(); !note.isEmpty() && !notes.contains(note))
+            notes << note;
         if (!firstEmpty)
             firstEmpty = box->widget;
     }
     if (!firstEmpty)
         return true;
+    if (!notes.isEmpty())
+        missing += QLatin1Char('\r') + notes.join(QLatin1Char('\r'));
     Messages::show(QStringLiteral("Values of the following field(s) are missing or invalid ") +
                        QLatin1Char('\r') + missing,
                    QStringLiteral("Message"), Messages::Icon::Exclamation);

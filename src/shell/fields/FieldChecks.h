@@ -2,8 +2,12 @@
 
 #include "BlankText.h" // SqlSafeText, the typing rule the checks' callers apply
 
+#include "FieldReference.h"
+
 #include <QChar>
 #include <QString>
+
+#include <functional>
 
 class ControlArrays;
 
@@ -29,4 +33,7 @@ bool CheckFieldOnLeave(const QString& requiredList, QChar kind, int index, int o
 // other kinds are passed over. When any is empty it shows "Values of the following field(s) are missing
 // or invalid " with the tooltip of each empty box, focuses the first and answers False.
 // A "T" or "M" entry whose control the window lacks is a fault of the window's lists: std::logic_error.
-bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int count);
+// noteOf gives the words to add under the list for an empty box, if any (where its code table holds no
+// row yet, where to make one); each is told once, on a line of its own.
+bool CheckMandatoryFields(const ControlArrays& form, const QString& list, int count,
+                          const std::function<QString(const FieldRef&)>& noteOf = {});

@@ -272,6 +272,29 @@ bool insertFirstRow(Connection& connection, const QString& table, const QString&
     return inserted > 0;
 }
 
+// A step of a new shop's first making in its own write transaction (the open one, if any), in turn with
+// the same step of another start: what it finds made is not made twice.
+class ShopSetUpTurn
+{
+public:
+    explicit ShopSetUpTurn(Connection& connection)
+    {
+        if (!connection.inTransaction())
+            m_own.emplace(connection);
+        const QString lock = connection.dialect().lockShopSetUp();
+        if (!lock.isEmpty())
+            connection.query(lock);
+    }
+    void done()
+    {
+        if (m_own)
+            m_own->commit();
+    }
+
+private:
+    std::optional<Transaction> m_own;
+};
+
 std::function<void(const QString&)>& stepsTold()
 {
     static std::function<void(const QString&)> told;
@@ -358,16 +381,25 @@ bool createControlTableIfMissing(Connection& connection)
 {
     if (!connection.query(connection.dialect().tableExists(), {ControlTable}).isEmpty())
         return false;
+    // Looked at again in turn with another start making it at the same moment.
+    ShopSetUpTurn turn(connection);
+    if (!connection.query(connection.dialect().tableExists(), {ControlTable}).isEmpty())
+        return false;
     connection.execute(connection.dialect().createTable(
         ControlTable, {listedColumn(SchemaList(), ControlTable, QStringLiteral("FUNIVNAME")),
                        listedColumn(PrerequisiteColumns(), ControlTable, QStringLiteral("FCUSTCODE"))}));
+    turn.done();
     return true;
 }
 
 void addVersionColumn(Connection& connection)
 {
+    ShopSetUpTurn turn(connection);
+    if (existingColumns(connection, ControlTable).contains(QStringLiteral("FVERSION")))
+        return;
     connection.execute(connection.dialect().addColumn(
         ControlTable, listedColumn(SchemaList(), ControlTable, QStringLiteral("FVERSION"))));
+    turn.done();
 }
 
 bool insertDefaultControlRow(Connection& connection, ControlRowVersion version)

@@ -34,6 +34,11 @@ VersionVerdict compareVersions(const QString& databaseVersion, const QString& pr
 inline constexpr const char* VersionMismatchText =
     "Version Mismatch, Install latest exe or call Dorvik Technologies";
 
+// What a start says, before it ends, while another start of the program on this computer is building the
+// shop's new embedded database.
+inline constexpr const char* ShopBeingSetUpText =
+    "The shop is being set up on this computer. Start the program again in a moment.";
+
 // True when the text is a version: whole numbers joined by ".", nothing else.
 bool isVersionText(const QString& text);
 

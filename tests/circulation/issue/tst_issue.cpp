@@ -811,6 +811,27 @@ private Q_SLOTS:
         QCOMPARE(active().first != 1 && active().first != 2, accepted);
     }
 
+    // A new shop without any rent set up: the disc's refusal says where rents are made, in the disc cell's
+    // one exchange; a shop with rents but none for the disc keeps its refusal.
+    void noRentSetUpYetSaysWhereToMakeOne_data() { TestDatabase::addBackendRows(); }
+    void noRentSetUpYetSaysWhereToMakeOne()
+    {
+        QFETCH(Backend, backend);
+        QVERIFY(start(backend));
+        f->exec(QStringLiteral("DELETE FROM RENTDET"));
+        addFor(QStringLiteral("0001"));
+        f->env.clearMessages();
+        type(QStringLiteral("D"));
+        key(Qt::Key_Tab);
+        type(QStringLiteral("DK00001"));
+        const qint64 before = f->db().serverExchanges();
+        key(Qt::Key_Tab);
+        QCOMPARE(f->db().serverExchanges() - before, backend == Backend::Postgres ? 1 : 0);
+        QCOMPARE(f->env.messageTexts(),
+                 QStringList{"No rent rate is set up yet: make one in Masters, Rental Details"});
+        QCOMPARE(grid->text(3, 1), QString());
+    }
+
     void aDiscSeenBeforeAsks()
     {
         QVERIFY(start());

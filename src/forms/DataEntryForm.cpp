@@ -5,7 +5,6 @@
 #include "Messages.h"
 #include "ProgramState.h"
 #include "SaveRefusal.h"
-#include "TypeAheadHold.h"
 #include "fields/ApplyTheme.h"
 #include "fields/DateCheck.h"
 #include "fields/FieldChecks.h"
@@ -456,10 +455,7 @@ void DataEntryForm::CmdSave_Click()
             Messages::show(*failure);
         return;
     }
-    // Committed: whatever fails from here on, the saved record is not left open for a second save. A box
-    // that the steps after the save open takes only the keys typed at it once it is on the screen; the keys
-    // typed before go on to the window when the steps are done.
-    const TypeAheadHold::AfterSave afterSave(this);
+    // Committed: whatever fails from here on, the saved record is not left open for a second save.
     try {
         afterSaveCommitted();
         const QString code = savedRecordCode();

@@ -38,30 +38,22 @@ constexpr int LookAgainBlockedMs = 100;
 // filter sees it, where it hands the key to its window. The window system's keys are read in batches and
 // queued, each for the window it was typed at; a key handled from the queue may bring up a scan's
 // refusal, and the keys queued behind it (the scanner typing on) still name the window the box now
-// blocks, as do the keys typed before the box takes the focus. So do the keys typed during a save's wait,
-// read only once a box that follows the save is opening. While such a box stands, those keys go to the
-// hold instead, as typed at the window they name; and the keys typed at a box that follows a save before
-// it is on the screen are held before any shortcut of the box sees them. Qt offers no public way to see
-// them: the hook is its platform interface.
+// blocks, as do the keys typed before the box takes the focus. While a scan's box stands, such keys go to
+// the hold instead, as typed at the window they name. Qt offers no public way to see them: the hook is its
+// platform interface.
 class TypeAheadHold::BlockedWindowKeys : public QWindowSystemEventHandler
 {
 public:
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override
     {
-        if (event->type == QWindowSystemInterfacePrivate::Key && instance &&
-            (instance->openScanBox() || instance->openQuestion())) {
+        if (event->type == QWindowSystemInterfacePrivate::Key && instance && instance->openScanBox()) {
             auto& key = static_cast<QWindowSystemInterfacePrivate::KeyEvent&>(*event);
             QWindow* window = key.nullWindow() ? QGuiApplication::focusWindow() : key.window.data();
-            QKeyEvent typed(key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
-                            key.nativeModifiers, key.unicode, key.repeat, key.repeatCount);
-            typed.setTimestamp(key.timestamp);
-            if (window && instance->openScanBox()) {
-                if (blocked(window)) {
-                    instance->runKey(typed, window, false);
-                    return true;
-                }
-            } else if (window && (key.keyType == QEvent::KeyPress || key.keyType == QEvent::KeyRelease) &&
-                       instance->questionKey(window, typed)) {
+            if (window && blocked(window)) {
+                QKeyEvent typed(key.keyType, key.key, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
+                                key.nativeModifiers, key.unicode, key.repeat, key.repeatCount);
+                typed.setTimestamp(key.timestamp);
+                instance->runKey(typed, window, false);
                 return true;
             }
         }
@@ -114,24 +106,6 @@ TypeAheadHold::ScanHandling::~ScanHandling()
     instance->m_scanWindow = m_outer;
 }
 
-TypeAheadHold::AfterSave::AfterSave(const QWidget* part)
-{
-    if (!instance)
-        return;
-    m_outer = instance->m_savingWindow;
-    ++instance->m_afterSaveDepth;
-    instance->m_savingWindow = part->window()->windowHandle();
-}
-
-TypeAheadHold::AfterSave::~AfterSave()
-{
-    if (!instance)
-        return;
-    --instance->m_afterSaveDepth;
-    instance->m_savingWindow = m_outer;
-    instance->scheduleGiving();
-}
-
 const TypeAheadHold::ScanBox* TypeAheadHold::openScanBox() const
 {
     const QWidget* modal = QApplication::activeModalWidget();
@@ -140,25 +114,6 @@ const TypeAheadHold::ScanBox* TypeAheadHold::openScanBox() const
     const auto found = std::find_if(m_scanBoxes.cbegin(), m_scanBoxes.cend(),
                                     [modal](const ScanBox& box) { return box.box == modal; });
     return found != m_scanBoxes.cend() ? &*found : nullptr;
-}
-
-TypeAheadHold::Question* TypeAheadHold::openQuestion()
-{
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return nullptr;
-    const auto found = std::find_if(m_questions.begin(), m_questions.end(),
-                                    [modal](const Question& question) { return question.box == modal; });
-    return found != m_questions.end() ? &*found : nullptr;
-}
-
-// True once the box has been on the screen with the focus: the keys from then on are typed at it.
-bool TypeAheadHold::questionOn(Question& question)
-{
-    const QWindow* window = question.box->windowHandle();
-    if (!question.on)
-        question.on = window && window->isExposed() && QGuiApplication::focusWindow() == window;
-    return question.on;
 }
 
 bool TypeAheadHold::blocked(const QWindow* window)
@@ -177,33 +132,20 @@ bool TypeAheadHold::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
-        // A message box the window opens while it handles a scan: the scan's refusal; one it opens as it
-        // goes on from a save: a box that follows the save.
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isModal()) {
-            if (m_scanDepth > 0)
-                scanBoxShown(box);
-            else if (m_afterSaveDepth > 0)
-                questionShown(box);
-        }
+        // A message box the window opens while it handles a scan: the scan's refusal.
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && m_scanDepth > 0 && box->isModal())
+            scanBoxShown(box);
         return false;
     case QEvent::Hide:
         if (watched->isWidgetType() && !m_scanBoxes.isEmpty())
             scanBoxHidden(static_cast<QWidget*>(watched));
-        if (!m_questions.isEmpty())
-            m_questions.removeIf(
-                [watched](const Question& question) { return !question.box || question.box == watched; });
         return false;
     case QEvent::ShortcutOverride:
-        // Keys wait behind the held ones, shortcuts too: the shortcut is taken when the key is given. A key
-        // typed at a box that follows a save before it is on the screen is held, shortcut and all.
-        if (!m_overriding && watched->isWindowType() && !openScanBox()) {
-            auto* window = static_cast<QWindow*>(watched);
-            Question* question = openQuestion();
-            if (question ? question->box->windowHandle() == window && !questionOn(*question)
-                         : holdsFor(window)) {
-                event->accept();
-                return true;
-            }
+        // Keys wait behind the held ones, shortcuts too: the shortcut is taken when the key is given.
+        if (!m_overriding && watched->isWindowType() && !openScanBox() &&
+            holdsFor(static_cast<QWindow*>(watched))) {
+            event->accept();
+            return true;
         }
         return false;
     case QEvent::KeyPress:
@@ -227,8 +169,6 @@ bool TypeAheadHold::keyEvent(QWindow* window, const QKeyEvent& key)
         runKey(key, window, false);
         return true;
     }
-    if (openQuestion())
-        return questionKey(window, key);
     if (!holdsFor(window))
         return false;
     m_held << held(key, window, false);
@@ -273,26 +213,6 @@ bool TypeAheadHold::runKey(const QKeyEvent& key, QWindow* window, bool atBox)
     }
     settleRun();
     return !atBox;
-}
-
-// A key while a box that follows a save stands: true when it is held, for the window it was typed at, or
-// for the window that saved when it was typed at the box before the box was on the screen. A key typed at
-// the box from then on is the box's, but for the release of a key pressed before.
-bool TypeAheadHold::questionKey(QWindow* window, const QKeyEvent& key)
-{
-    Question* question = openQuestion();
-    if (!question)
-        return false;
-    if (window == question->box->windowHandle()) {
-        if (questionOn(*question) && !(key.type() == QEvent::KeyRelease && pressIn(m_held, key.key())))
-            return false;
-        m_held << held(key, question->under, false);
-        return true;
-    }
-    if (!blocked(window))
-        return false;
-    m_held << held(key, window, false);
-    return true;
 }
 
 TypeAheadHold::HeldKey TypeAheadHold::held(const QKeyEvent& key, QWindow* window, bool atBox)
@@ -350,15 +270,6 @@ void TypeAheadHold::scanBoxHidden(QWidget* box)
     scheduleGiving();
 }
 
-void TypeAheadHold::questionShown(QWidget* box)
-{
-    m_questions.removeIf([](const Question& open) { return !open.box; });
-    QWindow* under = m_savingWindow;
-    if (!under && box->parentWidget())
-        under = box->parentWidget()->window()->windowHandle();
-    m_questions << Question{box, under, false};
-}
-
 void TypeAheadHold::dropKeysFor(const QWindow* window)
 {
     m_held.removeIf([window](const HeldKey& key) { return key.window == window; });
@@ -377,11 +288,10 @@ void TypeAheadHold::scheduleGiving()
 
 // One key a turn of the event loop, as typed keys come: what a window does after a key (a line loaded, the
 // cursor moved on) is done before the next. A key given may open a modal window: the next keys wait until
-// it has closed. Nothing is given while a window goes on from a save: the keys wait until its steps are
-// done.
+// it has closed.
 void TypeAheadHold::giveHeldKeys()
 {
-    if (m_giving || m_held.isEmpty() || m_afterSaveDepth > 0)
+    if (m_giving || m_held.isEmpty())
         return;
     QWindow* window = m_held.constFirst().window;
     if (!window || !window->isVisible()) {

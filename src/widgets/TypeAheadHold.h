@@ -23,14 +23,6 @@ class QWindow;
 // answer it, and those typed at the window under it are dropped; a character is kept back only until it
 // is known that no scan's Enter follows it.
 //
-// A window goes on from a save it has stored (AfterSave) by asking or telling the clerk something in a
-// message box ("Print the receipt?", "Do you want to send SMS to the Customer"), while the clerk, done with
-// the save, already types on for what comes next. Such a box takes only the keys typed after it is on the
-// screen (shown, exposed and holding the focus): the keys typed before (during the save's wait, read only
-// once the box is opening, or at the box while it is still coming up) are held back for the window they
-// were typed at, and given to it in order once the box is answered and the save's steps are done, the
-// window's shortcuts among them, as the scans held for a scan's box are.
-//
 // Nothing else is held: keys typed into any other modal window (a sign-in, a password, a typed value's
 // refusal) are that window's at any pace, and keys typed at a window it blocks are dropped. Held keys go
 // only to the window they belong to; they are dropped when it is gone, or when it has been free for a while
@@ -57,21 +49,6 @@ public:
         QPointer<QWindow> m_outer;
     };
 
-    // While one lives, the window of `part` goes on from a save it has stored: a message box that opens
-    // meanwhile follows the save. The keys held for such boxes are given once the last one has ended. Does
-    // nothing when the hold is not installed.
-    class AfterSave
-    {
-    public:
-        explicit AfterSave(const QWidget* part);
-        ~AfterSave();
-        AfterSave(const AfterSave&) = delete;
-        AfterSave& operator=(const AfterSave&) = delete;
-
-    private:
-        QPointer<QWindow> m_outer;
-    };
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,20 +69,11 @@ private:
         QPointer<QWidget> box;
         QPointer<QWindow> under;
     };
-    // A message box that follows a save: `on` once it has been on the screen with the focus.
-    struct Question {
-        QPointer<QWidget> box;
-        QPointer<QWindow> under;
-        bool on = false;
-    };
 
     TypeAheadHold();
     const ScanBox* openScanBox() const;
     static bool blocked(const QWindow* window);
     bool holdsFor(const QWindow* window) const;
-    Question* openQuestion();
-    static bool questionOn(Question& question);
-    bool questionKey(QWindow* window, const QKeyEvent& key);
     bool keyEvent(QWindow* window, const QKeyEvent& key);
     bool runKey(const QKeyEvent& key, QWindow* window, bool atBox);
     static HeldKey held(const QKeyEvent& key, QWindow* window, bool atBox);
@@ -113,7 +81,6 @@ private:
     void settleRun();
     void scanBoxShown(QWidget* box);
     void scanBoxHidden(QWidget* box);
-    void questionShown(QWidget* box);
     void dropKeysFor(const QWindow* window);
     void scheduleGiving();
     void giveHeldKeys();
@@ -123,10 +90,6 @@ private:
     int m_scanDepth = 0;
     QPointer<QWindow> m_scanWindow;
     QList<ScanBox> m_scanBoxes;
-    // The save being followed up: depth and the window that saved.
-    int m_afterSaveDepth = 0;
-    QPointer<QWindow> m_savingWindow;
-    QList<Question> m_questions;
     // The keys of the run of keys at an open scan's box, until an Enter makes them a scan or they are known
     // to be none.
     KeyBurst m_run;

@@ -8,7 +8,6 @@
 
 #include "../shell/MainWindowFixture.h"
 #include "ConfirmUserStub.h"
-#include "QueuedKeys.h"
 #include "ScannerKeys.h"
 #include "ScreenFixture.h"
 #include "issue/IssueShop.h"
@@ -172,77 +171,6 @@ private Q_SLOTS:
                         gap <= KeyBurst::MeanGapMs && enterAtOnce);
             break;
         }
-    }
-
-    // SMS on for every return: the clerk types on while the return is saved (Ctrl+R, F4, the date's and the
-    // member box's Enter, the member's code and Enter), keys read only as "Do you want to send SMS to the
-    // Customer" opens. They do not answer it (its Enter would send the SMS): the "n" typed once it is on the
-    // screen does; they then reach the Return window, which lists the member's other disc for a new receipt.
-    void keysTypedOnAfterTheReturnsSave_data()
-    {
-        QTest::addColumn<int>("gap");
-        QTest::newRow("a person, 150 ms a key") << 150;
-        QTest::newRow("a scanner, 1 ms a key") << 1;
-    }
-    void keysTypedOnAfterTheReturnsSave()
-    {
-        QFETCH(int, gap);
-        ScreenFixture f(Backend::Sqlite);
-        const QDate today =
-            SqlValue::toDateTime(f.scalar(QStringLiteral("SELECT ") + f.db().dialect().serverNow())).date();
-        f.env.setNow(QDateTime(today, QTime(10, 30)));
-        f.exec(QStringLiteral(
-            "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('0001', 'ASHA', '9812345678')"));
-        for (const QString& disc : {QStringLiteral("DS00001"), QStringLiteral("DS00002")}) {
-            f.exec(QStringLiteral("INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FTAKEN) "
-                                  "VALUES ('D', ?, 'TITLE', '0001')"),
-                   {disc});
-            f.exec(QStringLiteral("INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, "
-                                  "FRENT, FEMPCODE) VALUES ('00007', '0001', 'D', ?, ?, 10, 'D')"),
-                   {disc, QDateTime(today.addDays(-3), QTime(18, 0))});
-        }
-        f.exec(QStringLiteral("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T'"));
-        ConfirmUserStub confirm;
-        confirm.confirmAs(QStringLiteral("CLERK"));
-        QVERIFY(f.showMainWindow());
-        registerReturnScreens();
-        QPointer<RETURN1> w = f.open<RETURN1>(QStringLiteral("N22"));
-        QVERIFY(w);
-        SpreadGrid* grid = w->grid();
-        f.press(Qt::Key_F4);
-        f.press(Qt::Key_Return);
-        f.press(Qt::Key_Return);
-        f.type(QStringLiteral("0001"));
-        f.press(Qt::Key_Return);
-        f.press(Qt::Key_Space);
-        f.press(Qt::Key_Tab);
-        QStringList shown;
-        Messages::setHandler([&](const Messages::Message& message) {
-            shown << message.text;
-            QMessageBox box(QMessageBox::Question, message.caption, message.text,
-                            QMessageBox::Yes | QMessageBox::No, dialogOwner());
-            QTimer::singleShot(0, &box, [&box] {
-                if (QTest::qWaitFor([&box] {
-                        return box.windowHandle()->isExposed() &&
-                               QGuiApplication::focusWindow() == box.windowHandle();
-                    }))
-                    ScannerKeys::key(Qt::Key_N, QStringLiteral("n"), 100);
-            });
-            return box.exec() == QMessageBox::Yes ? Messages::Answer::Yes : Messages::Answer::No;
-        });
-        // Typed during the save: the window system has read them, the program handles them only once the
-        // save lets it.
-        ScannerKeys::queue(w->window()->windowHandle(),
-                           QStringLiteral("{Ctrl+R}{F4}{Return}{Return}0001{Return}"), quint64(gap));
-        f.press(Qt::Key_F6);
-        QTRY_COMPARE(TypeAheadHold::heldKeys(), 0);
-        QTRY_COMPARE(grid->text(RETURN1::MediaCodeColumn, 1), QStringLiteral("DS00002"));
-        QCOMPARE(shown, QStringList{QStringLiteral("Do you want to send SMS to the Customer")});
-        QCOMPARE(f.scalar(QStringLiteral("SELECT FMEDIACODE FROM RECDETL WHERE FCUSTCODE = '0001'")),
-                 QVariant(QStringLiteral("DS00001")));
-        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM TMPSENDSMS")).toInt(), 0);
-        QCOMPARE(w->text(0)->text(), QStringLiteral("0001"));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
 private:

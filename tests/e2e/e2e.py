@@ -1370,102 +1370,6 @@ def scenario_general_sms_refused_while_off_and_a_gateway_error(s):
     s.keys("ctrl+F4")
 
 
-# A member with a mobile number and three discs out on document 07301, for the return's SMS question.
-SMS_QUESTION_ROWS = [
-    "INSERT INTO MASCUST (FCUSTCODE, FCUSTNAME, FMOBILE) VALUES ('Q001', 'QAMAR', '9812345678')",
-    *(f"INSERT INTO MASMEDIA (FMEDIATYPE, FMEDIACODE, FMEDIANAME, FLANGCODE, FTAKEN) "
-      f"VALUES ('D', '{code}', '{name}', 'HI', 'Q001')"
-      for code, name in [("DQ00001", "GUIDE"), ("DQ00002", "SHOLAY"), ("DQ00003", "GARAM HAVA")]),
-    *(f"INSERT INTO CIRCULATE (FDOCNO, FCUSTCODE, FMEDIATYPE, FMEDIACODE, FDOI, FRENT, FEMPCODE) "
-      f"VALUES ('07301', 'Q001', 'D', '{code}', '2024-03-12 00:00:00', 10, 'D')"
-      for code in ("DQ00001", "DQ00002", "DQ00003")),
-]
-
-
-def return_member_typed(s, delay):
-    """Ctrl+R, F4, the date as proposed and the member's code with Enter, each key `delay` ms after the one
-    before (0: a scanner's pace)."""
-    s.xdotool("key", "--delay", str(delay), "ctrl+r", "F4", "Return", "Return")
-    s.xdotool("type", "--delay", str(delay), "q001")
-    s.xdotool("key", "--delay", str(delay), "Return")
-
-
-def set_receipt_printer(s, port):
-    """The settings file's receipt printer: with a port, a network printer there that asks "Print the
-    receipt?" after a return's save; with None, none."""
-    path = s.file("Quellbar.INI")
-    with open(path, newline="") as ini:
-        lines = ini.read().split("\r\n")
-    start = next((n for n, line in enumerate(lines) if line.strip().upper() == "[RECEIPTPRINTER]"), None)
-    if start is not None:
-        end = next((n for n in range(start + 1, len(lines)) if lines[n].startswith("[")), len(lines))
-        del lines[start:end]
-    if port is not None:
-        lines[-1:-1] = ["[RECEIPTPRINTER]", "CONNECTION=NETWORK", "ADDRESS=127.0.0.1", f"PORT={port}",
-                        "RETURNRECEIPT=ASK"]
-    with open(path, "w", newline="") as ini:
-        ini.write("\r\n".join(lines))
-
-
-def scenario_return_sms_question_takes_only_its_keys(s):
-    """SMS on for every return, and a receipt printer that asks "Print the receipt?". The member's first disc
-    is ticked and saved with F6 while another counter holds the database, so that the save waits; meanwhile
-    the clerk types on: Ctrl+R, F4, the date's and the member box's Enter, the member's code and Enter, at a
-    person's pace (150 ms a key) and, at the next save, at a scanner's (no delay). The two questions that
-    follow the save are answered only by the keys typed once each is on the screen ("n": not printed, no
-    SMS, though Enter was typed before them; Enter: printed, sent once), and the keys typed before them
-    reach the Return window: the member's next disc is listed for the next receipt. The last receipt is
-    saved without typing on, both questions answered "n"."""
-    for sql in SMS_QUESTION_ROWS:
-        s.db.execute(sql)
-    switches = s.rows("SELECT FSMSACTIVE, FSMSRECALL FROM CONTROL")[0]
-    gateway = LocalSmsGateway(200, "OK", b"<RESULT>OK</RESULT>")
-    printer = receipt_printer.Printer()
-    try:
-        set_setting(s, "SMSGATEWAY", gateway.address)
-        set_receipt_printer(s, printer.port)
-        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = 'T', FSMSRECALL = 'T'")
-        s.keys("ctrl+r")
-        s.wait_main_title(r"\[Return \. \. \.\]$")
-        return_member_typed(s, 40)
-        for delay, answer, done in ((150, "n", 0), (0, "Return", 1), (None, "n", 1)):
-            returned = len(s.rows("SELECT FMEDIACODE FROM RECDETL WHERE FCUSTCODE = 'Q001'"))
-            s.keys("space", "Tab")
-            s.type("10")
-            s.keys("Tab", "F6")
-            if delay is None:
-                s.confirm_user()
-            else:
-                with s.db.held():
-                    s.confirm_user()
-                    return_member_typed(s, delay)
-                    if s.rows("SELECT FMEDIACODE FROM RECDETL WHERE FCUSTCODE = 'Q001'")[returned:]:
-                        raise Failure("the receipt was saved while the database was held")
-            s.answer_box(answer)  # "Print the receipt?"
-            s.answer_box(answer)  # "Do you want to send SMS to the Customer"
-            s.focus_main()
-            s.poll(lambda: len(s.rows("SELECT FMEDIACODE FROM RECDETL WHERE FCUSTCODE = 'Q001'")) == returned + 1,
-                   "the receipt's ledger row")
-            logged = lambda: int(number(s.rows("SELECT COUNT(*) FROM SMSLOG WHERE FCUSTCODE = 'Q001'")[0][0]))
-            if done:
-                s.poll(lambda: logged() == done and len(printer.jobs()) == done, "the receipt printed, the SMS")
-            if logged() != done or gateway.requests != done or len(printer.jobs()) != done:
-                raise Failure(f"after answering {answer}: {logged()} SMS logged, {gateway.requests} at the "
-                              f"gateway, {len(printer.jobs())} receipts printed; {done} of each expected")
-        s.expect_no_window(PROGRAM_TITLE, 0.5)
-        returned = s.rows("SELECT FMEDIACODE FROM RECDETL WHERE FCUSTCODE = 'Q001' ORDER BY FRECNO")
-        if returned != [("DQ00001",), ("DQ00002",), ("DQ00003",)]:
-            raise Failure(f"the discs returned on three receipts: {returned}")
-        s.keys("ctrl+t")
-    finally:
-        printer.close()
-        gateway.close()
-        set_receipt_printer(s, None)
-        set_setting(s, "SMSGATEWAY", None)
-        s.db.execute("UPDATE CONTROL SET FSMSACTIVE = " + (f"'{switches[0]}'" if switches[0] else "NULL") +
-                     ", FSMSRECALL = " + (f"'{switches[1]}'" if switches[1] else "NULL"))
-
-
 def change_password(s, old, new):
     s.menu("alt+u", 1)  # "&Password" shares its letter with "&Project Settings"
     s.type_password(old)
@@ -2020,7 +1924,6 @@ SCENARIOS = [
     scenario_project_settings_back_to_the_defaults,
     scenario_tables_are_indexed,
     scenario_general_sms_refused_while_off_and_a_gateway_error,
-    scenario_return_sms_question_takes_only_its_keys,
     scenario_password_is_changed_and_back,
     scenario_backup_writes_the_days_file,
     scenario_restore_brings_back_the_backup,  # it starts the program again and signs in again

@@ -217,8 +217,15 @@ def debian_cluster(check):
     os.chmod(work, 0o711)  # the server's user reads its certificate in here
     with system_lock():
         try:
-            made = subprocess.run(["pg_createcluster", version, name, "--port", port, "--start"],
-                                  capture_output=True, text=True, timeout=120)
+            # The port was free when it was chosen; a test beside this one may take it before the cluster
+            # listens. The cluster is then made again on another.
+            for _ in range(3):
+                made = subprocess.run(["pg_createcluster", version, name, "--port", port, "--start"],
+                                      capture_output=True, text=True, timeout=120)
+                if made.returncode == 0 or "Address already in use" not in made.stderr + made.stdout:
+                    break
+                subprocess.run(["pg_dropcluster", "--stop", version, name], capture_output=True, timeout=120)
+                port = str(free_port())
             check(made.returncode == 0, f"pg_createcluster: {made.stderr.strip()}")
             if made.returncode != 0:
                 return
